@@ -1,0 +1,48 @@
+# Helpers shared by every library and test target.
+
+# Qt headers that nearly every file pulls in; precompiled once per target.
+set(ZE4_PCH_HEADERS
+  <QtCore/QString>
+  <QtCore/QByteArray>
+  <QtCore/QVector>
+  <QtCore/QList>
+  <QtCore/QMap>
+  <QtCore/QVariant>
+  <QtCore/QMutex>
+  <QtCore/QStringList>
+  <vector>
+  <memory>
+  <atomic>
+)
+
+# ze4_library(<target> <folder> DEPS <libs...>)
+# One folder, one static library; its sources are every .cpp/.h in the folder.
+function(ze4_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS})
+endfunction()
+
+# ze4_test(<target> DEPS <libs...>)
+# One test executable per area: every test_*.cpp in the folder, run together by
+# the shared test main, registered with CTest under the target's name.
+function(ze4_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/tests/TestMain.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} Qt5::Test Qt5::Widgets)
+  target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS} <QtTest/QtTest>)
+  target_compile_definitions(${target} PRIVATE ZE4_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp"
+    TIMEOUT 600)
+endfunction()

@@ -1,0 +1,121 @@
+#include <QtTest/QtTest>
+
+#include "Ze4/sys/Array.h"
+#include "tests/TestRegistry.h"
+
+namespace {
+// Counts its own deletions, so tests can see who deleted what and in which order.
+struct Tracked {
+  static QVector<int>* deleted;
+  int id;
+  explicit Tracked(int i) : id(i) {}
+  Tracked(const Tracked& o) : id(o.id + 100) {}
+  ~Tracked() {
+    if (deleted) deleted->append(id);
+  }
+};
+QVector<int>* Tracked::deleted = nullptr;
+}  // namespace
+
+class TestArray : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { Tracked::deleted = &log; log.clear(); }
+  void cleanup() { Tracked::deleted = nullptr; }
+
+  void addReturnsIndexes() {
+    ArrayR<int> values;
+    QCOMPARE(values.Add(5), 0);
+    QCOMPARE(values.Add(6), 1);
+    values << 7;
+    QCOMPARE(values.Count(), 3);
+    QCOMPARE(values.At(2), 7);
+  }
+
+  void owningArrayDeletesLastFirst() {
+    {
+      ArrayP<Tracked> items;
+      items << new Tracked(1) << new Tracked(2) << new Tracked(3);
+    }
+    QCOMPARE(log, (QVector<int>{3, 2, 1}));
+  }
+
+  void nonOwningArrayDeletesNothing() {
+    Tracked a(1), b(2);
+    {
+      gArrayP<QVector<Tracked*>, Tracked> list;
+      list << &a << &b;
+    }
+    QVERIFY(log.isEmpty());
+  }
+
+  void removeZeroCountChangesNothing() {
+    ArrayP<Tracked> items;
+    items << new Tracked(1);
+    items.Remove(0, 0);
+    QCOMPARE(items.Count(), 1);
+    QVERIFY(log.isEmpty());
+    items.Remove(0, 1);
+    QCOMPARE(items.Count(), 0);
+    QCOMPARE(log, QVector<int>{1});
+  }
+
+  void copyOwnsCopies() {
+    {
+      ArrayP<String> a;
+      a << "x" << "y";
+      ArrayP<String> b(a);
+      QCOMPARE(b.Count(), 2);
+      QVERIFY(b[0] != a[0]);
+      QCOMPARE(*b[1], String("y"));
+    }
+    // ASan reports a double delete or a leak if ownership is wrong.
+  }
+
+  void findIsCaseSensitiveIndexOfIsNot() {
+    ArrayP<String> a;
+    a << "Alpha" << "beta";
+    QCOMPARE(a.Find("alpha"), -1);
+    QCOMPARE(a.IndexOf("alpha"), 0);
+    QCOMPARE(a.Find("beta"), 1);
+  }
+
+  void join() {
+    ArrayP<String> a;
+    QCOMPARE(a.Join(","), String());
+    a << "one";
+    QCOMPARE(a.Join(","), String("one"));
+    a << "two";
+    QCOMPARE(a.Join(", "), String("one, two"));
+  }
+
+  void lockedArrayCanStillAdd() {
+    ArrayR<int> values;
+    MutexLocker lock(values.Mutex());
+    QCOMPARE(values.Add(1), 0);
+  }
+
+  void tryLockTimesOutWhileAnotherThreadHolds() {
+    QMutex mutex;
+    QSemaphore held, release;
+    std::unique_ptr<QThread> holder(QThread::create([&] {
+      mutex.lock();
+      held.release();
+      release.acquire();
+      mutex.unlock();
+    }));
+    holder->start();
+    held.acquire();
+    QVERIFY(!LockMutex(&mutex, "", 0));
+    release.release();
+    QVERIFY(LockMutex(&mutex, "", -1));
+    mutex.unlock();
+    holder->wait();
+  }
+
+ private:
+  QVector<int> log;
+};
+
+ZE4_TEST(TestArray)
+#include "test_Array.moc"
