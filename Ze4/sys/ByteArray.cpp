@@ -20,8 +20,10 @@ ByteArray::ByteArray(const String& text, bool byteOrderMark) : QByteArray(text.t
 }
 
 ByteArray& ByteArray::operator=(const ByteArray& other) {
-  if (other.IsOmitted()) clear();
-  else QByteArray::operator=(other);
+  if (other.IsOmitted())
+    clear();
+  else
+    QByteArray::operator=(other);
   return *this;
 }
 

@@ -16,8 +16,10 @@ String::String(const QByteArray& bytes) {
 }
 
 String& String::operator=(const String& other) {
-  if (other.IsOmitted()) clear();
-  else QString::operator=(other);
+  if (other.IsOmitted())
+    clear();
+  else
+    QString::operator=(other);
   return *this;
 }
 
@@ -127,7 +129,9 @@ String& String::ReplaceWord(const String& word, const String& s) {
   return *this;
 }
 
-String& String::ReplaceWord(const String& word, int value) { return ReplaceWord(word, FromInt(value)); }
+String& String::ReplaceWord(const String& word, int value) {
+  return ReplaceWord(word, FromInt(value));
+}
 
 String& String::ReplaceWord(const String& word, double value, int decimals) {
   return ReplaceWord(word, FromDouble(decimals, value));
@@ -216,8 +220,10 @@ String String::JoinWith(const String& a, const String& b, QChar sep) {
 }
 
 String& String::AppendWithSep(const String& sep, const String& s) {
-  if (isEmpty()) QString::operator=(s);
-  else append(sep).append(s);
+  if (isEmpty())
+    QString::operator=(s);
+  else
+    append(sep).append(s);
   return *this;
 }
 
@@ -229,8 +235,10 @@ String& String::BreakAtSpace(int parts, const String& s) {
   const QChar space(QLatin1Char(' '));
   for (int i = 0; i < n; ++i) {
     int chosen = -1;
-    if (m + i < n && at(m + i) == space) chosen = m + i;
-    else if (m - i > 0 && at(m - i) == space) chosen = m - i;
+    if (m + i < n && at(m + i) == space)
+      chosen = m + i;
+    else if (m - i > 0 && at(m - i) == space)
+      chosen = m - i;
     if (chosen >= 0) {
       replace(chosen, 1, s);
       break;
@@ -241,8 +249,10 @@ String& String::BreakAtSpace(int parts, const String& s) {
 
 String String::FromInt(qint64 value, int width) {
   String out(value);
-  if (width > 0) out.PadLeft(QLatin1Char(' '), width);
-  else if (width < 0) out.PadLeft(QLatin1Char('0'), -width);
+  if (width > 0)
+    out.PadLeft(QLatin1Char(' '), width);
+  else if (width < 0)
+    out.PadLeft(QLatin1Char('0'), -width);
   return out;
 }
 
@@ -250,7 +260,8 @@ String String::FromDouble(int decimals, double value) {
   String out = QString::number(value, 'f', decimals >= 0 ? decimals : 6);
   if (decimals < 0) {
     int end = out.size();
-    while (end > 1 && out.at(end - 1) == QLatin1Char('0') && out.at(end - 2) != QLatin1Char('.')) --end;
+    while (end > 1 && out.at(end - 1) == QLatin1Char('0') && out.at(end - 2) != QLatin1Char('.'))
+      --end;
     out.truncate(end);
   }
   return out;

@@ -10,8 +10,10 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-template <class T> class ArrayP;
-template <class T> class ArrayR;
+template <class T>
+class ArrayP;
+template <class T>
+class ArrayR;
 
 class String : public QString {
  public:
@@ -130,10 +132,13 @@ class String : public QString {
   String& ReplaceVar(const String& placeholder, double value, int decimals = -1);
 
   // Lists; these split with the tokenizer and live beside it.
-  bool IsInList(const String& list, const String& separators = ",", String* canonical = nullptr) const;
+  bool IsInList(const String& list, const String& separators = ",",
+                String* canonical = nullptr) const;
   bool IsOneOf(const String& list, const String& separators = ",") const;
-  static int Split(const String& text, const String& separators, ArrayP<String>& out, unsigned options = 0);
-  static int SplitToList(const String& text, const String& separators, QStringList& out, const char* prefix = nullptr, const char* suffix = nullptr);
+  static int Split(const String& text, const String& separators, ArrayP<String>& out,
+                   unsigned options = 0);
+  static int SplitToList(const String& text, const String& separators, QStringList& out,
+                         const char* prefix = nullptr, const char* suffix = nullptr);
   static int SplitToInts(const String& text, const String& separators, ArrayR<int>& out);
 };
 

@@ -5,10 +5,10 @@
 void EscapeHtml(String& text) {
   // "&" must go first: the later entities contain it.
   static const char* const kPairs[][2] = {
-      {"&", "&amp;"},       {"á", "&aacute;"}, {"é", "&eacute;"}, {"í", "&iacute;"},
-      {"ó", "&oacute;"},    {"ú", "&uacute;"}, {"Á", "&Aacute;"}, {"É", "&Eacute;"},
-      {"Í", "&Iacute;"},    {"Ó", "&Oacute;"}, {"Ú", "&Uacute;"}, {"ñ", "&ntilde;"},
-      {"Ñ", "&Ntilde;"},    {"©", "&copy;"},   {"“", "&#8220;"},  {"”", "&#8221;"},
+      {"&", "&amp;"},    {"á", "&aacute;"}, {"é", "&eacute;"}, {"í", "&iacute;"},
+      {"ó", "&oacute;"}, {"ú", "&uacute;"}, {"Á", "&Aacute;"}, {"É", "&Eacute;"},
+      {"Í", "&Iacute;"}, {"Ó", "&Oacute;"}, {"Ú", "&Uacute;"}, {"ñ", "&ntilde;"},
+      {"Ñ", "&Ntilde;"}, {"©", "&copy;"},   {"“", "&#8220;"},  {"”", "&#8221;"},
   };
   for (const auto& pair : kPairs) text.Replace(pair[0], pair[1]);
 }
@@ -16,7 +16,7 @@ void EscapeHtml(String& text) {
 bool IsEmailAddress(const String& text) {
   // A QRegExp keeps match state, so each call uses its own.
   QRegExp pattern(QStringLiteral("\\b[A-Z0-9._%+-]+@[A-Z0-9.-]+\\.[A-Z]{2,4}\\b"),
-                               Qt::CaseInsensitive, QRegExp::RegExp);
+                  Qt::CaseInsensitive, QRegExp::RegExp);
   return pattern.exactMatch(text);
 }
 

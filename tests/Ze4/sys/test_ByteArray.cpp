@@ -22,9 +22,11 @@ class TestByteArray : public QObject {
     target = ByteArray::Omitted();
     QVERIFY(target.IsEmpty());
     QCOMPARE(ByteArray(String(QStringLiteral(u"\u00e9"))), ByteArray("\xc3\xa9"));
-    QCOMPARE(ByteArray(String("a"), true), ByteArray("\xef\xbb\xbf" "a"));
+    QCOMPARE(ByteArray(String("a"), true), ByteArray("\xef\xbb\xbf"
+                                                     "a"));
     QCOMPARE(ByteArray("ab") + ByteArray("cd"), ByteArray("abcd"));
-    static_assert(std::is_same<decltype(ByteArray() + ByteArray()), ByteArray>::value, "keeps type");
+    static_assert(std::is_same<decltype(ByteArray() + ByteArray()), ByteArray>::value,
+                  "keeps type");
   }
 
   void fromCText() {

@@ -216,12 +216,30 @@ class TestString : public QObject {
     QTest::addColumn<QString>("placeholder");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("tab pads to column") << "ab%tabc" << "%tab" << "10" << "ab        c";
-    QTest::newRow("tab past column") << "ab%tabc" << "%tab" << "1" << "abc";
-    QTest::newRow("only first tab") << "%tab%tab" << "%tab" << "2" << "  %tab";
-    QTest::newRow("no tab") << "abc" << "%tab" << "5" << "abc";
-    QTest::newRow("every occurrence") << "$R-$R" << "$R" << "9" << "9-9";
-    QTest::newRow("case-sensitive") << "%A%a" << "%a" << "x" << "%Ax";
+    QTest::newRow("tab pads to column") << "ab%tabc"
+                                        << "%tab"
+                                        << "10"
+                                        << "ab        c";
+    QTest::newRow("tab past column") << "ab%tabc"
+                                     << "%tab"
+                                     << "1"
+                                     << "abc";
+    QTest::newRow("only first tab") << "%tab%tab"
+                                    << "%tab"
+                                    << "2"
+                                    << "  %tab";
+    QTest::newRow("no tab") << "abc"
+                            << "%tab"
+                            << "5"
+                            << "abc";
+    QTest::newRow("every occurrence") << "$R-$R"
+                                      << "$R"
+                                      << "9"
+                                      << "9-9";
+    QTest::newRow("case-sensitive") << "%A%a"
+                                    << "%a"
+                                    << "x"
+                                    << "%Ax";
   }
   void replaceVar() {
     QFETCH(QString, text);
@@ -245,13 +263,34 @@ class TestString : public QObject {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("by");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("whole words only") << "ab abc cab ab" << "ab" << "X" << "X abc cab X";
-    QTest::newRow("punctuation bounds") << "(ab),ab." << "ab" << "cd" << "(cd),cd.";
-    QTest::newRow("digit joins word") << "ab1 1ab" << "ab" << "X" << "ab1 1ab";
-    QTest::newRow("replacement holds word") << "ab ab" << "ab" << "ab ab" << "ab ab ab ab";
-    QTest::newRow("case-sensitive") << "AB ab" << "ab" << "X" << "AB X";
-    QTest::newRow("empty word") << "ab" << "" << "X" << "ab";
-    QTest::newRow("text is word") << "ab" << "ab" << "" << "";
+    QTest::newRow("whole words only") << "ab abc cab ab"
+                                      << "ab"
+                                      << "X"
+                                      << "X abc cab X";
+    QTest::newRow("punctuation bounds") << "(ab),ab."
+                                        << "ab"
+                                        << "cd"
+                                        << "(cd),cd.";
+    QTest::newRow("digit joins word") << "ab1 1ab"
+                                      << "ab"
+                                      << "X"
+                                      << "ab1 1ab";
+    QTest::newRow("replacement holds word") << "ab ab"
+                                            << "ab"
+                                            << "ab ab"
+                                            << "ab ab ab ab";
+    QTest::newRow("case-sensitive") << "AB ab"
+                                    << "ab"
+                                    << "X"
+                                    << "AB X";
+    QTest::newRow("empty word") << "ab"
+                                << ""
+                                << "X"
+                                << "ab";
+    QTest::newRow("text is word") << "ab"
+                                  << "ab"
+                                  << ""
+                                  << "";
   }
   void replaceWord() {
     QFETCH(QString, text);
@@ -274,13 +313,34 @@ class TestString : public QObject {
     QTest::addColumn<QString>("b");
     QTest::addColumn<QString>("sep");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("both have sep") << "a/" << "/b" << "/" << "a/b";
-    QTest::newRow("neither") << "a" << "b" << "/" << "a/b";
-    QTest::newRow("first has") << "a/" << "b" << "/" << "a/b";
-    QTest::newRow("second has") << "a" << "/b" << "/" << "a/b";
-    QTest::newRow("first empty") << "" << "b" << "/" << "b";
-    QTest::newRow("second empty") << "a/" << "" << "/" << "a/";
-    QTest::newRow("long sep") << "k::" << "::v" << "::" << "k::v";
+    QTest::newRow("both have sep") << "a/"
+                                   << "/b"
+                                   << "/"
+                                   << "a/b";
+    QTest::newRow("neither") << "a"
+                             << "b"
+                             << "/"
+                             << "a/b";
+    QTest::newRow("first has") << "a/"
+                               << "b"
+                               << "/"
+                               << "a/b";
+    QTest::newRow("second has") << "a"
+                                << "/b"
+                                << "/"
+                                << "a/b";
+    QTest::newRow("first empty") << ""
+                                 << "b"
+                                 << "/"
+                                 << "b";
+    QTest::newRow("second empty") << "a/"
+                                  << ""
+                                  << "/"
+                                  << "a/";
+    QTest::newRow("long sep") << "k::"
+                              << "::v"
+                              << "::"
+                              << "k::v";
   }
   void joinWith() {
     QFETCH(QString, a);
@@ -318,13 +378,20 @@ class TestString : public QObject {
     QTest::addColumn<QString>("set");
     QTest::addColumn<int>("flags");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("quotes both ends") << "''x'" << "'\"" << 0 << "x";
-    QTest::newRow("mixed quotes") << "\"'x'\"" << "'\"" << 0 << "x";
-    QTest::newRow("only set chars") << "''" << "'\"" << 0 << "";
-    QTest::newRow("keep leading") << "==ab==" << "=" << 1 << "==ab";
-    QTest::newRow("keep trailing") << "==ab==" << "=" << 2 << "ab==";
-    QTest::newRow("keep both") << "==ab==" << "=" << 3 << "==ab==";
-    QTest::newRow("inner stays") << " a b " << " " << 0 << "a b";
+    QTest::newRow("quotes both ends") << "''x'"
+                                      << "'\"" << 0 << "x";
+    QTest::newRow("mixed quotes") << "\"'x'\""
+                                  << "'\"" << 0 << "x";
+    QTest::newRow("only set chars") << "''"
+                                    << "'\"" << 0 << "";
+    QTest::newRow("keep leading") << "==ab=="
+                                  << "=" << 1 << "==ab";
+    QTest::newRow("keep trailing") << "==ab=="
+                                   << "=" << 2 << "ab==";
+    QTest::newRow("keep both") << "==ab=="
+                               << "=" << 3 << "==ab==";
+    QTest::newRow("inner stays") << " a b "
+                                 << " " << 0 << "a b";
   }
   void stripChars() {
     QFETCH(QString, text);
@@ -396,7 +463,8 @@ class TestString : public QObject {
   void listsOfStrings() {
     ArrayP<String> list;
     QCOMPARE(list.Add("a"), 0);
-    list << "b" << "c";
+    list << "b"
+         << "c";
     QCOMPARE(list.Join(", "), String("a, b, c"));
   }
 };

@@ -10,11 +10,16 @@ class TestTextUtil : public QObject {
   void escapeHtml_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("entity escaped again") << "&amp;" << "&amp;amp;";
-    QTest::newRow("accents") << QStringLiteral(u"\u00e1\u00c9\u00f1\u00d1") << "&aacute;&Eacute;&ntilde;&Ntilde;";
-    QTest::newRow("copyright and quotes") << QStringLiteral(u"\u00a9 \u201cx\u201d") << "&copy; &#8220;x&#8221;";
-    QTest::newRow("angle brackets stay") << "<b>&</b>" << "<b>&amp;</b>";
-    QTest::newRow("other accents stay") << QStringLiteral(u"\u00e0\u00fc") << QStringLiteral(u"\u00e0\u00fc");
+    QTest::newRow("entity escaped again") << "&amp;"
+                                          << "&amp;amp;";
+    QTest::newRow("accents") << QStringLiteral(u"\u00e1\u00c9\u00f1\u00d1")
+                             << "&aacute;&Eacute;&ntilde;&Ntilde;";
+    QTest::newRow("copyright and quotes")
+        << QStringLiteral(u"\u00a9 \u201cx\u201d") << "&copy; &#8220;x&#8221;";
+    QTest::newRow("angle brackets stay") << "<b>&</b>"
+                                         << "<b>&amp;</b>";
+    QTest::newRow("other accents stay")
+        << QStringLiteral(u"\u00e0\u00fc") << QStringLiteral(u"\u00e0\u00fc");
   }
   void escapeHtml() {
     QFETCH(QString, text);
