@@ -171,9 +171,12 @@ class ArrayP : public gArrayP<QVector<T*>, T> {
   }
 
  private:
+  // The copies are made here, so the array owns them even when it did not
+  // own its former items; otherwise they would leak.
   void CopyFrom(const ArrayP& other) {
     MutexLocker lock(this->Mutex());
     this->Clear();
+    this->SetOwnsItems(true);
     for (int i = 0; i < other.Count(); ++i) Add(new T(*other.At(i)));
   }
 };

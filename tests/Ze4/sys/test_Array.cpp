@@ -20,7 +20,10 @@ QVector<int>* Tracked::deleted = nullptr;
 class TestArray : public QObject {
   Q_OBJECT
  private slots:
-  void init() { Tracked::deleted = &log; log.clear(); }
+  void init() {
+    Tracked::deleted = &log;
+    log.clear();
+  }
   void cleanup() { Tracked::deleted = nullptr; }
 
   void addReturnsIndexes() {
@@ -63,7 +66,8 @@ class TestArray : public QObject {
   void copyOwnsCopies() {
     {
       ArrayP<String> a;
-      a << "x" << "y";
+      a << "x"
+        << "y";
       ArrayP<String> b(a);
       QCOMPARE(b.Count(), 2);
       QVERIFY(b[0] != a[0]);
@@ -72,9 +76,84 @@ class TestArray : public QObject {
     // ASan reports a double delete or a leak if ownership is wrong.
   }
 
+  void assignmentEmptiesTargetThenCopies() {
+    {
+      ArrayP<Tracked> source, target;
+      source << new Tracked(1) << new Tracked(2);
+      target << new Tracked(3) << new Tracked(4);
+      target = source;
+      QCOMPARE(log, (QVector<int>{4, 3}));
+      QCOMPARE(target.Count(), 2);
+      QCOMPARE(target[0]->id, 101);
+      QCOMPARE(target[1]->id, 102);
+      log.clear();
+    }
+    // target dies first (declared last), each array deleting its own items.
+    QCOMPARE(log, (QVector<int>{102, 101, 2, 1}));
+  }
+
+  void copiesAreOwnedEvenByANonOwningTarget() {
+    Tracked a(1);
+    {
+      ArrayP<Tracked> source;
+      source << new Tracked(2);
+      ArrayP<Tracked> target;
+      target.SetOwnsItems(false);
+      target << &a;
+      target = source;
+      QVERIFY(log.isEmpty());
+      QVERIFY(target.OwnsItemsFlag());
+    }
+    // ASan reports a leak if the copy made for target is not deleted.
+    QCOMPARE(log, (QVector<int>{102, 2}));
+  }
+
+  void concurrentAddsGetDistinctIndexes() {
+    ArrayR<int> indexes;
+    ArrayR<int> values;
+    QVector<QThread*> threads;
+    for (int t = 0; t < 4; ++t)
+      threads << QThread::create([&] {
+        for (int i = 0; i < 500; ++i) indexes.Add(values.Add(i));
+      });
+    for (QThread* t : threads) t->start();
+    for (QThread* t : threads) {
+      t->wait();
+      delete t;
+    }
+    QCOMPARE(values.Count(), 2000);
+    QVector<int> seen = indexes;
+    std::sort(seen.begin(), seen.end());
+    for (int i = 0; i < seen.size(); ++i) QCOMPARE(seen[i], i);
+  }
+
+  void lockerWithTimeOutReportsFailure() {
+    QMutex mutex;
+    QSemaphore held, release;
+    std::unique_ptr<QThread> holder(QThread::create([&] {
+      mutex.lock();
+      held.release();
+      release.acquire();
+      mutex.unlock();
+    }));
+    holder->start();
+    held.acquire();
+    {
+      MutexLocker timed(&mutex, 0);
+      QVERIFY2(!timed.IsLocked(), "a timed-out locker must not claim the mutex");
+    }  // and must not unlock what it never took
+    release.release();
+    holder->wait();
+    MutexLocker later(&mutex, 0);
+    QVERIFY(later.IsLocked());
+    MutexLocker deferred(&mutex, "", false);
+    QVERIFY(!deferred.IsLocked());
+  }
+
   void findIsCaseSensitiveIndexOfIsNot() {
     ArrayP<String> a;
-    a << "Alpha" << "beta";
+    a << "Alpha"
+      << "beta";
     QCOMPARE(a.Find("alpha"), -1);
     QCOMPARE(a.IndexOf("alpha"), 0);
     QCOMPARE(a.Find("beta"), 1);
