@@ -42,3 +42,16 @@ int main(int argc, char** argv) {
   std::printf("%d test classes, %d failed\n", ran, failedClasses);
   return failedClasses == 0 ? 0 : 1;
 }
+
+// Built-in LeakSanitizer suppressions, so that running a test executable by hand
+// reports the same as running it under CTest.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libqoffscreen.so\n"
+         "leak:QWindowSystemInterface::handleScreenAdded\n"
+         "leak:QPlatformScreen::QPlatformScreen\n"
+         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+#endif
