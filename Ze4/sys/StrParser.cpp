@@ -76,8 +76,10 @@ String StrParser::Read(const String& seps, quint32 f, int start) {
   if (start != 0) pos = start;
   if (f & P::Backward) dir = -1;
   // A position outside the text reads as "at the end" in the direction of reading.
-  if (dir > 0) pos = std::max(pos, 0);
-  else pos = std::min(pos, len - 1);
+  if (dir > 0)
+    pos = std::max(pos, 0);
+  else
+    pos = std::min(pos, len - 1);
   tokenStart = pos;
 
   const bool sepText = (f & P::SeparatorText) != 0;
@@ -91,12 +93,14 @@ String StrParser::Read(const String& seps, quint32 f, int start) {
   const QChar openSquare = dir > 0 ? '[' : ']', closeSquare = dir > 0 ? ']' : '[';
   const QChar openCurly = dir > 0 ? '{' : '}', closeCurly = dir > 0 ? '}' : '{';
 
+  // Under SeparatorText the separator is the whole text, read in the direction of
+  // reading: starting at i forward, ending at i backward.
   auto isSeparatorAt = [&](int i) {
-    if (sepText)
-      return sepLen > 0 && (dir > 0 ? QStringRef(&text, i, std::min(sepLen, len - i)) == seps
-                                    : i - sepLen + 1 >= 0 &&
-                                          QStringRef(&text, i - sepLen + 1, sepLen) == seps);
-    return seps.contains(Ch(i));
+    if (i < 0 || i >= len) return false;
+    if (!sepText) return seps.contains(text.at(i));
+    const int from = dir > 0 ? i : i - sepLen + 1;
+    return sepLen > 0 && from >= 0 && from + sepLen <= len &&
+           QStringRef(&text, from, sepLen) == seps;
   };
 
   QChar quote;
@@ -111,23 +115,36 @@ String StrParser::Read(const String& seps, quint32 f, int start) {
     if (quotes && IsQuote(c)) {
       quote = (quote == c) ? QChar() : c;
     } else if (brackets && quote.isNull()) {
-      if (!(f & P::NoRound) && c == openRound) { ++round; started = true; }
-      else if (!(f & P::NoRound) && c == closeRound) { --round; closer = true; }
-      else if (!(f & P::NoSquare) && c == openSquare) { ++square; started = true; }
-      else if (!(f & P::NoSquare) && c == closeSquare) { --square; closer = true; }
-      else if (!(f & P::NoCurly) && c == openCurly) { ++curly; started = true; }
-      else if (!(f & P::NoCurly) && c == closeCurly) { --curly; closer = true; }
+      if (!(f & P::NoRound) && c == openRound) {
+        ++round;
+        started = true;
+      } else if (!(f & P::NoRound) && c == closeRound) {
+        --round;
+        closer = true;
+      } else if (!(f & P::NoSquare) && c == openSquare) {
+        ++square;
+        started = true;
+      } else if (!(f & P::NoSquare) && c == closeSquare) {
+        --square;
+        closer = true;
+      } else if (!(f & P::NoCurly) && c == openCurly) {
+        ++curly;
+        started = true;
+      } else if (!(f & P::NoCurly) && c == closeCurly) {
+        --curly;
+        closer = true;
+      }
     }
     if (!quote.isNull() || round != 0 || square != 0 || curly != 0) {
       pos += dir;
       continue;
     }
-    const bool isSep = isSeparatorAt(pos);
-    const bool isLineEnd = lineEnds.contains(c);
-    if (closer && bracketEnds && !isSep && !isLineEnd) {
+    if (closer && bracketEnds) {
       closedByBracket = true;
       break;
     }
+    const bool isSep = isSeparatorAt(pos);
+    const bool isLineEnd = lineEnds.contains(c);
     if (!isSep && !isLineEnd) {
       started = true;
       pos += dir;
@@ -171,13 +188,18 @@ String StrParser::Read(const String& seps, quint32 f, int start) {
       while (pos >= 0 && pos < len && seps.contains(text.at(pos))) pos += dir;
     }
   }
-  if (endedBySepText) lastSeparator = seps;
-  else if (dir > 0) lastSeparator = text.mid(tokenEnd, std::max(0, pos - tokenEnd));
-  else lastSeparator = text.mid(pos + 1, std::max(0, tokenEnd - pos));
+  if (endedBySepText)
+    lastSeparator = seps;
+  else if (dir > 0)
+    lastSeparator = text.mid(tokenEnd, std::max(0, pos - tokenEnd));
+  else
+    lastSeparator = text.mid(pos + 1, std::max(0, tokenEnd - pos));
 
   if (f & P::BracketEnds) {
-    if (closedByBracket) tokenEnd += dir;
-    else if (!(f & P::AfterFound)) pos -= dir;
+    if (closedByBracket)
+      tokenEnd += dir;
+    else if (!(f & P::AfterFound))
+      pos -= dir;
   }
 
   // The token is one substring of the text; first is where it begins.

@@ -13,15 +13,15 @@ class StrParseParms : public Parameters {
  public:
   // Bits of the option word.
   enum : quint32 {
-    OneSeparator = 0x1,        // consume only the character that ended the token
-    GrowOverLead = 0x2,        // leading separators join the token, marked for removal
-    GrowOverLeadKeep = 0x4,    // leading separators join the token
-    Backward = 0x8,            // read from the end towards the start
-    CaseSensitive = 0x10,      // SkipTo, GetUpTo
-    AfterFound = 0x20,         // SkipTo, GetUpTo: stop behind the text; with BracketEnds: no step back
-    BracketEnds = 0x40,        // a bracket closing to depth 0 ends the token; nothing skipped after
-    NoQuotes = 0x80,           // apostrophes and double quotes are ordinary characters
-    TrimQuotes = 0x100,        // trim; strip quotes when both ends are equal
+    OneSeparator = 0x1,      // consume only the character that ended the token
+    GrowOverLead = 0x2,      // leading separators join the token, marked for removal
+    GrowOverLeadKeep = 0x4,  // leading separators join the token
+    Backward = 0x8,          // read from the end towards the start
+    CaseSensitive = 0x10,    // SkipTo, GetUpTo
+    AfterFound = 0x20,   // SkipTo, GetUpTo: stop behind the text; with BracketEnds: no step back
+    BracketEnds = 0x40,  // a bracket closing to depth 0 ends the token; nothing skipped after
+    NoQuotes = 0x80,     // apostrophes and double quotes are ordinary characters
+    TrimQuotes = 0x100,  // trim; strip quotes when both ends are equal
     NoExprBrackets = 0x200,    // GetExprToken: no bracket grouping
     NoSquare = 0x400,          // with Brackets: [ ] do not group
     NoCurly = 0x800,           // with Brackets: { } do not group
@@ -51,7 +51,10 @@ class StrParseParms : public Parameters {
   const String& NameValueSeparators() const { return nameValueSeparators; }
   const String& LineEnds() const { return lineEnds; }
 
-  StrParseParms& SetOptions(quint32 bits) { options = bits; return *this; }
+  StrParseParms& SetOptions(quint32 bits) {
+    options = bits;
+    return *this;
+  }
   StrParseParms& SetBits(quint32 bits, bool on) {
     options = on ? (options | bits) : (options & ~bits);
     return *this;
@@ -75,13 +78,34 @@ class StrParseParms : public Parameters {
   StrParseParms& SetBrackets(bool on) { return SetBits(Brackets, on); }
   StrParseParms& SetWithPrefixChar(bool on) { return SetBits(WithPrefixChar, on); }
 
-  StrParseParms& SetStart(int position) { start = position; return *this; }
-  StrParseParms& SetSeparators(const String& s) { separators = s; return *this; }
-  StrParseParms& SetExtraSeparators(const String& s) { extraSeparators = s; return *this; }
-  StrParseParms& SetKeptChars(const String& s) { keptChars = s; return *this; }
-  StrParseParms& SetSwitchPrefixes(const String& s) { switchPrefixes = s; return *this; }
-  StrParseParms& SetNameValueSeparators(const String& s) { nameValueSeparators = s; return *this; }
-  StrParseParms& SetLineEnds(const String& s) { lineEnds = s; return *this; }
+  StrParseParms& SetStart(int position) {
+    start = position;
+    return *this;
+  }
+  StrParseParms& SetSeparators(const String& s) {
+    separators = s;
+    return *this;
+  }
+  StrParseParms& SetExtraSeparators(const String& s) {
+    extraSeparators = s;
+    return *this;
+  }
+  StrParseParms& SetKeptChars(const String& s) {
+    keptChars = s;
+    return *this;
+  }
+  StrParseParms& SetSwitchPrefixes(const String& s) {
+    switchPrefixes = s;
+    return *this;
+  }
+  StrParseParms& SetNameValueSeparators(const String& s) {
+    nameValueSeparators = s;
+    return *this;
+  }
+  StrParseParms& SetLineEnds(const String& s) {
+    lineEnds = s;
+    return *this;
+  }
 
  private:
   quint32 options = 0;
@@ -134,8 +158,7 @@ class StrParser {
   // separators; a given one replaces them for later calls too.
   String GetToken(const String& separators = String::Omitted(),
                   const StrParseParms& options = StrParseParms::Defaults());
-  String GetToken(const char* separators,
-                  const StrParseParms& options = StrParseParms::Defaults());
+  String GetToken(const char* separators, const StrParseParms& options = StrParseParms::Defaults());
 
   // Finds a switch such as "/name:". flags 0x2: leave the position at the value;
   // 0x4: go on from the position and give up at the first occurrence that is
@@ -149,8 +172,8 @@ class StrParser {
   int SkipTo(const String& what, const StrParseParms& options = StrParseParms::Defaults());
   String GetUpTo(const String& what, const StrParseParms& options = StrParseParms::Defaults());
   String Between(const String& open, const String& close, int* from = nullptr, int* to = nullptr);
-  String ReformatParms(const String& beforeName, const String& afterName,
-                       const String& beforeValue, const String& afterValue);
+  String ReformatParms(const String& beforeName, const String& afterName, const String& beforeValue,
+                       const String& afterValue);
   bool ReadTag(MarkupTag& tag, const StrParseParms& options = StrParseParms::Defaults());
 
  private:

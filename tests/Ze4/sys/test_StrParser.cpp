@@ -28,27 +28,25 @@ class TestStrParser : public QObject {
 
     QTest::newRow("run of separators is consumed")
         << Default << "," << 0u << 0 << "a,,b" << QStringList{"a", "b"} << QList<int>{1, 4};
-    QTest::newRow("one separator only")
-        << Default << "," << uint(P::OneSeparator) << 0 << "a,,b" << QStringList{"a", "", "b"}
-        << QList<int>{1, 2, 4};
+    QTest::newRow("one separator only") << Default << "," << uint(P::OneSeparator) << 0 << "a,,b"
+                                        << QStringList{"a", "", "b"} << QList<int>{1, 2, 4};
     QTest::newRow("leading separator gives an empty token")
         << Default << "," << 0u << 0 << ",a" << QStringList{"", "a"} << QList<int>{0, 2};
-    QTest::newRow("empty text gives nothing") << Default << "," << 0u << 0 << "" << QStringList{}
-                                              << any;
+    QTest::newRow("empty text gives nothing")
+        << Default << "," << 0u << 0 << "" << QStringList{} << any;
     QTest::newRow("CR LF: empty token at the LF")
-        << Default << "," << 0u << 0 << "a\r\nb" << QStringList{"a", "", "b"} << QList<int>{1, 2, 4};
+        << Default << "," << 0u << 0 << "a\r\nb" << QStringList{"a", "", "b"}
+        << QList<int>{1, 2, 4};
     QTest::newRow("line end ends a token")
         << Default << "," << 0u << 0 << "a\nb,c" << QStringList{"a", "b", "c"} << any;
     QTest::newRow("splitter ignores line ends")
         << Splitter << "," << 0u << 0 << "a\nb,c" << QStringList{"a\nb", "c"} << any;
     QTest::newRow("quotes protect separators")
         << Default << "," << 0u << 0 << "'a,b',c" << QStringList{"'a,b'", "c"} << any;
-    QTest::newRow("trim and strip quotes")
-        << Default << "," << uint(P::TrimQuotes) << 0 << " 'a,b' ,c" << QStringList{"a,b", "c"}
-        << any;
-    QTest::newRow("unequal ends keep their quotes")
-        << Default << "," << uint(P::TrimQuotes) << 0 << "'a'b ,c" << QStringList{"'a'b", "c"}
-        << any;
+    QTest::newRow("trim and strip quotes") << Default << "," << uint(P::TrimQuotes) << 0
+                                           << " 'a,b' ,c" << QStringList{"a,b", "c"} << any;
+    QTest::newRow("unequal ends keep their quotes") << Default << "," << uint(P::TrimQuotes) << 0
+                                                    << "'a'b ,c" << QStringList{"'a'b", "c"} << any;
     QTest::newRow("other quote switches the open quote")
         << Default << "," << 0u << 0 << "\"it's\",x" << QStringList{"\"it's\",x"} << QList<int>{8};
     QTest::newRow("unterminated quote runs to the end")
@@ -57,9 +55,8 @@ class TestStrParser : public QObject {
         << Default << "," << uint(P::NoQuotes) << 0 << "'a,b'" << QStringList{"'a", "b'"} << any;
     QTest::newRow("splitter has no quotes")
         << Splitter << "," << 0u << 0 << "'a,b'" << QStringList{"'a", "b'"} << any;
-    QTest::newRow("brackets group")
-        << Default << "," << uint(P::Brackets) << 0 << "f(a,b),c" << QStringList{"f(a,b)", "c"}
-        << any;
+    QTest::newRow("brackets group") << Default << "," << uint(P::Brackets) << 0 << "f(a,b),c"
+                                    << QStringList{"f(a,b)", "c"} << any;
     QTest::newRow("round brackets switched off")
         << Default << "," << uint(P::Brackets | P::NoRound) << 0 << "f(a,b),c"
         << QStringList{"f(a", "b)", "c"} << any;
@@ -69,12 +66,10 @@ class TestStrParser : public QObject {
     QTest::newRow("square brackets switched off")
         << Default << "," << uint(P::Brackets | P::NoSquare) << 0 << "[a,b],{c,d}"
         << QStringList{"[a", "b]", "{c,d}"} << any;
-    QTest::newRow("curly brackets switched off")
-        << Default << "," << uint(P::Brackets | P::NoCurly) << 0 << "{c,d}"
-        << QStringList{"{c", "d}"} << any;
-    QTest::newRow("quote inside brackets")
-        << Default << "," << uint(P::Brackets) << 0 << "(a,')'),b"
-        << QStringList{"(a,')')", "b"} << any;
+    QTest::newRow("curly brackets switched off") << Default << "," << uint(P::Brackets | P::NoCurly)
+                                                 << 0 << "{c,d}" << QStringList{"{c", "d}"} << any;
+    QTest::newRow("quote inside brackets") << Default << "," << uint(P::Brackets) << 0
+                                           << "(a,')'),b" << QStringList{"(a,')')", "b"} << any;
     QTest::newRow("unterminated bracket runs to the end")
         << Default << "," << uint(P::Brackets) << 0 << "f(a,b" << QStringList{"f(a,b"}
         << QList<int>{5};
@@ -82,22 +77,19 @@ class TestStrParser : public QObject {
         << Default << "," << uint(P::Brackets | P::BracketEnds) << 0 << "(a)(b)"
         << QStringList{"(a)", "(b)"} << QList<int>{3, 6};
     QTest::newRow("closing bracket does not end the token")
-        << Default << "," << uint(P::Brackets | P::BracketEnds | P::BracketNotEnds) << 0
-        << "(a)(b)" << QStringList{"(a)(b)"} << any;
+        << Default << "," << uint(P::Brackets | P::BracketEnds | P::BracketNotEnds) << 0 << "(a)(b)"
+        << QStringList{"(a)(b)"} << any;
     QTest::newRow("bracket ends, no step back")
         << Default << "," << uint(P::BracketEnds | P::AfterFound) << 0 << "a,b"
         << QStringList{"a", "b"} << QList<int>{1, 3};
-    QTest::newRow("prefix character kept")
-        << Default << "#/" << uint(P::WithPrefixChar) << 0 << "#name/7"
-        << QStringList{"", "#name", "/7"} << any;
+    QTest::newRow("prefix character kept") << Default << "#/" << uint(P::WithPrefixChar) << 0
+                                           << "#name/7" << QStringList{"", "#name", "/7"} << any;
     QTest::newRow("prefix character is the last of a run")
         << Default << "/" << uint(P::WithPrefixChar) << 0 << "//a" << QStringList{"", "/a"} << any;
-    QTest::newRow("grow over leading separators")
-        << Default << "," << uint(P::GrowOverLead) << 0 << ",,a,b" << QStringList{",,a", "b"}
-        << any;
+    QTest::newRow("grow over leading separators") << Default << "," << uint(P::GrowOverLead) << 0
+                                                  << ",,a,b" << QStringList{",,a", "b"} << any;
     QTest::newRow("grown separators removed with doubled escapes")
-        << Default << "," << uint(P::GrowOverLead) << dbl << ",a,b" << QStringList{"a", "b"}
-        << any;
+        << Default << "," << uint(P::GrowOverLead) << dbl << ",a,b" << QStringList{"a", "b"} << any;
     QTest::newRow("grow without recording keeps them")
         << Default << "," << uint(P::GrowOverLeadKeep) << dbl << ",a,b" << QStringList{",a", "b"}
         << any;
@@ -112,40 +104,45 @@ class TestStrParser : public QObject {
     QTest::newRow("escape with prefix character")
         << Default << "/" << uint(P::WithPrefixChar) << dbl << "/a//b" << QStringList{"", "/a/b"}
         << any;
-    QTest::newRow("separator text")
-        << Default << "::" << uint(P::SeparatorText) << 0 << "a::b:c::d"
-        << QStringList{"a", "b:c", "d"} << QList<int>{1, 6, 9};
+    QTest::newRow("separator text") << Default << "::" << uint(P::SeparatorText) << 0 << "a::b:c::d"
+                                    << QStringList{"a", "b:c", "d"} << QList<int>{1, 6, 9};
     QTest::newRow("separator text with one separator only")
         << Default << "::" << uint(P::SeparatorText | P::OneSeparator) << 0 << "a::::b"
         << QStringList{"a", "", "b"} << any;
     QTest::newRow("separator text and a line end")
-        << Default << "::" << uint(P::SeparatorText) << 0 << "a\nb::c"
-        << QStringList{"a", "b", "c"} << any;
+        << Default << "::" << uint(P::SeparatorText) << 0 << "a\nb::c" << QStringList{"a", "b", "c"}
+        << any;
     QTest::newRow("separator text at the very end")
         << Default << "ab" << uint(P::SeparatorText) << 0 << "xa" << QStringList{"xa"} << any;
     QTest::newRow("doubled separator text is an escape")
         << Default << "::" << uint(P::SeparatorText) << dbl << "a::::b::c"
         << QStringList{"a::b", "c"} << any;
-    QTest::newRow("backward splitter")
-        << BackSplitter << "," << 0u << 0 << "a,b,c" << QStringList{"c", "b", "a"}
-        << QList<int>{3, 1, -1};
+    QTest::newRow("separator text: look-ahead past the end")
+        << Default << "::" << uint(P::SeparatorText) << dbl << "a::" << QStringList{"a"}
+        << QList<int>{1};
+    QTest::newRow("backward separator text")
+        << BackSplitter << "::" << uint(P::SeparatorText) << 0 << "a::b:c"
+        << QStringList{"b:c", "a"} << QList<int>{2, -1};
+    QTest::newRow("backward splitter") << BackSplitter << "," << 0u << 0 << "a,b,c"
+                                       << QStringList{"c", "b", "a"} << QList<int>{3, 1, -1};
     QTest::newRow("backward: token end at the separator")
-        << BackSplitter << "\n" << 0u << 0 << "a\nb" << QStringList{"b", "a"} << QList<int>{1, -1};
+        << BackSplitter << "\n"
+        << 0u << 0 << "a\nb" << QStringList{"b", "a"} << QList<int>{1, -1};
     QTest::newRow("backward: final separator gives an empty token")
-        << BackSplitter << "\n" << 0u << 0 << "a\nb\n" << QStringList{"", "b", "a"}
-        << QList<int>{3, 1, -1};
+        << BackSplitter << "\n"
+        << 0u << 0 << "a\nb\n"
+        << QStringList{"", "b", "a"} << QList<int>{3, 1, -1};
     QTest::newRow("backward skips a run of separators")
         << BackSplitter << "," << 0u << 0 << "a,,b" << QStringList{"b", "a"} << any;
-    QTest::newRow("backward with brackets")
-        << BackSplitter << "," << uint(P::Brackets) << 0 << "x,(a,b)"
-        << QStringList{"(a,b)", "x"} << any;
+    QTest::newRow("backward with brackets") << BackSplitter << "," << uint(P::Brackets) << 0
+                                            << "x,(a,b)" << QStringList{"(a,b)", "x"} << any;
     QTest::newRow("backward doubled escape")
         << BackSplitter << "," << 0u << dbl << "a,b,,c" << QStringList{"b,c", "a"} << any;
     QTest::newRow("backward unterminated bracket runs to the start")
         << BackSplitter << "," << uint(P::Brackets) << 0 << "a,b)" << QStringList{"a,b)"}
         << QList<int>{-1};
-    QTest::newRow("backward empty text") << BackSplitter << "," << 0u << 0 << ""
-                                         << QStringList{} << any;
+    QTest::newRow("backward empty text")
+        << BackSplitter << "," << 0u << 0 << "" << QStringList{} << any;
   }
   void getToken() {
     QFETCH(Mode, mode);
@@ -156,8 +153,8 @@ class TestStrParser : public QObject {
     QFETCH(QStringList, tokens);
     QFETCH(QList<int>, tokenEnds);
 
-    StrParser parser = mode == Default ? StrParser(text)
-                                       : StrParser(text, separators, mode == BackSplitter);
+    StrParser parser =
+        mode == Default ? StrParser(text) : StrParser(text, separators, mode == BackSplitter);
     parser.SetDoubledEscape(parserFlags & StrParser::DoubledEscape)
         .SetKeepDoubled(parserFlags & StrParser::KeepDoubled);
     const StrParseParms call(options);
@@ -201,36 +198,52 @@ class TestStrParser : public QObject {
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("foundAt");
     QTest::addColumn<QString>("value");
-    QTest::newRow("other prefix") << "-x" << "x" << true << 0 << "";
-    QTest::newRow("with value") << "/x:1" << "x" << true << 0 << "1";
-    QTest::newRow("at the end") << "/x" << "x" << true << 0 << "";
-    QTest::newRow("longer name") << "/xy" << "x" << false << -1 << "";
-    QTest::newRow("word after a blank") << "/x y" << "x" << false << -1 << "";
-    QTest::newRow("longer word") << "/Title:X" << "Tit" << false << -1 << "";
-    QTest::newRow("ignores case, trims the value")
-        << "/Tit: My puzzle /Aut:Someone" << "tit" << true << 0 << "My puzzle";
-    QTest::newRow("second item") << "/Tit: My puzzle /Aut:Someone" << "Aut" << true << 16
-                                 << "Someone";
-    QTest::newRow("prefix ends the value") << "/Tit:Jean-Paul" << "Tit" << true << 0 << "Jean";
-    QTest::newRow("quotes protect the value")
-        << "/Tit:'A/B'/Aut:X" << "Tit" << true << 0 << "'A/B'";
-    QTest::newRow("after a quoted value") << "/Tit:'A/B'/Aut:X" << "Aut" << true << 10 << "X";
-    QTest::newRow("line end ends the value")
-        << "/Tit:a b\r\n/Aut:c" << "Tit" << true << 0 << "a b";
-    QTest::newRow("no prefix in front: next occurrence")
-        << "xTit:1 /Tit:2" << "Tit" << true << 7 << "2";
-    QTest::newRow("blank before the separator") << "/x : 5" << "x" << true << 0 << "5";
-    QTest::newRow("only one separator is stepped over") << "/x:=5" << "x" << true << 0 << "=5";
-    QTest::newRow("followed by a prefix") << "/a/b:1" << "a" << true << 0 << "";
-    QTest::newRow("U+00FF is an end mark") << QString("/x") + QChar(0xFF) << "x" << true << 0
-                                           << QString(QChar(0xFF));
-    QTest::newRow("name with its prefix") << "a /x=5" << "/x" << true << 2 << "5";
-    QTest::newRow("name with its separator") << "/xy:1 /x:5" << "x:" << true << 6 << "5";
-    QTest::newRow("separator as the name's last character passes")
-        << "/x:5" << "x:" << true << 0 << "5";
-    QTest::newRow("missing") << "/a:1" << "b" << false << -1 << "";
-    QTest::newRow("empty name") << "/a:1" << "" << false << -1 << "";
-    QTest::newRow("empty text") << "" << "a" << false << -1 << "";
+    QTest::newRow("other prefix") << "-x"
+                                  << "x" << true << 0 << "";
+    QTest::newRow("with value") << "/x:1"
+                                << "x" << true << 0 << "1";
+    QTest::newRow("at the end") << "/x"
+                                << "x" << true << 0 << "";
+    QTest::newRow("longer name") << "/xy"
+                                 << "x" << false << -1 << "";
+    QTest::newRow("word after a blank") << "/x y"
+                                        << "x" << false << -1 << "";
+    QTest::newRow("longer word") << "/Title:X"
+                                 << "Tit" << false << -1 << "";
+    QTest::newRow("ignores case, trims the value") << "/Tit: My puzzle /Aut:Someone"
+                                                   << "tit" << true << 0 << "My puzzle";
+    QTest::newRow("second item") << "/Tit: My puzzle /Aut:Someone"
+                                 << "Aut" << true << 16 << "Someone";
+    QTest::newRow("prefix ends the value") << "/Tit:Jean-Paul"
+                                           << "Tit" << true << 0 << "Jean";
+    QTest::newRow("quotes protect the value") << "/Tit:'A/B'/Aut:X"
+                                              << "Tit" << true << 0 << "'A/B'";
+    QTest::newRow("after a quoted value") << "/Tit:'A/B'/Aut:X"
+                                          << "Aut" << true << 10 << "X";
+    QTest::newRow("line end ends the value") << "/Tit:a b\r\n/Aut:c"
+                                             << "Tit" << true << 0 << "a b";
+    QTest::newRow("no prefix in front: next occurrence") << "xTit:1 /Tit:2"
+                                                         << "Tit" << true << 7 << "2";
+    QTest::newRow("blank before the separator") << "/x : 5"
+                                                << "x" << true << 0 << "5";
+    QTest::newRow("only one separator is stepped over") << "/x:=5"
+                                                        << "x" << true << 0 << "=5";
+    QTest::newRow("followed by a prefix") << "/a/b:1"
+                                          << "a" << true << 0 << "";
+    QTest::newRow("U+00FF is an end mark")
+        << QString("/x") + QChar(0xFF) << "x" << true << 0 << QString(QChar(0xFF));
+    QTest::newRow("name with its prefix") << "a /x=5"
+                                          << "/x" << true << 2 << "5";
+    QTest::newRow("name with its separator") << "/xy:1 /x:5"
+                                             << "x:" << true << 6 << "5";
+    QTest::newRow("separator as the name's last character passes") << "/x:5"
+                                                                   << "x:" << true << 0 << "5";
+    QTest::newRow("missing") << "/a:1"
+                             << "b" << false << -1 << "";
+    QTest::newRow("empty name") << "/a:1"
+                                << "" << false << -1 << "";
+    QTest::newRow("empty text") << ""
+                                << "a" << false << -1 << "";
   }
   void findParm() {
     QFETCH(QString, text);
@@ -276,22 +289,34 @@ class TestStrParser : public QObject {
     QTest::addColumn<QString>("kept");
     QTest::addColumn<uint>("options");
     QTest::addColumn<QStringList>("tokens");
-    QTest::newRow("assignment keeps its value") << "width= 12;" << "" << "" << 0u
-                                                << QStringList{"width= 12"};
-    QTest::newRow("operator joins the next operand") << "a+b" << "" << "" << 0u
-                                                     << QStringList{"a", "+b"};
-    QTest::newRow("call is one token") << "f(a, b)+c" << "" << "" << 0u
-                                       << QStringList{"f(a, b)", "+c"};
-    QTest::newRow("bracket ends an assignment")
-        << "x=(1,2);" << "" << "" << 0u << QStringList{"x=(1,2)", ";"};
-    QTest::newRow("no bracket grouping") << "f(a,b)" << "" << "" << uint(P::NoExprBrackets)
-                                         << QStringList{"f(a", ",b)"};
-    QTest::newRow("kept character") << "a.b+c" << "" << "." << 0u << QStringList{"a.b", "+c"};
-    QTest::newRow("extra separator") << "a#b" << "#" << "" << 0u << QStringList{"a", "#b"};
-    QTest::newRow("unterminated bracket runs to the end")
-        << "f(a,b" << "" << "" << 0u << QStringList{"f(a,b"};
-    QTest::newRow("quoted operator") << "'a+b'+c" << "" << "" << 0u
-                                     << QStringList{"'a+b'", "+c"};
+    QTest::newRow("assignment keeps its value") << "width= 12;"
+                                                << ""
+                                                << "" << 0u << QStringList{"width= 12"};
+    QTest::newRow("operator joins the next operand") << "a+b"
+                                                     << ""
+                                                     << "" << 0u << QStringList{"a", "+b"};
+    QTest::newRow("call is one token") << "f(a, b)+c"
+                                       << ""
+                                       << "" << 0u << QStringList{"f(a, b)", "+c"};
+    QTest::newRow("bracket ends an assignment") << "x=(1,2);"
+                                                << ""
+                                                << "" << 0u << QStringList{"x=(1,2)", ";"};
+    QTest::newRow("no bracket grouping")
+        << "f(a,b)"
+        << ""
+        << "" << uint(P::NoExprBrackets) << QStringList{"f(a", ",b)"};
+    QTest::newRow("kept character") << "a.b+c"
+                                    << ""
+                                    << "." << 0u << QStringList{"a.b", "+c"};
+    QTest::newRow("extra separator") << "a#b"
+                                     << "#"
+                                     << "" << 0u << QStringList{"a", "#b"};
+    QTest::newRow("unterminated bracket runs to the end") << "f(a,b"
+                                                          << ""
+                                                          << "" << 0u << QStringList{"f(a,b"};
+    QTest::newRow("quoted operator") << "'a+b'+c"
+                                     << ""
+                                     << "" << 0u << QStringList{"'a+b'", "+c"};
   }
   void getExprToken() {
     QFETCH(QString, text);
@@ -360,14 +385,14 @@ class TestStrParser : public QObject {
     QTest::newRow("self-closing with attributes")
         << "<img src=\"a.png\" w='3'/>" << true << "img" << QStringList{"src=a.png", "w=3"} << "";
     QTest::newRow("content") << "<b>bold</b>" << true << "b" << QStringList{} << "bold";
-    QTest::newRow("closing tag ignores case") << "<b>x</B> tail" << true << "b" << QStringList{}
-                                              << "x";
+    QTest::newRow("closing tag ignores case")
+        << "<b>x</B> tail" << true << "b" << QStringList{} << "x";
     QTest::newRow("no closing tag: content to the end")
         << "<p a=1>text" << true << "p" << QStringList{"a=1"} << "text";
     QTest::newRow("later value replaces earlier")
         << "<a x=1 x=2>" << true << "a" << QStringList{"x=2"} << "";
-    QTest::newRow("blank before self-close") << "<br />after" << true << "br" << QStringList{}
-                                              << "";
+    QTest::newRow("blank before self-close")
+        << "<br />after" << true << "br" << QStringList{} << "";
     QTest::newRow("quoted blank") << "<a t=\"x y\">c</a>" << true << "a" << QStringList{"t=x y"}
                                   << "c";
     QTest::newRow("unterminated quote") << "<a x='1" << true << "a" << QStringList{"x=1"} << "";
@@ -406,13 +431,19 @@ class TestStrParser : public QObject {
     QTest::addColumn<QString>("separators");
     QTest::addColumn<uint>("options");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("blank item becomes empty") << "a, ,b" << "," << 0u << QStringList{"a", "", "b"};
-    QTest::newRow("no trim") << "a, ,b" << "," << uint(P::NoTrim) << QStringList{"a", " ", "b"};
-    QTest::newRow("quotes protect") << "'a,b',c" << "," << 0u << QStringList{"'a,b'", "c"};
-    QTest::newRow("line ends separate") << "a\nb" << ";" << 0u << QStringList{"a", "b"};
-    QTest::newRow("empty text") << "" << "," << 0u << QStringList{};
-    QTest::newRow("one separator only") << "a,,b" << "," << uint(P::OneSeparator)
-                                        << QStringList{"a", "", "b"};
+    QTest::newRow("blank item becomes empty") << "a, ,b"
+                                              << "," << 0u << QStringList{"a", "", "b"};
+    QTest::newRow("no trim") << "a, ,b"
+                             << "," << uint(P::NoTrim) << QStringList{"a", " ", "b"};
+    QTest::newRow("quotes protect") << "'a,b',c"
+                                    << "," << 0u << QStringList{"'a,b'", "c"};
+    QTest::newRow("line ends separate") << "a\nb"
+                                        << ";" << 0u << QStringList{"a", "b"};
+    QTest::newRow("empty text") << ""
+                                << "," << 0u << QStringList{};
+    QTest::newRow("one separator only")
+        << "a,,b"
+        << "," << uint(P::OneSeparator) << QStringList{"a", "", "b"};
   }
   void split() {
     QFETCH(QString, text);
