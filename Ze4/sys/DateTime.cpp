@@ -75,6 +75,7 @@ String UtcOffsetHours() {
 }
 
 String ToGmtText(const DateTime& moment) {
-  return QLocale(QStringLiteral("en")).toString(moment.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) +
+  return QLocale(QStringLiteral("en"))
+             .toString(moment.toUTC(), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss")) +
          QStringLiteral(" GMT");
 }

@@ -19,8 +19,10 @@ class ZoneScope {
     tzset();
   }
   ~ZoneScope() {
-    if (hadOld) setenv("TZ", oldTz.constData(), 1);
-    else unsetenv("TZ");
+    if (hadOld)
+      setenv("TZ", oldTz.constData(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -37,9 +39,7 @@ QDateTime Now() { return QDateTime(QDate(2026, 12, 15), QTime(4, 30, 15, 250)); 
 class TestDateTime : public QObject {
   Q_OBJECT
  private slots:
-  void init() {
-    DateTime::SetNowSource(Now);
-  }
+  void init() { DateTime::SetNowSource(Now); }
   void cleanup() { DateTime::SetNowSource(nullptr); }
 
   void nowComesFromTheSource() {
@@ -61,11 +61,15 @@ class TestDateTime : public QObject {
     QTest::addColumn<QString>("fmt");
     QTest::addColumn<QString>("expected");
     const QDateTime v(QDate(2027, 3, 5), QTime(7, 8, 9, 10));
-    QTest::newRow("default 17 digits") << v << "yyyyMMddHHmmsszzz" << "20270305070809010";
-    QTest::newRow("date only") << v << "yyyyMMdd" << "20270305";
-    QTest::newRow("separated") << v << "yyyy-MM-dd HH:mm" << "2027-03-05 07:08";
-    QTest::newRow("afternoon 24h") << QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 999))
-                                   << "yyyyMMddHHmmsszzz" << "20260131235959999";
+    QTest::newRow("default 17 digits") << v << "yyyyMMddHHmmsszzz"
+                                       << "20270305070809010";
+    QTest::newRow("date only") << v << "yyyyMMdd"
+                               << "20270305";
+    QTest::newRow("separated") << v << "yyyy-MM-dd HH:mm"
+                               << "2027-03-05 07:08";
+    QTest::newRow("afternoon 24h")
+        << QDateTime(QDate(2026, 1, 31), QTime(23, 59, 59, 999)) << "yyyyMMddHHmmsszzz"
+        << "20260131235959999";
   }
   void writesPatterns() {
     QFETCH(QDateTime, value);
@@ -80,14 +84,19 @@ class TestDateTime : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fmt");
     QTest::addColumn<QDateTime>("expected");  // invalid: must read as null
-    QTest::newRow("default") << "20270305070809010" << "yyyyMMddHHmmsszzz"
+    QTest::newRow("default") << "20270305070809010"
+                             << "yyyyMMddHHmmsszzz"
                              << QDateTime(QDate(2027, 3, 5), QTime(7, 8, 9, 10));
-    QTest::newRow("date is midnight") << "20261213" << "yyyyMMdd"
-                                      << QDateTime(QDate(2026, 12, 13), QTime(0, 0));
-    QTest::newRow("not digits") << "2026-12-13" << "yyyyMMdd" << QDateTime();
-    QTest::newRow("no such month") << "20261313" << "yyyyMMdd" << QDateTime();
-    QTest::newRow("short") << "2026121" << "yyyyMMddHHmmsszzz" << QDateTime();
-    QTest::newRow("empty") << "" << "yyyyMMddHHmmsszzz" << QDateTime();
+    QTest::newRow("date is midnight") << "20261213"
+                                      << "yyyyMMdd" << QDateTime(QDate(2026, 12, 13), QTime(0, 0));
+    QTest::newRow("not digits") << "2026-12-13"
+                                << "yyyyMMdd" << QDateTime();
+    QTest::newRow("no such month") << "20261313"
+                                   << "yyyyMMdd" << QDateTime();
+    QTest::newRow("short") << "2026121"
+                           << "yyyyMMddHHmmsszzz" << QDateTime();
+    QTest::newRow("empty") << ""
+                           << "yyyyMMddHHmmsszzz" << QDateTime();
   }
   void readsPatterns() {
     QFETCH(QString, text);
@@ -109,10 +118,14 @@ class TestDateTime : public QObject {
   void timeWrites_data() {
     QTest::addColumn<QString>("fmt");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("separator :") << ":" << "09:05:03";
-    QTest::newRow("separator .") << "." << "09.05.03";
-    QTest::newRow("pattern (ss)") << "(ss)" << "(03)";
-    QTest::newRow("pattern HHmmss:zzz") << "HHmmss:zzz" << "090503:250";
+    QTest::newRow("separator :") << ":"
+                                 << "09:05:03";
+    QTest::newRow("separator .") << "."
+                                 << "09.05.03";
+    QTest::newRow("pattern (ss)") << "(ss)"
+                                  << "(03)";
+    QTest::newRow("pattern HHmmss:zzz") << "HHmmss:zzz"
+                                        << "090503:250";
   }
   void timeWrites() {
     QFETCH(QString, fmt);
@@ -124,12 +137,18 @@ class TestDateTime : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("fmt");
     QTest::addColumn<QTime>("expected");  // invalid: must read as null
-    QTest::newRow("with ms") << "09:05:03.250" << ":" << QTime(9, 5, 3, 250);
-    QTest::newRow("last ms of day") << "23:59:59.999" << ":" << QTime(23, 59, 59, 999);
-    QTest::newRow("ms are required") << "09:05:03" << ":" << QTime();
-    QTest::newRow("other separator") << "09-05-03.000" << "-" << QTime(9, 5, 3);
-    QTest::newRow("pattern") << "12h34" << "hh'h'mm" << QTime(12, 34);
-    QTest::newRow("garbage") << "noon" << ":" << QTime();
+    QTest::newRow("with ms") << "09:05:03.250"
+                             << ":" << QTime(9, 5, 3, 250);
+    QTest::newRow("last ms of day") << "23:59:59.999"
+                                    << ":" << QTime(23, 59, 59, 999);
+    QTest::newRow("ms are required") << "09:05:03"
+                                     << ":" << QTime();
+    QTest::newRow("other separator") << "09-05-03.000"
+                                     << "-" << QTime(9, 5, 3);
+    QTest::newRow("pattern") << "12h34"
+                             << "hh'h'mm" << QTime(12, 34);
+    QTest::newRow("garbage") << "noon"
+                             << ":" << QTime();
   }
   void timeReads() {
     QFETCH(QString, text);
@@ -167,15 +186,23 @@ class TestDateTime : public QObject {
   void utcOffsetHours_data() {
     QTest::addColumn<QString>("tz");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("UTC") << "UTC0" << "0";
-    QTest::newRow("one hour east") << "XYZ-1" << "+1";
-    QTest::newRow("eight hours west") << "XYZ8" << "-8";
-    QTest::newRow("UTC+5:30") << "XYZ-5:30" << "+5";
-    QTest::newRow("UTC-3:30") << "XYZ3:30" << "-3";
-    QTest::newRow("UTC+0:30") << "XYZ-0:30" << "0";
-    QTest::newRow("UTC+9:45") << "XYZ-9:45" << "+9";
+    QTest::newRow("UTC") << "UTC0"
+                         << "0";
+    QTest::newRow("one hour east") << "XYZ-1"
+                                   << "+1";
+    QTest::newRow("eight hours west") << "XYZ8"
+                                      << "-8";
+    QTest::newRow("UTC+5:30") << "XYZ-5:30"
+                              << "+5";
+    QTest::newRow("UTC-3:30") << "XYZ3:30"
+                              << "-3";
+    QTest::newRow("UTC+0:30") << "XYZ-0:30"
+                              << "0";
+    QTest::newRow("UTC+9:45") << "XYZ-9:45"
+                              << "+9";
     // In December this zone keeps daylight saving (UTC+13).
-    QTest::newRow("daylight saving counts") << "NZST-12NZDT,M9.5.0,M4.1.0/3" << "+13";
+    QTest::newRow("daylight saving counts") << "NZST-12NZDT,M9.5.0,M4.1.0/3"
+                                            << "+13";
   }
   void utcOffsetHours() {
     QFETCH(QString, tz);

@@ -28,7 +28,9 @@ class TestNumeric : public QObject {
     QFETCH(double, x);
     QFETCH(float, step);
     QFETCH(double, expected);
-    const double got = kind == 0 ? RoundTo(x, step) : kind == 1 ? RoundUpTo(x, step) : RoundDownTo(x, step);
+    const double got = kind == 0   ? RoundTo(x, step)
+                       : kind == 1 ? RoundUpTo(x, step)
+                                   : RoundDownTo(x, step);
     QCOMPARE(got, expected);
   }
 

@@ -15,11 +15,12 @@ class TestRandomGen : public QObject {
     QTest::addColumn<bool>("reseed");
     QTest::addColumn<quint32>("seed");
     QTest::addColumn<QVector<quint32>>("expected");
-    QTest::newRow("initial state") << false << 0u
-                                   << QVector<quint32>{3355247782u, 978117026u, 1824378854u, 1477581272u,
-                                                       1429429402u};
+    QTest::newRow("initial state")
+        << false << 0u
+        << QVector<quint32>{3355247782u, 978117026u, 1824378854u, 1477581272u, 1429429402u};
     QTest::newRow("seed 12345") << true << 12345u
-                                << QVector<quint32>{3413747664u, 1729977918u, 1218942327u, 1208310034u};
+                                << QVector<quint32>{3413747664u, 1729977918u, 1218942327u,
+                                                    1208310034u};
     // w stays 0 for good; only z's half moves.
     QTest::newRow("seed 0") << true << 0u << QVector<quint32>{3191537664u, 956694528u, 784662528u};
     // Reseeding with the initial w gives the initial sequence again.

@@ -90,8 +90,8 @@ class TestSystem : public QObject {
     QTest::newRow("Random(0)") << 0 << 0 << 0 << 0 << 0;
     QTest::newRow("Random(-5)") << 0 << -5 << 0 << -4 << 0;
     QTest::newRow("Random(10)") << 0 << 10 << 0 << 0 << 9;
-    QTest::newRow("Random(INT_MIN)") << 0 << std::numeric_limits<int>::min() << 0
-                                     << std::numeric_limits<int>::min() + 1 << 0;
+    QTest::newRow("Random(INT_MIN)")
+        << 0 << std::numeric_limits<int>::min() << 0 << std::numeric_limits<int>::min() + 1 << 0;
     QTest::newRow("RandomRange(5,2)") << 1 << 5 << 2 << 2 << 5;
     QTest::newRow("RandomSign(true)") << 2 << 1 << 0 << -1 << 1;
     QTest::newRow("RandomFromClock(7)") << 3 << 7 << 0 << 0 << 6;
@@ -106,10 +106,18 @@ class TestSystem : public QObject {
     for (int i = 0; i < 300; ++i) {
       int v = 0;
       switch (kind) {
-        case 0: v = Random(a); break;
-        case 1: v = RandomRange(a, b); break;
-        case 2: v = RandomSign(a != 0); break;
-        default: v = RandomFromClock(a); break;
+        case 0:
+          v = Random(a);
+          break;
+        case 1:
+          v = RandomRange(a, b);
+          break;
+        case 2:
+          v = RandomSign(a != 0);
+          break;
+        default:
+          v = RandomFromClock(a);
+          break;
       }
       QVERIFY2(v >= lo && v <= hi, qPrintable(QString::number(v)));
     }
@@ -122,12 +130,14 @@ class TestSystem : public QObject {
     QTest::addColumn<quint64>("seed");
     QTest::addColumn<quint64>("used");
     QTest::addColumn<QVector<int>>("next");
-    QTest::newRow("777 skips 87") << quint64(777) << quint64(777) << QVector<int>{589, 338, 452, 765, 142};
+    QTest::newRow("777 skips 87") << quint64(777) << quint64(777)
+                                  << QVector<int>{589, 338, 452, 765, 142};
     // Only the low 32 bits seed; the skip count comes from the whole number.
     QTest::newRow("2^32+5") << quint64(4294967301ULL) << quint64(4294967301ULL)
                             << QVector<int>{996, 138, 404, 568, 129};
     // 0 takes the milliseconds since midnight: 01:02:03.456 is 3723456.
-    QTest::newRow("0 from the time of day") << quint64(0) << quint64(3723456) << QVector<int>{291, 774, 323};
+    QTest::newRow("0 from the time of day")
+        << quint64(0) << quint64(3723456) << QVector<int>{291, 774, 323};
   }
   void randomizeSeedsAndSkips() {
     QFETCH(quint64, seed);
