@@ -1,0 +1,707 @@
+#include "Ze4/sys/File.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QTextStream>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace {
+
+enum FileCode : int {
+  kMissing = 357,
+  kOpenFailed = 359,
+  kWriteFailed = 360,
+  kReadFailed = 361,
+  kEndOfFile = 362,
+  kPermissions = 363,
+  kRenameFailed = 365,
+  kRemoveFailed = 366,
+  kCopyFailed = 367,
+  kSeekBeyondEnd = 368,
+  kSameFile = 369,
+  kSeekFailed = 370,
+  kMakeFolderFailed = 372,
+  kNoTargetFolder = 375,
+  kTargetExists = 376,
+  kNoSource = 377,
+  kNegativeCount = 381,
+};
+
+// The 16-bit count fields bound what the counted forms can hold.
+constexpr int kMaxCounted = 32767;
+constexpr int kMaxWideUnits = 16382;
+constexpr int kCollectBuffer = 2048;
+constexpr qint64 kCompareBlock = 0x10000;
+constexpr qint64 kCrcBuffer = 0x40000;
+// A copy moves its range with one buffer; past this size a bigger buffer only
+// costs memory.
+constexpr qint64 kMaxCopyBuffer = qint64(64) << 20;
+
+// Both paths name one existing file. Paths compare as the file system does;
+// a missing path is never the same file as anything.
+bool IsSameExistingFile(const QString& path1, const QString& path2) {
+  const QFileInfo a(path1), b(path2);
+  if (!a.exists() || !b.exists()) return false;
+  return a.canonicalFilePath() == b.canonicalFilePath();
+}
+
+// A name beside the target that no file has yet; the file that will take the
+// target's place is written there first.
+QString TempPathBeside(const QString& target) {
+  const QFileInfo info(target);
+  for (;;) {
+    const QString candidate = info.absolutePath() + "/." + info.fileName() + "." +
+                              QString::number(QRandomGenerator::global()->generate(), 36) +
+                              ".tmp";
+    if (!QFileInfo::exists(candidate)) return candidate;
+  }
+}
+
+// Puts the finished temporary file in the target's place in one step: POSIX
+// rename replaces an existing target atomically, which QFile::rename refuses.
+bool ReplaceWith(const QString& temp, const QString& target) {
+  return std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) ==
+         0;
+}
+
+char* AllocateHalving(qint64& size) {
+  while (size > 0) {
+    if (char* buffer = new (std::nothrow) char[size_t(size)]) return buffer;
+    size /= 2;
+  }
+  return nullptr;
+}
+
+String Utf8UpToNul(const QByteArray& bytes) {
+  return String(QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
+}
+
+}  // namespace
+
+File::File() = default;
+
+File::File(const String& path) { SetFileInfo(QFileInfo(path)); }
+
+File::File(const QFileInfo& info) : QFile(info.filePath()) { SetFileInfo(info); }
+
+File File::FromDirAndName(const String& folder, const String& name) {
+  return File(QFileInfo(QDir(folder), name));
+}
+
+File::~File() {
+  if (isOpen() || !replaceTarget.isEmpty()) Close();
+}
+
+void File::SetFileInfo(const QFileInfo& info) { QFile::setFileName(info.absoluteFilePath()); }
+
+void File::SetFileName(const String& path) { QFile::setFileName(path); }
+
+bool File::Exists() const { return QFile::exists(); }
+
+String File::AbsoluteFilePath() const {
+  if (!replaceTarget.isEmpty()) return replaceTarget;
+  return QFileInfo(*this).absoluteFilePath();
+}
+
+String File::FolderPath() const { return QFileInfo(AbsoluteFilePath()).absolutePath(); }
+
+void File::SetLittleEndian(bool on) {
+  flags = on ? quint16(flags | FlagLittleEndian) : quint16(flags & ~FlagLittleEndian);
+}
+
+// ---- Opening and closing
+
+Error File::Open(int bits) {
+  QIODevice::OpenMode mode = QIODevice::NotOpen;
+  if (bits & ModeRead) mode |= QIODevice::ReadOnly;
+  if (bits & (ModeReadWrite | ModeReplace)) mode |= QIODevice::ReadWrite;
+  if (bits & ModeAppend) mode |= QIODevice::Append;
+  if (bits & ModeText) mode |= QIODevice::Text;
+  const String path = AbsoluteFilePath();
+  const bool replace = (bits & ModeReplace) && !(bits & ModeAppend) && !isOpen();
+  if (!(bits & (ModeReadWrite | ModeReplace)) && !QFile::exists())
+    return Error(kMissing, path);
+
+  if (!replace) {
+    if (!QFile::open(mode)) return Error(kOpenFailed, path + "\n" + errorString());
+    if (!(bits & ModeAppend) && !QFile::seek(0)) return ErrorFromDevice(error(), kSeekFailed, "");
+    return Error();
+  }
+
+  // The old file must be one we could have truncated; opening it without
+  // truncation asks the system exactly that and leaves it untouched.
+  const QFileInfo targetInfo(path);
+  if (targetInfo.exists()) {
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadWrite)) return Error(kOpenFailed, path + "\n" + probe.errorString());
+  }
+  QString temp;
+  do {
+    temp = TempPathBeside(path);
+    QFile::setFileName(temp);
+    if (QFile::open(mode | QIODevice::NewOnly)) break;
+    const QString reason = errorString();
+    const bool taken = QFileInfo::exists(temp);
+    QFile::setFileName(path);
+    if (!taken) return Error(kOpenFailed, path + "\n" + reason);
+  } while (true);
+  if (targetInfo.exists()) setPermissions(QFile::permissions(path));
+  replaceTarget = path;
+  replaceFailed = false;
+  return Error();
+}
+
+Error File::Close() {
+  const bool flushed = !isOpen() || !isWritable() || flush();
+  QFile::close();
+  if (replaceTarget.isEmpty()) return Error();
+
+  const QString temp = fileName();
+  const String target = replaceTarget;
+  replaceTarget.clear();
+  QFile::setFileName(target);
+  // A write that failed has been reported already; the old file stays as it was.
+  if (replaceFailed || !flushed) {
+    replaceFailed = false;
+    QFile::remove(temp);
+    return flushed ? Error() : Error(kWriteFailed, target);
+  }
+  if (!ReplaceWith(temp, target)) {
+    const String reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temp);
+    return Error(kRenameFailed, target + "--" + reason);
+  }
+  return Error();
+}
+
+// ---- Byte level
+
+Error File::Write(const void* data, qint64 length) {
+  if (length <= 0) return Error();
+  if (QFile::write(static_cast<const char*>(data), length) < length) {
+    replaceFailed = true;
+    return Error(kWriteFailed, AbsoluteFilePath());
+  }
+  return Error();
+}
+
+Error File::Read(void* data, qint64 length, qint64* countRead) {
+  if (length <= 0) {
+    if (countRead) *countRead = 0;
+    return Error();
+  }
+  const qint64 got = QFile::read(static_cast<char*>(data), length);
+  if (countRead) *countRead = got;
+  if (got >= length) return Error();
+  return Error(pos() + length < size() ? kReadFailed : kEndOfFile, AbsoluteFilePath());
+}
+
+// Every write of the typed operations comes through here, so a failure in an
+// overriding Write still keeps a replaced file from being committed.
+Error File::PutBytes(const void* data, qint64 length) {
+  Error e = Write(data, length);
+  if (!e.IsOk()) replaceFailed = true;
+  return e;
+}
+
+Error File::Seek(qint64 position) {
+  if (QFile::seek(position)) return Error();
+  if (size() < position) return Error(kSeekBeyondEnd, "");
+  return ErrorFromDevice(error(), kSeekFailed, "");
+}
+
+Error File::ErrorFromDevice(int deviceCode, int fallbackCode, const String& detail) const {
+  switch (deviceCode) {
+    case QFileDevice::ReadError: return Error(kReadFailed, "");
+    case QFileDevice::WriteError: return Error(kWriteFailed, "");
+    case QFileDevice::PermissionsError: return Error(kPermissions, "");
+    case QFileDevice::CopyError: return Error(kCopyFailed, "");
+    default: return Error(fallbackCode, detail.isEmpty() ? AbsoluteFilePath() : detail);
+  }
+}
+
+// ---- Typed values
+
+Error File::ReadByte(quint8& value) { return Read(&value, 1); }
+
+Error File::WriteByte(quint8 value) { return PutBytes(&value, 1); }
+
+Error File::ReadInt16(qint16& value) {
+  quint8 b[2];
+  Error e = Read(b, 2);
+  if (!e.IsOk()) return e;
+  value = qint16(IsLittleEndian() ? (b[0] | (b[1] << 8)) : ((b[0] << 8) | b[1]));
+  return e;
+}
+
+Error File::WriteInt16(qint16 value) {
+  const quint16 v = quint16(value);
+  quint8 b[2];
+  if (IsLittleEndian()) {
+    b[0] = quint8(v);
+    b[1] = quint8(v >> 8);
+  } else {
+    b[0] = quint8(v >> 8);
+    b[1] = quint8(v);
+  }
+  return PutBytes(b, 2);
+}
+
+Error File::ReadInt32(qint32& value) {
+  quint8 b[4];
+  Error e = Read(b, 4);
+  if (!e.IsOk()) return e;
+  quint32 v = 0;
+  for (int i = 0; i < 4; ++i) v |= quint32(b[IsLittleEndian() ? i : 3 - i]) << (8 * i);
+  value = qint32(v);
+  return e;
+}
+
+Error File::WriteInt32(qint32 value) {
+  const quint32 v = quint32(value);
+  quint8 b[4];
+  for (int i = 0; i < 4; ++i) b[IsLittleEndian() ? i : 3 - i] = quint8(v >> (8 * i));
+  return PutBytes(b, 4);
+}
+
+Error File::ReadBytes(ByteArray& bytes, qint64 n) {
+  if (n < 0) n = std::max<qint64>(0, size() - pos());
+  bytes = QByteArray(int(n), '\0');
+  return Read(bytes.data(), n);
+}
+
+Error File::WriteBytes(const QByteArray& bytes, qint64 n) {
+  // Never more than the array holds.
+  if (n < 0 || n > bytes.size()) n = bytes.size();
+  return PutBytes(bytes.constData(), n);
+}
+
+Error File::ReadCountedBytes(ByteArray& bytes) {
+  qint16 n = 0;
+  Error e = ReadInt16(n);
+  if (!e.IsOk()) return e;
+  if (n < 0) return Error(kNegativeCount, AbsoluteFilePath());
+  bytes = QByteArray(n + 1, '\0');
+  return Read(bytes.data(), n);
+}
+
+Error File::WriteCountedBytes(const QByteArray& bytes) {
+  // A longer array cannot be told by its count; writing it would corrupt
+  // everything that follows.
+  if (bytes.size() > kMaxCounted) return Error(kWriteFailed, AbsoluteFilePath());
+  Error e = WriteInt16(qint16(bytes.size()));
+  if (!e.IsOk()) return e;
+  return PutBytes(bytes.constData(), bytes.size());
+}
+
+Error File::ReadText16(String& text, quint16 terminator) {
+  text.clear();
+  QChar buffer[kCollectBuffer];
+  int n = 0;
+  while (!AtEnd()) {
+    qint16 unit = 0;
+    Error e = ReadInt16(unit);
+    if (!e.IsOk()) return e;
+    if (quint16(unit) == terminator) break;
+    buffer[n++] = QChar(ushort(unit));
+    if (n == kCollectBuffer) {
+      text.append(buffer, n);
+      n = 0;
+    }
+  }
+  text.append(buffer, n);
+  return Error();
+}
+
+Error File::WriteText16(const String& text, quint16 terminator) {
+  for (QChar c : text) {
+    if (c.unicode() == 0) break;
+    if (!WriteInt16(qint16(c.unicode())).Check()) return Error(kWriteFailed, AbsoluteFilePath());
+  }
+  // A text without its terminator would run into whatever follows it.
+  return WriteInt16(qint16(terminator));
+}
+
+String File::LoadText16(Error& error) {
+  const bool opened = !isOpen();
+  if (opened) {
+    Error e = Open(ModeRead);
+    if (!e.IsOk()) {
+      error = e;
+      return String();
+    }
+  }
+  String text;
+  error = ReadText16(text, 0);
+  if (opened) Close();
+  return text;
+}
+
+Error File::ReadString(String& text) {
+  qint16 n = 0;
+  Error e = ReadInt16(n);
+  if (!e.IsOk()) return e;
+  const qint64 afterCount = pos();
+  quint8 first = 1;
+  // An empty narrow text may be the last thing in the file.
+  const bool gotFirst = ReadByte(first).Check();
+  if (n > 0 && gotFirst && first == 0) return ReadText16(text, 0);
+  e = Seek(afterCount);
+  if (!e.IsOk()) return e;
+  text.clear();
+  if (n <= 0) return Error();
+  QByteArray bytes(n, '\0');
+  e = Read(bytes.data(), n);
+  if (e.IsOk()) text = QString::fromLatin1(bytes);
+  return e;
+}
+
+Error File::WriteString(const String& text, int* wide) {
+  const QByteArray latin1 = text.toLatin1();
+  if (QString::fromLatin1(latin1) == text) {
+    if (wide) *wide = 0;
+    return WriteCountedBytes(latin1);
+  }
+  if (wide) *wide = 1;
+  int units = text.indexOf(QChar(0));
+  if (units < 0) units = text.size();
+  if (units > kMaxWideUnits) return Error(kWriteFailed, AbsoluteFilePath());
+  const qint64 p0 = pos();
+  Error e = WriteInt16(0);
+  if (!e.IsOk()) return e;
+  const qint64 p1 = pos();
+  if (!(e = WriteByte(0)).IsOk()) return e;
+  if (!(e = WriteText16(text, 0)).IsOk()) return e;
+  const qint64 end = pos();
+  // The length counts what follows it, known only now.
+  if (!(e = Seek(p0)).IsOk()) return e;
+  if (!(e = WriteInt16(qint16(end - p1))).IsOk()) return e;
+  return Seek(end);
+}
+
+Error File::ReadBytesUntil(ByteArray& bytes, quint8 terminator) {
+  bytes.clear();
+  char buffer[kCollectBuffer];
+  int n = 0;
+  while (!AtEnd()) {
+    quint8 b = 0;
+    Error e = ReadByte(b);
+    if (!e.IsOk()) return e;
+    if (b == terminator) break;
+    buffer[n++] = char(b);
+    if (n == kCollectBuffer) {
+      bytes.append(buffer, n);
+      n = 0;
+    }
+  }
+  bytes.append(buffer, n);
+  return Error();
+}
+
+Error File::WriteLatin1(const String& text, int endByte) {
+  const QByteArray bytes = text.toLatin1();
+  Error e = PutBytes(bytes.constData(), bytes.size());
+  if (!e.IsOk() || endByte < 0) return e;
+  return WriteByte(quint8(endByte));
+}
+
+Error File::WriteLine(const String& text) { return WriteLatin1(text, '\n'); }
+
+Error File::WriteUtf8(const String& text, const String& second) {
+  const QByteArray bytes = text.toUtf8();
+  Error e = PutBytes(bytes.constData(), bytes.size());
+  if (!e.IsOk() || second.isEmpty()) return e;
+  const QByteArray more = second.toUtf8();
+  return PutBytes(more.constData(), more.size());
+}
+
+Error File::ReadUnits16(quint16* units, int n) { return Read(units, qint64(n) * 2); }
+
+// ---- Whole-file reads
+
+ByteArray File::ReadAll() {
+  const bool opened = !isOpen();
+  if (opened) Open(ModeRead);
+  ByteArray bytes = readAll();
+  if (opened) Close();
+  return bytes;
+}
+
+Error File::ReadAllText(String& text) {
+  ByteArray bytes;
+  Error e = ReadBytes(bytes, -1);
+  text = Utf8UpToNul(bytes);
+  return e;
+}
+
+void File::ReadAllLatin1(String& text) { text = QString::fromLatin1(ReadAll()); }
+
+ArrayP<String> File::ReadLines(const String& commentSeparator, bool skipEmpty, bool trim) {
+  ArrayP<String> lines;
+  const String text = Utf8UpToNul(ReadAll());
+  for (const QString& part : text.split('\n')) {
+    QString piece = part.trimmed();
+    if (!commentSeparator.isEmpty()) {
+      const int at = piece.indexOf(commentSeparator);
+      if (at >= 0) piece = piece.left(at).trimmed();
+    }
+    if (skipEmpty && piece.trimmed().isEmpty()) continue;
+    if (trim) piece = piece.trimmed();
+    lines.Add(String(piece));
+  }
+  return lines;
+}
+
+// ---- Line reads
+
+Error File::ReadLineBytes(QByteArray& bytes) {
+  constexpr int kLineBuffer = 10000;
+  bytes.resize(kLineBuffer);
+  const qint64 got = readLine(bytes.data(), kLineBuffer);
+  if (got <= 0) {
+    bytes.clear();
+    return Error(AtEnd() ? kEndOfFile : kReadFailed, AbsoluteFilePath());
+  }
+  bytes.resize(int(got));
+  if (bytes.endsWith("\r\n")) {
+    bytes.chop(2);
+    flags |= FlagReadCrLf;
+  } else if (bytes.endsWith('\n')) {
+    bytes.chop(1);
+    flags |= FlagReadLf;
+  } else if (bytes.endsWith('\r')) {
+    bytes.chop(1);
+    flags |= FlagReadCr;
+  }
+  return Error();
+}
+
+Error File::ReadLine(String& line) {
+  QByteArray bytes;
+  Error e = ReadLineBytes(bytes);
+  line = QString::fromLatin1(bytes);
+  return e;
+}
+
+Error File::ReadLineUtf8(String& line) {
+  QByteArray bytes;
+  Error e = ReadLineBytes(bytes);
+  line = Utf8UpToNul(bytes);
+  return e;
+}
+
+String File::ReadStreamLine() {
+  const qint64 start = pos();
+  String line;
+  qint64 after = start;
+  {
+    QTextStream stream(this);
+    stream.seek(start);
+    stream.setCodec("UTF-8");
+    line = stream.readLine();
+    after = stream.pos();
+  }
+  Seek(after);
+  return line;
+}
+
+// ---- Whole-file operations
+
+Error File::Remove() {
+  const bool existed = QFile::exists();
+  const String path = AbsoluteFilePath();
+  if (QFile::remove()) return Error();
+  return Error(kRemoveFailed, existed ? path : "inexistent " + path);
+}
+
+Error File::RemoveIfExists() { return QFile::exists() ? Remove() : Error(); }
+
+Error File::Rename(const String& newName) {
+  const String path = AbsoluteFilePath();
+  if (QFile::rename(newName)) return Error();
+  return Error(kRenameFailed, path + "--" + newName);
+}
+
+Error File::MakeFolder() {
+  const String folder = FolderPath();
+  if (QFileInfo::exists(folder)) return Error();
+  if (QDir().mkpath(folder)) return Error();
+  return Error(kMakeFolderFailed, folder);
+}
+
+bool File::IsNewerThan(const File& other, qint64* differenceMs) const {
+  const QDateTime mine = QFileInfo(AbsoluteFilePath()).lastModified();
+  const QDateTime theirs = QFileInfo(other.AbsoluteFilePath()).lastModified();
+  if (differenceMs) *differenceMs = theirs.msecsTo(mine);
+  return mine > theirs;
+}
+
+int File::Compare(File& other, qint64 pos1, qint64 length1, qint64 pos2, qint64 length2) {
+  const bool opened1 = !isOpen(), opened2 = !other.isOpen();
+  const qint64 start1 = pos(), start2 = other.pos();
+  if (opened1) Open(ModeRead);
+  if (opened2) other.Open(ModeRead);
+  if (length1 < 1) length1 = size() - pos1;
+  if (length2 < 1) length2 = other.size() - pos2;
+  length1 = std::min(length1, size());
+  length2 = std::min(length2, other.size());
+
+  int result = 0;
+  if (length1 != length2) {
+    result = length1 < length2 ? -1 : 1;
+  } else {
+    QByteArray block1(int(std::min(kCompareBlock, std::max<qint64>(length1, 0))), '\0');
+    QByteArray block2(block1.size(), '\0');
+    Seek(pos1);
+    other.Seek(pos2);
+    qint64 rest = length1;
+    while (rest > 0 && !AtEnd()) {
+      const qint64 chunk = std::min<qint64>(rest, block1.size());
+      Read(block1.data(), chunk).MarkSeen();
+      other.Read(block2.data(), chunk).MarkSeen();
+      const int diff = std::memcmp(block1.constData(), block2.constData(), size_t(chunk));
+      if (diff != 0) {
+        result = diff < 0 ? -1 : 1;
+        break;
+      }
+      rest -= chunk;
+    }
+  }
+  if (opened1) Close(); else Seek(start1);
+  if (opened2) other.Close(); else other.Seek(start2);
+  return result;
+}
+
+quint32 File::Crc32(qint64 position, qint64 length) {
+  const bool opened = !isOpen();
+  const qint64 start = pos();
+  if (opened) Open(ModeRead);
+  const qint64 available = std::max<qint64>(0, size() - position);
+  if (length <= 0 || length > available) length = available;
+  qint64 bufferSize = std::min(kCrcBuffer, std::max<qint64>(length, 1));
+  char* buffer = AllocateHalving(bufferSize);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  Seek(position);
+  qint64 rest = length;
+  while (buffer && rest > 0) {
+    const qint64 chunk = std::min(rest, bufferSize);
+    if (!Read(buffer, chunk).IsOk()) break;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(chunk));
+    rest -= chunk;
+  }
+  delete[] buffer;
+  if (opened) Close(); else Seek(start);
+  return quint32(crc);
+}
+
+// ---- Copies
+
+Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sourcePos) {
+  const String sourcePath = AbsoluteFilePath();
+  if (!QFile::exists()) return Error(kNoSource, sourcePath);
+  if (IsSameExistingFile(sourcePath, destination.AbsoluteFilePath()))
+    return Error(kSameFile, sourcePath + "\n\n" + destination.AbsoluteFilePath());
+
+  const qint64 available = std::max<qint64>(0, size() - sourcePos);
+  if (length < 0 || length > available) length = available;
+
+  const bool openedSource = !isOpen();
+  if (openedSource) {
+    Error e = Open(ModeRead);
+    if (!e.IsOk()) return e;
+  }
+  const bool openedDest = !destination.isOpen();
+  if (openedDest) {
+    // Only a copy that starts the destination afresh may create it; writing
+    // into the middle of a file needs that file open already.
+    Error e = destination.Open(destPos == 0 ? ModeReplace : 0);
+    if (!e.IsOk()) {
+      if (openedSource) Close();
+      return e;
+    }
+  }
+
+  qint64 bufferSize = std::min(std::max<qint64>(length, 1), kMaxCopyBuffer);
+  char* buffer = AllocateHalving(bufferSize);
+  Error result = Seek(sourcePos);
+  if (result.IsOk()) result = destination.Seek(destPos);
+  qint64 rest = buffer ? length : 0;
+  while (result.IsOk() && rest > 0) {
+    const qint64 chunk = std::min(rest, bufferSize);
+    result = Read(buffer, chunk);
+    if (result.IsOk()) result = destination.PutBytes(buffer, chunk);
+    rest -= chunk;
+  }
+  delete[] buffer;
+
+  if (openedSource) Close();
+  if (openedDest) {
+    if (!result.IsOk()) destination.DiscardReplacement();
+    Error closed = destination.Close();
+    if (result.IsOk()) result = closed;
+  }
+  return result;
+}
+
+Error File::CopyToPath(const String& destination, qint64 destPos, qint64 length, qint64 sourcePos) {
+  if (IsSameExistingFile(AbsoluteFilePath(), destination)) return Error(kSameFile, destination);
+  File target(destination);
+  return CopyTo(target, destPos, length, sourcePos);
+}
+
+Error File::CopyFile(const String& destination) {
+  const String source = AbsoluteFilePath();
+  // Copying onto itself would first throw away what it copies.
+  if (IsSameExistingFile(source, destination))
+    return Error(kSameFile, source + "\n\n" + destination);
+  // The copy goes beside the destination first, so an existing destination
+  // stays whole until the copy is complete.
+  const QString temp = TempPathBeside(destination);
+  if (!QFile::copy(temp)) {
+    Error e = ErrorFromDevice(error(), kCopyFailed, "");
+    QFile::remove(temp);
+    e.SetDetail(e.Text() + "\n" + source + " -> " + destination);
+    return e;
+  }
+  if (!ReplaceWith(temp, destination)) {
+    const String reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temp);
+    return Error(kCopyFailed, reason + "\n" + source + " -> " + destination);
+  }
+  return Error();
+}
+
+Error File::CopyToFolder(const String& folder) {
+  if (!QFileInfo::exists(folder)) QDir().mkpath(folder);
+  return CopyFile(folder + "/" + QFileInfo(AbsoluteFilePath()).fileName());
+}
+
+Error File::CopyIfNewer(const String& destination) {
+  if (IsSameExistingFile(AbsoluteFilePath(), destination)) return Error();
+  if (QFileInfo::exists(destination)) {
+    File other(destination);
+    if (!IsNewerThan(other)) return Error();
+  }
+  return CopyFile(destination);
+}
+
+Error File::MoveTo(const String& destination) {
+  String target = destination;
+  const QFileInfo asGiven(target);
+  if (asGiven.isDir()) target = asGiven.absoluteFilePath() + "/" + QFileInfo(AbsoluteFilePath()).fileName();
+  const QFileInfo info(target);
+  if (!QFileInfo(info.absolutePath()).isDir()) return Error(kNoTargetFolder, info.absolutePath());
+  if (info.exists()) return Error(kTargetExists, target);
+  Error e = CopyFile(target);
+  if (e.IsOk()) return Remove();
+  File partial(target);
+  if (partial.Exists()) partial.Remove().MarkSeen();
+  return e;
+}
