@@ -79,6 +79,11 @@ char* AllocateHalving(qint64& size) {
   return nullptr;
 }
 
+// Every byte, NUL bytes included (QString's QByteArray overload stops at NUL).
+String Latin1(const QByteArray& bytes) {
+  return String(QString::fromLatin1(bytes.constData(), bytes.size()));
+}
+
 String Utf8UpToNul(const QByteArray& bytes) {
   return String(QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
 }
@@ -87,7 +92,7 @@ String Utf8UpToNul(const QByteArray& bytes) {
 
 File::File() = default;
 
-File::File(const String& path) { SetFileInfo(QFileInfo(path)); }
+File::File(const QString& path) { SetFileInfo(QFileInfo(path)); }
 
 File::File(const QFileInfo& info) : QFile(info.filePath()) { SetFileInfo(info); }
 
@@ -359,15 +364,14 @@ Error File::ReadString(String& text) {
   if (n <= 0) return Error();
   QByteArray bytes(n, '\0');
   e = Read(bytes.data(), n);
-  if (e.IsOk()) text = QString::fromLatin1(bytes);
+  if (e.IsOk()) text = Latin1(bytes);
   return e;
 }
 
 Error File::WriteString(const String& text, int* wide) {
-  const QByteArray latin1 = text.toLatin1();
-  if (QString::fromLatin1(latin1) == text) {
+  if (text.IsLatin1()) {
     if (wide) *wide = 0;
-    return WriteCountedBytes(latin1);
+    return WriteCountedBytes(text.toLatin1());
   }
   if (wide) *wide = 1;
   int units = text.indexOf(QChar(0));
@@ -441,7 +445,7 @@ Error File::ReadAllText(String& text) {
   return e;
 }
 
-void File::ReadAllLatin1(String& text) { text = QString::fromLatin1(ReadAll()); }
+void File::ReadAllLatin1(String& text) { text = Latin1(ReadAll()); }
 
 ArrayP<String> File::ReadLines(const String& commentSeparator, bool skipEmpty, bool trim) {
   ArrayP<String> lines;
@@ -486,7 +490,7 @@ Error File::ReadLineBytes(QByteArray& bytes) {
 Error File::ReadLine(String& line) {
   QByteArray bytes;
   Error e = ReadLineBytes(bytes);
-  line = QString::fromLatin1(bytes);
+  line = Latin1(bytes);
   return e;
 }
 
@@ -564,8 +568,8 @@ int File::Compare(File& other, qint64 pos1, qint64 length1, qint64 pos2, qint64 
     qint64 rest = length1;
     while (rest > 0 && !AtEnd()) {
       const qint64 chunk = std::min<qint64>(rest, block1.size());
-      Read(block1.data(), chunk).MarkSeen();
-      other.Read(block2.data(), chunk).MarkSeen();
+      Read(block1.data(), chunk);
+      other.Read(block2.data(), chunk);
       const int diff = std::memcmp(block1.constData(), block2.constData(), size_t(chunk));
       if (diff != 0) {
         result = diff < 0 ? -1 : 1;

@@ -35,7 +35,7 @@ class File : public QFile {
   };
 
   File();
-  explicit File(const String& path);
+  explicit File(const QString& path);
   explicit File(const QFileInfo& info);
   static File FromDirAndName(const String& folder, const String& name);
   File(File&& other) = delete;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-FileEncr::FileEncr(const String& path, const QByteArray& key, qint32 plainPrefix)
+FileEncr::FileEncr(const QString& path, const QByteArray& key, qint32 plainPrefix)
     : File(path), plainPrefix(plainPrefix), key(key) {}
 
 FileEncr::FileEncr(const QFileInfo& info, const QByteArray& key, qint32 plainPrefix)

@@ -10,7 +10,7 @@
 class FileEncr : public File {
  public:
   // Bytes at positions below plainPrefix are stored as they are.
-  FileEncr(const String& path, const QByteArray& key, qint32 plainPrefix = 0);
+  FileEncr(const QString& path, const QByteArray& key, qint32 plainPrefix = 0);
   FileEncr(const QFileInfo& info, const QByteArray& key, qint32 plainPrefix = 0);
   ~FileEncr() override;
 

@@ -1,0 +1,189 @@
+#include <QtTest/QtTest>
+
+#include <QtCore/QTemporaryDir>
+
+#include "Ze4/sys/FileEncr.h"
+#include "tests/TestRegistry.h"
+
+namespace {
+QByteArray Raw(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+// Distinct bytes, so each stored byte tells which key byte enciphered it.
+QByteArray CountingKey(int length) {
+  QByteArray key(length, '\0');
+  for (int i = 0; i < length; ++i) key[i] = char(i + 1);
+  return key;
+}
+
+QByteArray Pattern(int length) {
+  QByteArray bytes(length, '\0');
+  for (int i = 0; i < length; ++i) bytes[i] = char((i * 7 + 3) & 0xff);
+  return bytes;
+}
+
+// The plain bytes stored through an enciphered file at position 0.
+void WriteWhole(const QString& path, const QByteArray& key, const QByteArray& plain, int prefix = 0) {
+  FileEncr f(path, key, prefix);
+  QVERIFY(f.Open(File::ModeReplace).Check());
+  QVERIFY(f.WriteBytes(plain).Check());
+  QVERIFY(f.Close().Check());
+}
+}  // namespace
+
+class TestFileEncr : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { QVERIFY(dir.isValid()); }
+
+  void emptyKeyStoresThePlainBytes() {
+    const QString path = dir.filePath("plain.bin");
+    WriteWhole(path, QByteArray(), "as written");
+    QCOMPARE(Raw(path), QByteArray("as written"));
+  }
+
+  // Writing zeros makes each stored byte key[index] ^ 0x80.
+  void keyIndexFollowsThePosition_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("keyIndex");
+    QTest::newRow("first byte") << 0 << 0;
+    QTest::newRow("15") << 15 << 0;
+    QTest::newRow("16 takes the next key byte") << 16 << 1;
+    QTest::newRow("1008") << 1008 << 63;
+    QTest::newRow("1023") << 1023 << 63;
+    QTest::newRow("1024 steps per kilobyte") << 1024 << 1;
+    QTest::newRow("2047") << 2047 << 1;
+    QTest::newRow("2048") << 2048 << 2;
+    QTest::newRow("wraps around the key") << 150 * 1024 << 50;
+  }
+  void keyIndexFollowsThePosition() {
+    QFETCH(int, position);
+    QFETCH(int, keyIndex);
+    const QByteArray key = CountingKey(100);
+    const QString path = dir.filePath("zeros.bin");
+    WriteWhole(path, key, QByteArray(position + 1, '\0'));
+    const QByteArray stored = Raw(path);
+    QCOMPARE(quint8(stored.at(position)), quint8(key.at(keyIndex) ^ 0x80));
+  }
+
+  void plainPrefixIsStoredAsWritten() {
+    const QString path = dir.filePath("prefix.bin");
+    const QByteArray plain = Pattern(20);
+    WriteWhole(path, QByteArray(1, 'k'), plain, 8);
+    const QByteArray stored = Raw(path);
+    QCOMPARE(stored.left(8), plain.left(8));
+    for (int i = 8; i < plain.size(); ++i)
+      QCOMPARE(quint8(stored.at(i)), quint8(plain.at(i) ^ 'k' ^ 0x80));
+  }
+
+  void callerBufferIsUnchanged() {
+    const QByteArray plain = Pattern(5000);
+    QByteArray buffer = plain;
+    FileEncr f(dir.filePath("b.bin"), CountingKey(7));
+    QVERIFY(f.Open(File::ModeReplace).Check());
+    QVERIFY(f.Write(buffer.constData(), buffer.size()).Check());
+    QCOMPARE(buffer, plain);
+  }
+
+  // Later steps patch records in the middle of enciphered files.
+  void patchInTheMiddleReadsBackWhole() {
+    const QString path = dir.filePath("patched.bin");
+    const QByteArray key = CountingKey(13);
+    QByteArray expected = Pattern(5000);
+    WriteWhole(path, key, expected, 4);
+    {
+      FileEncr f(path, key, 4);
+      QVERIFY(f.Open(File::ModeReadWrite).Check());
+      // One patch across the kilobyte boundary, one far inside, one in the prefix.
+      for (int at : {1018, 3333, 2}) {
+        const QByteArray patch = QByteArray("PATCHED!").left(at == 2 ? 4 : 8);
+        QVERIFY(f.Seek(at).Check());
+        QVERIFY(f.WriteBytes(patch).Check());
+        expected.replace(at, patch.size(), patch);
+      }
+      QVERIFY(f.Close().Check());
+    }
+    FileEncr f(path, key, 4);
+    QVERIFY(f.Open(File::ModeRead).Check());
+    ByteArray whole;
+    QVERIFY(f.ReadBytes(whole, -1).Check());
+    QCOMPARE(QByteArray(whole), expected);
+    // And in pieces from anywhere.
+    for (int at : {0, 15, 1000, 1023, 4990}) {
+      QVERIFY(f.Seek(at).Check());
+      ByteArray piece;
+      QVERIFY(f.ReadBytes(piece, 10).Check());
+      QCOMPARE(QByteArray(piece), expected.mid(at, 10));
+    }
+  }
+
+  void shortReadStillReportsTheEnd() {
+    const QString path = dir.filePath("short.bin");
+    WriteWhole(path, CountingKey(3), "0123456789");
+    FileEncr f(path, CountingKey(3));
+    QVERIFY(f.Open(File::ModeRead).Check());
+    QVERIFY(f.Seek(6).Check());
+    char buffer[10];
+    qint64 got = 0;
+    Error e = f.Read(buffer, 10, &got);
+    QVERIFY(e.IsCode(362));
+    e.MarkSeen();
+    QCOMPARE(got, qint64(4));
+    QCOMPARE(QByteArray(buffer, 4), QByteArray("6789"));
+  }
+
+  void typedValuesRoundTrip_data() {
+    QTest::addColumn<bool>("little");
+    QTest::newRow("little") << true;
+    QTest::newRow("big") << false;
+  }
+  void typedValuesRoundTrip() {
+    QFETCH(bool, little);
+    const QString path = dir.filePath("typed.bin");
+    const QByteArray key = CountingKey(9);
+    const String wideText = QString::fromUtf8("Größe €5");
+    {
+      FileEncr f(path, key);
+      f.SetLittleEndian(little);
+      QVERIFY(f.Open(File::ModeReplace).Check());
+      QVERIFY(f.WriteInt32(-123456).Check());
+      QVERIFY(f.WriteString("narrow").Check());
+      QVERIFY(f.WriteString(wideText).Check());
+      QVERIFY(f.WriteCountedBytes(QByteArray("\x00\x01\xff", 3)).Check());
+    }
+    FileEncr f(path, key);
+    f.SetLittleEndian(little);
+    QVERIFY(f.Open(File::ModeRead).Check());
+    qint32 number = 0;
+    String narrow, wide;
+    ByteArray counted;
+    QVERIFY(f.ReadInt32(number).Check());
+    QVERIFY(f.ReadString(narrow).Check());
+    QVERIFY(f.ReadString(wide).Check());
+    QVERIFY(f.ReadCountedBytes(counted).Check());
+    QCOMPARE(number, -123456);
+    QCOMPARE(QString(narrow), QString("narrow"));
+    QCOMPARE(QString(wide), QString(wideText));
+    QCOMPARE(QByteArray(counted), QByteArray("\x00\x01\xff\x00", 4));
+    QVERIFY(f.AtEnd());
+  }
+
+  void copyDeciphersIntoAPlainFile() {
+    const QString path = dir.filePath("enc.bin");
+    const QByteArray plain = Pattern(3000);
+    WriteWhole(path, CountingKey(5), plain);
+    FileEncr source(path, CountingKey(5));
+    File target(dir.filePath("plain.bin"));
+    QVERIFY(source.CopyTo(target, 0, -1, 100).Check());
+    QCOMPARE(Raw(dir.filePath("plain.bin")), plain.mid(100));
+  }
+
+ private:
+  QTemporaryDir dir;
+};
+
+ZE4_TEST(TestFileEncr)
+#include "test_FileEncr.moc"
