@@ -4,13 +4,15 @@
 #include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTextStream>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "Ze4/sys/Codec.h"
+#include "Ze4/sys/StrParser.h"
 
 namespace {
 
@@ -449,16 +451,14 @@ void File::ReadAllLatin1(String& text) { text = Latin1(ReadAll()); }
 
 ArrayP<String> File::ReadLines(const String& commentSeparator, bool skipEmpty, bool trim) {
   ArrayP<String> lines;
-  const String text = Utf8UpToNul(ReadAll());
-  for (const QString& part : text.split('\n')) {
-    QString piece = part.trimmed();
-    if (!commentSeparator.isEmpty()) {
-      const int at = piece.indexOf(commentSeparator);
-      if (at >= 0) piece = piece.left(at).trimmed();
-    }
+  // Every line is a piece, trimmed; blank lines stay (the tokenizer would
+  // merge a run of them into one separator).
+  for (const QString& line : Utf8UpToNul(ReadAll()).split('\n')) {
+    String piece = line.trimmed();
+    if (!commentSeparator.isEmpty()) piece = StrParser(piece, commentSeparator).GetToken();
     if (skipEmpty && piece.trimmed().isEmpty()) continue;
-    if (trim) piece = piece.trimmed();
-    lines.Add(String(piece));
+    if (trim) piece = String(piece.trimmed());
+    lines.Add(piece);
   }
   return lines;
 }
@@ -591,18 +591,18 @@ quint32 File::Crc32(qint64 position, qint64 length) {
   if (length <= 0 || length > available) length = available;
   qint64 bufferSize = std::min(kCrcBuffer, std::max<qint64>(length, 1));
   char* buffer = AllocateHalving(bufferSize);
-  uLong crc = crc32(0L, Z_NULL, 0);
+  quint32 crc = 0;
   Seek(position);
   qint64 rest = length;
   while (buffer && rest > 0) {
     const qint64 chunk = std::min(rest, bufferSize);
     if (!Read(buffer, chunk).IsOk()) break;
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(chunk));
+    crc = crc32(crc, buffer, chunk);
     rest -= chunk;
   }
   delete[] buffer;
   if (opened) Close(); else Seek(start);
-  return quint32(crc);
+  return crc;
 }
 
 // ---- Copies

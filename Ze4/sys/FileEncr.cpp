@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "Ze4/sys/TextScrambler.h"
+
 FileEncr::FileEncr(const QString& path, const QByteArray& key, qint32 plainPrefix)
     : File(path), plainPrefix(plainPrefix), key(key) {}
 
 FileEncr::FileEncr(const QFileInfo& info, const QByteArray& key, qint32 plainPrefix)
     : File(info), plainPrefix(plainPrefix), key(key) {}
+
+FileEncr::FileEncr(const QString& path, const StoredLiteral& key, qint32 plainPrefix)
+    : FileEncr(path, UnscrambleLiteralBytes(key), plainPrefix) {}
 
 FileEncr::~FileEncr() = default;
 

@@ -6,12 +6,16 @@
 // empty key stores the bytes as they are.
 
 #include "Ze4/sys/File.h"
+#include "Ze4/sys/StoredLiteral.h"
 
 class FileEncr : public File {
  public:
   // Bytes at positions below plainPrefix are stored as they are.
   FileEncr(const QString& path, const QByteArray& key, qint32 plainPrefix = 0);
   FileEncr(const QFileInfo& info, const QByteArray& key, qint32 plainPrefix = 0);
+  // Under a key the program keeps scrambled (or its replacement from the
+  // settings); the plain key lives only inside this object.
+  FileEncr(const QString& path, const StoredLiteral& key, qint32 plainPrefix = 0);
   ~FileEncr() override;
 
   // Enciphers or deciphers the buffer in place as if its first byte lay at

@@ -171,6 +171,23 @@ class TestFileEncr : public QObject {
     QVERIFY(f.AtEnd());
   }
 
+  void keyFromTheStoredLiterals() {
+    StoredLiteral& literal = StoredLiterals::HelpKey;
+    QVERIFY(literal.SetPlain(ByteArray("settings key")));
+    const QString path = dir.filePath("help.bin");
+    {
+      FileEncr f(path, literal);
+      QVERIFY(f.Open(File::ModeReplace).Check());
+      QVERIFY(f.WriteString("topic").Check());
+    }
+    literal.Restore();
+    FileEncr f(path, QByteArray("settings key"));
+    QVERIFY(f.Open(File::ModeRead).Check());
+    String back;
+    QVERIFY(f.ReadString(back).Check());
+    QCOMPARE(QString(back), QString("topic"));
+  }
+
   void copyDeciphersIntoAPlainFile() {
     const QString path = dir.filePath("enc.bin");
     const QByteArray plain = Pattern(3000);
