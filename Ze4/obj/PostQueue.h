@@ -1,0 +1,72 @@
+#pragma once
+// The posted-event queue: deliveries handed over now and made later, on the
+// main thread, by the dispatcher. Any thread may post; only the main thread
+// delivers.
+//
+// Lock order: whoever needs both the registry lock and the queue lock takes
+// the registry lock first.
+
+#include <QtCore/QMutex>
+#include <QtCore/QVector>
+#include <limits>
+
+#include "Ze4/sys/Array.h"
+
+class Evn;
+class Object;
+
+// A 32-bit millisecond count, the form delays take in code.
+struct Ms {
+  qint32 value = 0;
+  void Set(qint32 ms) { value = ms; }
+};
+
+// Milliseconds, for delays and for due times on the program clock. The due
+// time of the largest value stands for "now" and is never waited for.
+struct Ticks {
+  qint64 value = 0;
+
+  Ticks() = default;
+  explicit Ticks(qint64 ms) : value(ms) {}
+  void Zero() { value = 0; }
+  void FromLong(qint64 ms) { value = ms; }
+  void Copy(const Ticks& other) { value = other.value; }
+  void FromMs(const Ms& ms) { value = qint64(ms.value); }
+  bool IsZero() const { return value == 0; }
+  bool IsNow() const { return value == std::numeric_limits<qint64>::max(); }
+
+  // The program clock in 64-bit milliseconds, so due times do not wrap.
+  static qint64 NowMs();
+};
+
+// One posted delivery. A record without a target or without an event is
+// dropped by the dispatcher.
+struct QueueRecord {
+  Object* target = nullptr;
+  Evn* event = nullptr;
+  Ticks due;
+
+  // Marks the event as queued.
+  QueueRecord(Object* target, Evn* event, const Ticks& due);
+};
+
+// The queue does not own its records: whoever removes one frees it.
+using QueueArray = gArrayP<QVector<QueueRecord*>, QueueRecord>;
+
+// Recursive; held around every read or change of the queue, never while an
+// event is delivered.
+QMutex* QueueLock();
+
+// Direct access for the dispatcher and diagnostics, each under the queue lock.
+int QueueCount();
+QueueRecord* QueueRecordAt(int index);  // null past the end
+int QueueIndexOf(const QueueRecord* record);
+void QueueRemoveAt(int index);  // frees the record
+
+// For the destructors of objects and events.
+// Clears the target of every record that targets the object.
+void ForgetQueuedTarget(Object* target);
+// Clears the event and the target of every record that holds the event.
+void ForgetQueuedEvent(Evn* event);
+// Removes and frees every record that holds the event.
+void RemoveQueuedEvent(Evn* event);
