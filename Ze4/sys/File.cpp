@@ -60,8 +60,7 @@ QString TempPathBeside(const QString& target) {
   const QFileInfo info(target);
   for (;;) {
     const QString candidate = info.absolutePath() + "/." + info.fileName() + "." +
-                              QString::number(QRandomGenerator::global()->generate(), 36) +
-                              ".tmp";
+                              QString::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
     if (!QFileInfo::exists(candidate)) return candidate;
   }
 }
@@ -87,7 +86,8 @@ String Latin1(const QByteArray& bytes) {
 }
 
 String Utf8UpToNul(const QByteArray& bytes) {
-  return String(QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
+  return String(
+      QString::fromUtf8(bytes.constData(), int(qstrnlen(bytes.constData(), uint(bytes.size())))));
 }
 
 }  // namespace
@@ -133,8 +133,7 @@ Error File::Open(int bits) {
   if (bits & ModeText) mode |= QIODevice::Text;
   const String path = AbsoluteFilePath();
   const bool replace = (bits & ModeReplace) && !(bits & ModeAppend) && !isOpen();
-  if (!(bits & (ModeReadWrite | ModeReplace)) && !QFile::exists())
-    return Error(kMissing, path);
+  if (!(bits & (ModeReadWrite | ModeReplace)) && !QFile::exists()) return Error(kMissing, path);
 
   if (!replace) {
     if (!QFile::open(mode)) return Error(kOpenFailed, path + "\n" + errorString());
@@ -147,11 +146,16 @@ Error File::Open(int bits) {
   const QFileInfo targetInfo(path);
   if (targetInfo.exists()) {
     QFile probe(path);
-    if (!probe.open(QIODevice::ReadWrite)) return Error(kOpenFailed, path + "\n" + probe.errorString());
+    if (!probe.open(QIODevice::ReadWrite))
+      return Error(kOpenFailed, path + "\n" + probe.errorString());
   }
+  // Through a symbolic link the file it points to is replaced, not the link.
+  const QString real = targetInfo.isSymLink() && targetInfo.exists()
+                           ? targetInfo.canonicalFilePath()
+                           : QString(path);
   QString temp;
   do {
-    temp = TempPathBeside(path);
+    temp = TempPathBeside(real);
     QFile::setFileName(temp);
     if (QFile::open(mode | QIODevice::NewOnly)) break;
     const QString reason = errorString();
@@ -161,6 +165,7 @@ Error File::Open(int bits) {
   } while (true);
   if (targetInfo.exists()) setPermissions(QFile::permissions(path));
   replaceTarget = path;
+  replaceReal = real;
   replaceFailed = false;
   return Error();
 }
@@ -180,7 +185,7 @@ Error File::Close() {
     QFile::remove(temp);
     return flushed ? Error() : Error(kWriteFailed, target);
   }
-  if (!ReplaceWith(temp, target)) {
+  if (!ReplaceWith(temp, replaceReal)) {
     const String reason = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(temp);
     return Error(kRenameFailed, target + "--" + reason);
@@ -226,11 +231,16 @@ Error File::Seek(qint64 position) {
 
 Error File::ErrorFromDevice(int deviceCode, int fallbackCode, const String& detail) const {
   switch (deviceCode) {
-    case QFileDevice::ReadError: return Error(kReadFailed, "");
-    case QFileDevice::WriteError: return Error(kWriteFailed, "");
-    case QFileDevice::PermissionsError: return Error(kPermissions, "");
-    case QFileDevice::CopyError: return Error(kCopyFailed, "");
-    default: return Error(fallbackCode, detail.isEmpty() ? AbsoluteFilePath() : detail);
+    case QFileDevice::ReadError:
+      return Error(kReadFailed, "");
+    case QFileDevice::WriteError:
+      return Error(kWriteFailed, "");
+    case QFileDevice::PermissionsError:
+      return Error(kPermissions, "");
+    case QFileDevice::CopyError:
+      return Error(kCopyFailed, "");
+    default:
+      return Error(fallbackCode, detail.isEmpty() ? AbsoluteFilePath() : detail);
   }
 }
 
@@ -578,8 +588,14 @@ int File::Compare(File& other, qint64 pos1, qint64 length1, qint64 pos2, qint64 
       rest -= chunk;
     }
   }
-  if (opened1) Close(); else Seek(start1);
-  if (opened2) other.Close(); else other.Seek(start2);
+  if (opened1)
+    Close();
+  else
+    Seek(start1);
+  if (opened2)
+    other.Close();
+  else
+    other.Seek(start2);
   return result;
 }
 
@@ -601,7 +617,10 @@ quint32 File::Crc32(qint64 position, qint64 length) {
     rest -= chunk;
   }
   delete[] buffer;
-  if (opened) Close(); else Seek(start);
+  if (opened)
+    Close();
+  else
+    Seek(start);
   return crc;
 }
 
@@ -699,7 +718,8 @@ Error File::CopyIfNewer(const String& destination) {
 Error File::MoveTo(const String& destination) {
   String target = destination;
   const QFileInfo asGiven(target);
-  if (asGiven.isDir()) target = asGiven.absoluteFilePath() + "/" + QFileInfo(AbsoluteFilePath()).fileName();
+  if (asGiven.isDir())
+    target = asGiven.absoluteFilePath() + "/" + QFileInfo(AbsoluteFilePath()).fileName();
   const QFileInfo info(target);
   if (!QFileInfo(info.absolutePath()).isDir()) return Error(kNoTargetFolder, info.absolutePath());
   if (info.exists()) return Error(kTargetExists, target);

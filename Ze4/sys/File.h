@@ -130,5 +130,6 @@ class File : public QFile {
   quint16 flags = FlagLittleEndian;
   // While a ModeReplace file is open: the path it will replace.
   String replaceTarget;
+  String replaceReal;  // the file that target names, through a link
   bool replaceFailed = false;
 };

@@ -1,8 +1,8 @@
 #include <QtTest/QtTest>
 
+#include <zlib.h>
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
-#include <zlib.h>
 
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/File.h"
@@ -12,7 +12,8 @@ namespace {
 QStringList* reports = nullptr;
 
 void CaptureReport(ErrorData& record, const String& extra) {
-  if (reports) reports->append(QString("%1:%2%3").arg(record.Code().Get()).arg(record.Detail(), extra));
+  if (reports)
+    reports->append(QString("%1:%2%3").arg(record.Code().Get()).arg(record.Detail(), extra));
   record.SetFlag(ErrorData::Reported);
 }
 
@@ -31,8 +32,8 @@ void Put(const QString& path, const QByteArray& bytes) {
 // The code of a result, which counts as looked at.
 int CodeOf(Error e) {
   e.MarkSeen();
-  for (int code : {0, 357, 359, 360, 361, 362, 363, 365, 366, 367, 368, 369, 370, 372, 375, 376,
-                   377, 381})
+  for (int code :
+       {0, 357, 359, 360, 361, 362, 363, 365, 366, 367, 368, 369, 370, 372, 375, 376, 377, 381})
     if (e.IsCode(code)) return code;
   return -1;
 }
@@ -80,8 +81,14 @@ class TestFile : public QObject {
     QTest::addColumn<QByteArray>("stored");
     QTest::newRow("little") << true << 0x1234 << 0x01020304 << QByteArray::fromHex("341204030201");
     QTest::newRow("big") << false << 0x1234 << 0x01020304 << QByteArray::fromHex("123401020304");
-    QTest::newRow("negative little") << true << -2 << -2 << QByteArray::fromHex("feff" "feffffff");
-    QTest::newRow("negative big") << false << -32768 << int(0x80000000) << QByteArray::fromHex("8000" "80000000");
+    QTest::newRow("negative little") << true << -2 << -2
+                                     << QByteArray::fromHex(
+                                            "feff"
+                                            "feffffff");
+    QTest::newRow("negative big") << false << -32768 << int(0x80000000)
+                                  << QByteArray::fromHex(
+                                         "8000"
+                                         "80000000");
   }
   void integersFollowTheByteOrder() {
     QFETCH(bool, little);
@@ -118,13 +125,16 @@ class TestFile : public QObject {
     QTest::addColumn<int>("wide");
     QTest::newRow("narrow") << true << "abc" << QByteArray::fromHex("0300616263") << 0;
     QTest::newRow("narrow big") << false << "abc" << QByteArray::fromHex("0003616263") << 0;
-    QTest::newRow("latin-1 stays narrow") << true << QString::fromUtf8("é") << QByteArray::fromHex("0100e9") << 0;
+    QTest::newRow("latin-1 stays narrow")
+        << true << QString::fromUtf8("é") << QByteArray::fromHex("0100e9") << 0;
     QTest::newRow("empty") << true << "" << QByteArray::fromHex("0000") << 0;
     // Length 5: the 0x00 byte, one unit, the terminator.
-    QTest::newRow("wide") << true << QString::fromUtf8("€") << QByteArray::fromHex("050000ac200000") << 1;
-    QTest::newRow("wide big") << false << QString::fromUtf8("€") << QByteArray::fromHex("00050020ac0000") << 1;
-    QTest::newRow("wide two units") << true << QString::fromUtf8("a€")
-                                    << QByteArray::fromHex("0700006100ac200000") << 1;
+    QTest::newRow("wide") << true << QString::fromUtf8("€") << QByteArray::fromHex("050000ac200000")
+                          << 1;
+    QTest::newRow("wide big") << false << QString::fromUtf8("€")
+                              << QByteArray::fromHex("00050020ac0000") << 1;
+    QTest::newRow("wide two units")
+        << true << QString::fromUtf8("a€") << QByteArray::fromHex("0700006100ac200000") << 1;
   }
   void stringLayouts() {
     QFETCH(bool, little);
@@ -183,9 +193,12 @@ class TestFile : public QObject {
     QTest::addColumn<int>("terminator");
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint64>("endPos");
-    QTest::newRow("terminated") << QByteArray::fromHex("680069000000ffff") << 0 << "hi" << qint64(6);
-    QTest::newRow("own terminator") << QByteArray::fromHex("68002e0069") << 0x2e << "h" << qint64(4);
-    QTest::newRow("no terminator at the end") << QByteArray::fromHex("68006900") << 0 << "hi" << qint64(4);
+    QTest::newRow("terminated") << QByteArray::fromHex("680069000000ffff") << 0 << "hi"
+                                << qint64(6);
+    QTest::newRow("own terminator")
+        << QByteArray::fromHex("68002e0069") << 0x2e << "h" << qint64(4);
+    QTest::newRow("no terminator at the end")
+        << QByteArray::fromHex("68006900") << 0 << "hi" << qint64(4);
   }
   void text16() {
     QFETCH(QByteArray, stored);
@@ -226,7 +239,9 @@ class TestFile : public QObject {
       QVERIFY(f.WriteCountedBytes(QByteArray()).Check());
       QCOMPARE(CodeOf(f.WriteCountedBytes(QByteArray(32768, 'a'))), 360);
     }
-    QCOMPARE(Raw(path).toHex(), QByteArray("0300" "78797a" "0000"));
+    QCOMPARE(Raw(path).toHex(), QByteArray("0300"
+                                           "78797a"
+                                           "0000"));
     File f(path);
     QVERIFY(f.Open(File::ModeRead).Check());
     ByteArray back;
@@ -372,6 +387,20 @@ class TestFile : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.bin"});
   }
 
+  void replaceThroughALinkReplacesItsFile() {
+    const QString real = dir.filePath("real.bin");
+    const QString link = dir.filePath("link.bin");
+    Put(real, "old");
+    QVERIFY(QFile::link(real, link));
+    {
+      File f(link);
+      QVERIFY(f.Open(File::ModeReplace).Check());
+      QVERIFY(f.WriteLine("new").Check());
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(Raw(real), QByteArray("new\n"));
+  }
+
   void failedReplaceLeavesTheOldFileWhole() {
     const QString path = dir.filePath("doc.bin");
     Put(path, "old content");
@@ -484,7 +513,8 @@ class TestFile : public QObject {
     QTest::newRow("shorter") << QByteArray("abc") << QByteArray("abcd") << -1;
     QTest::newRow("longer") << QByteArray("abcde") << QByteArray("abcd") << 1;
     QTest::newRow("lower byte") << QByteArray("abca") << QByteArray("abcb") << -1;
-    QTest::newRow("higher late") << QByteArray(70000, 'x') + "z" << QByteArray(70000, 'x') + "y" << 1;
+    QTest::newRow("higher late") << QByteArray(70000, 'x') + "z" << QByteArray(70000, 'x') + "y"
+                                 << 1;
   }
   void compare() {
     QFETCH(QByteArray, first);

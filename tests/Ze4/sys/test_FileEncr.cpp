@@ -26,7 +26,8 @@ QByteArray Pattern(int length) {
 }
 
 // The plain bytes stored through an enciphered file at position 0.
-void WriteWhole(const QString& path, const QByteArray& key, const QByteArray& plain, int prefix = 0) {
+void WriteWhole(const QString& path, const QByteArray& key, const QByteArray& plain,
+                int prefix = 0) {
   FileEncr f(path, key, prefix);
   QVERIFY(f.Open(File::ModeReplace).Check());
   QVERIFY(f.WriteBytes(plain).Check());
