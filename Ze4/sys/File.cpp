@@ -12,6 +12,7 @@
 #include <new>
 
 #include "Ze4/sys/Codec.h"
+#include "Ze4/sys/FileInfo.h"
 #include "Ze4/sys/StrParser.h"
 
 namespace {
@@ -29,7 +30,6 @@ enum FileCode : int {
   kSeekBeyondEnd = 368,
   kSameFile = 369,
   kSeekFailed = 370,
-  kMakeFolderFailed = 372,
   kNoTargetFolder = 375,
   kTargetExists = 376,
   kNoSource = 377,
@@ -49,9 +49,7 @@ constexpr qint64 kMaxCopyBuffer = qint64(64) << 20;
 // Both paths name one existing file. Paths compare as the file system does;
 // a missing path is never the same file as anything.
 bool IsSameExistingFile(const QString& path1, const QString& path2) {
-  const QFileInfo a(path1), b(path2);
-  if (!a.exists() || !b.exists()) return false;
-  return a.canonicalFilePath() == b.canonicalFilePath();
+  return FileInfo(String(path1)).IsSameFile(FileInfo(String(path2)));
 }
 
 // A name beside the target that no file has yet; the file that will take the
@@ -546,8 +544,7 @@ Error File::Rename(const String& newName) {
 Error File::MakeFolder() {
   const String folder = FolderPath();
   if (QFileInfo::exists(folder)) return Error();
-  if (QDir().mkpath(folder)) return Error();
-  return Error(kMakeFolderFailed, folder);
+  return Dir().MakePath(folder);
 }
 
 bool File::IsNewerThan(const File& other, qint64* differenceMs) const {
@@ -626,7 +623,8 @@ quint32 File::Crc32(qint64 position, qint64 length) {
 
 // ---- Copies
 
-Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sourcePos) {
+Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sourcePos,
+                   const FSParms& parms) {
   const String sourcePath = AbsoluteFilePath();
   if (!QFile::exists()) return Error(kNoSource, sourcePath);
   if (IsSameExistingFile(sourcePath, destination.AbsoluteFilePath()))
@@ -661,6 +659,8 @@ Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sour
     result = Read(buffer, chunk);
     if (result.IsOk()) result = destination.PutBytes(buffer, chunk);
     rest -= chunk;
+    if (result.IsOk() && parms.progress)
+      parms.progress->SetFractionText(String(), float(length - rest));
   }
   delete[] buffer;
 
@@ -670,16 +670,18 @@ Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sour
     Error closed = destination.Close();
     if (result.IsOk()) result = closed;
   }
+  parms.ApplyPermissions(destination.AbsoluteFilePath());
   return result;
 }
 
-Error File::CopyToPath(const String& destination, qint64 destPos, qint64 length, qint64 sourcePos) {
+Error File::CopyToPath(const String& destination, qint64 destPos, qint64 length, qint64 sourcePos,
+                       const FSParms& parms) {
   if (IsSameExistingFile(AbsoluteFilePath(), destination)) return Error(kSameFile, destination);
   File target(destination);
-  return CopyTo(target, destPos, length, sourcePos);
+  return CopyTo(target, destPos, length, sourcePos, parms);
 }
 
-Error File::CopyFile(const String& destination) {
+Error File::CopyFile(const String& destination, const FSParms& parms) {
   const String source = AbsoluteFilePath();
   // Copying onto itself would first throw away what it copies.
   if (IsSameExistingFile(source, destination))
@@ -691,28 +693,31 @@ Error File::CopyFile(const String& destination) {
     Error e = ErrorFromDevice(error(), kCopyFailed, "");
     QFile::remove(temp);
     e.SetDetail(e.Text() + "\n" + source + " -> " + destination);
+    parms.ApplyPermissions(destination);
     return e;
   }
   if (!ReplaceWith(temp, destination)) {
     const String reason = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(temp);
+    parms.ApplyPermissions(destination);
     return Error(kCopyFailed, reason + "\n" + source + " -> " + destination);
   }
+  parms.ApplyPermissions(destination);
   return Error();
 }
 
-Error File::CopyToFolder(const String& folder) {
+Error File::CopyToFolder(const String& folder, const FSParms& parms) {
   if (!QFileInfo::exists(folder)) QDir().mkpath(folder);
-  return CopyFile(folder + "/" + QFileInfo(AbsoluteFilePath()).fileName());
+  return CopyFile(folder + "/" + QFileInfo(AbsoluteFilePath()).fileName(), parms);
 }
 
-Error File::CopyIfNewer(const String& destination) {
+Error File::CopyIfNewer(const String& destination, const FSParms& parms) {
   if (IsSameExistingFile(AbsoluteFilePath(), destination)) return Error();
   if (QFileInfo::exists(destination)) {
     File other(destination);
     if (!IsNewerThan(other)) return Error();
   }
-  return CopyFile(destination);
+  return CopyFile(destination, parms);
 }
 
 Error File::MoveTo(const String& destination) {

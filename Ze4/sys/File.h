@@ -14,6 +14,7 @@
 
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/ByteArray.h"
+#include "Ze4/sys/Dir.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 
@@ -113,11 +114,14 @@ class File : public QFile {
 
   // Copies a byte range through Read and Write, so either side may be
   // enciphered. A closed destination at position 0 is replaced whole.
-  Error CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sourcePos);
-  Error CopyToPath(const String& destination, qint64 destPos, qint64 length, qint64 sourcePos);
-  Error CopyFile(const String& destination);
-  Error CopyToFolder(const String& folder);
-  Error CopyIfNewer(const String& destination);
+  // Progress goes to the parms' receiver as the bytes copied so far.
+  Error CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sourcePos,
+               const FSParms& parms = FSParms());
+  Error CopyToPath(const String& destination, qint64 destPos, qint64 length, qint64 sourcePos,
+                   const FSParms& parms = FSParms());
+  Error CopyFile(const String& destination, const FSParms& parms = FSParms());
+  Error CopyToFolder(const String& folder, const FSParms& parms = FSParms());
+  Error CopyIfNewer(const String& destination, const FSParms& parms = FSParms());
   Error MoveTo(const String& destination);
 
   Error ErrorFromDevice(int deviceCode, int fallbackCode, const String& detail) const;

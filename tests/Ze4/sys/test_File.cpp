@@ -38,6 +38,16 @@ int CodeOf(Error e) {
   return -1;
 }
 
+class ProgressLog : public FsProgress {
+ public:
+  void SetFractionText(const String& text, float value) override {
+    texts << text;
+    values << value;
+  }
+  QStringList texts;
+  QVector<float> values;
+};
+
 // A file whose writes start failing once a byte budget is spent, as a full
 // disk would make them.
 class FailingFile : public File {
@@ -473,6 +483,26 @@ class TestFile : public QObject {
     QVERIFY(source.CopyToPath(dir.filePath("dst.bin"), 0, length, sourcePos).Check());
     QCOMPARE(Raw(dir.filePath("dst.bin")), copied);
     QVERIFY(!source.IsOpen());
+  }
+
+  void copyReportsProgressAndSetsPermissions() {
+    Put(dir.filePath("src.bin"), QByteArray(1000, 'p'));
+    File source(dir.filePath("src.bin"));
+    ProgressLog progress;
+    FSParms parms;
+    parms.progress = &progress;
+    parms.permissions = QFile::ReadOwner | QFile::WriteOwner;
+    QVERIFY(source.CopyToPath(dir.filePath("dst.bin"), 0, -1, 100, parms).Check());
+    QCOMPARE(progress.values, QVector<float>{900});
+    QCOMPARE(progress.texts, QStringList{QString()});
+    QCOMPARE(QFile::permissions(dir.filePath("dst.bin")) & 0x7077,
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    FSParms readOnly;
+    readOnly.permissions = QFile::ReadOwner;
+    QVERIFY(source.CopyFile(dir.filePath("copy.bin"), readOnly).Check());
+    QCOMPARE(QFile::permissions(dir.filePath("copy.bin")) & 0x7077,
+             QFile::Permissions(QFile::ReadOwner));
   }
 
   void copyIntoTheMiddleNeedsAnOpenDestination() {
