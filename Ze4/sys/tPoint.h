@@ -1,0 +1,174 @@
+#pragma once
+// Points and sizes over int (pixels) and float, the point list, and the float
+// 3-vector. A size is a point whose x is the width and y the height, so sizes
+// share the points' text form.
+
+#include <QtCore/QPoint>
+#include <QtCore/QPointF>
+#include <QtCore/QSize>
+#include <QtGui/QVector3D>
+#include <cstddef>
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Stringable.h"
+
+class Angle;
+class Point;
+
+template <class T>
+class tPoint : public Stringable {
+ public:
+  T x = 0;
+  T y = 0;
+
+  tPoint() = default;
+  tPoint(T x, T y) : x(x), y(y) {}
+  tPoint(const tPoint& other) : Stringable(), x(other.x), y(other.y) {}
+  tPoint& operator=(const tPoint& other) {
+    x = other.x;
+    y = other.y;
+    return *this;
+  }
+
+  void Set(T nx, T ny) {
+    x = nx;
+    y = ny;
+  }
+  T X() const { return x; }
+  T Y() const { return y; }
+
+  // Multiplies x by the size's width and y by its height.
+  void Scale(const tPoint& size) {
+    x *= size.x;
+    y *= size.y;
+  }
+  // x divided by the size's width, y by its height; an int division by a
+  // zero extent gives 0 rather than a crash.
+  tPoint DividedBy(const tPoint& size) const;
+
+  // An int point from a float one: truncated toward zero, or with round set,
+  // each number to its nearest whole number with halves away from zero.
+  static Point FromPointF(const tPoint<float>& p, bool round);
+
+  String ToString(const char* fmt) const override;
+  tPoint& FromString(const String& text, const char* fmt) override;
+  // Both numbers are 0; a NaN is not 0, so an unset global point is not null.
+  bool IsNull() const override;
+  const char* DefaultFmt() const override;
+};
+
+extern template class tPoint<int>;
+extern template class tPoint<float>;
+
+template <class T>
+class tSize : public tPoint<T> {
+ public:
+  tSize() = default;
+  tSize(T width, T height) : tPoint<T>(width, height) {}
+  T Width() const { return this->x; }
+  T Height() const { return this->y; }
+};
+
+class Point : public tPoint<int> {
+ public:
+  Point() = default;
+  Point(int x, int y) : tPoint<int>(x, y) {}
+  Point(const tPoint<int>& p) : tPoint<int>(p) {}
+  Point(const QPoint& p) : tPoint<int>(p.x(), p.y()) {}
+
+  // The Euclidean distance, truncated.
+  int Distance(const tPoint<int>& other) const;
+  operator QPoint() const { return QPoint(x, y); }
+};
+
+class Size : public tSize<int> {
+ public:
+  Size() = default;
+  Size(int width, int height) : tSize<int>(width, height) {}
+  explicit Size(const tPoint<int>& p) : tSize<int>(p.x, p.y) {}
+  Size(const QSize& s) : tSize<int>(s.width(), s.height()) {}
+  operator QSize() const { return QSize(x, y); }
+};
+
+class PointF : public tPoint<float> {
+ public:
+  PointF() = default;
+  PointF(float x, float y) : tPoint<float>(x, y) {}
+  PointF(const tPoint<float>& p) : tPoint<float>(p) {}
+  PointF(const tPoint<int>& p) : tPoint<float>(float(p.x), float(p.y)) {}
+  PointF(const QPoint& p) : tPoint<float>(float(p.x()), float(p.y())) {}
+  PointF(const QPointF& p) : tPoint<float>(float(p.x()), float(p.y())) {}
+
+  // The length of the vector (x, y).
+  float Length() const;
+  // Turns this point about the centre by the angle.
+  void RotateAround(const tPoint<float>& centre, const Angle& angle);
+  operator QPointF() const { return QPointF(x, y); }
+};
+
+// A point in global screen coordinates. A default one holds NaN: not set.
+class PointGlobal : public PointF {
+ public:
+  PointGlobal();
+  PointGlobal(float x, float y) : PointF(x, y) {}
+  PointGlobal(const tPoint<float>& p) : PointF(p) {}
+  PointGlobal& operator=(const tPoint<float>& p) {
+    Set(p.x, p.y);
+    return *this;
+  }
+};
+
+class SizeF : public tSize<float> {
+ public:
+  SizeF() = default;
+  SizeF(float width, float height) : tSize<float>(width, height) {}
+  explicit SizeF(const tPoint<float>& p) : tSize<float>(p.x, p.y) {}
+  SizeF(const Size& s) : tSize<float>(float(s.x), float(s.y)) {}
+};
+
+PointF operator+(const tPoint<float>& a, const tPoint<float>& b);
+PointF operator-(const tPoint<float>& a, const tPoint<float>& b);
+Point operator-(const tPoint<int>& a, const tPoint<int>& b);
+tPoint<float>& operator+=(tPoint<float>& a, const tPoint<float>& b);
+PointF operator/(const tPoint<float>& p, float divisor);
+// (x1 - x2) / (y1 - y2); against the origin, a size's width / height.
+double Ratio(const tPoint<int>& a, const tPoint<int>& b);
+// The products x1 x2 and y1 y2.
+PointF Mul(const tPoint<float>& a, const tPoint<float>& b);
+// The point p turned about the centre by the angle.
+PointF RotateAround(const tPoint<float>& p, const tPoint<float>& centre, const Angle& angle);
+
+// A list of float points; its text form is all numbers in order, x1, y1, x2,
+// y2 and so on, joined by the format.
+class arrPointF : public Stringable, public ArrayR<PointF> {
+ public:
+  arrPointF() = default;
+  arrPointF(const arrPointF& other) : Stringable(), ArrayR<PointF>(other) {}
+  arrPointF& operator=(const arrPointF& other) {
+    ArrayR<PointF>::operator=(other);
+    return *this;
+  }
+
+  String ToString(const char* fmt) const override;
+  // An odd count of numbers gives a last point whose y is 0.
+  arrPointF& FromString(const String& text, const char* fmt) override;
+  bool IsNull() const override { return Count() == 0; }
+  const char* DefaultFmt() const override { return ","; }
+};
+
+class Vector3F {
+ public:
+  float x = 0;
+  float y = 0;
+  float z = 0;
+
+  Vector3F(float x = 0, float y = 0, float z = 0) : x(x), y(y), z(z) {}
+  Vector3F(const QVector3D& v) : x(v.x()), y(v.y()), z(v.z()) {}
+
+  Vector3F operator+(const Vector3F& o) const { return Vector3F(x + o.x, y + o.y, z + o.z); }
+  Vector3F operator-(const Vector3F& o) const { return Vector3F(x - o.x, y - o.y, z - o.z); }
+  Vector3F operator/(float d) const { return Vector3F(x / d, y / d, z / d); }
+};
+
+// Exchanges the contents of two blocks of count bytes (two values of one type).
+void SwapMem(void* a, void* b, std::size_t count);

@@ -1,0 +1,193 @@
+#include "Ze4/sys/tRect.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Ze4/sys/Angle.h"
+
+namespace {
+
+// Nearest whole number, halves away from zero.
+int RoundToInt(float v) {
+  const double d = v;
+  return FloatToInt(float(d >= 0 ? std::trunc(d + 0.5) : -std::trunc(0.5 - d)));
+}
+
+}  // namespace
+
+template <class T>
+tRect<T> tRect<T>::Normalized() const {
+  tRect r(*this);
+  if (r.width < 0) {
+    r.x = Right();
+    r.width = -r.width;
+  }
+  if (r.height < 0) {
+    r.y = Bottom();
+    r.height = -r.height;
+  }
+  return r;
+}
+
+template <class T>
+String tRect<T>::ToString(const char* fmt) const {
+  const String sep(fmt);
+  const T v[4] = {x, y, width, height};
+  String out;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) out += sep;
+    if constexpr (IsInt) out += String::FromInt(v[i]);
+    else out += String::FromDouble(-1, v[i]);
+  }
+  return out;
+}
+
+template <class T>
+tRect<T>& tRect<T>::FromString(const String& text, const char* fmt) {
+  float v[4];
+  ReadFloats(text, fmt, v, 4);
+  if constexpr (IsInt)
+    Set(FloatToInt(v[0]), FloatToInt(v[1]), FloatToInt(v[2]), FloatToInt(v[3]));
+  else
+    Set(v[0], v[1], v[2], v[3]);
+  return *this;
+}
+
+template class tRect<int>;
+template class tRect<float>;
+
+Rect Rect::FromRectF(const tRect<float>& r, bool round) {
+  if (!round || r.IsNull())
+    return Rect(FloatToInt(r.x), FloatToInt(r.y), FloatToInt(r.width), FloatToInt(r.height));
+  Rect out;
+  out.SetCorners(Point(RoundToInt(r.x), RoundToInt(r.y)),
+                 Point(RoundToInt(r.x + r.width) - 1, RoundToInt(r.y + r.height) - 1));
+  return out;
+}
+
+qint64 Rect::Area() const { return std::llabs(qint64(width) * height); }
+
+float Rect::Diagonal() const { return float(std::sqrt(double(width) * width + double(height) * height)); }
+
+Rect Rect::Union(const tRect<int>& other) const {
+  const Rect a = Normalized(), b = other.Normalized();
+  if (a.IsNull()) return b;
+  if (b.IsNull()) return a;
+  return Rect(Point(qMin(a.x, b.x), qMin(a.y, b.y)), Point(qMax(a.Right(), b.Right()), qMax(a.Bottom(), b.Bottom())));
+}
+
+Rect Rect::Intersection(const tRect<int>& other) const {
+  const Rect a = Normalized(), b = other.Normalized();
+  const int left = qMax(a.x, b.x), top = qMax(a.y, b.y);
+  const int right = qMin(a.Right(), b.Right()), bottom = qMin(a.Bottom(), b.Bottom());
+  if (right >= left && bottom >= top) return Rect(Point(left, top), Point(right, bottom));
+  return Rect();
+}
+
+void Rect::FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect) {
+  float wr = float(bounds.width) / float(width);
+  float hr = float(bounds.height) / float(height);
+  if (keepAspect) wr = hr = qMin(wr, hr);
+  if (shrink) {
+    if (wr < 1) width = FloatToInt(width * wr);
+    if (hr < 1) height = FloatToInt(height * hr);
+  }
+  if (Right() > bounds.Right()) MoveRightTo(bounds.Right());
+  if (Bottom() > bounds.Bottom()) MoveBottomTo(bounds.Bottom());
+  if (x < bounds.x) x = bounds.x;
+  if (y < bounds.y) y = bounds.y;
+}
+
+bool Rect::ContainsPoint(const tPoint<float>& p) const {
+  return x <= p.x && p.x <= Right() && y <= p.y && p.y <= Bottom();
+}
+
+RectF& RectF::SetEdges(float left, float top, float right, float bottom) {
+  MoveTo(left, top);
+  SetRight(right);
+  SetBottom(bottom);
+  return *this;
+}
+
+RectF RectF::Translated(const tPoint<float>& p) const {
+  RectF r(*this);
+  r += p;
+  return r;
+}
+
+PointGlobal RectF::GlobalTopLeft() const { return PointGlobal(x, y); }
+
+PointF RectF::AnchorPoint(int code) const {
+  switch (code) {
+    case kCenter: return Center();
+    case kTopLeft: return PointF(x, y);
+    case kTopRight: return TopRight();
+    case kBottomRight: return BottomRight();
+    case kBottomLeft: return BottomLeft();
+    case kMidLeft: return PointF(x, y + height / 2);
+    case kMidTop: return PointF(x + width / 2, y);
+    case kMidRight: return PointF(Right(), y + height / 2);
+    case kMidBottom: return PointF(x + width / 2, Bottom());
+    default: return PointF(0, 0);
+  }
+}
+
+bool RectF::Contains(const tRect<float>& other) const {
+  const RectF a = Normalized(), b = other.Normalized();
+  return b.x >= a.x && b.y >= a.y && b.Right() <= a.Right() && b.Bottom() <= a.Bottom();
+}
+
+void RectF::ClampPoint(tPoint<float>& p) const {
+  if (p.x < x) p.x = x;
+  if (p.y < y) p.y = y;
+  if (p.x > Right()) p.x = Right();
+  if (p.y > Bottom()) p.y = Bottom();
+}
+
+void RectF::KeepInsideH(const tRect<float>& bounds) {
+  if (x < bounds.x) x = bounds.x;
+  if (Right() > bounds.Right()) x -= Right() - bounds.Right();
+}
+
+void RectF::KeepInsideV(const tRect<float>& bounds) {
+  if (y < bounds.y) y = bounds.y;
+  if (Bottom() > bounds.Bottom()) y -= Bottom() - bounds.Bottom();
+}
+
+void RectF::CenterH(const tRect<float>& bounds, float offset) {
+  x = offset + bounds.x + (bounds.width - width) / 2;
+}
+
+void RectF::CenterV(const tRect<float>& bounds, float offset) {
+  y = offset + bounds.y + (bounds.height - height) / 2;
+}
+
+void RectF::AlignTo(int ownAnchor, const tRect<float>& other, int otherAnchor, const tPoint<float>& offset) {
+  Offset(RectF(other).AnchorPoint(otherAnchor) - AnchorPoint(ownAnchor) + offset);
+}
+
+RectF RectF::Rotated(const tPoint<float>& centre, const Angle& angle) const {
+  return RectF(RotateAround(TopLeft(), centre, angle), RotateAround(BottomRight(), centre, angle)).Normalized();
+}
+
+RectF operator*(const tRect<float>& r, float factor) {
+  return RectF(r.x * factor, r.y * factor, r.width * factor, r.height * factor);
+}
+
+RectF operator/(const tRect<float>& r, float divisor) { return r * (1 / divisor); }
+
+RectF operator-(const tRect<float>& a, const tRect<float>& b) {
+  return RectF(a.x - b.x, a.y - b.y, a.width - b.width, a.height - b.height);
+}
+
+PointF ClampToScreens(const tPoint<float>& p, const ArrayR<Rect>& screens, const tPoint<float>& fallback) {
+  for (int i = 0; i < screens.Count(); ++i)
+    if (screens.At(i).ContainsPoint(p)) return p;
+  for (int i = screens.Count() - 1; i >= 0; --i)
+    if (screens.At(i).ContainsPoint(fallback)) {
+      PointF out(p);
+      RectF(screens.At(i)).ClampPoint(out);
+      return out;
+    }
+  return fallback;
+}

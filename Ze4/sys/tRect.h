@@ -1,0 +1,230 @@
+#pragma once
+// Rectangles over int (pixels) and float. An int rectangle counts its right
+// and bottom edges inside (Right = x + width - 1, with x its last column when
+// the width is negative); a float one does not (Right = x + width).
+
+#include <QtCore/QRect>
+#include <QtCore/QRectF>
+#include <type_traits>
+
+#include "Ze4/sys/tPoint.h"
+
+class PointGlobal;
+
+template <class T>
+class tRect : public Stringable {
+ public:
+  T x = 0;
+  T y = 0;
+  T width = 0;
+  T height = 0;
+
+  tRect() = default;
+  tRect(T x, T y, T width, T height) : x(x), y(y), width(width), height(height) {}
+  // From a top-left and a bottom-right corner; for int rectangles both corners
+  // are inside.
+  tRect(const tPoint<T>& topLeft, const tPoint<T>& bottomRight) : x(topLeft.x), y(topLeft.y) {
+    SetBottomRight(bottomRight);
+  }
+  tRect(const tRect& o) : Stringable(), x(o.x), y(o.y), width(o.width), height(o.height) {}
+  tRect& operator=(const tRect& o) {
+    Set(o.x, o.y, o.width, o.height);
+    return *this;
+  }
+
+  void Set(T nx, T ny, T w, T h) {
+    x = nx;
+    y = ny;
+    width = w;
+    height = h;
+  }
+  T X() const { return x; }
+  T Y() const { return y; }
+  T Width() const { return width; }
+  T Height() const { return height; }
+  void SetX(T v) { x = v; }
+  void SetY(T v) { y = v; }
+  void SetWidth(T v) { width = v; }
+  void SetHeight(T v) { height = v; }
+  void SetSize(const tPoint<T>& size) {
+    width = size.x;
+    height = size.y;
+  }
+
+  T Right() const { return Far(x, width); }
+  T Bottom() const { return Far(y, height); }
+  // Move one edge and keep the opposite one.
+  void SetLeft(T nx) {
+    width += x - nx;
+    x = nx;
+  }
+  void SetTop(T ny) {
+    height += y - ny;
+    y = ny;
+  }
+  void SetTopLeft(const tPoint<T>& p) {
+    SetLeft(p.x);
+    SetTop(p.y);
+  }
+  void SetRight(T r) { width = Extent(x, r); }
+  void SetBottom(T b) { height = Extent(y, b); }
+  void SetBottomRight(const tPoint<T>& p) {
+    SetRight(p.x);
+    SetBottom(p.y);
+  }
+  void SetCorners(const tPoint<T>& topLeft, const tPoint<T>& bottomRight) {
+    SetTopLeft(topLeft);
+    SetBottomRight(bottomRight);
+  }
+
+  void MoveTo(T nx, T ny) {
+    x = nx;
+    y = ny;
+  }
+  void MoveTo(const tPoint<T>& p) { MoveTo(p.x, p.y); }
+  // Keep the size; put the right (bottom) edge at the coordinate.
+  void MoveRightTo(T r) { x = r - width + (IsInt ? 1 : 0); }
+  void MoveBottomTo(T b) { y = b - height + (IsInt ? 1 : 0); }
+  tPoint<T> TopLeft() const { return tPoint<T>(x, y); }
+
+  // A negative extent turned positive over the same pixels.
+  tRect Normalized() const;
+
+  String ToString(const char* fmt) const override;
+  tRect& FromString(const String& text, const char* fmt) override;
+  bool IsNull() const override { return x == 0 && y == 0 && width == 0 && height == 0; }
+  const char* DefaultFmt() const override { return ","; }
+
+ private:
+  static constexpr bool IsInt = std::is_same<T, int>::value;
+  static T Far(T pos, T extent) {
+    if (!IsInt) return pos + extent;
+    return extent >= 0 ? pos + extent - 1 : pos + extent + 1;
+  }
+  static T Extent(T pos, T far) {
+    if (!IsInt) return far - pos;
+    return far >= pos ? far - pos + 1 : far - pos - 1;
+  }
+};
+
+extern template class tRect<int>;
+extern template class tRect<float>;
+
+class RectF;
+
+class Rect : public tRect<int> {
+ public:
+  Rect() = default;
+  Rect(int x, int y, int width, int height) : tRect<int>(x, y, width, height) {}
+  Rect(const tRect<int>& r) : tRect<int>(r) {}
+  Rect(const QRect& r) : tRect<int>(r.x(), r.y(), r.width(), r.height()) {}
+  Rect(const tPoint<int>& topLeft, const tSize<int>& size) : tRect<int>(topLeft.x, topLeft.y, size.x, size.y) {}
+  Rect(const tPoint<int>& topLeft, const tPoint<int>& bottomRight) : tRect<int>(topLeft, bottomRight) {}
+
+  // An int rectangle from a float one: truncated, or with round set (and a
+  // rectangle that is not null) each edge to its nearest whole pixel, halves
+  // away from zero, so it covers the pixels from the rounded left edge up to
+  // the rounded right edge.
+  static Rect FromRectF(const tRect<float>& r, bool round);
+  static Rect FromRectF(const tRect<int>& r, bool round) { return Rect(r); }
+
+  // |width x height|, in 64 bits so that no size overflows.
+  qint64 Area() const;
+  Size GetSize() const { return Size(width, height); }
+  float Diagonal() const;
+  // The smallest rectangle over both (a null one is left out).
+  Rect Union(const tRect<int>& other) const;
+  // The pixels both cover; (0, 0, 0, 0) when they share none.
+  Rect Intersection(const tRect<int>& other) const;
+  // Shrinks (optionally keeping the aspect) and moves this rectangle into the
+  // bounds; one larger than the bounds ends at their top-left corner.
+  void FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect);
+  bool ContainsPoint(const tPoint<float>& p) const;
+  operator QRect() const { return QRect(x, y, width, height); }
+};
+
+class RectF : public tRect<float> {
+ public:
+  // Anchor codes of AnchorPoint and AlignTo.
+  enum Anchor {
+    kCenter = 1,
+    kTopLeft = 2,
+    kTopRight = 3,
+    kBottomRight = 4,
+    kBottomLeft = 5,
+    kMidLeft = 10,
+    kMidTop = 11,
+    kMidRight = 12,
+    kMidBottom = 13,
+  };
+
+  RectF() = default;
+  RectF(float x, float y, float width, float height) : tRect<float>(x, y, width, height) {}
+  RectF(const tRect<float>& r) : tRect<float>(r) {}
+  RectF(const tRect<int>& r) : tRect<float>(float(r.x), float(r.y), float(r.width), float(r.height)) {}
+  RectF(const QRectF& r) : tRect<float>(float(r.x()), float(r.y()), float(r.width()), float(r.height())) {}
+  // (x1, y1, x2 - x1, y2 - y1).
+  RectF(const tPoint<float>& topLeft, const tPoint<float>& bottomRight) : tRect<float>(topLeft, bottomRight) {}
+
+  // The rectangle (left, top, right - left, bottom - top).
+  RectF& SetEdges(float left, float top, float right, float bottom);
+  void Offset(const tPoint<float>& p) { MoveTo(x + p.x, y + p.y); }
+  RectF& operator+=(const tPoint<float>& p) {
+    Offset(p);
+    return *this;
+  }
+  RectF Translated(const tPoint<float>& p) const;
+  RectF Translated(const tRect<float>& by) const { return Translated(by.TopLeft()); }
+
+  PointF TopRight() const { return PointF(Right(), y); }
+  PointF BottomRight() const { return PointF(Right(), Bottom()); }
+  PointF BottomLeft() const { return PointF(x, Bottom()); }
+  PointGlobal GlobalTopLeft() const;
+  PointF Center() const { return PointF(x + width / 2, y + height / 2); }
+  // The point named by an anchor code; (0, 0) for an unknown code.
+  PointF AnchorPoint(int code) const;
+
+  // The other rectangle lies inside this one, edges included.
+  bool Contains(const tRect<float>& other) const;
+  // Moves the point into this rectangle.
+  void ClampPoint(tPoint<float>& p) const;
+  // Moves this rectangle into the bounds along one axis, its near edge first.
+  void KeepInsideH(const tRect<float>& bounds);
+  void KeepInsideV(const tRect<float>& bounds);
+  void CenterH(const tRect<float>& bounds, float offset = 0);
+  void CenterV(const tRect<float>& bounds, float offset = 0);
+  // Moves this rectangle so its anchor lands on the other's anchor, plus offset.
+  void AlignTo(int ownAnchor, const tRect<float>& other, int otherAnchor,
+               const tPoint<float>& offset = tPoint<float>());
+  // The rectangle spanned by the turned top-left and bottom-right corners.
+  RectF Rotated(const tPoint<float>& centre, const Angle& angle) const;
+  void Rotate(const tPoint<float>& centre, const Angle& angle) { *this = Rotated(centre, angle); }
+
+  // One axis at a time (vertical false: x and widths, true: y and heights),
+  // for code that treats both axes alike.
+  float AxisPos(bool vertical) const { return vertical ? y : x; }
+  void SetAxisPos(bool vertical, float v) { (vertical ? y : x) = v; }
+  float AxisFar(bool vertical) const { return vertical ? Bottom() : Right(); }
+  void MoveAxisFarTo(bool vertical, float v) {
+    if (vertical) MoveBottomTo(v);
+    else MoveRightTo(v);
+  }
+
+  operator QRectF() const { return QRectF(x, y, width, height); }
+};
+
+// A rectangle in global screen coordinates.
+class RectGlobal : public RectF {
+ public:
+  RectGlobal() = default;
+  RectGlobal(float x, float y, float width, float height) : RectF(x, y, width, height) {}
+  RectGlobal(const tRect<float>& r) : RectF(r) {}
+};
+
+RectF operator*(const tRect<float>& r, float factor);
+RectF operator/(const tRect<float>& r, float divisor);
+RectF operator-(const tRect<float>& a, const tRect<float>& b);
+
+// The point when some screen holds it; otherwise the point kept inside the
+// last screen that holds the fallback point, or the fallback point itself.
+PointF ClampToScreens(const tPoint<float>& p, const ArrayR<Rect>& screens, const tPoint<float>& fallback);
