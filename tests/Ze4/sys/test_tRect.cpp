@@ -20,9 +20,9 @@ class TestRect : public QObject {
     QTest::addColumn<float>("bottom");
     QTest::newRow("int counts the last pixel inside") << true << QRectF(0, 0, 10, 10) << 9.0f << 9.0f;
     QTest::newRow("int width 0") << true << QRectF(5, 5, 0, 0) << 4.0f << 4.0f;
-    QTest::newRow("int negative extends left of x") << true << QRectF(10, 10, -3, -1) << 8.0f << 10.0f;
+    QTest::newRow("int negative extends left of x") << true << QRectF(10, 10, -3, -2) << 8.0f << 9.0f;
     QTest::newRow("float") << false << QRectF(0, 0, 10, 10) << 10.0f << 10.0f;
-    QTest::newRow("float negative") << false << QRectF(10, 10, -3, -1) << 7.0f << 9.0f;
+    QTest::newRow("float negative") << false << QRectF(10, 10, -3, -2) << 7.0f << 8.0f;
   }
   void edges() {
     QFETCH(bool, isInt);
@@ -278,7 +278,8 @@ class TestRect : public QObject {
     QTest::newRow("on a screen") << QPointF(1500, 10) << QPointF(0, 0) << QPointF(1500, 10);
     QTest::newRow("clamped into the fallback's screen") << QPointF(-50, 2000) << QPointF(10, 10)
                                                         << QPointF(0, 1080);
-    QTest::newRow("right limit is x + width") << QPointF(5000, 10) << QPointF(1000, 10) << QPointF(2920, 10);
+    QTest::newRow("right limit is x + width") << QPointF(5000, 10) << QPointF(2000, 10) << QPointF(2920, 10);
+    QTest::newRow("last screen holding the fallback") << QPointF(5000, 10) << QPointF(1000, 10) << QPointF(1500, 10);
     QTest::newRow("fallback off every screen") << QPointF(-50, -50) << QPointF(-1, -1) << QPointF(-1, -1);
   }
   void clampToScreens() {
