@@ -7,13 +7,8 @@
 #include <type_traits>
 
 #include "Ze4/sys/Angle.h"
-
-namespace {
-
-// Nearest whole number, halves away from zero.
-double RoundHalfAway(double v) { return v >= 0 ? std::trunc(v + 0.5) : -std::trunc(0.5 - v); }
-
-}  // namespace
+#include "Ze4/sys/Numeric.h"
+#include "Ze4/sys/StrParser.h"
 
 template <class T>
 tPoint<T> tPoint<T>::DividedBy(const tPoint& size) const {
@@ -26,7 +21,7 @@ tPoint<T> tPoint<T>::DividedBy(const tPoint& size) const {
 template <class T>
 Point tPoint<T>::FromPointF(const tPoint<float>& p, bool round) {
   if (!round) return Point(FloatToInt(p.x), FloatToInt(p.y));
-  return Point(FloatToInt(float(RoundHalfAway(p.x))), FloatToInt(float(RoundHalfAway(p.y))));
+  return Point(FloatToInt(float(RoundTo(p.x, 1))), FloatToInt(float(RoundTo(p.y, 1))));
 }
 
 template <class T>
@@ -110,22 +105,15 @@ String arrPointF::ToString(const char* fmt) const {
 
 arrPointF& arrPointF::FromString(const String& text, const char* fmt) {
   RemoveAll();
-  // A plain splitter: only the format's characters end a number; quotes and
-  // line ends are ordinary characters.
-  const QString seps = QString::fromUtf8(fmt ? fmt : "");
-  const int length = text.size();
-  int pos = 0;
-  auto next = [&]() {
-    const int start = pos;
-    while (pos < length && !seps.contains(text.at(pos))) ++pos;
-    const QString token = text.mid(start, pos - start);
-    ++pos;
-    while (pos < length && seps.contains(text.at(pos))) ++pos;
-    return float(token.toDouble());
-  };
-  while (pos < length) {
-    const float px = next();
-    const float py = next();
+  // Only the format's characters end a number; quotes and line ends are
+  // ordinary characters.
+  StrParseParms options;
+  options.SetSeparators(String(fmt)).SetSwitchPrefixes(String()).SetNameValueSeparators(String())
+      .SetLineEnds(String()).SetNoQuotes(true);
+  StrParser parser(text, options);
+  while (!parser.AtEnd()) {
+    const float px = float(parser.GetToken().toDouble());
+    const float py = float(parser.GetToken().toDouble());
     Add(PointF(px, py));
   }
   return *this;

@@ -4,14 +4,11 @@
 #include <cstdlib>
 
 #include "Ze4/sys/Angle.h"
+#include "Ze4/sys/Numeric.h"
 
 namespace {
 
-// Nearest whole number, halves away from zero.
-int RoundToInt(float v) {
-  const double d = v;
-  return FloatToInt(float(d >= 0 ? std::trunc(d + 0.5) : -std::trunc(0.5 - d)));
-}
+int RoundToInt(float v) { return FloatToInt(float(RoundTo(v, 1))); }
 
 }  // namespace
 
