@@ -1,0 +1,105 @@
+#pragma once
+// The root of every framework object that takes part in the event model, the
+// registry of live objects, and sending events through handler chains.
+//
+// Lock order: whoever needs both the registry lock and the queue lock takes
+// the registry lock first.
+
+#include <QtCore/QObject>
+#include <QtCore/QVariant>
+#include <QtCore/QVector>
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/IdNum.h"
+
+class AWidget;
+class Evn;
+class Object;
+
+// A mutex-guarded list of objects that never deletes its members. Every
+// operation takes the list's own mutex; a walk that must not race with
+// changes holds Mutex() around it.
+class ObjectList : public gArrayP<QVector<Object*>, Object> {
+ public:
+  ObjectList() = default;
+  int Add(Object* object);
+  int IndexOf(const Object* object) const;
+  int Count() const;
+  Object* At(int index) const;
+  void RemoveAt(int index, int count = 1);
+  // Removes every entry equal to the object; returns how many went.
+  int RemoveAll(const Object* object);
+};
+
+// Turns Qt signals into framework events for its owner.
+class SignalDealer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SignalDealer(Object* owner) : QObject(nullptr), owner(owner) {}
+  Object* Owner() const { return owner; }
+
+ private:
+  Object* owner;
+};
+
+class Object {
+ public:
+  Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object();
+
+  // The address of a per-class marker function; equal tags mean equal classes.
+  virtual const void* ClassTag() const;
+  virtual IdNum GetId() const;
+  // Called on a handler for each event sent to an object it is attached to.
+  // The default asks the chain to pass the event on to this object's Event.
+  virtual void HandlerEvent(Evn& event);
+  // Returns nonzero when the event was handled.
+  virtual long Event(Evn& event);
+  virtual AWidget* AsWidget();
+  // Applies one animated property value; false when the property is unknown.
+  virtual bool SetAniValue(IdNum property, const QVariant& value);
+
+  // True while the pointer is an entry of the registry. Callers racing with
+  // other threads hold RegistryLock() around the call.
+  static bool Exists(const Object* object);
+  // Takes the object out of the registry (controls are never in it).
+  void Unregister();
+
+  void AddHandler(Object* handler, bool unused = false);
+  void RemoveHandler(Object* handler, bool unused = false);
+
+  // The handler chain of one send; nonzero keeps the target's Event from running.
+  static int RunHandlers(Evn& event, Object* target);
+
+  static ObjectList& Registry();
+  static QMutex* RegistryLock();
+  // The chain guard list: targets whose chain runs now, innermost last.
+  static ObjectList& ChainGuards();
+  // Set to 1 by the default HandlerEvent to have the chain forward the event.
+  static int forwardMarker;
+
+  SignalDealer dealer;
+  // The objects attached to this one, in the order of attaching; not owned.
+  ObjectList handlers;
+
+ private:
+  // The objects this one is attached to as a handler, so that a dying handler
+  // leaves their lists.
+  ObjectList attachedTo;
+};
+
+// The marker function behind Object's ClassTag.
+int ObjectClassMarker();
+
+// First registered object whose GetId equals the id, or null.
+Object* FindObjectById(IdNum id);
+
+// Delivers the event now through the target's handler chain and returns the
+// target's answer. The caller keeps the event.
+long SendEvn(Evn& event, Object* target);
+// Delivers like SendEvn and answers 1; for the dispatcher while the
+// application terminates.
+long SendEvnNoAnswer(Evn& event, Object* target);
