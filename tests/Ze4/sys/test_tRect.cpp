@@ -7,7 +7,6 @@
 namespace {
 QString Text(const tRect<int>& r) { return r.ToString(","); }
 Rect R(const QRect& q) { return Rect(q.x(), q.y(), q.width(), q.height()); }
-QString Text(const QRect& q) { return Text(R(q)); }
 }  // namespace
 
 class TestRect : public QObject {
