@@ -26,7 +26,8 @@ FileFinder::FileFinder(const String& path, const String& patterns, int sortFlags
 int FileFinder::Find(const String& patterns, int sortFlags, QDir::Filters filters) {
   const int how = sortFlags == -1 ? sort : sortFlags;
   const QDir::SortFlags order = how == -1 ? folder.sorting() : QDir::SortFlags(how);
-  names += folder.entryList(NameFilters(patterns), filters, order);
+  // Names match as the file system tells them apart: with letter case.
+  names += folder.entryList(NameFilters(patterns), filters | QDir::CaseSensitive, order);
   return names.size();
 }
 
@@ -48,7 +49,7 @@ const FileInfo& FileFinder::InfoAt(IterPos& pos) {
 
 int FileFinder::FindRecursive(const FSParms& parms) {
   Q_ASSERT(parms.results);
-  QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot;
+  QDir::Filters filters = QDir::Dirs | QDir::NoDotAndDotDot | QDir::CaseSensitive;
   if (!parms.foldersOnly) filters |= QDir::Files;
   QDirIterator it(folder.AbsolutePath(), NameFilters(parms.patterns), filters);
   QStringList descend;

@@ -16,7 +16,7 @@ String CanonicalPath(const String& path);
 class FileInfo : public QFileInfo {
  public:
   FileInfo() = default;
-  explicit FileInfo(const String& path) : QFileInfo(path) {}
+  explicit FileInfo(const QString& path) : QFileInfo(path) {}
   FileInfo(const String& folder, const String& name);
   explicit FileInfo(const QFileInfo& info) : QFileInfo(info) {}
 

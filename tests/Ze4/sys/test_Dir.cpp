@@ -1,0 +1,227 @@
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "Ze4/sys/Dir.h"
+#include "tests/TestRegistry.h"
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes = "x") {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TestDir : public QObject {
+  Q_OBJECT
+ private:
+  std::unique_ptr<QTemporaryDir> tmp;
+  QString P(const QString& rel) const { return tmp->filePath(rel); }
+
+ private slots:
+  void init() {
+    tmp.reset(new QTemporaryDir);
+    QVERIFY(tmp->isValid());
+  }
+
+  void isInside_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("inside");
+    QTest::newRow("child") << "a/b/c" << "a/b" << true;
+    QTest::newRow("itself") << "a/b" << "a/b" << true;
+    QTest::newRow("sibling sharing a prefix") << "a/bc" << "a/b" << false;
+    QTest::newRow("parent") << "a" << "a/b" << false;
+    QTest::newRow("missing path holds nothing") << "a/b" << "nowhere" << false;
+    QTest::newRow("missing folder") << "nowhere" << "a" << false;
+    QTest::newRow("through a link") << "link/c" << "a/b" << true;
+    QTest::newRow("other letter case") << "a/b/c" << "A/b" << false;
+  }
+  void isInside() {
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QFETCH(bool, inside);
+    QVERIFY(QDir().mkpath(P("a/b/c")));
+    QVERIFY(QDir().mkpath(P("a/bc")));
+    QVERIFY(QDir().mkpath(P("A/b")));
+    QVERIFY(QFile::link(P("a/b"), P("link")));
+    QCOMPARE(Dir(P(folder)).IsInside(P(path)), inside);
+  }
+
+  void makeAndRemove() {
+    Dir dir(tmp->path());
+    QVERIFY(dir.MakeDir("new").Check());
+    Error again = dir.MakeDir("new");
+    QVERIFY(!again.Check());
+    QVERIFY(again.IsCode(372));
+    QCOMPARE(again.Detail(), String(dir.AbsolutePath() + "-->new"));
+    QVERIFY(Dir(P("new")).MakePath(P("new/x/y")).Check());
+
+    Error full = Dir(P("new")).RemoveDir();
+    QVERIFY(!full.Check());
+    QVERIFY(full.IsCode(374));
+    Error missing = Dir(P("gone")).RemoveDir();
+    QVERIFY(!missing.Check());
+    QVERIFY(missing.IsCode(373));
+
+    Write(P("new/x/keep.txt"));
+    Error kept = Dir(P("new")).RemoveEmptyTree(true);
+    QVERIFY(!kept.Check());
+    QVERIFY(QFileInfo::exists(P("new/x/keep.txt")));
+    QVERIFY(!QFileInfo::exists(P("new/x/y")));
+    QVERIFY(Dir::RemoveRecursively(P("new")).Check());
+    QVERIFY(!QFileInfo::exists(P("new")));
+  }
+
+  void filePathMakesEachLevel() {
+    FilePath chain;
+    chain.folder.SetPath(tmp->path());
+    chain.name = "one/two/three";
+    QCOMPARE(chain.FullPath(), String(QDir(tmp->path()).absolutePath() + "/one/two/three"));
+    QVERIFY(chain.MakePath().Check());
+    QVERIFY(QFileInfo(P("one/two/three")).isDir());
+    QVERIFY(chain.MakePath().Check());
+
+    FilePath orphan;
+    orphan.folder.SetPath(P("gone"));
+    orphan.name = "x";
+    Error e = orphan.MakePath();
+    QVERIFY(!e.Check());
+    QVERIFY(e.IsCode(358));
+
+    FilePath parsed;
+    parsed.FromPath(P("one/two"));
+    QCOMPARE(parsed.name, String("two"));
+    QCOMPARE(parsed.folder.AbsolutePath(), String(QDir(P("one")).absolutePath()));
+  }
+
+  void copyDirReplacesTheDestination() {
+    Write(P("src/a.txt"), "A");
+    Write(P("src/deep/b.txt"), "B");
+    Write(P("dst/old.txt"), "old");
+    QVERIFY(Dir(P("src")).CopyDir(P("dst")).Check());
+    QCOMPARE(Read(P("dst/a.txt")), QByteArray("A"));
+    QCOMPARE(Read(P("dst/deep/b.txt")), QByteArray("B"));
+    QVERIFY(!QFileInfo::exists(P("dst/old.txt")));
+  }
+
+  void copyDirRefusesItsOwnTree_data() {
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("itself") << "src";
+    QTest::newRow("its own sub-folder") << "src/deep/copy";
+    QTest::newRow("a folder holding it") << ".";
+  }
+  void copyDirRefusesItsOwnTree() {
+    QFETCH(QString, destination);
+    Write(P("src/a.txt"), "A");
+    Write(P("src/deep/b.txt"), "B");
+    Error e = Dir(P("src")).CopyDir(P(destination));
+    QVERIFY(!e.Check());
+    QVERIFY(e.IsCode(367));
+    QCOMPARE(Read(P("src/a.txt")), QByteArray("A"));
+    QCOMPARE(Read(P("src/deep/b.txt")), QByteArray("B"));
+    QVERIFY(!QFileInfo::exists(P("src/deep/copy")));
+  }
+
+  void copyTreeMovesFiles() {
+    Write(P("src/a.txt"), "A");
+    Write(P("src/sub/b.txt"), "B");
+    Write(P("dst/keep.txt"), "K");
+    FSParms parms;
+    parms.move = true;
+    QVERIFY(Dir(P("src")).CopyTree(P("dst"), parms).Check());
+    QCOMPARE(Read(P("dst/a.txt")), QByteArray("A"));
+    QCOMPARE(Read(P("dst/sub/b.txt")), QByteArray("B"));
+    QCOMPARE(Read(P("dst/keep.txt")), QByteArray("K"));
+    QVERIFY(!QFileInfo::exists(P("src/a.txt")));
+    QVERIFY(!QFileInfo::exists(P("src/sub/b.txt")));
+  }
+
+  void moveThatCannotCopyKeepsTheSource() {
+    Write(P("src/a.txt"), "A");
+    Write(P("src/b.txt"), "B");
+    QVERIFY(QDir().mkpath(P("dst/a.txt")));  // a folder where the copy must go
+    FSParms parms;
+    parms.move = true;
+    Error e = Dir(P("src")).CopyTree(P("dst"), parms);
+    QVERIFY(!e.Check());
+    QVERIFY(e.IsCode(367));
+    QCOMPARE(Read(P("src/a.txt")), QByteArray("A"));
+    QCOMPARE(Read(P("dst/b.txt")), QByteArray("B"));
+    QVERIFY(!QFileInfo::exists(P("src/b.txt")));
+  }
+
+  void copyTreeRefusesItsOwnTree_data() {
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("itself") << "src";
+    QTest::newRow("its own sub-folder") << "src/sub";
+  }
+  void copyTreeRefusesItsOwnTree() {
+    QFETCH(QString, destination);
+    Write(P("src/a.txt"), "A");
+    Write(P("src/sub/b.txt"), "B");
+    FSParms parms;
+    parms.move = true;
+    Error e = Dir(P("src")).CopyTree(P(destination), parms);
+    QVERIFY(!e.Check());
+    QVERIFY(e.IsCode(367));
+    QCOMPARE(Read(P("src/a.txt")), QByteArray("A"));
+    QCOMPARE(Read(P("src/sub/b.txt")), QByteArray("B"));
+  }
+
+  void copyingAFileOntoItselfKeepsIt() {
+    Write(P("a.txt"), "A");
+    Error e = CopyOneFile(P("a.txt"), P("./a.txt"));
+    QVERIFY(!e.Check());
+    QVERIFY(e.IsCode(369));
+    QCOMPARE(Read(P("a.txt")), QByteArray("A"));
+    QVERIFY(CopyOneFile(P("a.txt"), P("b.txt")).Check());
+    QCOMPARE(Read(P("b.txt")), QByteArray("A"));
+  }
+
+  void writability() {
+    Dir dir(tmp->path());
+    QVERIFY(dir.IsWritable());
+    QCOMPARE(dir.EntryCount(), 2);  // "." and ".." only: the probe is gone
+    QVERIFY(!Dir(P("gone")).IsWritable());
+    QVERIFY(!QFileInfo::exists(P("gone")));
+  }
+
+  void uniqueName() {
+    Dir dir(tmp->path());
+    QCOMPARE(dir.UniqueName("temporary", "tmp"), String("temporary0.tmp"));
+    Write(P("temporary0.tmp"));
+    QVERIFY(QDir().mkpath(P("temporary1.tmp")));
+    QCOMPARE(dir.UniqueName("temporary", "tmp"), String("temporary2.tmp"));
+    FSParms reuse;
+    reuse.reuseWritableFile = true;
+    QCOMPARE(dir.UniqueName("temporary", "tmp", reuse), String("temporary0.tmp"));
+    FSParms reuseFolder;
+    reuseFolder.reuseWritableFolder = true;
+    QCOMPARE(dir.UniqueName("temporary", "tmp", reuseFolder), String("temporary1.tmp"));
+  }
+
+  void nextNumberedName() {
+    Dir dir(tmp->path());
+    QCOMPARE(dir.NextNumberedName("img", "png", 4), String("img0001"));
+    Write(P("img0007.png"));
+    Write(P("img0012.png"));
+    Write(P("imgx.png"));
+    String last;
+    QCOMPARE(dir.NextNumberedName("img", "png", 4, &last), String("img0013"));
+    QCOMPARE(last, String(dir.absoluteFilePath("img0012.png")));
+    Write(P("img0013.jpg"));
+    QCOMPARE(dir.NextNumberedName("img", "", 4), String("img0014"));
+  }
+};
+
+ZE4_TEST(TestDir)
+#include "test_Dir.moc"
