@@ -56,9 +56,14 @@ template class tRect<float>;
 Rect Rect::FromRectF(const tRect<float>& r, bool round) {
   if (!round || r.IsNull())
     return Rect(FloatToInt(r.x), FloatToInt(r.y), FloatToInt(r.width), FloatToInt(r.height));
+  const int left = RoundToInt(r.x), top = RoundToInt(r.y);
+  const int right = RoundToInt(r.x + r.width), bottom = RoundToInt(r.y + r.height);
   Rect out;
-  out.SetCorners(Point(RoundToInt(r.x), RoundToInt(r.y)),
-                 Point(RoundToInt(r.x + r.width) - 1, RoundToInt(r.y + r.height) - 1));
+  out.SetCorners(Point(left, top), Point(right - 1, bottom - 1));
+  // Edges that round to the same pixel cover no pixel: the result is empty
+  // rather than a rectangle running two pixels backwards.
+  if (right == left) out.width = 0;
+  if (bottom == top) out.height = 0;
   return out;
 }
 

@@ -106,6 +106,8 @@ class TestRect : public QObject {
     QTest::newRow("truncated negative width") << QRectF(10.7, 0, -3.9, 5) << false << "10,0,-3,5";
     // The right edge rounds to 7 and the last pixel (6) stays inside.
     QTest::newRow("negative width rounds edges") << QRectF(10.4, 0, -3.2, 5) << true << "10,0,-5,5";
+    QTest::newRow("edges rounding together are empty") << QRectF(0.2, 0, 0.2, 5) << true << "0,0,0,5";
+    QTest::newRow("thin row is empty") << QRectF(3, 7.1, 4, 0.3) << true << "3,7,4,0";
   }
   void fromRectF() {
     QFETCH(QRectF, r);
