@@ -1,5 +1,7 @@
 #include "Ze4/obj/PostQueue.h"
 
+#include "Ze4/obj/Evn.h"
+#include "Ze4/obj/Object.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 
@@ -85,4 +87,124 @@ void RemoveQueuedEvent(Evn* event) {
       delete records.At(i);
       records.Remove(i);
     }
+}
+
+QueueRecord::QueueRecord(Object* target, Evn* event, const Ticks& due)
+    : target(target), event(event), due(due) {
+  if (event) event->SetQueued();
+}
+
+namespace {
+
+qint64 DueAfter(const Ticks& delay) {
+  if (delay.IsNow()) return delay.value;
+  const qint64 now = Ticks::NowMs();
+  if (delay.value > 0 && now > std::numeric_limits<qint64>::max() - delay.value)
+    return std::numeric_limits<qint64>::max();
+  return now + delay.value;
+}
+
+bool Matches(const QueueFilter& filter, const QueueRecord* record) {
+  const Evn* event = record->event;
+  if (!event) return false;
+  if (filter.kind != Evn::evnKind.Value() && filter.kind != event->kind) return false;
+  if (filter.event && filter.event != event) return false;
+  if (filter.target && filter.target != record->target) return false;
+  if (filter.excluded && (event->flags & filter.excluded)) return false;
+  if (filter.required && !(event->flags & filter.required)) return false;
+  return true;
+}
+
+}  // namespace
+
+void PostEvn(Evn* event, Object* target, const Ticks& delay) {
+  if (!event) return;
+  if (!event->Has(Evn::KeepPosted | Evn::Broadcast)) event->SetQueueOwned();
+  event->SetPosted();
+  QueueRecord* record = new QueueRecord(target, event, Ticks(DueAfter(delay)));
+  MutexLocker lock(QueueLock(), "PostEvn");
+  TheQueue().records.Add(record);
+  event->SetQueued();
+}
+
+Object* PostPlaceholder() {
+  // The queue must outlive the placeholder, whose destructor clears records.
+  TheQueue();
+  static Object placeholder;
+  return &placeholder;
+}
+
+void PostEvnToHandler(Evn* event, const Ticks& delay) {
+  if (!event) return;
+  event->SetFindTarget();
+  PostEvn(event, PostPlaceholder(), delay);
+}
+
+void PostEvnToAll(Evn* event, const Ticks& delay, int jitter, Object* except) {
+  if (!event) return;
+  MutexLocker registryLock(Object::RegistryLock(), "PostEvnToAll");
+  MutexLocker queueLock(QueueLock(), "PostEvnToAll");
+  event->SetBroadcast();
+  ObjectList& registry = Object::Registry();
+  int posted = 0;
+  for (int i = 0; i < registry.Count(); ++i) {
+    Object* object = registry.At(i);
+    if (!object || object == except) continue;
+    // Random(j) lies in 0..|j|-1 and carries the sign of j.
+    const int spread = jitter != 0 ? Random(jitter) : 0;
+    Ticks delayed(delay.IsNow() ? delay.value : delay.value + spread);
+    PostEvn(event, object, delayed);
+    ++posted;
+  }
+  // With no copy queued, nobody would ever delete the event the caller gave up.
+  if (posted == 0) {
+    event->ClearBroadcast();
+    if (!event->IsKeepAlive()) delete event;
+  }
+}
+
+Evn* SetKeepPosted(Evn* event, Object* target, const Ticks& delay) {
+  if (!event || !event->IsDispatching()) qFatal("ASSERT: \"IsDispatching()\" in Ze4/obj, line 711");
+  event->SetKeepPostedFlag();
+  MutexLocker lock(QueueLock(), "SetKeepPosted");
+  QueueArray& records = TheQueue().records;
+  int ixHE = -1;
+  for (int i = 0; i < records.Count() && ixHE < 0; ++i)
+    if (records.At(i)->event == event) ixHE = i;
+  if (ixHE < 0) qFatal("ASSERT: \"ixHE>=0\" in Ze4/obj, line 725");
+  QueueRecord* record = records.At(ixHE);
+  record->target = target;
+  if (!delay.IsZero()) record->due = Ticks(DueAfter(delay));
+  return event;
+}
+
+int FindQueueRecord(QueueFilter& filter, bool locked) {
+  MutexLocker lock(QueueLock(), "FindQueueRecord", !locked);
+  QueueArray& records = TheQueue().records;
+  int found = -1;
+  const int from = (filter.next & QueueFilter::NextAfterLast) ? filter.last + 1 : 0;
+  for (int i = qMax(from, 0); i < records.Count() && found < 0; ++i)
+    if (Matches(filter, records.At(i))) found = i;
+  filter.last = found;
+  return found;
+}
+
+void CancelPostedOfKind(quint32 kind) {
+  MutexLocker lock(QueueLock(), "CancelPostedOfKind");
+  QueueArray& records = TheQueue().records;
+  for (int i = 0; i < records.Count(); ++i) {
+    QueueRecord* record = records.At(i);
+    Evn* event = record->event;
+    if (!event || event->kind != kind) continue;
+    if (event->IsDispatching()) {
+      // The dispatcher deletes it when its delivery ends.
+      event->SetQueueOwned();
+      record->target = nullptr;
+    } else {
+      record->event = nullptr;
+      record->target = nullptr;
+      // The destructor clears the other records that hold the event.
+      delete event;
+    }
+  }
 }

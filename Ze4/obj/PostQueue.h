@@ -63,6 +63,43 @@ QueueRecord* QueueRecordAt(int index);  // null past the end
 int QueueIndexOf(const QueueRecord* record);
 void QueueRemoveAt(int index);  // frees the record
 
+// Queues one delivery of the event to the target after the delay. A null
+// target makes a record that the dispatcher drops.
+void PostEvn(Evn* event, Object* target, const Ticks& delay = Ticks());
+// Queues the event for whichever object answers its probe when it falls due.
+void PostEvnToHandler(Evn* event, const Ticks& delay = Ticks());
+// Queues the event for every registered object but the except one, each
+// delivery delayed by the delay plus a random part of the jitter.
+void PostEvnToAll(Evn* event, const Ticks& delay, int jitter, Object* except = nullptr);
+// Called by a receiver while the event is being delivered: keeps its record
+// queued, now for the given target and, when the delay is not 0, due again
+// after the delay.
+Evn* SetKeepPosted(Evn* event, Object* target, const Ticks& delay = Ticks());
+// Withdraws every queued event of the kind.
+void CancelPostedOfKind(quint32 kind);
+
+// The stand-in target of events whose real target is found at delivery.
+Object* PostPlaceholder();
+
+// The search pattern of FindQueueRecord.
+struct QueueFilter {
+  quint32 kind;  // the any-kind matches every event
+  Evn* event = nullptr;
+  Object* target = nullptr;
+  quint32 required = 0;  // when not 0, the event must have one of these flags
+  quint32 excluded = 0;  // when not 0, the event must have none of these flags
+  int last = -1;
+  quint16 next = 0;  // bit 0: the next search starts after last
+
+  enum : quint16 { NextAfterLast = 0x1 };
+
+  QueueFilter(quint32 kind, Object* target = nullptr, quint32 required = 0, quint32 excluded = 0)
+      : kind(kind), target(target), required(required), excluded(excluded) {}
+};
+
+// The index of the next record that matches, or -1; stored in filter.last.
+int FindQueueRecord(QueueFilter& filter, bool locked = false);
+
 // For the destructors of objects and events.
 // Clears the target of every record that targets the object.
 void ForgetQueuedTarget(Object* target);
