@@ -7,6 +7,7 @@
 
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Error.h"
+#include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/String.h"
 
 // Receives the progress of a walk: a text and a count so far.
@@ -17,7 +18,7 @@ class FsProgress {
 };
 
 // Options of walks and copies; all off, null or empty when built.
-struct FSParms {
+struct FSParms : public Parameters {
   FsProgress* progress = nullptr;
   qint64 second = 0;
   bool move = false;                 // remove each source file once it is copied

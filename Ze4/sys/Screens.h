@@ -2,9 +2,8 @@
 // The screens' geometry, so windows can be placed on a visible screen and
 // pulled back onto one. The primary screen is always entry 0.
 
-#include <QtCore/QRect>
-
 #include "Ze4/sys/Array.h"
+#include "Ze4/sys/tRect.h"
 
 class Screens {
  public:
@@ -12,27 +11,24 @@ class Screens {
   void Scan();
   // Replaces both lists; full and available are index for index the same
   // screens.
-  void SetScreens(const QVector<QRect>& full, const QVector<QRect>& available);
+  void SetScreens(const QVector<Rect>& full, const QVector<Rect>& available);
 
   // 0 before the first scan; does not scan.
   int Count() const { return full.Count(); }
   // Screen n's whole geometry; -1 the union of all. Scans first when empty.
-  QRect ScreenRect(int n);
+  Rect ScreenRect(int n);
   // The same without menu bars and docks.
-  QRect AvailScreenRect(int n);
+  Rect AvailScreenRect(int n);
 
   // Moves rect onto the screens unless total overlap x factor already covers
   // its area (factor 1: wholly visible, 2: at least half). With no overlap at
   // all it goes to the screen it reaches with the smallest move, shrunk to
   // fit when larger. True when rect changed.
-  bool FitOnScreens(QRect& rect, float factor);
-
-  // Fits rect into bounds: shrinks it where larger, then moves it inside.
-  static QRect FitInto(QRect rect, const QRect& bounds);
+  bool FitOnScreens(Rect& rect, float factor);
 
  private:
-  QRect Pick(ArrayR<QRect>& list, int n);
+  Rect Pick(ArrayR<Rect>& list, int n);
 
-  ArrayR<QRect> full;
-  ArrayR<QRect> available;
+  ArrayR<Rect> full;
+  ArrayR<Rect> available;
 };

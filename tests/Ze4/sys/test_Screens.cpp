@@ -9,18 +9,18 @@ class TestScreens : public QObject {
   void offscreenHasOneScreen() {
     Screens screens;
     QCOMPARE(screens.Count(), 0);  // counting does not scan
-    QCOMPARE(screens.ScreenRect(-1), screens.ScreenRect(0));
+    QCOMPARE(QRect(screens.ScreenRect(-1)), QRect(screens.ScreenRect(0)));
     QCOMPARE(screens.Count(), 1);
-    QVERIFY(!screens.AvailScreenRect(0).isEmpty());
+    QVERIFY(screens.AvailScreenRect(0).Area() > 0);
   }
 
   void unionSpansAllScreens() {
     Screens screens;
     screens.SetScreens({QRect(0, 0, 100, 100), QRect(100, 0, 50, 50)},
                        {QRect(0, 10, 100, 90), QRect(100, 0, 50, 50)});
-    QCOMPARE(screens.ScreenRect(-1), QRect(0, 0, 150, 100));
-    QCOMPARE(screens.AvailScreenRect(-1), QRect(0, 0, 150, 100));
-    QCOMPARE(screens.AvailScreenRect(1), QRect(100, 0, 50, 50));
+    QCOMPARE(QRect(screens.ScreenRect(-1)), QRect(0, 0, 150, 100));
+    QCOMPARE(QRect(screens.AvailScreenRect(-1)), QRect(0, 0, 150, 100));
+    QCOMPARE(QRect(screens.AvailScreenRect(1)), QRect(100, 0, 50, 50));
   }
 
   void fitOnScreens_data() {
@@ -52,8 +52,9 @@ class TestScreens : public QObject {
     Screens screens;
     screens.SetScreens({QRect(0, 0, 1000, 800), QRect(1000, 0, 1000, 800)},
                        {QRect(0, 20, 1000, 780), QRect(1000, 0, 1000, 800)});
-    QCOMPARE(screens.FitOnScreens(rect, factor), changed);
-    QCOMPARE(rect, result);
+    Rect fitted(rect);
+    QCOMPARE(screens.FitOnScreens(fitted, factor), changed);
+    QCOMPARE(QRect(fitted), result);
   }
 };
 
