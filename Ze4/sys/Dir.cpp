@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QThread>
 
+#include "Ze4/sys/File.h"
 #include "Ze4/sys/FileFinder.h"
 #include "Ze4/sys/FileInfo.h"
 
@@ -39,18 +40,6 @@ bool IsWithin(const String& inner, const String& outer) {
 }
 
 }  // namespace
-
-Error CopyOneFile(const String& source, const String& destination, const FSParms& parms) {
-  // Removing the destination first would remove the source itself.
-  if (FileInfo(source).IsSameFile(FileInfo(destination)))
-    return Error(369, String(source + "\n\n" + destination));
-  if (QFileInfo::exists(destination)) QFile::remove(destination);
-  Error result;
-  if (!QFile::copy(source, destination))
-    result = Error(367, String(QFileInfo(source).absoluteFilePath() + " -> " + destination));
-  parms.ApplyPermissions(destination);
-  return result;
-}
 
 bool FSParms::ApplyPermissions(const String& file) const {
   if (permissions == QFileDevice::Permissions()) return true;
@@ -150,7 +139,7 @@ Error Dir::CopyTree(const String& destination, const FSParms& parms) {
   files.FindFiles(String());
   for (int i = 0; i < files.Count(); ++i) {
     if (!parms.copy && !parms.move) continue;
-    Error copied = CopyOneFile(files.PathAt(i), JoinPath(destination, files.NameAt(i)));
+    Error copied = File(files.PathAt(i)).CopyFile(JoinPath(destination, files.NameAt(i)));
     if (!copied.IsOk()) {
       // The source stays where it is when its copy failed.
       if (result.IsOk()) result = copied;

@@ -93,7 +93,3 @@ struct FilePath {
   // does not exist.
   Error MakePath(const FSParms& parms = FSParms()) const;
 };
-
-// Copies one file, replacing the destination. Copying a file onto itself is
-// refused with 369 and leaves it alone; a failed copy is 367.
-Error CopyOneFile(const String& source, const String& destination, const FSParms& parms = FSParms());

@@ -1,7 +1,8 @@
 #include "Ze4/sys/FileFinder.h"
 
-#include <QtCore/QDateTime>
 #include <QtCore/QDirIterator>
+
+#include "Ze4/sys/File.h"
 
 namespace {
 
@@ -137,9 +138,7 @@ Error FileFinder::CopyToDirIfNewer(const String& destinationFolder, const FSParm
   while (!IsEnd(pos)) {
     const FileInfo& entry = InfoAt(pos);
     const FileInfo target(destinationFolder, entry.FileName());
-    const bool upToDate = entry.IsSameFile(target) ||
-                          (target.exists() && entry.lastModified() <= target.lastModified());
-    if (!upToDate) result = CopyOneFile(entry.AbsoluteFilePath(), target.AbsoluteFilePath(), parms);
+    result = File(entry.AbsoluteFilePath()).CopyIfNewer(target.AbsoluteFilePath(), parms);
     if (!result.IsOk()) return result;
   }
   return result;

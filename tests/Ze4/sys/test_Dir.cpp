@@ -177,16 +177,6 @@ class TestDir : public QObject {
     QCOMPARE(Read(P("src/sub/b.txt")), QByteArray("B"));
   }
 
-  void copyingAFileOntoItselfKeepsIt() {
-    Write(P("a.txt"), "A");
-    Error e = CopyOneFile(P("a.txt"), P("./a.txt"));
-    QVERIFY(!e.Check());
-    QVERIFY(e.IsCode(369));
-    QCOMPARE(Read(P("a.txt")), QByteArray("A"));
-    QVERIFY(CopyOneFile(P("a.txt"), P("b.txt")).Check());
-    QCOMPARE(Read(P("b.txt")), QByteArray("A"));
-  }
-
   void writability() {
     Dir dir(tmp->path());
     QVERIFY(dir.IsWritable());
