@@ -6,6 +6,27 @@
 // process, nor compared with a constant.
 
 #include <QtCore/QtGlobal>
+#include <functional>
+
+#include "Ze4/sys/Array.h"
+
+// A pool of distinct non-negative ids drawn from a number source. The
+// program's pool draws from a generator seeded with the time of day.
+class UniqueIdPool {
+ public:
+  explicit UniqueIdPool(std::function<quint32()> source);
+  // Draws numbers into the variable until one is not yet in the pool, then
+  // enters it.
+  quint32 Draw(quint32& variable);
+  bool Contains(quint32 id) const;
+
+ private:
+  std::function<quint32()> source;
+  ArrayR<int> ids;
+};
+
+// The seed of the program's pool: milliseconds since midnight.
+quint32 UniqueIdSeed(int msOfDay);
 
 // Draws numbers into the variable until one is not yet in the pool, enters it
 // in the pool and returns it. Safe from several threads, also on the first call.

@@ -1,0 +1,229 @@
+#include "Ze4/obj/Object.h"
+
+#include "Ze4/obj/AppLink.h"
+#include "Ze4/obj/DeferredDelete.h"
+#include "Ze4/obj/DeleteGuard.h"
+#include "Ze4/obj/Evn.h"
+#include "Ze4/obj/EvnDestroyed.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Mutex.h"
+
+EvnKind EvnDestroyed::evnKind;
+
+int Object::forwardMarker = 0;
+
+// ---- ObjectList
+
+int ObjectList::Add(Object* object) {
+  return gArrayP<QVector<Object*>, Object>::Add(object);
+}
+
+int ObjectList::IndexOf(const Object* object) const {
+  MutexLocker lock(Mutex(), "ObjectList");
+  return IndexOfItem(object);
+}
+
+int ObjectList::Count() const {
+  MutexLocker lock(Mutex(), "ObjectList");
+  return size();
+}
+
+Object* ObjectList::At(int index) const {
+  MutexLocker lock(Mutex(), "ObjectList");
+  return at(index);
+}
+
+void ObjectList::RemoveAt(int index, int count) { Remove(index, count); }
+
+int ObjectList::RemoveAll(const Object* object) {
+  MutexLocker lock(Mutex(), "ObjectList");
+  int removed = 0;
+  for (int i = size() - 1; i >= 0; --i)
+    if (at(i) == object) {
+      Remove(i);
+      ++removed;
+    }
+  return removed;
+}
+
+// ---- Registry
+
+ObjectList& Object::Registry() {
+  static ObjectList registry;
+  return registry;
+}
+
+QMutex* Object::RegistryLock() {
+  static QMutex lock(QMutex::Recursive);
+  return &lock;
+}
+
+ObjectList& Object::ChainGuards() {
+  static ObjectList guards;
+  return guards;
+}
+
+int ObjectClassMarker() { return 1; }
+
+Object::Object() : dealer(this) {
+  // The globals that the destructor uses are built before the first object,
+  // so they are destroyed after the last one.
+  ChainGuards();
+  PendingDeletions();
+  DeleteGuard::ForgetPointer(nullptr);
+  MutexLocker lock(RegistryLock(), "Object::Object");
+  Registry().Add(this);
+}
+
+Object::~Object() {
+  {
+    // The derived parts are gone by now, so this reaches Object's own Event.
+    EvnDestroyed destroyed(this);
+    SendEvn(destroyed, this);
+  }
+  MutexLocker registryLock(RegistryLock(), "Object::~Object");
+  {
+    // Records for this object are cleared whatever the application's state:
+    // during termination the queue is still drained, and a record pointing
+    // here would be delivered to freed memory.
+    MutexLocker queueLock(QueueLock(), "Object::~Object");
+    ForgetQueuedTarget(this);
+  }
+  ObjectList& registry = Registry();
+  const int index = registry.IndexOf(this);
+  if (index >= 0) registry.RemoveAt(index);
+  DeleteGuard::ForgetPointer(this);
+  PendingDeletions().RemoveAll(this);
+
+  // A dying object leaves every list it stands in as a handler, and the
+  // objects attached to it forget that they were.
+  const QVector<Object*> owners = attachedTo;
+  for (Object* owner : owners) owner->handlers.RemoveAll(this);
+  const QVector<Object*> attached = handlers;
+  for (Object* handler : attached)
+    if (handler != this) handler->attachedTo.RemoveAll(this);
+  if (ObjectList* preHandlers = AppLink::preHandlers.load()) preHandlers->RemoveAll(this);
+}
+
+const void* Object::ClassTag() const { return reinterpret_cast<const void*>(&ObjectClassMarker); }
+
+IdNum Object::GetId() const { return IdNum(0); }
+
+void Object::HandlerEvent(Evn& event) {
+  Q_UNUSED(event);
+  forwardMarker = 1;
+}
+
+long Object::Event(Evn& event) {
+  Q_UNUSED(event);
+  return 0;
+}
+
+AWidget* Object::AsWidget() { return nullptr; }
+
+bool Object::SetAniValue(IdNum property, const QVariant& value) {
+  Q_UNUSED(property);
+  Q_UNUSED(value);
+  return false;
+}
+
+bool Object::Exists(const Object* object) { return object && Registry().IndexOf(object) >= 0; }
+
+void Object::Unregister() {
+  MutexLocker lock(RegistryLock(), "Object::Unregister");
+  ObjectList& registry = Registry();
+  const int index = registry.IndexOf(this);
+  if (index >= 0) registry.RemoveAt(index);
+}
+
+void Object::AddHandler(Object* handler, bool unused) {
+  Q_UNUSED(unused);
+  if (!handler || handlers.IndexOf(handler) >= 0) return;
+  handlers.Add(handler);
+  handler->attachedTo.Add(this);
+}
+
+void Object::RemoveHandler(Object* handler, bool unused) {
+  Q_UNUSED(unused);
+  const int index = handlers.IndexOf(handler);
+  if (index < 0) return;
+  handlers.RemoveAt(index);
+  const int back = handler->attachedTo.IndexOf(this);
+  if (back >= 0) handler->attachedTo.RemoveAt(back);
+}
+
+Object* FindObjectById(IdNum id) {
+  ObjectList& registry = Object::Registry();
+  for (int i = 0; i < registry.Count(); ++i) {
+    Object* object = registry.At(i);
+    if (object && object->GetId() == id) return object;
+  }
+  return nullptr;
+}
+
+// ---- Sending
+
+int Object::RunHandlers(Evn& event, Object* target) {
+  ObjectList* preHandlers = AppLink::HasApplication() ? AppLink::preHandlers.load() : nullptr;
+  const bool hasPreHandlers = preHandlers && preHandlers->Count() > 0;
+  if (!hasPreHandlers && target->handlers.Count() == 0) return 0;
+
+  event.SetInHandlerChain();
+  ObjectList& guards = ChainGuards();
+  // Its chain already runs further up the stack: the event goes straight to
+  // the target, and no handler sees it twice.
+  if (guards.IndexOf(target) >= 0) return 0;
+  const int guardIndex = guards.Add(target);
+  // A handler may destroy the target; its handler list goes with it.
+  DeleteGuard targetAlive(target);
+
+  bool taken = false;
+  if (hasPreHandlers)
+    for (int i = 0; i < preHandlers->Count(); ++i) {
+      Object* handler = preHandlers->At(i);
+      if (!handler) continue;
+      handler->HandlerEvent(event);
+      if (event.IsHandled() && !event.IsPassOn()) {
+        taken = true;
+        break;
+      }
+    }
+  if (!taken)
+    for (int i = 0; targetAlive.IsAlive(target) && i < target->handlers.Count(); ++i) {
+      Object* handler = target->handlers.At(i);
+      if (!handler) continue;
+      forwardMarker = 0;
+      handler->HandlerEvent(event);
+      if (forwardMarker != 0) handler->Event(event);
+      if (event.IsHandled() && !event.IsPassOn()) {
+        taken = true;
+        break;
+      }
+    }
+
+  event.ClearInHandlerChain();
+  // Inner chains have removed their own entries by now, so the index holds,
+  // unless an entry before it went for another reason.
+  if (guardIndex < guards.Count() && guards.At(guardIndex) == target)
+    guards.RemoveAt(guardIndex);
+  else if (const int at = guards.IndexOf(target); at >= 0)
+    guards.RemoveAt(at);
+
+  // A new object may have been made at the address of a destroyed target, so
+  // the guard is asked as well as the registry.
+  if (!targetAlive.IsAlive(target) || !Exists(target) || taken) return 1;
+  return 0;
+}
+
+long SendEvn(Evn& event, Object* target) {
+  if (!target) return 0;
+  event.ClearHandled();
+  if (const int answer = Object::RunHandlers(event, target)) return answer;
+  event.ClearHandled();
+  return target->Event(event);
+}
+
+long SendEvnNoAnswer(Evn& event, Object* target) {
+  SendEvn(event, target);
+  return 1;
+}
