@@ -1,5 +1,7 @@
 #include "Ze4/sys/System.h"
 
+#include "Ze4/sys/Process.h"
+
 #include <QtCore/QTime>
 #include <atomic>
 
@@ -99,3 +101,5 @@ int RandomFromClock(int n) {
   if (n > 1000) ms += Random(n / 1000) * 1000;
   return ms % n;
 }
+
+void System::ShowInFolder(const String& path) { ::ShowInFolder(path); }

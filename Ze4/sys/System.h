@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "Ze4/sys/RandomGen.h"
+#include "Ze4/sys/Screens.h"
 
 class System {
  public:
@@ -40,6 +41,15 @@ class System {
   // Hover parameters copy this when they are made.
   int HoverDelayMs() const { return hoverDelayMs; }
 
+  // The screens' geometry, primary first (see Screens).
+  Screens& ScreenList() { return screens; }
+  void ScanScreens() { screens.Scan(); }
+  int ScreenCount() const { return screens.Count(); }
+  Rect ScreenRect(int n) { return screens.ScreenRect(n); }
+  Rect AvailScreenRect(int n) { return screens.AvailScreenRect(n); }
+  bool FitOnScreens(Rect& rect, float factor) { return screens.FitOnScreens(rect, factor); }
+  static void ShowInFolder(const String& path);
+
  private:
   qint64 Nanos() const;
 
@@ -48,6 +58,7 @@ class System {
   RandomGen rng;
   QMutex rngMutex;
   int hoverDelayMs = 1000;
+  Screens screens;
 };
 
 // A reading of the program clock in milliseconds.
