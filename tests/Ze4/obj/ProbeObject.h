@@ -44,3 +44,17 @@ class ProbeHandler : public ProbeObject {
   int handlerCalls = 0;
   std::function<void(Evn&)> onHandler;
 };
+
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Mutex.h"
+
+// Empties the posted-event queue between tests: deletes the events the queue
+// owns and frees every record.
+inline void DrainQueue() {
+  MutexLocker lock(QueueLock());
+  for (int i = 0; i < QueueCount(); ++i) {
+    QueueRecord* record = QueueRecordAt(i);
+    if (record->event && record->event->IsQueueOwned()) delete record->event;
+  }
+  while (QueueCount() > 0) QueueRemoveAt(0);
+}

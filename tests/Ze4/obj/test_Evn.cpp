@@ -8,6 +8,8 @@
 #include "Ze4/obj/EvnDestroyed.h"
 #include "Ze4/obj/EvnKind.h"
 #include "Ze4/obj/Functor.h"
+#include "Ze4/obj/PostQueue.h"
+#include "tests/Ze4/obj/ProbeObject.h"
 #include "tests/TestRegistry.h"
 
 namespace {
@@ -128,6 +130,38 @@ class TestEvn : public QObject {
     Evn::SetDispatchingDeathReporter(nullptr);
     QCOMPARE(reported, QString("Evn:dtor Dispatching"));
     QCOMPARE(deaths, 1);
+  }
+
+  void destroyingAQueuedEventClearsItsRecords() {
+    Object first, second, other;
+    auto* event = new Evn;
+    event->SetBroadcast();  // one event in two records, owned by nobody
+    PostEvn(event, &first);
+    PostEvn(event, &second);
+    auto* kept = new Evn;
+    PostEvn(kept, &other);
+    delete event;
+    QCOMPARE(QueueCount(), 3);
+    for (int i = 0; i < 2; ++i) {
+      QCOMPARE(QueueRecordAt(i)->event, nullptr);
+      QCOMPARE(QueueRecordAt(i)->target, nullptr);
+    }
+    QCOMPARE(QueueRecordAt(2)->event, kept);
+    DrainQueue();
+  }
+
+  void deleteRemovesTheEventsRecords() {
+    Object target;
+    auto* event = new Evn;
+    event->SetBroadcast();
+    PostEvn(event, &target);
+    auto* kept = new Evn;
+    PostEvn(kept, &target);
+    PostEvn(event, &target);
+    event->Delete();
+    QCOMPARE(QueueCount(), 1);
+    QCOMPARE(QueueRecordAt(0)->event, kept);
+    DrainQueue();
   }
 
   void guardForgetsADestroyedEvent() {

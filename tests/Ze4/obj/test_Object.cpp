@@ -5,6 +5,7 @@
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/EvnDestroyed.h"
 #include "Ze4/obj/Object.h"
+#include "Ze4/obj/PostQueue.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/ProbeObject.h"
 
@@ -106,6 +107,36 @@ class TestObject : public QObject {
     handler.AddHandler(&handler);
     delete target;
     QCOMPARE(handler.handlers.Count(), 1);
+  }
+
+  // Records of a dead target stay queued without a target, whatever the
+  // application's state, so the dispatcher drops them instead of delivering
+  // to freed memory.
+  void destroyedTargetLeavesItsRecordsWithoutTarget_data() {
+    QTest::addColumn<bool>("withApplication");
+    QTest::addColumn<bool>("terminating");
+    QTest::newRow("no application") << false << false;
+    QTest::newRow("application running") << true << false;
+    QTest::newRow("application terminating") << true << true;
+  }
+  void destroyedTargetLeavesItsRecordsWithoutTarget() {
+    QFETCH(bool, withApplication);
+    QFETCH(bool, terminating);
+    Object app;
+    if (withApplication) AppLink::application = &app;
+    AppLink::terminating = terminating;
+    Object survivor;
+    auto* target = new Object;
+    PostEvn(new Evn, target);
+    PostEvn(new Evn, &survivor);
+    delete target;
+    AppLink::application = nullptr;
+    AppLink::terminating = false;
+    QCOMPARE(QueueCount(), 2);
+    QCOMPARE(QueueRecordAt(0)->target, nullptr);
+    QVERIFY(QueueRecordAt(0)->event != nullptr);
+    QCOMPARE(QueueRecordAt(1)->target, &survivor);
+    DrainQueue();
   }
 
   void deleteGuardSeesObjectsDie() {
