@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Ze4/obj/DeleteGuard.h"
-#include "Ze4/obj/Functor.h"
+#include "Ze4/sys/Functor.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/Mutex.h"
 

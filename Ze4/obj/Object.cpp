@@ -70,6 +70,7 @@ Object::Object() : dealer(this) {
   // so they are destroyed after the last one.
   ChainGuards();
   PendingDeletions();
+  QueueLock();
   DeleteGuard::ForgetPointer(nullptr);
   MutexLocker lock(RegistryLock(), "Object::Object");
   Registry().Add(this);

@@ -7,7 +7,7 @@
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/EvnDestroyed.h"
 #include "Ze4/obj/EvnKind.h"
-#include "Ze4/obj/Functor.h"
+#include "Ze4/sys/Functor.h"
 #include "Ze4/obj/PostQueue.h"
 #include "tests/Ze4/obj/ProbeObject.h"
 #include "tests/TestRegistry.h"
