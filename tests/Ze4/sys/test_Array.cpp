@@ -15,6 +15,37 @@ struct Tracked {
   }
 };
 QVector<int>* Tracked::deleted = nullptr;
+
+// Holds a mutex on another thread until released.
+class HeldElsewhere {
+ public:
+  explicit HeldElsewhere(QMutex* mutex)
+      : holder(QThread::create([this, mutex] {
+          mutex->lock();
+          held.release();
+          release.acquire();
+          mutex->unlock();
+        })) {
+    holder->start();
+    held.acquire();
+  }
+  ~HeldElsewhere() { Release(); }
+  // Lets the other thread unlock, without waiting for it.
+  void LetGo() {
+    if (!letGo) release.release();
+    letGo = true;
+  }
+  // Lets the other thread unlock and waits until it has.
+  void Release() {
+    LetGo();
+    holder->wait();
+  }
+
+ private:
+  QSemaphore held, release;
+  bool letGo = false;
+  std::unique_ptr<QThread> holder;
+};
 }  // namespace
 
 class TestArray : public QObject {
@@ -129,21 +160,12 @@ class TestArray : public QObject {
 
   void lockerWithTimeOutReportsFailure() {
     QMutex mutex;
-    QSemaphore held, release;
-    std::unique_ptr<QThread> holder(QThread::create([&] {
-      mutex.lock();
-      held.release();
-      release.acquire();
-      mutex.unlock();
-    }));
-    holder->start();
-    held.acquire();
+    HeldElsewhere other(&mutex);
     {
       MutexLocker timed(&mutex, 0);
       QVERIFY2(!timed.IsLocked(), "a timed-out locker must not claim the mutex");
     }  // and must not unlock what it never took
-    release.release();
-    holder->wait();
+    other.Release();
     MutexLocker later(&mutex, 0);
     QVERIFY(later.IsLocked());
     MutexLocker deferred(&mutex, "", false);
@@ -176,20 +198,11 @@ class TestArray : public QObject {
 
   void tryLockTimesOutWhileAnotherThreadHolds() {
     QMutex mutex;
-    QSemaphore held, release;
-    std::unique_ptr<QThread> holder(QThread::create([&] {
-      mutex.lock();
-      held.release();
-      release.acquire();
-      mutex.unlock();
-    }));
-    holder->start();
-    held.acquire();
+    HeldElsewhere other(&mutex);
     QVERIFY(!LockMutex(&mutex, "", 0));
-    release.release();
+    other.LetGo();
     QVERIFY(LockMutex(&mutex, "", -1));
     mutex.unlock();
-    holder->wait();
   }
 
  private:

@@ -2,21 +2,14 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/sys/Dir.h"
+#include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+
+using ze4test::ReadFile;
+using ze4test::WriteFile;
 
 namespace {
 
-void Write(const QString& path, const QByteArray& bytes = "x") {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray Read(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 }  // namespace
 
@@ -72,7 +65,7 @@ class TestDir : public QObject {
     QVERIFY(!missing.Check());
     QVERIFY(missing.IsCode(373));
 
-    Write(P("new/x/keep.txt"));
+    WriteFile(P("new/x/keep.txt"));
     Error kept = Dir(P("new")).RemoveEmptyTree(true);
     QVERIFY(!kept.Check());
     QVERIFY(QFileInfo::exists(P("new/x/keep.txt")));
@@ -104,12 +97,12 @@ class TestDir : public QObject {
   }
 
   void copyDirReplacesTheDestination() {
-    Write(P("src/a.txt"), "A");
-    Write(P("src/deep/b.txt"), "B");
-    Write(P("dst/old.txt"), "old");
+    WriteFile(P("src/a.txt"), "A");
+    WriteFile(P("src/deep/b.txt"), "B");
+    WriteFile(P("dst/old.txt"), "old");
     QVERIFY(Dir(P("src")).CopyDir(P("dst")).Check());
-    QCOMPARE(Read(P("dst/a.txt")), QByteArray("A"));
-    QCOMPARE(Read(P("dst/deep/b.txt")), QByteArray("B"));
+    QCOMPARE(ReadFile(P("dst/a.txt")), QByteArray("A"));
+    QCOMPARE(ReadFile(P("dst/deep/b.txt")), QByteArray("B"));
     QVERIFY(!QFileInfo::exists(P("dst/old.txt")));
   }
 
@@ -121,41 +114,41 @@ class TestDir : public QObject {
   }
   void copyDirRefusesItsOwnTree() {
     QFETCH(QString, destination);
-    Write(P("src/a.txt"), "A");
-    Write(P("src/deep/b.txt"), "B");
+    WriteFile(P("src/a.txt"), "A");
+    WriteFile(P("src/deep/b.txt"), "B");
     Error e = Dir(P("src")).CopyDir(P(destination));
     QVERIFY(!e.Check());
     QVERIFY(e.IsCode(367));
-    QCOMPARE(Read(P("src/a.txt")), QByteArray("A"));
-    QCOMPARE(Read(P("src/deep/b.txt")), QByteArray("B"));
+    QCOMPARE(ReadFile(P("src/a.txt")), QByteArray("A"));
+    QCOMPARE(ReadFile(P("src/deep/b.txt")), QByteArray("B"));
     QVERIFY(!QFileInfo::exists(P("src/deep/copy")));
   }
 
   void copyTreeMovesFiles() {
-    Write(P("src/a.txt"), "A");
-    Write(P("src/sub/b.txt"), "B");
-    Write(P("dst/keep.txt"), "K");
+    WriteFile(P("src/a.txt"), "A");
+    WriteFile(P("src/sub/b.txt"), "B");
+    WriteFile(P("dst/keep.txt"), "K");
     FSParms parms;
     parms.move = true;
     QVERIFY(Dir(P("src")).CopyTree(P("dst"), parms).Check());
-    QCOMPARE(Read(P("dst/a.txt")), QByteArray("A"));
-    QCOMPARE(Read(P("dst/sub/b.txt")), QByteArray("B"));
-    QCOMPARE(Read(P("dst/keep.txt")), QByteArray("K"));
+    QCOMPARE(ReadFile(P("dst/a.txt")), QByteArray("A"));
+    QCOMPARE(ReadFile(P("dst/sub/b.txt")), QByteArray("B"));
+    QCOMPARE(ReadFile(P("dst/keep.txt")), QByteArray("K"));
     QVERIFY(!QFileInfo::exists(P("src/a.txt")));
     QVERIFY(!QFileInfo::exists(P("src/sub/b.txt")));
   }
 
   void moveThatCannotCopyKeepsTheSource() {
-    Write(P("src/a.txt"), "A");
-    Write(P("src/b.txt"), "B");
+    WriteFile(P("src/a.txt"), "A");
+    WriteFile(P("src/b.txt"), "B");
     QVERIFY(QDir().mkpath(P("dst/a.txt")));  // a folder where the copy must go
     FSParms parms;
     parms.move = true;
     Error e = Dir(P("src")).CopyTree(P("dst"), parms);
     QVERIFY(!e.Check());
     QVERIFY(e.IsCode(367));
-    QCOMPARE(Read(P("src/a.txt")), QByteArray("A"));
-    QCOMPARE(Read(P("dst/b.txt")), QByteArray("B"));
+    QCOMPARE(ReadFile(P("src/a.txt")), QByteArray("A"));
+    QCOMPARE(ReadFile(P("dst/b.txt")), QByteArray("B"));
     QVERIFY(!QFileInfo::exists(P("src/b.txt")));
   }
 
@@ -166,15 +159,15 @@ class TestDir : public QObject {
   }
   void copyTreeRefusesItsOwnTree() {
     QFETCH(QString, destination);
-    Write(P("src/a.txt"), "A");
-    Write(P("src/sub/b.txt"), "B");
+    WriteFile(P("src/a.txt"), "A");
+    WriteFile(P("src/sub/b.txt"), "B");
     FSParms parms;
     parms.move = true;
     Error e = Dir(P("src")).CopyTree(P(destination), parms);
     QVERIFY(!e.Check());
     QVERIFY(e.IsCode(367));
-    QCOMPARE(Read(P("src/a.txt")), QByteArray("A"));
-    QCOMPARE(Read(P("src/sub/b.txt")), QByteArray("B"));
+    QCOMPARE(ReadFile(P("src/a.txt")), QByteArray("A"));
+    QCOMPARE(ReadFile(P("src/sub/b.txt")), QByteArray("B"));
   }
 
   void writability() {
@@ -188,7 +181,7 @@ class TestDir : public QObject {
   void uniqueName() {
     Dir dir(tmp->path());
     QCOMPARE(dir.UniqueName("temporary", "tmp"), String("temporary0.tmp"));
-    Write(P("temporary0.tmp"));
+    WriteFile(P("temporary0.tmp"));
     QVERIFY(QDir().mkpath(P("temporary1.tmp")));
     QCOMPARE(dir.UniqueName("temporary", "tmp"), String("temporary2.tmp"));
     FSParms reuse;
@@ -202,13 +195,13 @@ class TestDir : public QObject {
   void nextNumberedName() {
     Dir dir(tmp->path());
     QCOMPARE(dir.NextNumberedName("img", "png", 4), String("img0001"));
-    Write(P("img0007.png"));
-    Write(P("img0012.png"));
-    Write(P("imgx.png"));
+    WriteFile(P("img0007.png"));
+    WriteFile(P("img0012.png"));
+    WriteFile(P("imgx.png"));
     String last;
     QCOMPARE(dir.NextNumberedName("img", "png", 4, &last), String("img0013"));
     QCOMPARE(last, String(dir.absoluteFilePath("img0012.png")));
-    Write(P("img0013.jpg"));
+    WriteFile(P("img0013.jpg"));
     QCOMPARE(dir.NextNumberedName("img", "", 4), String("img0014"));
   }
 };

@@ -3,16 +3,12 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/sys/FileFinder.h"
+#include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 
-namespace {
+using ze4test::WriteFile;
 
-void Write(const QString& path, const QByteArray& bytes = "x") {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
+namespace {
 
 QStringList Relative(const ArrayP<String>& paths, const QString& root) {
   QStringList out;
@@ -45,13 +41,13 @@ class TestFileFinder : public QObject {
     tmp.reset(new QTemporaryDir);
     root = QDir(tmp->path()).absolutePath();
     // a.jpg, b.png, c.txt, a folder named d.png, a link, and two levels below.
-    Write(P("a.jpg"));
-    Write(P("b.png"));
-    Write(P("c.txt"));
-    Write(P("d.png/e.png"));
-    Write(P("sub/f.png"));
-    Write(P("sub/deep/g.png"));
-    Write(P("sub/deep/deeper/h.txt"));
+    WriteFile(P("a.jpg"));
+    WriteFile(P("b.png"));
+    WriteFile(P("c.txt"));
+    WriteFile(P("d.png/e.png"));
+    WriteFile(P("sub/f.png"));
+    WriteFile(P("sub/deep/g.png"));
+    WriteFile(P("sub/deep/deeper/h.txt"));
     QVERIFY(QFile::link(P("b.png"), P("link.png")));
   }
 
@@ -151,8 +147,8 @@ class TestFileFinder : public QObject {
   }
 
   void copyToDirIfNewer() {
-    Write(P("out/a.jpg"), "newer copy");
-    Write(P("out/c.txt"), "old");
+    WriteFile(P("out/a.jpg"), "newer copy");
+    WriteFile(P("out/c.txt"), "old");
     QFile old(P("out/c.txt"));
     QVERIFY(old.open(QIODevice::ReadWrite));
     QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
