@@ -164,6 +164,18 @@ Object* FindObjectById(IdNum id) {
 
 // ---- Sending
 
+namespace {
+
+// After a handler ran, the walk goes on at the entry after it. A handler that
+// left the list (it died or detached itself) is replaced by its successor at
+// the same index, which must not be skipped.
+int NextIndex(const ObjectList& list, int index, const Object* handler) {
+  if (index < list.Count() && list.At(index) == handler) return index + 1;
+  return index;
+}
+
+}  // namespace
+
 int Object::RunHandlers(Evn& event, Object* target) {
   ObjectList* preHandlers = AppLink::HasApplication() ? AppLink::preHandlers.load() : nullptr;
   const bool hasPreHandlers = preHandlers && preHandlers->Count() > 0;
@@ -180,26 +192,31 @@ int Object::RunHandlers(Evn& event, Object* target) {
 
   bool taken = false;
   if (hasPreHandlers)
-    for (int i = 0; i < preHandlers->Count(); ++i) {
+    for (int i = 0; i < preHandlers->Count();) {
       Object* handler = preHandlers->At(i);
-      if (!handler) continue;
-      handler->HandlerEvent(event);
+      if (handler) handler->HandlerEvent(event);
       if (event.IsHandled() && !event.IsPassOn()) {
         taken = true;
         break;
       }
+      i = handler ? NextIndex(*preHandlers, i, handler) : i + 1;
     }
   if (!taken)
-    for (int i = 0; targetAlive.IsAlive(target) && i < target->handlers.Count(); ++i) {
+    for (int i = 0; targetAlive.IsAlive(target) && i < target->handlers.Count();) {
       Object* handler = target->handlers.At(i);
-      if (!handler) continue;
-      forwardMarker = 0;
-      handler->HandlerEvent(event);
-      if (forwardMarker != 0) handler->Event(event);
+      if (handler) {
+        forwardMarker = 0;
+        handler->HandlerEvent(event);
+        // Only Object's own HandlerEvent sets the marker, and it cannot have
+        // destroyed the handler.
+        if (forwardMarker != 0) handler->Event(event);
+      }
       if (event.IsHandled() && !event.IsPassOn()) {
         taken = true;
         break;
       }
+      if (!targetAlive.IsAlive(target)) break;
+      i = handler ? NextIndex(target->handlers, i, handler) : i + 1;
     }
 
   event.ClearInHandlerChain();

@@ -1,5 +1,8 @@
 #include <QtTest/QtTest>
 
+#include <thread>
+#include <vector>
+
 #include "Ze4/obj/AppLink.h"
 #include "Ze4/obj/DeleteGuard.h"
 #include "Ze4/obj/Evn.h"
@@ -37,6 +40,22 @@ class TestObject : public QObject {
     QVERIFY(existedDuringNotice);
     QVERIFY(!Object::Exists(object));
     QVERIFY(!Object::Exists(nullptr));
+  }
+
+  void objectsMadeAndDestroyedOnSeveralThreads() {
+    const int before = Object::Registry().Count();
+    Object keeper;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([] {
+        for (int i = 0; i < 200; ++i) {
+          auto* object = new Object;
+          delete object;
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    QCOMPARE(Object::Registry().Count(), before + 1);
+    QVERIFY(Object::Exists(&keeper));
   }
 
   void unregisteredObjectIsNotFound() {

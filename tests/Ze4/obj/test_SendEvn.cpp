@@ -104,14 +104,34 @@ class TestSendEvn : public QObject {
     QCOMPARE(log, (QVector<int>{-2}));
   }
 
+  // The handler behind one that dies during the chain still sees the event.
+  void handlerThatDeletesItselfLeavesTheList_data() {
+    QTest::addColumn<bool>("preHandler");
+    QTest::newRow("own handler") << false;
+    QTest::newRow("pre-handler") << true;
+  }
   void handlerThatDeletesItselfLeavesTheList() {
+    QFETCH(bool, preHandler);
+    FakeApplication app;
     ProbeObject target(1);
     auto* handler = new ProbeHandler(2);
+    ProbeHandler next(3);
     handler->onHandler = [&](Evn&) { delete handler; };
-    target.AddHandler(handler);
+    ObjectList& list = preHandler ? app.preHandlers : target.handlers;
+    if (preHandler) {
+      list.Add(handler);
+      list.Add(&next);
+    } else {
+      target.AddHandler(handler);
+      target.AddHandler(&next);
+    }
     Evn event;
+    // The pre-handler also sees the dying handler's own notice.
+    bool nextSawIt = false;
+    next.onHandler = [&](Evn& e) { nextSawIt = nextSawIt || &e == &event; };
     QCOMPARE(SendEvn(event, &target), 0L);
-    QCOMPARE(target.handlers.Count(), 0);
+    QCOMPARE(list.Count(), 1);
+    QVERIFY(nextSawIt);
     QCOMPARE(target.events, 1);
   }
 
