@@ -4,9 +4,9 @@
 
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/Evn.h"
-#include "Ze4/obj/Functor.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Functor.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/Application.h"
@@ -158,8 +158,8 @@ void Walk::Deliver(QueueRecord* record, Evn* event) {
     p = at;
   }
 
-  const bool keep = !vanished && !event->IsBroadcast() &&
-                    (event->IsKeepPosted() || !event->IsQueueOwned());
+  const bool keep =
+      !vanished && !event->IsBroadcast() && (event->IsKeepPosted() || !event->IsQueueOwned());
   if (keep) {
     event->ClearKeepPosted();
     ++p;
