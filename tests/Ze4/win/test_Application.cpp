@@ -1,0 +1,77 @@
+#include <QtTest/QtTest>
+#include <memory>
+
+#include "Ze4/obj/AppLink.h"
+#include "Ze4/obj/Object.h"
+#include "Ze4/sys/AppHooks.h"
+#include "Ze4/win/Application.h"
+#include "tests/TestRegistry.h"
+#include "tests/Ze4/obj/QueueTestKit.h"
+
+using namespace queuetest;
+
+namespace {
+// A pre-handler that takes every event it sees when told to.
+class Taker : public Object {
+ public:
+  bool takes = false;
+  int seen = 0;
+  void HandlerEvent(Evn& event) override {
+    ++seen;
+    if (takes) event.SetHandled();
+  }
+};
+}  // namespace
+
+class TestApplication : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The object layer sees the application while it lives, and no longer.
+  void publishesItselfWhileItLives() {
+    {
+      Application app;
+      QCOMPARE(Application::Get(), &app);
+      QCOMPARE(AppLink::application.load(), static_cast<Object*>(&app));
+      QCOMPARE(AppLink::preHandlers.load(), &app.PreHandlers());
+      QVERIFY(AppHooks::alive);
+      QVERIFY(!Application::IsTerminating());
+      app.SetTerminating();
+      QVERIFY(AppLink::IsTerminating());
+    }
+    QCOMPARE(Application::Get(), static_cast<Application*>(nullptr));
+    QCOMPARE(AppLink::application.load(), static_cast<Object*>(nullptr));
+    QCOMPARE(AppLink::preHandlers.load(), static_cast<ObjectList*>(nullptr));
+    QVERIFY(!AppHooks::alive);
+    QVERIFY(AppHooks::everConstructed);
+  }
+
+  void preHandlerSeesSentEvents_data() {
+    QTest::addColumn<bool>("takes");
+    QTest::newRow("looks only") << false;
+    QTest::newRow("takes the event") << true;
+  }
+  void preHandlerSeesSentEvents() {
+    QFETCH(bool, takes);
+    Application app;
+    Taker taker;
+    taker.takes = takes;
+    Receiver target;
+    {
+      GlobalPreHandler first(&taker);
+      GlobalPreHandler again(&taker);
+      QCOMPARE(app.PreHandlers().Count(), 1);
+      TestEvn event;
+      SendEvn(event, &target);
+      QCOMPARE(taker.seen, 1);
+      QCOMPARE(target.got.size(), takes ? 0 : 1);
+    }
+    QCOMPARE(app.PreHandlers().Count(), 0);
+    TestEvn later;
+    SendEvn(later, &target);
+    QCOMPARE(taker.seen, 1);
+  }
+};
+
+ZE4_TEST(TestApplication)
+#include "test_Application.moc"
