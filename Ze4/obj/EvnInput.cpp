@@ -33,6 +33,24 @@ int Masked(Qt::KeyboardModifiers modifiers) { return int(modifiers) & ModifierMa
 
 bool IsButtonCode(int code) { return code >= 0 && code < DragState::ButtonCount; }
 
+// 0, 1, 2 for left, right and middle; 0 and 1 with extra set for back and
+// forward; -1 for no button we know.
+int ButtonCode(Qt::MouseButton button, bool& extra) {
+  extra = button == Qt::BackButton || button == Qt::ForwardButton;
+  switch (button) {
+    case Qt::LeftButton:
+    case Qt::BackButton:
+      return 0;
+    case Qt::RightButton:
+    case Qt::ForwardButton:
+      return 1;
+    case Qt::MiddleButton:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
 }  // namespace
 
 void DragState::SetButtonMark(int code, quint8 mark) {
@@ -77,65 +95,29 @@ EvnMou::EvnMou(QMouseEvent* event, int source)
     : EvnUsr(evnKind), source(source), pos(event->pos()), globalPos(event->globalPos()), qtEvent(event) {
   modifiers = Masked(event->modifiers());
   const Qt::MouseButton button = event->button();
+  bool extra = false;
+  const int buttonCode = ButtonCode(button, extra);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      switch (button) {
-        case Qt::LeftButton:
-          action = UsrMouPress;
-          code = (modifiers & Qt::MetaModifier) ? 1 : 0;
-          break;
-        case Qt::RightButton:
-          action = UsrMouPress;
-          code = 1;
-          break;
-        case Qt::MiddleButton:
-          action = UsrMouPress;
-          code = 2;
-          break;
-        case Qt::BackButton:
-          action = UsrMouExtraPress;
-          code = 0;
-          break;
-        case Qt::ForwardButton:
-          action = UsrMouExtraPress;
-          code = 1;
-          break;
-        default:
-          action = UsrMouMove;
-          break;
+      if (buttonCode < 0) {
+        action = UsrMouMove;
+        break;
       }
-      if (action != UsrMouMove && InputLink::dragState) InputLink::dragState->SetPressPos(code, pos);
+      action = extra ? UsrMouExtraPress : UsrMouPress;
+      code = button == Qt::LeftButton && (modifiers & Qt::MetaModifier) ? 1 : buttonCode;
+      if (InputLink::dragState) InputLink::dragState->SetPressPos(code, pos);
       break;
     case QEvent::MouseButtonRelease:
-      switch (button) {
-        case Qt::LeftButton:
-          action = UsrMouRelease;
-          code = 0;
-          break;
-        case Qt::RightButton:
-          action = UsrMouRelease;
-          code = 1;
-          break;
-        case Qt::MiddleButton:
-          action = UsrMouRelease;
-          code = 2;
-          break;
-        case Qt::BackButton:
-          action = UsrMouExtraRelease;
-          code = 0;
-          break;
-        case Qt::ForwardButton:
-          action = UsrMouExtraRelease;
-          code = 1;
-          break;
-        default:
-          action = UsrMouMove;
-          break;
+      if (buttonCode < 0) {
+        action = UsrMouMove;
+        break;
       }
+      action = extra ? UsrMouExtraRelease : UsrMouRelease;
+      code = buttonCode;
       break;
     case QEvent::MouseButtonDblClick:
       action = UsrMouDoubleClick;
-      code = button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : 0;
+      code = !extra && buttonCode > 0 ? buttonCode : 0;
       break;
     case QEvent::MouseMove:
       action = UsrMouMove;
