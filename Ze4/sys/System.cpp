@@ -5,6 +5,7 @@
 #include <QtCore/QTime>
 #include <atomic>
 
+#include "Ze4/sys/Clock.h"
 #include "Ze4/sys/DateTime.h"
 #include "Ze4/sys/Mutex.h"
 
@@ -35,6 +36,9 @@ auto Draw(F f) {
 
 System::System() {
   clock.start();
+  heldClocks[0] = std::make_unique<Clock>();
+  heldClocks[1] = std::make_unique<Clock>();
+  heldClocks[1]->SetMark(1);
   theSystem.store(this);
 }
 
@@ -44,6 +48,8 @@ System::~System() {
 }
 
 System* System::Get() { return theSystem.load(); }
+
+Clock* System::HeldClock(int n) const { return n == 0 || n == 1 ? heldClocks[n].get() : nullptr; }
 
 qint64 System::Nanos() const { return clockSource ? clockSource() : clock.nsecsElapsed(); }
 

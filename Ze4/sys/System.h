@@ -7,9 +7,12 @@
 #include <QtCore/QMutex>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "Ze4/sys/RandomGen.h"
 #include "Ze4/sys/Screens.h"
+
+class Clock;
 
 class System {
  public:
@@ -50,6 +53,10 @@ class System {
   bool FitOnScreens(Rect& rect, float factor) { return screens.FitOnScreens(rect, factor); }
   static void ShowInFolder(const String& path);
 
+  // The two clocks that can be held (n = 0 or 1; null otherwise). Animations
+  // take their time from the first.
+  Clock* HeldClock(int n = 0) const;
+
  private:
   qint64 Nanos() const;
 
@@ -59,6 +66,7 @@ class System {
   QMutex rngMutex;
   int hoverDelayMs = 1000;
   Screens screens;
+  std::unique_ptr<Clock> heldClocks[2];
 };
 
 // A reading of the program clock in milliseconds.

@@ -1,0 +1,18 @@
+#include "Ze4/sys/Clock.h"
+
+namespace {
+qint64 ProgramNow() { return qint64(System::ElapsedMs()); }
+}  // namespace
+
+// The hold is timed on the crossings of the depth over 0, so a hold begun
+// or ended by a step larger than one is timed too, from its own start.
+void Clock::Step(int amount, const String& name) {
+  const qint32 before = depth;
+  depth += amount;
+  if (before > 0 && depth <= 0)
+    accumulated += ProgramNow() - start;
+  else if (before <= 0 && depth > 0)
+    start = ProgramNow();
+}
+
+TimeMark Clock::Now() const { return TimeMark((depth > 0 ? start : ProgramNow()) - accumulated); }
