@@ -1,0 +1,36 @@
+#pragma once
+// The receiver of a long operation's progress: the operation stores a value
+// and a text, and the receiver shows them in its Refresh (a busy cursor, a
+// progress window, the list of running operations). File copies report
+// through it, so it lives with the core library.
+
+#include "Ze4/sys/String.h"
+
+class ProgressReceiver {
+ public:
+  explicit ProgressReceiver(void* owner = nullptr) : owner(owner) {}
+  ProgressReceiver(const ProgressReceiver&) = delete;
+  ProgressReceiver& operator=(const ProgressReceiver&) = delete;
+
+  virtual void SetFraction(float value);
+  virtual void SetFractionText(float value, const String& text);
+  virtual void SetText(const String& text);
+  // Shows the stored value and text.
+  virtual void Refresh() = 0;
+
+  float Value() const { return value; }
+  const String& Text() const { return text; }
+  int Minimum() const { return minimum; }
+  int Maximum() const { return maximum; }
+
+ protected:
+  // Receivers are never deleted through this interface.
+  ~ProgressReceiver() = default;
+
+  void* owner;
+  int minimum = 0;
+  int maximum = 0;
+  float value = 0;
+  String text;
+  quint16 flags = 0;
+};
