@@ -4,6 +4,12 @@
 
 #include "Ze4/win/WidgetCoords.h"
 
+Value IdWithValue::GetValue() { return Value(0); }
+
+String IdWithValue::GetText() { return String(GetValue().variant.toString()); }
+
+double IdWithValue::GetDouble() { return GetValue().variant.toDouble(); }
+
 AWidget::AWidget(IdNum id, Object* owner, int kind) : IdWithValue(owner), kind(quint16(kind)) {
   this->id = id;
   widgetState |= kBuilt;

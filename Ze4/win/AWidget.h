@@ -7,6 +7,7 @@
 #include <QtCore/QVariant>
 
 #include "Ze4/obj/Object.h"
+#include "Ze4/obj/Value.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/tRect.h"
 
@@ -22,6 +23,12 @@ class IdWithValue {
  public:
   explicit IdWithValue(Object* owner = nullptr, WPrms* prms = nullptr) : prms(prms), owner(owner) {}
   virtual ~IdWithValue() = default;
+
+  // A widget without a value of its own answers the integer 0; the text and
+  // the double read whatever GetValue of the subclass answers.
+  virtual Value GetValue();
+  virtual String GetText();
+  virtual double GetDouble();
 
   IdNum Id() const { return id; }
   void SetId(IdNum newId) { id = newId; }

@@ -49,6 +49,20 @@ class TestAWidget : public QObject {
     QCOMPARE(dynamic_cast<AWidget*>(static_cast<QWidget*>(&widget)), static_cast<AWidget*>(&widget));
   }
 
+  void valueDefaults() {
+    BareWidget bare;
+    QCOMPARE(bare.GetValue().variant, QVariant(0));
+    QCOMPARE(QString(bare.GetText()), QString("0"));
+    QCOMPARE(bare.GetDouble(), 0.0);
+    // Text and double follow the value of a subclass.
+    class Valued : public BareWidget {
+     public:
+      Value GetValue() override { return Value(2.5); }
+    } valued;
+    QCOMPARE(QString(valued.GetText()), QString("2.5"));
+    QCOMPARE(valued.GetDouble(), 2.5);
+  }
+
   void updateRepaints_data() {
     QTest::addColumn<RectF>("area");
     QTest::addColumn<QRect>("repainted");
