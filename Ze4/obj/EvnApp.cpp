@@ -29,6 +29,7 @@ EvnKind EvnSysDrag::evnKind;
 EvnKind CmdPaint::evnKind;
 EvnKind CmdSetCtlFocus::evnKind;
 EvnKind CmdApplyGenericWPrms::evnKind;
+EvnKind CmdDeleteVariantPtr::evnKind;
 EvnKind QryToolTip::evnKind;
 EvnKind QryExtraInfo::evnKind;
 EvnKind QryFmtCtl::evnKind;
@@ -64,6 +65,11 @@ quint16 EvnWinStateChanged::StateBits(Qt::WindowStates now, Qt::WindowStates old
   if (old & Qt::WindowFullScreen) bits |= OldFullScreen;
   if ((old & ~Qt::WindowStates(Qt::WindowActive)) == Qt::WindowNoState) bits |= OldEmpty;
   return bits;
+}
+
+void CmdDeleteVariantPtr::Answer() {
+  SetHandled();
+  if (!IsProbing()) value.DeleteObject();
 }
 
 QryExtraInfo::QryExtraInfo(IdNum id) : Evn(evnKind), id(id) { list.reserve(16); }

@@ -7,6 +7,7 @@
 #include <QtCore/QtGlobal>
 
 #include "Ze4/obj/Evn.h"
+#include "Ze4/obj/Value.h"
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Error.h"
@@ -287,6 +288,19 @@ class CmdApplyGenericWPrms : public Evn {
   IdNum id;
   Object* object;
   const WPrms* prms;
+};
+
+// Asks for the object held in the value to be deleted.
+class CmdDeleteVariantPtr : public Evn {
+ public:
+  static EvnKind evnKind;
+  explicit CmdDeleteVariantPtr(const Value& value) : Evn(evnKind), value(value) {}
+
+  // Every object's default answer: the command is handled and, unless it is
+  // only probed, the held object is deleted and the pointer cleared.
+  void Answer();
+
+  Value value;
 };
 
 // Queries: the receiver writes its answer into the event.

@@ -7,6 +7,7 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Object.h"
 #include "tests/TestRegistry.h"
 
 
@@ -23,11 +24,12 @@ class TestEvnApp : public QObject {
         EvnBroacastEvnNotHandled::evnKind, EvnTimer::evnKind, EvnAppActivation::evnKind, EvnClipboard::evnKind,
         EvnGeneric::evnKind, EvnSize::evnKind, EvnMove::evnKind, EvnShow::evnKind, EvnFocus::evnKind,
         EvnWinStateChanged::evnKind, EvnEntersTip::evnKind, EvnDrag::evnKind, EvnSysDrag::evnKind,
-        CmdPaint::evnKind, CmdSetCtlFocus::evnKind, CmdApplyGenericWPrms::evnKind, QryToolTip::evnKind,
+        CmdPaint::evnKind, CmdSetCtlFocus::evnKind, CmdApplyGenericWPrms::evnKind, CmdDeleteVariantPtr::evnKind,
+        QryToolTip::evnKind,
         QryExtraInfo::evnKind, QryFmtCtl::evnKind, EvnKey::evnKind, EvnMou::evnKind, EvnCtl::evnKind,
         EvnCtlChanged::evnKind, EvnOptionChanged::evnKind, CmdSetCursor::evnKind, EvnGesture::evnKind,
         Evn::evnKind};
-    QCOMPARE(int(kinds.size()), 35);
+    QCOMPARE(int(kinds.size()), 36);
     EvnCreated created;
     QCOMPARE(created.kind, EvnCreated::evnKind.Value());
     QCOMPARE(created.flags, 0u);
@@ -135,6 +137,32 @@ class TestEvnApp : public QObject {
     { QryFmtCtl unanswered(nullptr, IdNum(3)); }
     QryFmtCtl::deleteImage = nullptr;
     QCOMPARE(deleted, 1);
+  }
+
+  void deleteVariantPtr() {
+    Object* object = new Object;
+    CmdDeleteVariantPtr probe{Value(object)};
+    probe.SetProbing();
+    probe.Answer();
+    QVERIFY(probe.IsHandled());
+    QVERIFY(Object::Exists(object));
+
+    CmdDeleteVariantPtr cmd{Value(object)};
+    cmd.Answer();
+    QVERIFY(cmd.IsHandled());
+    QVERIFY(!Object::Exists(object));
+    QCOMPARE(cmd.value.held, quint64(0));
+
+    // An event and a plain record go through their own destructors.
+    CmdDeleteVariantPtr evn{Value(new EvnCreated)};
+    evn.Answer();
+    QCOMPARE(evn.value.held, quint64(0));
+    CmdDeleteVariantPtr record{Value::FromRecord(new String("record"))};
+    record.Answer();
+    QCOMPARE(record.value.held, quint64(0));
+    CmdDeleteVariantPtr number{Value(5)};
+    number.Answer();
+    QVERIFY(number.IsHandled());
   }
 
   void genericAndClipboard() {
