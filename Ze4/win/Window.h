@@ -1,0 +1,55 @@
+#pragma once
+// The window classes: AWindow, the framework part of a window; TQWindow, a
+// Qt widget with that part whose Qt event handlers become framework events
+// for the window's own Object; Window, the base of every window class.
+
+#include <QtWidgets/QWidget>
+
+#include "Ze4/win/AWidget.h"
+
+class QEventLoop;
+
+class AWindow : public AWidget {
+ public:
+  AWindow(IdNum id, Object* owner) : AWidget(id, owner, 0) {}
+
+  const void* ClassTag() const override;
+  // Called after every Qt paint event of the window.
+  virtual void AfterPaint() {}
+};
+
+// The marker function behind AWindow's ClassTag.
+int AWindowClassMarker();
+
+// Builds QEvent-derived framework events from the Qt handlers that are given
+// here; the Qt handlers of move, show, hide and focus-out are replaced, not
+// extended.
+template <class T>
+class TQWindow : public T, public AWindow {
+ public:
+  TQWindow(IdNum id, Object* owner, QWidget* parent) : T(parent), AWindow(id, owner) {
+    T::setMouseTracking(true);
+    // A window closed by the user or by Qt goes at once.
+    T::setAttribute(Qt::WA_DeleteOnClose);
+  }
+
+  AWindow* AsWindow() override { return this; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+  int* result = nullptr;
+  QEventLoop* modalLoop = nullptr;
+};
+
+extern template class TQWindow<QWidget>;
+
+class Window : public TQWindow<QWidget> {
+ public:
+  // The owner, when it is a widget, becomes the Qt parent.
+  explicit Window(IdNum id = IdNum(), Object* owner = nullptr);
+};
