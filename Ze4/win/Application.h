@@ -8,6 +8,8 @@
 
 #include "Ze4/obj/Object.h"
 
+class cUi;
+
 class Application : public Object {
  public:
   // Publishes itself to the object layer and as the application pointer.
@@ -36,12 +38,18 @@ class Application : public Object {
   bool IsSlowDispatch() const { return slowDispatch; }
   void SetSlowDispatch() { slowDispatch = true; }
 
+  // --- Widget-base services ---
+  // The user-interface metrics object that published itself last, or null.
+  cUi* Ui() const { return ui; }
+  void SetUi(cUi* metrics) { ui = metrics; }
+
  private:
   static std::atomic<Application*> app;
 
   int dispatchLock = 0;
   std::atomic<bool> slowDispatch{false};
   ObjectList preHandlers;
+  cUi* ui = nullptr;
 };
 
 // A scoped registration in the application's pre-handler list.
