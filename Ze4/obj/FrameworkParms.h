@@ -1,0 +1,189 @@
+#pragma once
+// The framework's small parameter records besides WPrms: value-set options,
+// the hover record of the tooltips, text and figure drawing parameters, the
+// standard-folder request, version-text options, object sets and the input
+// record of the gesture recogniser. Each is built with its defaults and
+// copies every field itself, since the Parameters base copies nothing.
+
+#include <QtCore/QtGlobal>
+#include <QtGui/QBrush>
+
+#include "Ze4/obj/Object.h"
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/Parameters.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+
+class AWidget;
+class QFont;
+class QWidget;
+
+// A one-bit flag of a record. It lives in the lowest bit of a 32-bit word of
+// its own; the other bits are left to readers that keep more in the word.
+class Flag32 {
+ public:
+  quint32 word = 0;
+
+  bool IsSet() const { return (word & 1u) != 0; }
+  void Set(bool on) { word = on ? (word | 1u) : (word & ~1u); }
+};
+
+// Options passed with a value to a control's value setter. The first flag
+// makes the change notify the owner; the others belong to control classes.
+class ValueSetOpts {
+ public:
+  explicit ValueSetOpts(bool notify = false) { flags[0].Set(notify); }
+
+  bool Notify() const { return flags[0].IsSet(); }
+
+  Flag32 flags[6];
+};
+
+// What the pointer is over, for tooltips.
+class HoverParms : public Parameters {
+ public:
+  HoverParms() { Reset(); }
+  HoverParms(const HoverParms& other) : Parameters() { *this = other; }
+  HoverParms& operator=(const HoverParms& other);
+
+  // Back to hovering nothing, with the System's tooltip delay.
+  void Reset();
+
+  QWidget* widget = nullptr;  // under the pointer
+  AWidget* drawer = nullptr;  // draws the hovered item
+  IdNum id;                   // of the hovered control or item
+  qint32 item = -1;           // -1: none
+  qint32 column = -1;         // -1: none
+  PointF pos;
+  Rect area;
+  quint16 options = 0;        // kRedraw
+  qint32 delayMs = 1000;
+
+  enum : quint16 { kRedraw = 0x1 };  // redraw the item when it becomes hovered
+};
+
+// How the painter draws a text. A colour of red, green, blue and alpha 0
+// counts as not given.
+class TextParms : public Parameters {
+ public:
+  TextParms() = default;
+  TextParms(const TextParms& other) : Parameters() { *this = other; }
+  TextParms& operator=(const TextParms& other);
+
+  QFont* font = nullptr;  // shared, not owned
+  RectF rect;
+  RectF rect2;
+  String sample;
+  PointF margin;
+  float opacity = 1.0f;
+  Color textColor{0, 0, 0, 0};
+  Color boxColor{0, 0, 0, 0};
+  float boxOpacity = 1.0f;
+  float shadowOffset = 0.0f;
+  float shadowOpacity = 1.0f;
+  float highlightOffset = 0.0f;
+  Color highlightColor{0, 0, 0, 0};
+  float haloSize = 0.0f;
+  float haloStrength = 0.2f;
+  Color haloColor;
+  float haloOffset = 4.0f;
+  // The size of a size mark in a text is multiplied by both factors.
+  float fontSizeFactor = 1.0f;
+  float sizeFactor = 1.0f;
+  quint32 options = 0;
+  quint32 flags = Qt::AlignLeft | Qt::AlignTop;
+};
+
+// The text record of haloed captions.
+class XtraText : public TextParms {
+ public:
+  XtraText();
+};
+
+// How a figure is drawn. Setting either colour marks it as given.
+class GraphicsParms : public Parameters {
+ public:
+  GraphicsParms() = default;
+  GraphicsParms(const GraphicsParms& other) : Parameters() { *this = other; }
+  GraphicsParms& operator=(const GraphicsParms& other);
+
+  GraphicsParms& SetColour(const Color& c);
+  GraphicsParms& SetSecondColour(const Color& c);
+  GraphicsParms& SetUseColour(bool on);
+  GraphicsParms& SetGradient(bool on);
+
+  RectF rect;
+  float scale = 1.0f;
+  Point mirror;
+  Color colour;
+  Color colour2;
+  QBrush brush{Qt::black};
+  float weight = 1.0f;
+  Flag32 noAntialias;
+  Flag32 useColour;   // colour was given
+  Flag32 gradient;    // colour2 was given
+  Flag32 useBrush;
+};
+
+// Which standard folder is wanted.
+class StdDirParms : public Parameters {
+ public:
+  StdDirParms() = default;
+  StdDirParms(const StdDirParms& other) : Parameters() { *this = other; }
+  StdDirParms& operator=(const StdDirParms& other);
+
+  Flag32 orgSubFolder;
+  Flag32 appSubFolder;
+  Flag32 collectAll;
+  Flag32 create;
+  Flag32 neverCreate;  // wins over create
+  ArrayP<String> locations;
+  String subFolder;
+};
+
+// Options of writing a version number as text.
+class VersionParms : public Parameters {
+ public:
+  VersionParms() = default;
+  VersionParms(const VersionParms& other) : Parameters(), flags(other.flags) {}
+  VersionParms& operator=(const VersionParms& other) {
+    flags = other.flags;
+    return *this;
+  }
+
+  quint16 flags = 0;
+};
+
+// A set of objects for a search over the registry: with all set every
+// registered object is a candidate; objects in the list are never probed.
+class ObjectParms : public Parameters {
+ public:
+  ObjectParms() = default;
+  ObjectParms(const ObjectParms& other) : Parameters() { *this = other; }
+  ObjectParms& operator=(const ObjectParms& other);
+
+  Flag32 all;
+  // The list never owns its entries; a copy lists the same objects.
+  ObjectList objects;
+};
+
+// One input event handed to the gesture recogniser.
+class GestParms : public Parameters {
+ public:
+  explicit GestParms(const PointGlobal& pos = PointGlobal(), qint64 value = 0) : pos(pos), value(value) {}
+  GestParms(const GestParms& other) : Parameters() { *this = other; }
+  GestParms& operator=(const GestParms& other);
+
+  Flag32 fromMouse;
+  Flag32 released;
+  Flag32 refused;
+  Object* target = nullptr;
+  PointGlobal pos;
+  PointF local;
+  PointGlobal screen{0, 0};
+  qint64 value;
+  String name;
+};
