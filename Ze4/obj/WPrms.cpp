@@ -46,7 +46,7 @@ WPrms& WPrms::SetCaption(const String& text) {
   return *this;
 }
 
-WPrms& WPrms::SetValue(const QVariant& v) {
+WPrms& WPrms::SetValue(const Value& v) {
   value = v;
   return *this;
 }
@@ -89,7 +89,7 @@ WPrms& WPrms::SetFixedSize(int width, int height) {
 
 WPrms& WPrms::SetWidthForText(const QFont& f, int padding, const String& text) {
   if (padding == -1) padding = 6;
-  const QString measured = text.isEmpty() ? value.toString() : QString(text);
+  const QString measured = text.isEmpty() ? value.variant.toString() : QString(text);
   const int width = QFontMetrics(f).horizontalAdvance(measured) + padding;
   maxSize.x = width;
   minSize.x = width;

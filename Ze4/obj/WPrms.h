@@ -8,6 +8,7 @@
 #include <QtCore/QVariant>
 #include <QtCore/Qt>
 
+#include "Ze4/obj/Value.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/Parameters.h"
@@ -79,7 +80,7 @@ class WPrms : public Parameters {
   ~WPrms() = default;
 
   String caption;
-  QVariant value;
+  Value value;
   // 0 leaves a side unset; a negative height counts lines of text.
   Size minSize;
   Size maxSize;
@@ -109,7 +110,7 @@ class WPrms : public Parameters {
   AWidget* captionLabel = nullptr;
 
   WPrms& SetCaption(const String& text);
-  WPrms& SetValue(const QVariant& v);
+  WPrms& SetValue(const Value& v);
   WPrms& SetFont(QFont* f);
   WPrms& SetTextColor(const Color& color);
   WPrms& SetOptions(Options* set);

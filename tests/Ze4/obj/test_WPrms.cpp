@@ -26,7 +26,7 @@ bool operator==(const Flag32& a, const Flag32& b) { return a.word == b.word; }
 Fields CompareWPrms(const WPrms& a, const WPrms& b) {
   Fields f;
   SAME(caption);
-  SAME(value);
+  SAME(value.variant);
   SAME(minSize.x);
   SAME(minSize.y);
   SAME(maxSize.x);
@@ -159,7 +159,7 @@ QVariant someVariant;
 // Every field away from its default.
 WPrms FullWPrms() {
   WPrms p;
-  p.SetCaption("Caption").SetValue(QVariant(7)).SetMinSize(10, -2).SetMaxSize(300, 40).SetRange(1, 9);
+  p.SetCaption("Caption").SetValue(Value(7)).SetMinSize(10, -2).SetMaxSize(300, 40).SetRange(1, 9);
   p.SetRect(1, 2, 3, 4).SetFont(&someFont).SetOptions(reinterpret_cast<Options*>(&someVariant));
   p.SetStyle(5).SetPlacement(11).SetStretch(2).SetSpacing(3).SetColSpan(4).SetGridColumns(6).SetButtonRole(0);
   p.rowSpan = 2;
@@ -200,7 +200,7 @@ void TestWPrms::defaults_data() {
   QTest::addColumn<QVariant>("expected");
   const WPrms w;
   QTest::newRow("WPrms caption") << QVariant(QString(w.caption)) << QVariant(QString());
-  QTest::newRow("WPrms value") << QVariant(w.value.isValid()) << QVariant(false);
+  QTest::newRow("WPrms value") << QVariant(w.value.IsEmpty()) << QVariant(true);
   QTest::newRow("WPrms min size") << QVariant(QSize(w.minSize)) << QVariant(QSize(0, 0));
   QTest::newRow("WPrms max size") << QVariant(QSize(w.maxSize)) << QVariant(QSize(0, 0));
   QTest::newRow("WPrms range") << QVariant(QPointF(w.range)) << QVariant(QPointF(0, 0));
