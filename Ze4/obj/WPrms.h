@@ -131,6 +131,7 @@ class WPrms : public Parameters {
   WPrms& SetMargins(float m) { return SetRect(m, m, m, m); }
   // Moves the top edge and keeps the bottom.
   WPrms& SetTop(float y);
+  // Left and right margins a; the old top is added to the bottom margin.
   WPrms& SetHMargins(int a);
 
   WPrms& SetStyle(int code);
