@@ -7,7 +7,9 @@
 #include <QtCore/QtGlobal>
 
 #include "Ze4/obj/Evn.h"
+#include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/obj/Value.h"
+#include "Ze4/obj/WPrms.h"
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Error.h"
@@ -17,7 +19,6 @@
 #include "Ze4/sys/tRect.h"
 
 class Dragable;
-class HoverParms;
 class Image;
 class Object;
 class Painter;
@@ -27,7 +28,6 @@ class QMoveEvent;
 class QResizeEvent;
 class QTimerEvent;
 class Thread;
-class WPrms;
 
 // Application notifications.
 
@@ -276,18 +276,16 @@ class CmdSetCtlFocus : public Evn {
   IdNum id;
 };
 
-// Has the owner of a new control apply the control's parameters to it. The
-// parameters stay the poster's: it keeps them alive until the command has
-// been delivered.
+// Has the owner of a new control apply the control's parameters to it.
 class CmdApplyGenericWPrms : public Evn {
  public:
   static EvnKind evnKind;
-  CmdApplyGenericWPrms(IdNum id, Object* object, const WPrms* prms)
+  CmdApplyGenericWPrms(IdNum id, Object* object, const WPrms& prms)
       : Evn(evnKind), id(id), object(object), prms(prms) {}
 
   IdNum id;
   Object* object;
-  const WPrms* prms;
+  WPrms prms;
 };
 
 // Asks for the object held in the value to be deleted.
@@ -308,7 +306,7 @@ class CmdDeleteVariantPtr : public Evn {
 class QryToolTip : public Evn {
  public:
   static EvnKind evnKind;
-  explicit QryToolTip(const HoverParms* hover) : Evn(evnKind), hover(hover) {}
+  explicit QryToolTip(const HoverParms& hover) : Evn(evnKind), hover(hover) {}
 
   // "-": no tooltip.
   static bool IsNoTip(const String& answer) { return answer == QLatin1String("-"); }
@@ -320,7 +318,7 @@ class QryToolTip : public Evn {
   PointGlobal point = PointGlobal(0, 0);
   RectGlobal rectGlobal;
   // The hover description; its id names the hovered control or item.
-  const HoverParms* hover;
+  HoverParms hover;
   quint32 flag1 = 0;
   quint32 flag2 = 0;
   quint32 flag3 = 0;

@@ -115,8 +115,16 @@ class TestEvnApp : public QObject {
 
     QVERIFY(QryToolTip::IsNoTip("-"));
     QVERIFY(!QryToolTip::IsNoTip(""));
-    QryToolTip tip(nullptr);
+    HoverParms hover;
+    hover.id = IdNum(44);
+    QryToolTip tip(hover);
+    hover.id = IdNum(45);
+    QCOMPARE(tip.hover.id, IdNum(44));
     QCOMPARE(tip.point, PointGlobal(0, 0));
+
+    WPrms prms;
+    CmdApplyGenericWPrms apply(IdNum(8), nullptr, prms);
+    QCOMPARE(apply.id, IdNum(8));
 
     QryFmtCtl fmt(nullptr, IdNum(3));
     QCOMPARE(fmt.fmtStyle, 0);
