@@ -10,7 +10,12 @@ String IdWithValue::GetText() { return String(GetValue().variant.toString()); }
 
 double IdWithValue::GetDouble() { return GetValue().variant.toDouble(); }
 
-AWidget::AWidget(IdNum id, Object* owner, int kind) : IdWithValue(owner), kind(quint16(kind)) {
+void IdWithValue::SetText(const String& text) {
+  if (wprms) wprms->caption = text;
+}
+
+AWidget::AWidget(IdNum id, Object* owner, const WPrms& prms, int kind)
+    : IdWithValue(owner, &this->prms), prms(prms), kind(quint16(kind)) {
   this->id = id;
   widgetState |= kBuilt;
 }

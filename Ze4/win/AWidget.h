@@ -8,20 +8,20 @@
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/Value.h"
+#include "Ze4/obj/WPrms.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/tRect.h"
 
 class Animation;
 class AWindow;
 class QWidget;
-class WPrms;
 
 // The id-and-value interface of every widget. The owner is the object given
 // at construction (the parent window or dialog); the parameters are the
 // widget's own copy of its creation record.
 class IdWithValue {
  public:
-  explicit IdWithValue(Object* owner = nullptr, WPrms* prms = nullptr) : prms(prms), owner(owner) {}
+  explicit IdWithValue(Object* owner = nullptr, WPrms* prms = nullptr) : wprms(prms), owner(owner) {}
   virtual ~IdWithValue() = default;
 
   // A widget without a value of its own answers the integer 0; the text and
@@ -29,15 +29,17 @@ class IdWithValue {
   virtual Value GetValue();
   virtual String GetText();
   virtual double GetDouble();
+  // Replaces the caption of the parameters; nothing without parameters.
+  virtual void SetText(const String& text);
 
   IdNum Id() const { return id; }
   void SetId(IdNum newId) { id = newId; }
   Object* Owner() const { return owner; }
-  WPrms* Prms() const { return prms; }
+  WPrms* Prms() const { return wprms; }
 
  protected:
   IdNum id;
-  WPrms* prms;
+  WPrms* wprms;
   Object* owner;
 };
 
@@ -65,8 +67,9 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // Bits of the widget state word.
   enum : quint16 { kBuilt = 0x1 };
 
-  // kind: 0 for windows, the control kind for controls.
-  AWidget(IdNum id, Object* owner, int kind = 0);
+  // kind: 0 for windows, the control kind for controls. The widget keeps its
+  // own copy of the parameters.
+  AWidget(IdNum id, Object* owner, const WPrms& prms, int kind = 0);
   ~AWidget() override;
 
   IdNum GetId() const override { return id; }
@@ -91,6 +94,7 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   static QWidget* ToQWidget(const AWidget* widget);
 
  protected:
+  WPrms prms;
   quint16 widgetState = 0;
   quint16 controlState = 0;
   quint16 kind = 0;

@@ -46,4 +46,5 @@ namespace {
 QWidget* ParentOf(Object* owner) { return owner ? AWidget::ToQWidget(owner->AsWidget()) : nullptr; }
 }  // namespace
 
-Window::Window(IdNum id, Object* owner) : TQWindow<QWidget>(id, owner, ParentOf(owner)) {}
+Window::Window(IdNum id, Object* owner, const WPrms& prms)
+    : TQWindow<QWidget>(id, owner, prms, ParentOf(owner)) {}

@@ -11,7 +11,7 @@ class QEventLoop;
 
 class AWindow : public AWidget {
  public:
-  AWindow(IdNum id, Object* owner) : AWidget(id, owner, 0) {}
+  AWindow(IdNum id, Object* owner, const WPrms& prms) : AWidget(id, owner, prms, 0) {}
 
   const void* ClassTag() const override;
   // Called after every Qt paint event of the window.
@@ -27,7 +27,7 @@ int AWindowClassMarker();
 template <class T>
 class TQWindow : public T, public AWindow {
  public:
-  TQWindow(IdNum id, Object* owner, QWidget* parent) : T(parent), AWindow(id, owner) {
+  TQWindow(IdNum id, Object* owner, const WPrms& prms, QWidget* parent) : T(parent), AWindow(id, owner, prms) {
     T::setMouseTracking(true);
     // A window closed by the user or by Qt goes at once.
     T::setAttribute(Qt::WA_DeleteOnClose);
@@ -51,5 +51,5 @@ extern template class TQWindow<QWidget>;
 class Window : public TQWindow<QWidget> {
  public:
   // The owner, when it is a widget, becomes the Qt parent.
-  explicit Window(IdNum id = IdNum(), Object* owner = nullptr);
+  Window(IdNum id, Object* owner, const WPrms& prms);
 };

@@ -10,7 +10,7 @@ namespace {
 // A framework widget that records the area of every paint event.
 class PaintedWidget : public QWidget, public AWidget {
  public:
-  explicit PaintedWidget(IdNum id = IdNum()) : AWidget(id, nullptr) {}
+  explicit PaintedWidget(IdNum id = IdNum()) : AWidget(id, nullptr, WPrms()) {}
   QRegion painted;
 
  protected:
@@ -20,7 +20,7 @@ class PaintedWidget : public QWidget, public AWidget {
 // A framework widget that is no QWidget.
 class BareWidget : public AWidget {
  public:
-  BareWidget() : AWidget(IdNum(7), nullptr, 2) {}
+  BareWidget() : AWidget(IdNum(7), nullptr, WPrms().SetCaption("Name"), 2) {}
 };
 }  // namespace
 
@@ -61,6 +61,26 @@ class TestAWidget : public QObject {
     } valued;
     QCOMPARE(QString(valued.GetText()), QString("2.5"));
     QCOMPARE(valued.GetDouble(), 2.5);
+  }
+
+  // The widget keeps its own copy of its parameters; SetText is its caption.
+  void ownParametersTakeTheText() {
+    WPrms given;
+    given.SetCaption("Given");
+    class Captioned : public QWidget, public AWidget {
+     public:
+      explicit Captioned(const WPrms& prms) : AWidget(IdNum(3), nullptr, prms) {}
+    } captioned(given);
+    given.SetCaption("Changed later");
+    QVERIFY(captioned.Prms() && captioned.Prms() != &given);
+    QCOMPARE(QString(captioned.Prms()->caption), QString("Given"));
+    captioned.SetText("Shown");
+    QCOMPARE(QString(captioned.Prms()->caption), QString("Shown"));
+    QCOMPARE(QString(given.caption), QString("Changed later"));
+    // A plain id-and-value part without parameters ignores the text.
+    IdWithValue plain;
+    plain.SetText("Nowhere");
+    QCOMPARE(plain.Prms(), static_cast<WPrms*>(nullptr));
   }
 
   void updateRepaints_data() {

@@ -9,7 +9,7 @@
 namespace {
 class FwWidget : public QWidget, public AWidget {
  public:
-  explicit FwWidget(QWidget* parent = nullptr, IdNum id = IdNum()) : QWidget(parent), AWidget(id, nullptr) {}
+  explicit FwWidget(QWidget* parent = nullptr, IdNum id = IdNum()) : QWidget(parent), AWidget(id, nullptr, WPrms()) {}
 };
 
 // An object that only knows its global rectangle, as the graphic menus do.

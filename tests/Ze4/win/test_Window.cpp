@@ -9,7 +9,7 @@ namespace {
 // A window that writes down the framework events it receives.
 class LogWindow : public Window {
  public:
-  explicit LogWindow(Object* owner = nullptr) : Window(IdNum(12), owner) {}
+  explicit LogWindow(Object* owner = nullptr) : Window(IdNum(12), owner, WPrms()) {}
   QStringList log;
   int paintHooks = 0;
 
