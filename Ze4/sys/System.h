@@ -43,6 +43,7 @@ class System {
 
   // Hover parameters copy this when they are made.
   int HoverDelayMs() const { return hoverDelayMs; }
+  void SetHoverDelayMs(int ms) { hoverDelayMs = ms; }
 
   // The screens' geometry, primary first (see Screens).
   Screens& ScreenList() { return screens; }

@@ -1,7 +1,18 @@
 #include "Ze4/win/Application.h"
 
 #include "Ze4/obj/AppLink.h"
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/AppHooks.h"
+#include "Ze4/sys/Thread.h"
+
+namespace {
+// Runs on the ending worker thread, which may only post.
+void PostThreadEnded(Thread* thread) {
+  if (Application* application = Application::Get())
+    PostEvn(new EvnThreadEnded(thread), application);
+}
+}  // namespace
 
 std::atomic<Application*> Application::app{nullptr};
 
@@ -9,12 +20,20 @@ Application::Application() {
   AppLink::terminating = false;
   AppLink::preHandlers = &preHandlers;
   AppLink::application = this;
+  InputLink::dragState = &drag;
+  InputLink::wheelStep = &wheelStep;
+  InputLink::stateWord = &stateWord;
   app = this;
+  Thread::SetEndNotifier(&PostThreadEnded);
   AppHooks::ApplicationConstructed();
 }
 
 Application::~Application() {
+  Thread::SetEndNotifier(nullptr);
   app = nullptr;
+  InputLink::dragState = nullptr;
+  InputLink::wheelStep = nullptr;
+  InputLink::stateWord = nullptr;
   AppLink::application = nullptr;
   AppLink::preHandlers = nullptr;
   AppHooks::ApplicationDestroyed();

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Object.h"
 
 class cUi;
@@ -38,6 +39,13 @@ class Application : public Object {
   bool IsSlowDispatch() const { return slowDispatch; }
   void SetSlowDispatch() { slowDispatch = true; }
 
+  // --- Input state that the input events read and write ---
+  DragState& Drag() { return drag; }
+  // The wheel delta of one wheel step.
+  int WheelStep() const { return wheelStep; }
+  void SetWheelStep(int delta) { wheelStep = delta; }
+  quint16 StateWord() const { return stateWord; }
+
   // --- Widget-base services ---
   // The user-interface metrics object that published itself last, or null.
   cUi* Ui() const { return ui; }
@@ -49,6 +57,9 @@ class Application : public Object {
   int dispatchLock = 0;
   std::atomic<bool> slowDispatch{false};
   ObjectList preHandlers;
+  DragState drag;
+  int wheelStep = 120;
+  quint16 stateWord = 0;
   cUi* ui = nullptr;
 };
 

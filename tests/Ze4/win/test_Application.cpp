@@ -2,8 +2,11 @@
 #include <memory>
 
 #include "Ze4/obj/AppLink.h"
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/AppHooks.h"
+#include "Ze4/sys/Thread.h"
 #include "Ze4/win/Application.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
@@ -21,12 +24,55 @@ class Taker : public Object {
     if (takes) event.SetHandled();
   }
 };
+
+class QuickWork : public Thread {
+ public:
+  void Do() override {}
+};
 }  // namespace
 
 class TestApplication : public QObject {
   Q_OBJECT
 
  private slots:
+  // A worker that announces its end reaches the application only by posting.
+  void endedThreadIsPostedToTheApplication_data() {
+    QTest::addColumn<bool>("notify");
+    QTest::newRow("announces its end") << true;
+    QTest::newRow("stays silent") << false;
+  }
+  void endedThreadIsPostedToTheApplication() {
+    QFETCH(bool, notify);
+    Application app;
+    QuickWork work;
+    work.SetNotifyEnd(notify);
+    work.Start();
+    QVERIFY(work.Wait(-1));
+    int announced = 0;
+    {
+      MutexLocker lock(QueueLock());
+      for (int i = 0; i < QueueCount(); ++i) {
+        const QueueRecord* record = QueueRecordAt(i);
+        auto* ended = dynamic_cast<EvnThreadEnded*>(record->event);
+        if (ended && record->target == &app && ended->thread == &work) ++announced;
+      }
+    }
+    QCOMPARE(announced, notify ? 1 : 0);
+    DrainQueue();
+  }
+
+  // The input events find the application's drag record and wheel step.
+  void lendsItsInputStateToTheEvents() {
+    {
+      Application app;
+      QCOMPARE(InputLink::dragState, &app.Drag());
+      app.SetWheelStep(60);
+      QCOMPARE(InputLink::WheelStep(), 60);
+    }
+    QCOMPARE(InputLink::dragState, static_cast<DragState*>(nullptr));
+    QCOMPARE(InputLink::WheelStep(), 120);
+  }
+
   // The object layer sees the application while it lives, and no longer.
   void publishesItselfWhileItLives() {
     {
