@@ -47,7 +47,7 @@ bool FSParms::ApplyPermissions(const String& file) const {
 }
 
 void FSParms::Notify(const String& text, qint64 value) const {
-  if (progress) progress->SetFractionText(text, float(value));
+  if (progress) progress->SetFractionText(float(value), text);
 }
 
 Error Dir::MakeDir(const String& name, const FSParms& parms) {

@@ -8,18 +8,12 @@
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/Parameters.h"
+#include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/String.h"
-
-// Receives the progress of a walk: a text and a count so far.
-class FsProgress {
- public:
-  virtual ~FsProgress() = default;
-  virtual void SetFractionText(const String& text, float value) = 0;
-};
 
 // Options of walks and copies; all off, null or empty when built.
 struct FSParms : public Parameters {
-  FsProgress* progress = nullptr;
+  ProgressReceiver* progress = nullptr;
   qint64 second = 0;
   bool move = false;                 // remove each source file once it is copied
   bool copy = false;                 // copy files

@@ -660,7 +660,7 @@ Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sour
     if (result.IsOk()) result = destination.PutBytes(buffer, chunk);
     rest -= chunk;
     if (result.IsOk() && parms.progress)
-      parms.progress->SetFractionText(String(), float(length - rest));
+      parms.progress->SetFractionText(float(length - rest), String());
   }
   delete[] buffer;
 

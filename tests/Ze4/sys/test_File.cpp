@@ -38,12 +38,13 @@ int CodeOf(Error e) {
   return -1;
 }
 
-class ProgressLog : public FsProgress {
+class ProgressLog : public ProgressReceiver {
  public:
-  void SetFractionText(const String& text, float value) override {
+  void SetFractionText(float value, const String& text) override {
     texts << text;
     values << value;
   }
+  void Refresh() override {}
   QStringList texts;
   QVector<float> values;
 };

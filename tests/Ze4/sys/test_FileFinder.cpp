@@ -17,12 +17,13 @@ QStringList Relative(const ArrayP<String>& paths, const QString& root) {
   return out;
 }
 
-class Progress : public FsProgress {
+class Progress : public ProgressReceiver {
  public:
-  void SetFractionText(const String& text, float value) override {
+  void SetFractionText(float value, const String& text) override {
     last = text;
     lastValue = value;
   }
+  void Refresh() override {}
   String last;
   float lastValue = 0;
 };
