@@ -4,6 +4,7 @@
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/DeleteGuard.h"
 #include "Ze4/obj/Evn.h"
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnDestroyed.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/Mutex.h"
@@ -115,9 +116,10 @@ void Object::HandlerEvent(Evn& event) {
   forwardMarker = 1;
 }
 
+// The framework's answers for events that no override took.
 long Object::Event(Evn& event) {
-  Q_UNUSED(event);
-  return 0;
+  if (event.kind == CmdDeleteVariantPtr::evnKind) static_cast<CmdDeleteVariantPtr&>(event).Answer();
+  return event.IsHandled() ? 1 : 0;
 }
 
 AWidget* Object::AsWidget() { return nullptr; }

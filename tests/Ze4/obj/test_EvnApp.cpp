@@ -173,6 +173,17 @@ class TestEvnApp : public QObject {
     QVERIFY(number.IsHandled());
   }
 
+  // Any object that does not take the command itself answers it by default.
+  void everyObjectAnswersDeleteVariantPtr() {
+    Object receiver;
+    Object* doomed = new Object;
+    CmdDeleteVariantPtr cmd{Value(doomed)};
+    QCOMPARE(SendEvn(cmd, &receiver), 1L);
+    QVERIFY(!Object::Exists(doomed));
+    EvnCreated other;
+    QCOMPARE(SendEvn(other, &receiver), 0L);
+  }
+
   void genericAndClipboard() {
     EvnGeneric web(IdNum(176), String("http://example.org"));
     QCOMPARE(web.n1 + web.n2 + web.n3 + web.n4, qint64(0));
