@@ -1,0 +1,58 @@
+#pragma once
+// The standard folders: the machine's common data folder and the user's
+// documents, pictures, temporary, desktop and cache folders, each with the
+// program's own sub-folder made on demand.
+//
+// On Linux the folders come from QStandardPaths (the XDG locations):
+// documents, pictures, desktop: XDG_DOCUMENTS_DIR, XDG_PICTURES_DIR,
+// XDG_DESKTOP_DIR; temporary: TMPDIR or /tmp; cache: XDG_CACHE_HOME (with
+// Qt's organisation/application folders). The common data folder is the
+// first system folder of XDG_DATA_DIRS (normally /usr/local/share); when
+// the application keeps common data in the folder shared by all users it is
+// /var/lib.
+
+#include <QtCore/QStandardPaths>
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Dir.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/Parameters.h"
+#include "Ze4/sys/String.h"
+
+struct StdDirParms : public Parameters {
+  bool orgSubFolder = false;  // the organisation name becomes the sub-folder
+  bool appSubFolder = false;  // the application name is appended to it
+  bool collectAll = false;    // every location offered is added to list
+  bool create = false;        // create the folders
+  bool neverCreate = false;   // wins over create
+  ArrayR<String> list;
+  // When not empty it replaces the sub-folder of the two flags and forces
+  // creation.
+  String subFolder;
+
+  StdDirParms& SetOrgSubFolder(bool on = true) { orgSubFolder = on; return *this; }
+  StdDirParms& SetAppSubFolder(bool on = true) { appSubFolder = on; return *this; }
+  StdDirParms& SetCollectAll(bool on = true) { collectAll = on; return *this; }
+  StdDirParms& SetCreate(bool on = true) { create = on; return *this; }
+  StdDirParms& SetNeverCreate(bool on = true) { neverCreate = on; return *this; }
+  StdDirParms& SetSubFolder(const String& name) { subFolder = name; return *this; }
+};
+
+// The machine-wide folder for the program's common data, with the
+// sub-folder of the parameters as the name. A creation failure is reported
+// as an unseen error, not returned.
+FilePath CommonDataFolder(StdDirParms parms = StdDirParms());
+
+// The first platform location of the kind, with the program's sub-folder;
+// empty when the platform offers none. Collected locations go to the
+// parameters' list.
+String StandardFolder(QStandardPaths::StandardLocation location, StdDirParms& parms);
+String DocumentsFolder(StdDirParms& parms);
+String PicturesFolder(StdDirParms& parms);
+String TempFolder(StdDirParms& parms);
+String DesktopFolder(StdDirParms& parms);
+String CacheFolder(StdDirParms& parms);
+
+// Sets the path's name to the sub-folder the parameters ask for and creates
+// what they ask. Only a failure to create the folder itself is returned.
+Error ResolveStdDir(const StdDirParms& parms, FilePath& path);

@@ -1,0 +1,125 @@
+#include <QtCore/QCoreApplication>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "Ze4/win/StdDirs.h"
+#include "tests/TestFiles.h"
+#include "tests/TestRegistry.h"
+
+class TestStdDirs : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+  void cleanupTestCase() { QStandardPaths::setTestModeEnabled(false); }
+
+  void init() {
+    QVERIFY(root.isValid());
+    savedOrg = QCoreApplication::organizationName();
+    savedApp = QCoreApplication::applicationName();
+    savedDataDirs = qgetenv("XDG_DATA_DIRS");
+    savedTmp = qgetenv("TMPDIR");
+    QCoreApplication::setOrganizationName("Org");
+    QCoreApplication::setApplicationName("App");
+    qputenv("XDG_DATA_DIRS", root.filePath("system").toUtf8());
+    qputenv("TMPDIR", root.path().toUtf8());
+  }
+  void cleanup() {
+    QCoreApplication::setOrganizationName(savedOrg);
+    QCoreApplication::setApplicationName(savedApp);
+    qputenv("XDG_DATA_DIRS", savedDataDirs);
+    qputenv("TMPDIR", savedTmp);
+  }
+
+  // The common data folder is the first system data folder of XDG.
+  void commonDataFolder_data() {
+    QTest::addColumn<bool>("org");
+    QTest::addColumn<bool>("app");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<bool>("neverCreate");
+    QTest::addColumn<QString>("subFolder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("defaults") << false << false << false << false << "" << "" << false;
+    QTest::newRow("org and app, no creation") << true << true << false << false << "" << "OrgApp" << false;
+    QTest::newRow("org only, created") << true << false << true << false << "" << "Org" << true;
+    QTest::newRow("app only, created") << false << true << true << false << "" << "App" << true;
+    QTest::newRow("never create wins") << true << true << true << true << "" << "OrgApp" << false;
+    QTest::newRow("sub-folder forces creation") << true << true << false << true << "Own/Deep" << "Own/Deep"
+                                                << true;
+  }
+  void commonDataFolder() {
+    QFETCH(bool, org);
+    QFETCH(bool, app);
+    QFETCH(bool, create);
+    QFETCH(bool, neverCreate);
+    QFETCH(QString, subFolder);
+    QFETCH(QString, name);
+    QFETCH(bool, made);
+    const QString system = root.filePath("system");
+    QVERIFY(QDir().mkpath(system));
+    StdDirParms parms;
+    parms.SetOrgSubFolder(org).SetAppSubFolder(app).SetCreate(create).SetNeverCreate(neverCreate);
+    parms.SetSubFolder(subFolder);
+    const FilePath path = CommonDataFolder(parms);
+    QCOMPARE(QString(path.folder.AbsolutePath()), system);
+    QCOMPARE(QString(path.name), name);
+    const QString full = name.isEmpty() ? system : system + "/" + name;
+    QCOMPARE(QString(path.FullPath()), full);
+    if (!name.isEmpty()) QCOMPARE(QFileInfo(full).isDir(), made);
+  }
+
+  void createsTheMissingBaseFolderWhenAsked() {
+    FilePath path;
+    path.folder.SetPath(root.filePath("a/b"));
+    QVERIFY(ResolveStdDir(StdDirParms().SetCreate().SetAppSubFolder(), path).Check());
+    QVERIFY(QFileInfo(root.filePath("a/b/App")).isDir());
+  }
+
+  void aBaseFolderThatCannotBeMadeIsTheResult() {
+    const QString blocker = root.filePath("blocker");
+    ze4test::WriteFile(blocker);
+    FilePath path;
+    path.folder.SetPath(blocker + "/sub");
+    path.name = "kept";
+    Error result = ResolveStdDir(StdDirParms().SetCreate().SetSubFolder("x"), path);
+    QVERIFY(!result.Check());
+    QCOMPARE(QString(path.name), QString("kept"));
+  }
+
+  void standardFoldersComeFromTheXdgLocations() {
+    StdDirParms parms;
+    parms.SetSubFolder("Puzzles");
+    QCOMPARE(QString(TempFolder(parms)), root.filePath("Puzzles"));
+    QVERIFY(QFileInfo(root.filePath("Puzzles")).isDir());
+
+    StdDirParms cache;
+    QCOMPARE(QString(CacheFolder(cache)), QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+    StdDirParms docs;
+    QCOMPARE(QString(DocumentsFolder(docs)),
+             QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).first());
+  }
+
+  void collectsEveryLocationOffered() {
+    qputenv("XDG_DATA_DIRS", "/one:/two");
+    StdDirParms parms;
+    parms.SetCollectAll();
+    const String first = StandardFolder(QStandardPaths::GenericDataLocation, parms);
+    const QStringList expected = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    QCOMPARE(QString(first), expected.first());
+    QCOMPARE(parms.list.Count(), expected.size());
+    QCOMPARE(QString(parms.list.at(1)), QString("/one"));
+    QCOMPARE(QString(parms.list.at(2)), QString("/two"));
+  }
+
+ private:
+  QTemporaryDir root;
+  QString savedOrg;
+  QString savedApp;
+  QByteArray savedDataDirs;
+  QByteArray savedTmp;
+};
+
+ZE4_TEST(TestStdDirs)
+#include "test_StdDirs.moc"
