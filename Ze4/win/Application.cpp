@@ -5,6 +5,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/AppHooks.h"
 #include "Ze4/sys/Thread.h"
+#include "Ze4/win/ErrorBox.h"
 
 namespace {
 // Runs on the ending worker thread, which may only post.
@@ -25,10 +26,12 @@ Application::Application() {
   InputLink::stateWord = &stateWord;
   app = this;
   Thread::SetEndNotifier(&PostThreadEnded);
+  InstallShellErrorReporter();  // errors: box on the main thread, posted from others
   AppHooks::ApplicationConstructed();
 }
 
 Application::~Application() {
+  RemoveShellErrorReporter();  // errors: back to the reporter from before
   Thread::SetEndNotifier(nullptr);
   app = nullptr;
   InputLink::dragState = nullptr;
