@@ -9,6 +9,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/Thread.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/ErrorBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
@@ -29,10 +30,17 @@ struct Shown {
 };
 Shown shown;
 
+Receiver* waitingReceiver = nullptr;  // when set, each box runs a dispatch
+int deliveredBehindBox = -1;
+
 void CaptureBox(const String& text) {
   shown.texts << text;
   Application* application = Application::Get();
   shown.locks << (application ? application->DispatchLock() : -1);
+  if (waitingReceiver && application) {
+    DispatchPosted(application);
+    deliveredBehindBox = waitingReceiver->got.size();
+  }
 }
 
 String translated;  // empty: the translator has no texts yet
@@ -138,6 +146,21 @@ class TestErrorBox : public QObject {
     QVERIFY(shown.locks.value(0) > 0);
     QCOMPARE(app.DispatchLock(), 0);
     QVERIFY(QueuedErrors(&app).isEmpty());
+  }
+
+  // Posted events wait behind an open box and arrive once it is closed.
+  void postedEventsWaitWhileTheBoxIsOpen() {
+    ManualClock clock;
+    Application app;
+    Receiver target;
+    PostEvn(new TestEvn, &target);
+    waitingReceiver = &target;
+    Error(361, "a.dat");
+    waitingReceiver = nullptr;
+    QCOMPARE(shown.texts.size(), 1);
+    QCOMPARE(deliveredBehindBox, 0);
+    DispatchPosted(&app);
+    QCOMPARE(target.got.size(), 1);
   }
 
   // Before the application exists the box opens without a dispatch lock.
