@@ -48,6 +48,16 @@ bool Application::IsTerminating() { return AppLink::IsTerminating(); }
 
 void Application::SetTerminating(bool on) { AppLink::terminating = on; }
 
+String Application::AppName(const Application* application, bool withNumber) {
+  if (!application) return String();
+  String name = application->appName;
+  if (withNumber) {
+    name += " ";
+    name += String::FromInt(application->version.major);
+  }
+  return name;
+}
+
 GlobalPreHandler::GlobalPreHandler(Object* object) : object(object) {
   Application* application = Application::Get();
   if (application && object && application->PreHandlers().IndexOf(object) < 0)

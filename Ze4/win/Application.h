@@ -8,6 +8,8 @@
 
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Object.h"
+#include "Ze4/win/DebugLog.h"
+#include "Ze4/win/VersionNumber.h"
 
 class cUi;
 
@@ -51,6 +53,16 @@ class Application : public Object {
   cUi* Ui() const { return ui; }
   void SetUi(cUi* metrics) { ui = metrics; }
 
+  // --- Debug log and product name ---
+  DebugLog& Log() { return debugLog; }
+  // The application name, with number followed by a blank and the program's
+  // major version ("Tesselmarquin 5"); empty without an application.
+  static String AppName(const Application* application, bool withNumber);
+  // Filled by the game's product definition while it constructs.
+  String appName;
+  String titleSuffix;  // written after the name in version texts
+  VersionNumber version;
+
  private:
   static std::atomic<Application*> app;
 
@@ -61,6 +73,7 @@ class Application : public Object {
   int wheelStep = 120;
   quint16 stateWord = 0;
   cUi* ui = nullptr;
+  DebugLog debugLog;
 };
 
 // A scoped registration in the application's pre-handler list.
