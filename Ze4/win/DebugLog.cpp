@@ -4,8 +4,11 @@
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/Mutex.h"
+#include "Ze4/sys/System.h"
 #include "Ze4/win/Application.h"
 
 namespace {
@@ -19,6 +22,10 @@ QtMessageHandler previousHandler = nullptr;
 
 // A handler that logs may make Qt warn again; that warning goes straight on.
 thread_local bool inQtHandler = false;
+
+// A developer aid: a plain integer, racing traces from two threads only blur
+// a difference.
+qint32 lastTraceMs = 0;
 }  // namespace
 
 String DebugLog::Text() const {
@@ -100,4 +107,15 @@ void RemoveQtMessageLog() {
     return;
   }
   previousHandler = nullptr;
+}
+
+void TraceTime(const char* text) {
+  const qint32 now = System::ElapsedMs();
+  const String line = String(QString("%1(%2)*:\t%3")
+                                 .arg(now)
+                                 .arg(qint64(now) - qint64(lastTraceMs))
+                                 .arg(QString::fromUtf8(text ? text : "")));
+  if (Application* application = Application::Get())
+    PostEvn(new EvnGeneric(DebugLog::GenericTraceTime, line), application);
+  lastTraceMs = System::ElapsedMs();
 }

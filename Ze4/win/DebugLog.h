@@ -18,6 +18,8 @@ class DebugLog {
   static constexpr int MaxLineEnds = 5000;
   // The command sent to the application after each write.
   static constexpr int CmdLogWritten = 181;
+  // The sub-id of the generic event that carries a timing line.
+  static constexpr int GenericTraceTime = 184;
 
   bool IsLogging() const { return logging.load(); }
   void SetLogging(bool on) { logging = on; }
@@ -51,3 +53,8 @@ void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 void InstallQtMessageLog();
 // Puts back the handler that was installed before InstallQtMessageLog.
 void RemoveQtMessageLog();
+
+// Posts a timing line "<now>(<ms since the last trace>)*:\t<text>" to the
+// application, which records it among the debug information of the user
+// settings. Meant for a developer's timing hunt; nothing calls it normally.
+void TraceTime(const char* text);

@@ -1,6 +1,9 @@
 #include <QtTest/QtTest>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/System.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/DebugLog.h"
 #include "tests/TestRegistry.h"
@@ -125,6 +128,30 @@ class TestDebugLog : public QObject {
     QVERIFY(app.Log().Text().startsWith("Warning: seen by both ("));
     qDebug("after removal");
     QVERIFY(!app.Log().Text().contains("after removal"));
+  }
+
+  // A timing line says how long ago the previous one was taken.
+  void traceTimeTellsTheTimeSinceTheLastTrace() {
+    System system;
+    qint64 nanos = 1000000000;
+    system.SetClockSource([&nanos] { return nanos; });
+    Application app;
+    TraceTime("first");
+    nanos += 40000000;
+    TraceTime("second");
+    QStringList lines;
+    {
+      MutexLocker lock(QueueLock());
+      for (int i = 0; i < QueueCount(); ++i) {
+        const QueueRecord* record = QueueRecordAt(i);
+        auto* generic = dynamic_cast<EvnGeneric*>(record->event);
+        if (generic && record->target == &app && generic->id == DebugLog::GenericTraceTime)
+          lines << generic->text;
+      }
+    }
+    DrainQueue();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[1], QString("1040(40)*:\tsecond"));
   }
 };
 
