@@ -42,8 +42,13 @@ Error OpenCommonSettings(const String& commonFolder, const String& appName,
   Error result;
   QDir folder(commonFolder);
   if (!folder.exists()) {
+    // Each level made here loses other-write, whatever the umask allows.
+    QStringList missing;
+    for (QString up = folder.absolutePath(); !QFileInfo::exists(up);
+         up = QFileInfo(up).absolutePath())
+      missing.prepend(up);
     if (folder.mkpath(".")) {
-      DropOtherWrite(folder.absolutePath());
+      for (const QString& level : missing) DropOtherWrite(level);
     } else {
       result = Error(372, String(folder.absolutePath()));
     }

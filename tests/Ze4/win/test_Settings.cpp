@@ -148,7 +148,8 @@ class TestSettings : public QObject {
     QVERIFY(!(filePerms & QFileDevice::WriteOther));
     QVERIFY(filePerms & QFileDevice::ReadOther);
     QVERIFY(filePerms & QFileDevice::WriteOwner);
-    QVERIFY(!(QFile::permissions(folder) & QFileDevice::WriteOther));
+    for (const QString& level : {folder, Path("common/data"), Path("common")})
+      QVERIFY2(!(QFile::permissions(level) & QFileDevice::WriteOther), qPrintable(level));
 
     WriteSetting(*common, "defs", "k", Value("1"));
     SyncSettings(*common);
