@@ -1,0 +1,258 @@
+#pragma once
+// The framework's picture: 8-bit pixels with 1 (grey), 3 or 4 channels.
+//
+// Rows run top to bottom with a stride rounded up to the row alignment (4
+// bytes with the Qt engine); the bytes after width x bytes-per-pixel are
+// padding. Inside a pixel: grey; R,G,B (or B,G,R with the byte-order flag);
+// B,G,R,A with the flag (a little-endian ARGB32 word, alpha not premultiplied)
+// or A,R,G,B without it. Every operation that touches colour bytes reads the
+// flag and serves both orders.
+//
+// Conventions of the named image operations (members below and in the other
+// image files):
+// - they return an Error; an empty one is success;
+// - those that watch the cancel flag test it on the image they read before
+//   each row; when it is set they stop with CancelledError() (code 353, empty
+//   text) and the rows already written stay written;
+// - a new image without memory gives NoMemoryError() (code 356, empty text);
+// - with an output parameter (Image** out), ResolveOutput says where the
+//   result goes: null = into this image, a null image pointer = a new image
+//   like this one owned by the caller, otherwise that image, which must have
+//   this image's size and channels.
+
+#include <QtGui/QImage>
+#include <atomic>
+
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tRect.h"
+#include "image/ImageMem.h"
+
+// A channel id: which byte of a pixel an operation means.
+class Channel {
+ public:
+  enum : int { Alpha = 0, Red = 1, Green = 2, Blue = 3, Grey = 4 };
+  constexpr Channel(int id = 0) : id(id) {}
+  constexpr int Get() const { return id; }
+  constexpr bool operator==(const Channel& o) const { return id == o.id; }
+  constexpr bool operator!=(const Channel& o) const { return id != o.id; }
+
+ private:
+  int id;
+};
+
+// How an image's bytes are laid out.
+class ImgGeometry {
+ public:
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  int bytesPerChannel = 1;
+  // 0 = rows packed without padding.
+  int alignment = 0;
+  // Bytes per row; -1 when the row does not fit in an int (such a geometry
+  // gets no memory).
+  int stride = 0;
+
+  ImgGeometry() = default;
+  // Takes the engine's row alignment.
+  ImgGeometry(int width, int height, int channels);
+  ImgGeometry(const ::Size& size, int channels);
+
+  int BytesPerPixel() const { return channels * bytesPerChannel; }
+  // height x stride in 64 bits; -1 for a geometry that cannot have memory.
+  qint64 BlockSize() const;
+  void SetSize(int newWidth, int newHeight);
+  void SetAlignment(int newAlignment);
+  void ComputeStride();
+  // The format of a QImage view over such bytes: Indexed8, RGB888 or ARGB32.
+  QImage::Format QImageFormat() const;
+};
+
+class Image {
+ public:
+  enum : quint16 { FlagBorrowed = 0x0001, FlagBgr = 0x0010 };
+  enum : int { ErrCancelled = 353, ErrNoMemory = 356 };
+
+  // 0 x 0 with 4 channels (so B,G,R order), no pixels.
+  Image();
+  // With width and height both 0 nothing is allocated. A given block is
+  // borrowed: the image never frees it.
+  explicit Image(const ImgGeometry& geometry, BaseMem* block = nullptr, cImageMemProvider* provider = nullptr);
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+  virtual ~Image();
+
+  void ReleasePixels();
+
+  // ---- Geometry and pixel addresses ----
+  uchar* Bits() const { return mem ? mem->Data() : nullptr; }
+  int Width() const { return geom.width; }
+  int Height() const { return geom.height; }
+  int BytesPerLine() const { return geom.stride; }
+  // The channel count: 1, 3 or 4.
+  int Format() const { return geom.channels; }
+  int BytesPerPixel() const { return geom.BytesPerPixel(); }
+  ::Size Size() const { return ::Size(geom.width, geom.height); }
+  Rect GetRect() const { return Rect(0, 0, geom.width, geom.height); }
+  const ImgGeometry& Geometry() const { return geom; }
+  // No bounds check: callers keep x and y inside the image.
+  uchar* PixelAt(int x, int y) const {
+    return Bits() + qint64(y) * geom.stride + qint64(x) * geom.BytesPerPixel();
+  }
+  // The byte offset of the channel inside a pixel; -1 when there is no such
+  // byte.
+  int ChannelOffset(Channel channel) const;
+  bool IsBgr() const { return (flags & FlagBgr) != 0; }
+  void SetBgr(bool on);
+  bool IsBorrowed() const { return (flags & FlagBorrowed) != 0; }
+  // Exists, has a usable block and its last load or allocation succeeded.
+  bool IsValid() const;
+
+  // The picture's size in its file before scaling while loading; 0 x 0 for
+  // images that were not loaded.
+  const ::Size& NativeSize() const { return nativeSize; }
+  void SetNativeSize(const ::Size& size) { nativeSize = size; }
+  // The path of the last Load (empty after a load from bytes).
+  const String& Source() const { return source; }
+  const Error& Status() const { return status; }
+  void SetStatus(const Error& error) { status = error; }
+
+  // ---- Single pixels (3 and 4 channels; a grey image reads as grey) ----
+  // Alpha is always 255.
+  Color GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const Color& color);
+  // Grey in every colour byte; an alpha byte becomes 255.
+  void SetGrey(int x, int y, int value);
+
+  // ---- New images and re-sizing ----
+  // This image's channels and alignment with another width or height (0 keeps
+  // this image's), zero-filled. May be invalid: test IsValid.
+  Image* NewLike(int width, int height) const;
+  // NewLike with this size, byte order and native size; null without memory.
+  Image* NewSameAs() const;
+  // New zero-filled pixels of the new size; nothing of the old picture stays.
+  // Without memory: status 356, width and height 0, false.
+  bool Resize(int width, int height);
+
+  // ---- Cancelling and the operation conventions ----
+  // Safe to set from another thread; operations read it before each row.
+  void SetCancel(bool on) { cancelFlag.store(on, std::memory_order_relaxed); }
+  bool IsCancelled() const { return cancelFlag.load(std::memory_order_relaxed); }
+  static Error CancelledError() { return Error(ErrCancelled, String()); }
+  static Error NoMemoryError() { return Error(ErrNoMemory, String()); }
+  // Where an operation with an output parameter writes: sets target to this
+  // image (out null), to a new image stored in *out (*out null; 356 and
+  // target null without memory), or to *out.
+  Error ResolveOutput(Image** out, Image*& target);
+
+  // ==== Copies, crops and rotation ====
+  // (members added by the copy and rotation code)
+
+
+
+  // ---- end of copies, crops and rotation ----
+  //
+  // The sections below each hold one family of named operations. Keep each
+  // family's declarations inside its own section.
+  //
+
+  // ==== Copies and channel operations ====
+  // (members added by the copy and channel code)
+
+
+
+  // ---- end of copies and channel operations ----
+  //
+  // Filters read neighbouring pixels and so need the whole source before
+  // they write; they use their own row buffers.
+  //
+
+  // ==== Blur, sharpening and relief ====
+  // (members added by the filter code)
+
+
+
+  // ---- end of blur, sharpening and relief ----
+  //
+  // Tone curves map each byte through a 256-entry table built from the
+  // curve's points.
+  //
+
+  // ==== Curves and splines ====
+  // (members added by the curve code)
+
+
+
+  // ---- end of curves and splines ----
+  //
+  // Colour conversions and blends work on whole pixels and read the
+  // byte-order flag.
+  //
+
+  // ==== Colour models and colour operations ====
+  // (members added by the colour code)
+
+
+
+  // ---- end of colour models and colour operations ----
+  //
+  // Blend modes combine a layer image with this one, pixel by pixel.
+  //
+  //
+
+  // ==== Blend modes ====
+  // (members added by the blend-mode code)
+
+
+
+  // ---- end of blend modes ----
+  //
+  // Picture files, buffers and the clipboard go through the image engine.
+  //
+  //
+
+ protected:
+  BaseMem* mem = nullptr;
+  ImgGeometry geom;
+  quint16 flags = 0;
+  ::Size nativeSize;
+  String source;
+  Error status;
+  std::atomic<bool> cancelFlag{false};
+};
+
+// Walks the pixels of a region row by row: either one channel's byte or the
+// three colour bytes of each pixel.
+class ImgCursor {
+ public:
+  enum : int { ColourChannels = -1 };
+
+  ImgCursor() = default;
+  // channel ColourChannels = red, green and blue; a null image leaves the
+  // cursor empty.
+  ImgCursor(Image* image, const Point& start, const ::Size& size, Channel channel);
+  ImgCursor(Image* image, const Rect& rect, Channel channel);
+
+  // To the first pixel of row r of the region.
+  void ToRow(int r);
+  void Next() {
+    p += step;
+    green += step;
+    blue += step;
+  }
+
+  Image* image = nullptr;
+  // The chosen channel's byte, or red with the three colour channels.
+  uchar* p = nullptr;
+  // Green and blue with the three colour channels; else the same as p.
+  uchar* green = nullptr;
+  uchar* blue = nullptr;
+  int step = 0;
+  int width = 0;
+  int height = 0;
+  Point start;
+  // The channel's offset, or -1 for the three colour channels.
+  int offset = -1;
+};

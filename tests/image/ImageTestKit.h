@@ -1,0 +1,80 @@
+#pragma once
+// Images for tests: made with a known byte pattern, compared byte for byte,
+// and read out without their row padding for golden comparisons.
+
+#include <QtTest/QtTest>
+#include <memory>
+
+#include "image/Image.h"
+
+namespace ze4test {
+
+// The pattern byte of channel c of pixel (x, y) for a seed.
+inline uchar PatternByte(int x, int y, int c, int seed) { return uchar(x * 7 + y * 13 + c * 29 + seed); }
+
+// A new width x height image with the channel count, every byte of every
+// pixel from PatternByte (padding stays 0). 4-channel images are B,G,R,A
+// unless bgr is false.
+inline std::unique_ptr<Image> MakeImage(int width, int height, int channels, int seed = 0, bool bgr = true) {
+  std::unique_ptr<Image> image(new Image(ImgGeometry(width, height, channels)));
+  if (channels == 4) image->SetBgr(bgr);
+  if (!image->IsValid()) return image;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < channels; ++c) image->PixelAt(x, y)[c] = PatternByte(x, y, c, seed);
+  return image;
+}
+
+// A new image filled with one colour (SetPixel), or with grey for 1 channel.
+inline std::unique_ptr<Image> MakeFilled(int width, int height, int channels, const Color& color) {
+  std::unique_ptr<Image> image(new Image(ImgGeometry(width, height, channels)));
+  for (int y = 0; y < height && image->IsValid(); ++y)
+    for (int x = 0; x < width; ++x)
+      if (channels == 1) image->PixelAt(x, y)[0] = uchar(color.red());
+      else image->SetPixel(x, y, color);
+  return image;
+}
+
+// True when the result failed with the code; the failure counts as seen, so
+// that it is not reported when the test drops it.
+inline bool FailedWith(Error error, int code) {
+  error.MarkSeen();
+  return error.IsCode(code);
+}
+
+// The pixel bytes row after row, without the padding.
+inline QByteArray PixelBytes(const Image& image) {
+  QByteArray out;
+  if (!image.Bits()) return out;
+  const int rowBytes = image.Width() * image.BytesPerPixel();
+  for (int y = 0; y < image.Height(); ++y)
+    out.append(reinterpret_cast<const char*>(image.PixelAt(0, y)), rowBytes);
+  return out;
+}
+
+// Empty when the two images have the same size, channels, byte order and
+// pixel bytes (each within the tolerance); otherwise what differs first.
+inline QString ImageDiff(const Image& a, const Image& b, int tolerance = 0) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return QString("size %1x%2 vs %3x%4").arg(a.Width()).arg(a.Height()).arg(b.Width()).arg(b.Height());
+  if (a.Format() != b.Format()) return QString("channels %1 vs %2").arg(a.Format()).arg(b.Format());
+  if (a.Format() > 1 && a.IsBgr() != b.IsBgr()) return QString("byte order differs");
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      for (int c = 0; c < a.Format(); ++c) {
+        const int va = a.PixelAt(x, y)[c];
+        const int vb = b.PixelAt(x, y)[c];
+        if (qAbs(va - vb) > tolerance)
+          return QString("pixel (%1, %2) byte %3: %4 vs %5").arg(x).arg(y).arg(c).arg(va).arg(vb);
+      }
+  return QString();
+}
+
+}  // namespace ze4test
+
+// QVERIFY that two images are alike (ImageDiff), saying what differs.
+#define ZE4_COMPARE_IMAGES(a, b, tolerance)                        \
+  do {                                                             \
+    const QString ze4diff = ze4test::ImageDiff((a), (b), (tolerance)); \
+    QVERIFY2(ze4diff.isEmpty(), qPrintable(ze4diff));              \
+  } while (0)
