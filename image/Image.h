@@ -172,7 +172,46 @@ class Image {
   // ==== Blur, sharpening and relief ====
   // (members added by the filter code)
 
+  // Code of an operation whose images or arguments do not fit each other (an
+  // output or second image of another size or channel count, an area outside
+  // the image): nothing is written.
+  enum : int { ErrUnfit = 382 };
+  static Error UnfitError(const char* operation);
+  // ResolveOutput, refusing a given output whose size or channel count differs
+  // from this image's: the filters address it with this image's geometry.
+  Error ResolveFittingOutput(Image** out, Image*& target, const char* operation);
 
+  // Box blur with running sums: each byte becomes the mean, rounded down, of
+  // the size x size box around it, the box cut at the image's borders. size
+  // is odd (an even size grows by 1, below 1 counts as 1). channel -1 blurs
+  // every byte of the pixel, -2 the three colour bytes, any other value the
+  // byte of that Channel. The output may be this image.
+  Error FastBlur(int size, int channel, Image** out = nullptr);
+  // Blur with a fractional radius: a box of the radius's odd whole size (at
+  // least 3), once or, with passes 2, twice; radii below 3 fade the 3 x 3
+  // blur with the unblurred picture. A radius of 0 or less does nothing.
+  Error Blur(int channel, int passes, Image** out, float radius);
+  // Cross-fades the colour bytes towards b (same size and channels) in 12-bit
+  // fixed point; factor 0 keeps this image, 1 makes it a copy of b.
+  Error Blend(const Image& b, float factor);
+  // Unsharp mask from the parameters' sharpening box size (made odd and at
+  // least 3, written back), amount, weight curve and channel.
+  Error FastUSM(class ImgParms& parms, Image** out = nullptr);
+  // Lights and shades the colour bytes of this 3- or 4-channel image over the
+  // masks' area, starting at at: light and shadow are weights, mask says how
+  // much of the result replaces the picture. The three masks are 1-channel
+  // images of one size, and the area must lie inside this image.
+  Error Operate(const Point& at, const Image& mask, const Image& light, const Image& shadow,
+                const PointF& strength);
+  // The relief of a piece: light along the shape's top and left edges,
+  // shadow along its bottom and right, offset apart and blurred by radius.
+  // The shape is mask (1 channel, rect's size) or, when null, this image's
+  // alpha. Returns the first failure of its steps.
+  Error Bevel(const Image* mask, const Rect& rect, const Point& offset, const PointF& strength,
+              float radius);
+  // A new 4-channel image of size plus blur holding a rectangle of the colour,
+  // blurred; null without memory. The caller owns it.
+  static Image* NewShadow(const ::Size& size, int blur, const Color& color);
 
   // ---- end of blur, sharpening and relief ----
   //
@@ -183,7 +222,10 @@ class Image {
   // ==== Curves and splines ====
   // (members added by the curve code)
 
-
+  // Maps bytes through a table of 256 floats (a CurveTable, Spline.h), each
+  // value held to 0..255 and cut to an integer: with channel < 0 the three
+  // colour bytes, else the byte at that offset of the pixel.
+  Error Curve(const float* table, int channel, Image** out = nullptr);
 
   // ---- end of curves and splines ----
   //

@@ -78,3 +78,28 @@ inline QString ImageDiff(const Image& a, const Image& b, int tolerance = 0) {
     const QString ze4diff = ze4test::ImageDiff((a), (b), (tolerance)); \
     QVERIFY2(ze4diff.isEmpty(), qPrintable(ze4diff));              \
   } while (0)
+
+namespace ze4test {
+
+// The bytes as a QByteArray, for comparing with PixelBytes.
+inline QByteArray Bytes(const QVector<int>& values) {
+  QByteArray out;
+  for (int v : values) out.append(char(uchar(v)));
+  return out;
+}
+
+// A new image whose pixel bytes, row after row without padding, are the
+// values (missing ones stay 0). 4-channel images are B,G,R,A unless bgr is
+// false.
+inline std::unique_ptr<Image> ImageFromBytes(int width, int height, int channels, const QVector<int>& values,
+                                             bool bgr = true) {
+  std::unique_ptr<Image> image(new Image(ImgGeometry(width, height, channels)));
+  if (channels == 4) image->SetBgr(bgr);
+  if (!image->IsValid()) return image;
+  int i = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width * channels && i < values.size(); ++x) image->PixelAt(0, y)[x] = uchar(values[i++]);
+  return image;
+}
+
+}  // namespace ze4test

@@ -1,0 +1,309 @@
+// Box blurs, the fractional-radius blur, the cross-fade, unsharp masking and
+// the drop shadow.
+
+#include <QtGui/QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "image/Image.h"
+#include "image/ImgParms.h"
+#include "image/Spline.h"
+
+namespace {
+
+struct TableDeleter {
+  void operator()(float* table) const { delete[] table; }
+};
+using Table = std::unique_ptr<float[], TableDeleter>;
+
+// Row copy of two images of one size and channel count (padding not copied).
+void CopyRows(const Image& from, Image& to) {
+  const size_t rowBytes = size_t(from.Width()) * size_t(from.BytesPerPixel());
+  for (int y = 0; y < from.Height(); ++y) memcpy(to.PixelAt(0, y), from.PixelAt(0, y), rowBytes);
+}
+
+// A new image with the same geometry, byte order and bytes; null without
+// memory.
+Image* CloneOf(const Image& image) {
+  Image* clone = image.NewSameAs();
+  if (clone) CopyRows(image, *clone);
+  return clone;
+}
+
+// The offset of the first of the three colour bytes: 1 when alpha leads the
+// pixel (A,R,G,B), else 0.
+int FirstColourByte(const Image& image) {
+  return image.Format() == 4 && image.ChannelOffset(Channel::Alpha) == 0 ? 1 : 0;
+}
+
+// The byte planes a blur selector names; returns how many.
+int SelectedPlanes(const Image& image, int channel, int planes[4]) {
+  const int channels = image.Format();
+  int count = 0;
+  if (channel == -1) {
+    for (int k = 0; k < channels; ++k) planes[count++] = k;
+  } else if (channel == -2) {
+    if (channels == 1) {
+      planes[count++] = 0;
+    } else {
+      const int first = FirstColourByte(image);
+      for (int k = first; k < first + 3; ++k) planes[count++] = k;
+    }
+  } else {
+    // Alpha of a 3-channel image, or an id no byte answers to: no plane.
+    const int offset = image.ChannelOffset(Channel(channel));
+    if (offset >= 0 && offset < channels) planes[count++] = offset;
+  }
+  return count;
+}
+
+// Column sums of one plane: row y of sums holds, for each x, the plane's
+// bytes over rows max(0, y - h) to min(height - 1, y + h).
+void ColumnSums(const uchar* src, int stride, int step, int width, int height, int h, qint32* sums) {
+  std::fill(sums, sums + width, 0);
+  for (int r = 0, last = std::min(h, height - 1); r <= last; ++r) {
+    const uchar* p = src + qint64(r) * stride;
+    for (int x = 0; x < width; ++x) sums[x] += p[qint64(x) * step];
+  }
+  for (int y = 1; y < height; ++y) {
+    qint32* row = sums + qint64(y) * width;
+    const qint32* prev = row - width;
+    const uchar* leaving = y > h ? src + qint64(y - h - 1) * stride : nullptr;
+    const uchar* entering = y < height - h ? src + qint64(y + h) * stride : nullptr;
+    if (leaving && entering) {
+      for (int x = 0; x < width; ++x) row[x] = prev[x] - leaving[qint64(x) * step] + entering[qint64(x) * step];
+    } else if (leaving) {
+      for (int x = 0; x < width; ++x) row[x] = prev[x] - leaving[qint64(x) * step];
+    } else if (entering) {
+      for (int x = 0; x < width; ++x) row[x] = prev[x] + entering[qint64(x) * step];
+    } else {
+      std::copy(prev, prev + width, row);
+    }
+  }
+}
+
+// The row pass: a running sum of the column sums along each row, divided by
+// the number of pixels of the cut box. Sum is wide enough for the largest box
+// sum the image can give.
+template <class Sum>
+void RowMeans(const qint32* sums, uchar* dst, int stride, int step, int width, int height, int size) {
+  const int h = size / 2;
+  for (int y = 0; y < height; ++y) {
+    const qint32* row = sums + qint64(y) * width;
+    const Sum cy = Sum(size - std::max(0, h - y) - std::max(0, y - (height - h - 1)));
+    Sum s = 0;
+    for (int x = 0, last = std::min(h, width - 1); x <= last; ++x) s += Sum(row[x]);
+    uchar* d = dst + qint64(y) * stride;
+    for (int x = 0; x < width; ++x, d += step) {
+      const Sum cx = Sum(size - std::max(0, h - x) - std::max(0, x - (width - h - 1)));
+      *d = uchar(s / (cy * cx));
+      if (x >= h) s -= Sum(row[x - h]);
+      if (x < width - h - 1) s += Sum(row[x + h + 1]);
+    }
+  }
+}
+
+// Limits a float to 0..255 before it is cut to an integer; NaN gives 0.
+float ByteRange(float v) {
+  if (!(v > 0)) return 0;
+  return v < 255 ? v : 255;
+}
+
+}  // namespace
+
+Error Image::UnfitError(const char* operation) { return Error(ErrUnfit, String(operation)); }
+
+Error Image::ResolveFittingOutput(Image** out, Image*& target, const char* operation) {
+  if (out && *out &&
+      ((*out)->Width() != Width() || (*out)->Height() != Height() || (*out)->Format() != Format())) {
+    target = nullptr;
+    return UnfitError(operation);
+  }
+  return ResolveOutput(out, target);
+}
+
+Error Image::FastBlur(int size, int channel, Image** out) {
+  Image* target = nullptr;
+  Error result = ResolveFittingOutput(out, target, "FastBlur");
+  if (!result.IsOk()) return result;
+  const int width = Width();
+  const int height = Height();
+  if (width <= 0 || height <= 0) return result;
+  if (!Bits() || !target->Bits()) return NoMemoryError();
+  // The box counts below assume 2h + 1 == size.
+  if (size < 1) size = 1;
+  else if (size % 2 == 0) ++size;
+
+  int planes[4];
+  const int planeCount = SelectedPlanes(*this, channel, planes);
+  if (planeCount == 0) return result;
+
+  std::unique_ptr<qint32[]> sums(new (std::nothrow) qint32[size_t(width) * size_t(height)]);
+  if (!sums) return NoMemoryError();
+
+  // A box sum is at most 255 per pixel of the box inside the image.
+  const quint64 maxSum = 255ull * quint64(std::min(size, width)) * quint64(std::min(size, height));
+  const bool narrow = maxSum <= std::numeric_limits<quint32>::max();
+  const int step = Format();
+  for (int i = 0; i < planeCount; ++i) {
+    const int k = planes[i];
+    // The whole plane is in the sums before any byte is written, so the
+    // output may be this image.
+    ColumnSums(Bits() + k, BytesPerLine(), step, width, height, size / 2, sums.get());
+    if (narrow)
+      RowMeans<quint32>(sums.get(), target->Bits() + k, target->BytesPerLine(), step, width, height, size);
+    else
+      RowMeans<quint64>(sums.get(), target->Bits() + k, target->BytesPerLine(), step, width, height, size);
+  }
+  return result;
+}
+
+Error Image::Blur(int channel, int passes, Image** out, float radius) {
+  // Zero, negative and NaN radii blur nothing.
+  if (!(radius > 0)) return Error();
+  // Above any useful box the size no longer matters: the box is cut to the
+  // image anyway, and the cast must stay inside int.
+  int n = int(std::min(radius, 1.0e9f));
+  if (n % 2 == 0) ++n;
+  float fade = 0;
+  if (n < 3) {
+    n = 3;
+    fade = (3 - radius) / 3;
+  }
+  std::unique_ptr<Image> unblurred;
+  if (fade > 0.001f) {
+    unblurred.reset(CloneOf(*this));
+    if (!unblurred) return NoMemoryError();
+  }
+  const bool makesOut = out && !*out;
+
+  Error result = FastBlur(n, channel, out);
+  Image* blurred = out ? *out : this;
+  if (result.IsOk() && passes == 2) result = blurred->FastBlur(n, channel, nullptr);
+  if (result.IsOk() && unblurred) result = blurred->Blend(*unblurred, fade);
+  if (!result.IsOk() && makesOut && *out) {
+    delete *out;
+    *out = nullptr;
+  }
+  return result;
+}
+
+Error Image::Blend(const Image& b, float factor) {
+  if (b.Width() != Width() || b.Height() != Height() || b.Format() != Format())
+    return UnfitError("Blend");
+  if (Width() <= 0 || Height() <= 0) return Error();
+  if (!Bits() || !b.Bits()) return NoMemoryError();
+  // Factors outside 0..1 would leave the byte range; NaN counts as 0.
+  const float f = factor > 0 ? std::min(factor, 1.0f) : 0.0f;
+  const qint16 k = qint16(int(f * 4096));
+  if (k == 0) return Error();
+  if (k == 4096) {
+    CopyRows(b, *this);
+    return Error();
+  }
+  const int keep = 4096 - k;
+  const int width = Width();
+  if (Format() == 1) {
+    for (int y = 0; y < Height(); ++y) {
+      uchar* a = PixelAt(0, y);
+      const uchar* bb = b.PixelAt(0, y);
+      for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + bb[x] * k) >> 12);
+    }
+    return Error();
+  }
+  const int step = Format();
+  const int first = FirstColourByte(*this);
+  for (int y = 0; y < Height(); ++y) {
+    uchar* a = PixelAt(0, y) + first;
+    const uchar* bb = b.PixelAt(0, y) + first;
+    for (int x = 0; x < width; ++x, a += step, bb += step) {
+      a[0] = uchar((a[0] * keep + bb[0] * k) >> 12);
+      a[1] = uchar((a[1] * keep + bb[1] * k) >> 12);
+      a[2] = uchar((a[2] * keep + bb[2] * k) >> 12);
+    }
+  }
+  return Error();
+}
+
+Error Image::FastUSM(ImgParms& parms, Image** out) {
+  Image* target = nullptr;
+  Error result = ResolveFittingOutput(out, target, "FastUSM");
+  if (!result.IsOk()) return result;
+  if (parms.sharpBox % 2 == 0) ++parms.sharpBox;
+  if (parms.sharpBox < 3) parms.sharpBox = 3;
+  if (Width() <= 0 || Height() <= 0) return result;
+  if (!Bits() || !target->Bits()) return NoMemoryError();
+
+  Image* blurredImage = nullptr;
+  result = Blur(parms.sharpChannel, 2, &blurredImage, float(parms.sharpBox));
+  std::unique_ptr<Image> blurred(blurredImage);
+  if (!result.IsOk()) return result;
+
+  const float m = parms.sharpAmount;
+  Table weights;
+  Table others;
+  if (parms.sharpCurve.Count() > 1) {
+    weights.reset(CurveTable(parms.sharpCurve, false, 0, 255));
+    if (!weights) return NoMemoryError();
+    // The weights index and multiply bytes; a curve with equal x values can
+    // give NaN, which must not reach the integer conversion.
+    for (int i = 0; i < 256; ++i) weights[i] = ByteRange(weights[i]);
+    others.reset(ComplementTable(weights.get(), 256, 255));
+    if (!others) return NoMemoryError();
+  }
+
+  int planes[3];
+  int planeCount = 0;
+  if (parms.sharpChannel == -1) {
+    const int first = Format() == 1 ? 0 : FirstColourByte(*this);
+    planeCount = Format() == 1 ? 1 : 3;
+    for (int i = 0; i < planeCount; ++i) planes[i] = first + i;
+  } else {
+    const int offset = ChannelOffset(Channel(parms.sharpChannel));
+    if (offset >= 0 && offset < Format()) planes[planeCount++] = offset;
+  }
+
+  const int step = Format();
+  for (int i = 0; i < planeCount; ++i) {
+    const int k = planes[i];
+    for (int y = 0; y < Height(); ++y) {
+      if (IsCancelled()) return CancelledError();
+      const uchar* o = PixelAt(0, y) + k;
+      const uchar* s = blurred->PixelAt(0, y) + k;
+      uchar* d = target->PixelAt(0, y) + k;
+      for (int x = 0; x < Width(); ++x, o += step, s += step, d += step) {
+        int v = int(ByteRange(m * float(*o) + (1 - m) * float(*s)));
+        if (weights) v = (int(float(v) * weights[v]) >> 8) + (int(float(*o) * others[v]) >> 8);
+        *d = uchar(v);
+      }
+    }
+  }
+  return result;
+}
+
+Image* Image::NewShadow(const ::Size& size, int blur, const Color& color) {
+  const qint64 width = qint64(size.x) + blur;
+  const qint64 height = qint64(size.y) + blur;
+  if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
+      height > std::numeric_limits<int>::max())
+    return nullptr;
+  std::unique_ptr<Image> shadow(new Image(ImgGeometry(int(width), int(height), 4)));
+  if (!shadow->IsValid()) return nullptr;
+  {
+    QImage view(shadow->Bits(), shadow->Width(), shadow->Height(), shadow->BytesPerLine(),
+                QImage::Format_ARGB32);
+    QPainter painter(&view);
+    const qreal inset = blur / 2.0;
+    painter.fillRect(QRectF(inset, inset, size.x, size.y), QColor(color));
+  }
+  Error blurred = shadow->Blur(-1, 2, nullptr, float(blur / 2 + 1));
+  if (!blurred.IsOk()) {
+    blurred.MarkSeen();
+    return nullptr;
+  }
+  return shadow.release();
+}

@@ -1,0 +1,167 @@
+// The relief of the pieces: light and shadow masks made from a shape, and the
+// operation that lights and shades a picture through them.
+//
+// Both run on the piece builder's worker threads, many pieces at once: every
+// buffer is made per call, and nothing here is shared between calls.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "image/Image.h"
+
+namespace {
+
+// The integer part of 100 x, held to -255..255: beyond that the lighting
+// saturates, and the products below must stay inside int.
+int Step(float x) {
+  const float v = 100 * x;
+  if (!(v > -255)) return v != v ? 0 : -255;
+  return v < 255 ? int(v) : 255;
+}
+
+// A new 1-channel image of the size, all 0; null without memory.
+std::unique_ptr<Image> NewMask(int width, int height) {
+  std::unique_ptr<Image> mask(new Image(ImgGeometry(width, height, 1)));
+  if (!mask->IsValid()) mask.reset();
+  return mask;
+}
+
+// Copies the rectangle r of the 1-channel src to the point p of the 1-channel
+// dst, clipped to both images the way the raw copy of images clips: a
+// negative point moves the rectangle's left or top edge, a negative
+// rectangle corner moves the point.
+void CopyMaskArea(const Image& src, Rect r, Image& dst, Point p) {
+  int rx = r.x, ry = r.y, rw = r.width, rh = r.height;
+  if (p.x < 0) {
+    rx -= p.x;
+    rw += p.x;
+    p.x = 0;
+  }
+  if (p.y < 0) {
+    ry -= p.y;
+    rh += p.y;
+    p.y = 0;
+  }
+  if (rx < 0) {
+    p.x -= rx;
+    rw += rx;
+    rx = 0;
+  }
+  if (ry < 0) {
+    p.y -= ry;
+    rh += ry;
+    ry = 0;
+  }
+  rw = std::min(rw, std::min(dst.Width() - p.x, src.Width() - rx));
+  rh = std::min(rh, std::min(dst.Height() - p.y, src.Height() - ry));
+  if (rw <= 0 || rh <= 0) return;
+  for (int i = 0; i < rh; ++i) memcpy(dst.PixelAt(p.x, p.y + i), src.PixelAt(rx, ry + i), size_t(rw));
+}
+
+// The edge strength from the moved shape: 255 - moved where the shape is and
+// the moved shape does not cover it fully, else 0.
+void KeepUncovered(Image& moved, const Image& shape) {
+  for (int y = 0; y < moved.Height(); ++y) {
+    uchar* l = moved.PixelAt(0, y);
+    const uchar* m = shape.PixelAt(0, y);
+    for (int x = 0; x < moved.Width(); ++x) l[x] = m[x] != 0 && l[x] < 255 ? uchar(255 - l[x]) : 0;
+  }
+}
+
+// One edge mask: the shape's area from (sx, sy), moved to (tx, ty), blurred,
+// then kept where it leaves the shape uncovered.
+Error EdgeMask(const Image& shape, int sx, int sy, int tx, int ty, int dx, int dy, float radius,
+               std::unique_ptr<Image>& edge) {
+  edge = NewMask(shape.Width(), shape.Height());
+  if (!edge) return Image::NoMemoryError();
+  CopyMaskArea(shape, Rect(sx, sy, shape.Width() - dx, shape.Height() - dy), *edge, Point(tx, ty));
+  Error result = edge->Blur(-1, 2, nullptr, radius);
+  if (!result.IsOk()) return result;
+  KeepUncovered(*edge, shape);
+  return result;
+}
+
+}  // namespace
+
+Error Image::Operate(const Point& at, const Image& mask, const Image& light, const Image& shadow,
+                     const PointF& strength) {
+  const int width = mask.Width();
+  const int height = mask.Height();
+  if ((Format() != 3 && Format() != 4) || mask.Format() != 1 || light.Format() != 1 ||
+      shadow.Format() != 1 || light.Width() != width || light.Height() != height ||
+      shadow.Width() != width || shadow.Height() != height || at.x < 0 || at.y < 0 ||
+      qint64(at.x) + width > Width() || qint64(at.y) + height > Height())
+    return UnfitError("Operate");
+  if (width <= 0 || height <= 0) return Error();
+  if (!Bits() || !mask.Bits() || !light.Bits() || !shadow.Bits()) return NoMemoryError();
+
+  const int lightStep = Step(strength.x);
+  const int darkStep = Step(strength.y > 0 ? strength.y : strength.x);
+  const int step = Format();
+  const int first = Format() == 4 && ChannelOffset(Channel::Alpha) == 0 ? 1 : 0;
+  for (int i = 0; i < height; ++i) {
+    if (IsCancelled()) return CancelledError();
+    uchar* a = PixelAt(at.x, at.y + i) + first;
+    const uchar* c = mask.PixelAt(0, i);
+    const uchar* w = light.PixelAt(0, i);
+    const uchar* t = shadow.PixelAt(0, i);
+    for (int x = 0; x < width; ++x, a += step) {
+      const int cw = w[x], ct = t[x], cc = c[x];
+      for (int b = 0; b < 3; ++b) {
+        const int e = a[b];
+        const int g = std::min(e + lightStep, 255);
+        const int p = (g * cw + e * (255 - cw)) >> 8;
+        const int q = std::max(p - darkStep, 0);
+        const int u = (q * ct + p * (255 - ct)) >> 8;
+        // Inside 0..255 for the non-negative strengths callers pass; a
+        // negative one could leave it.
+        const int out = (e * (255 - cc) + u * cc) >> 8;
+        a[b] = uchar(std::min(std::max(out, 0), 255));
+      }
+    }
+  }
+  return Error();
+}
+
+Error Image::Bevel(const Image* mask, const Rect& rect, const Point& offset, const PointF& strength,
+                   float radius) {
+  if (Format() != 3 && Format() != 4) return UnfitError("Bevel");
+  const int width = rect.width;
+  const int height = rect.height;
+  if (width <= 0 || height <= 0) return Error();
+
+  std::unique_ptr<Image> alphaShape;
+  const Image* shape = mask;
+  if (!shape) {
+    alphaShape = NewMask(width, height);
+    if (!alphaShape) return NoMemoryError();
+    const int alpha = ChannelOffset(Channel::Alpha);
+    // A picture without alpha (or smaller than the rectangle) leaves those
+    // shape bytes 0.
+    if (alpha >= 0 && Bits()) {
+      const int w = std::min(width, Width());
+      const int h = std::min(height, Height());
+      for (int y = 0; y < h; ++y) {
+        const uchar* s = PixelAt(0, y) + alpha;
+        uchar* d = alphaShape->PixelAt(0, y);
+        for (int x = 0; x < w; ++x) d[x] = s[qint64(x) * Format()];
+      }
+    }
+    shape = alphaShape.get();
+  }
+  if (shape->Format() != 1 || shape->Width() != width || shape->Height() != height)
+    return UnfitError("Bevel");
+  if (!shape->Bits()) return NoMemoryError();
+
+  const int dx = offset.x;
+  const int dy = offset.y;
+  std::unique_ptr<Image> lit;
+  std::unique_ptr<Image> shaded;
+  // The light mask is the shape moved right and down, the shadow mask the
+  // shape moved left and up.
+  Error result = EdgeMask(*shape, 0, 0, dx, dy, dx, dy, radius, lit);
+  if (result.IsOk()) result = EdgeMask(*shape, dx, dy, 0, 0, dx, dy, radius, shaded);
+  if (result.IsOk()) result = Operate(rect.TopLeft(), *shape, *lit, *shaded, strength);
+  return result;
+}
