@@ -23,11 +23,15 @@
 #include <QtGui/QImage>
 #include <atomic>
 
+#include "Ze4/sys/ByteArray.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
 #include "image/ImageMem.h"
+
+class File;
+class ImgParms;
 
 // A channel id: which byte of a pixel an operation means.
 class Channel {
@@ -254,6 +258,28 @@ class Image {
   // Picture files, buffers and the clipboard go through the image engine.
   //
   //
+
+  // ---- Picture files, buffers and the clipboard ----
+  // Loads the spec with the wanted size (see LoadFile); 3 channels when
+  // channels is 0. The result becomes the status.
+  Image(const String& spec, const ::Size* wanted, int channels, qint64 offset = 0);
+  // A spec is a path (with offset: the picture at that offset of the file),
+  // or "::container::offset::length", or "::container::x<key>::plain prefix
+  // length::offset::length" for an enciphered container. The result is also
+  // the status; the source becomes the path read.
+  Error Load(const String& spec, const ::Size* wanted = nullptr, qint64 offset = 0, qint64 length = 0);
+  // Decodes length bytes at offset of the file (all of it when both are 0),
+  // opening it when it is closed.
+  Error LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 length);
+  // Decodes the bytes; the result is the status, the source becomes empty.
+  Error LoadFromBuffer(const ByteArray& bytes, const ::Size* wanted = nullptr);
+  // The engine's decoding alone: neither status nor source change.
+  Error ReadBuffer(const ByteArray& bytes, const ::Size* wanted = nullptr);
+  Error WriteBuffer(ByteArray& bytes, const ImgParms& parms);
+  // Encodes and writes the bytes at the position of the open file.
+  Error WriteToFile(File& file, qint64 position, const ImgParms& parms);
+  bool FromClipboard();
+  void ToClipboard();
 
  protected:
   BaseMem* mem = nullptr;

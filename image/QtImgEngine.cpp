@@ -1,17 +1,306 @@
 #include "image/QtImgEngine.h"
 
+#include <QtCore/QBuffer>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
+#include <QtGui/QImageWriter>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <cmath>
+#include <cstring>
+
+#include "Ze4/sys/File.h"
+#include "Ze4/sys/FileInfo.h"
+#include "image/Exif.h"
 #include "image/Image.h"
+#include "image/ImgParms.h"
 
 namespace {
 // Constant-initialised, so it exists before any code runs, the constructors
 // of other globals included.
 QtImgEngine theEngine;
+
+enum : int { kReadFailed = 361, kWriteFailed = 379, kBadPicture = 382 };
+
+void Log(const String& line) {
+  if (gImgLogLine) gImgLogLine(line);
+}
+
+// Built on first use; a function-local static, so two threads that need it
+// at once do not race.
+const QVector<QRgb>& GreyTable() {
+  static const QVector<QRgb> table = [] {
+    QVector<QRgb> t;
+    t.reserve(256);
+    for (int i = 0; i < 256; ++i) t.append(qRgb(i, i, i));
+    return t;
+  }();
+  return table;
+}
+
+// Whether the picture's bytes mean the same pixels in the view's format, so
+// that a byte copy is the picture. RGB32 keeps 0xFF in its alpha byte.
+bool SameLayout(const QImage& picture, const QImage& view) {
+  switch (view.format()) {
+    case QImage::Format_ARGB32:
+      return picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32;
+    case QImage::Format_RGB888:
+      return picture.format() == QImage::Format_RGB888;
+    case QImage::Format_Indexed8:
+      return picture.format() == QImage::Format_Grayscale8 ||
+             (picture.format() == QImage::Format_Indexed8 && picture.colorTable() == GreyTable());
+    default:
+      return false;
+  }
+}
+
+void CopyRows(const QImage& picture, QImage& view) {
+  const qsizetype rowBytes = qMin(picture.bytesPerLine(), view.bytesPerLine());
+  for (int y = 0; y < view.height(); ++y) std::memcpy(view.scanLine(y), picture.constScanLine(y), size_t(rowBytes));
+}
+
+// Draws the part of the picture scaled into the whole view. A part of the
+// view's size needs no scaling: a conversion to the view's format gives the
+// same pixels as a draw without its rounding. Qt cannot paint on Indexed8, so
+// a grey view gets the grey of the picture.
+void DrawInto(QImage& view, const QImage& picture, const QRect& part) {
+  const bool grey = view.format() == QImage::Format_Indexed8;
+  if (grey || part.size() == view.size()) {
+    QImage same = part == picture.rect() ? picture : picture.copy(part);
+    if (same.size() != view.size()) same = same.scaled(view.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    same = same.convertToFormat(grey ? QImage::Format_Grayscale8 : view.format());
+    CopyRows(same, view);
+    return;
+  }
+  QPainter painter(&view);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRect(QPoint(0, 0), view.size()), picture, part);
+}
+
+// Halves away from zero.
+int RoundHalfAway(double v) { return int(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
 }  // namespace
 
 ImgEngine* gImgEngine = &theEngine;
+void (*gImgLogLine)(const String& line) = nullptr;
 
 int QtImgEngine::RowAlignment(int, int, int) { return 4; }
 
 void QtImgEngine::AfterAlloc(Image* image, const ImgGeometry& geometry) {
   if (geometry.channels > 3) image->SetBgr(true);
+}
+
+void QtImgEngine::Extensions(ArrayP<String>& list) {
+  for (const char* ext : {"jpg", "jpeg", "tif", "bmp", "png"}) list.Add(new String(ext));
+}
+
+Error QtImgEngine::LoadFile(const String& path, Image* image, const Size* wanted) {
+  if (!QFileInfo::exists(path)) return Error(357, path);
+  File file(path);
+  Error e = file.Open(File::ModeRead);
+  if (!e.IsOk()) return e;
+  int orientation = 0;
+  // Only "jpg", in any case: other suffixes never carry the orientation.
+  if (QFileInfo(path).suffix().compare("jpg", Qt::CaseInsensitive) == 0) {
+    ReadExifOrientation(&file, &orientation);
+    file.seek(0);
+  }
+  return Decode(&file, image, wanted, orientation, path);
+}
+
+Error QtImgEngine::LoadBuffer(const ByteArray& bytes, Image* image, const Size* wanted) {
+  QByteArray data(bytes);
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadWrite);
+  Error e = Decode(&buffer, image, wanted, 0, String());
+  buffer.close();
+  return e;
+}
+
+Error QtImgEngine::Decode(QIODevice* device, Image* image, const Size* wanted, int orientation,
+                          const String& name) {
+  QImageReader reader(device, QByteArray());
+  // The orientation is ours to apply, from the Exif reader.
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (size.width() < 1 || size.height() < 1) return Error(kBadPicture, name);
+  const bool quarterTurn = orientation == 6 || orientation == 8;
+  image->SetNativeSize(::Size(size.width(), size.height()));
+
+  const bool hasWanted = wanted && !(wanted->x == 0 && wanted->y == 0);
+  const bool cover = hasWanted && wanted->x < 0;
+  ::Size fitInto;
+  if (hasWanted) {
+    fitInto = *wanted;
+    if (quarterTurn) std::swap(fitInto.x, fitInto.y);
+    if (fitInto.x < 0) fitInto = ::Size(-fitInto.x, -fitInto.y);
+  }
+  const int divisor = hasWanted ? ReductionDivisor(size, fitInto) : 1;
+  if (divisor > 1) reader.setScaledSize(QSize(size.width() / divisor, size.height() / divisor));
+  reader.setQuality(49);
+  QImage picture;
+  if (!reader.read(&picture)) {
+    if (reader.error() == QImageReader::UnsupportedFormatError) {
+      Log("ErrBadFmt");
+      return Error(kBadPicture, name);
+    }
+    Log("ErrReadFile:" + String::number(int(reader.error())));
+    return Error(kReadFailed, name);
+  }
+
+  QSizeF target = picture.size();
+  if (hasWanted) target = TargetSize(picture.size(), fitInto, cover);
+  double tw = target.width();
+  double th = target.height();
+  if (orientation != 0) {
+    if (quarterTurn) std::swap(tw, th);
+    const int degrees = orientation == 3 ? 180 : orientation == 6 ? 90 : orientation == 8 ? 270 : 0;
+    if (degrees != 0) picture = picture.transformed(QTransform().rotate(degrees), Qt::FastTransformation);
+  }
+  // A wanted size of no area on one side still gives a picture of a pixel.
+  const int width = qMax(int(tw), 1);
+  const int height = qMax(int(th), 1);
+  // The image's own record of the failure, so that it is reported once.
+  if (!image->Resize(width, height)) return image->Status();
+  QImage view = View(*image);
+  if (view.isNull()) return Image::NoMemoryError();
+  if (view.size() == picture.size() && view.sizeInBytes() == picture.sizeInBytes() && SameLayout(picture, view))
+    CopyRows(picture, view);
+  else
+    DrawInto(view, picture, picture.rect());
+  image->SetBgr(IsBgrLayout(view));
+  return Error();
+}
+
+int QtImgEngine::ReductionDivisor(const QSize& picture, const ::Size& wanted) {
+  // The largest power of two that keeps the decoded picture at least as
+  // large as the wanted size (and at least one pixel) on both sides.
+  const int ww = qMax(wanted.x, 1);
+  const int wh = qMax(wanted.y, 1);
+  int d = 2;
+  while (d < (1 << 29) && picture.width() / d >= ww && picture.height() / d >= wh) d *= 2;
+  return d / 2;
+}
+
+QSizeF QtImgEngine::TargetSize(const QSize& decoded, const ::Size& wanted, bool cover) {
+  double tw = decoded.width();
+  double th = decoded.height();
+  const int ww = wanted.x;
+  const int wh = wanted.y;
+  if (!cover) {
+    const double factor = qMin(ww / tw, wh / th);
+    if (factor < 1) {
+      tw *= factor;
+      th *= factor;
+    }
+    tw = qMin(RoundHalfAway(tw), ww);
+    th = qMin(RoundHalfAway(th), wh);
+  } else if (decoded.width() > ww || decoded.height() > wh) {
+    const double s = qMax(double(ww) / decoded.width(), double(wh) / decoded.height());
+    tw = int(decoded.width() * s);
+    th = int(decoded.height() * s);
+  }
+  return QSizeF(tw, th);
+}
+
+Error QtImgEngine::SaveFile(const String& path, Image* image, const ImgParms& parms) {
+  ImgParms own(parms);
+  if (own.format.isEmpty()) own.format = ByteArray(QFileInfo(path).suffix().toLower().toLatin1());
+  // Encoded in memory first: a picture that cannot be encoded leaves the
+  // file as it was, and a short write leaves the old file whole.
+  ByteArray bytes;
+  Error e = SaveBuffer(bytes, image, own);
+  if (!e.IsOk()) return e;
+  File file(path);
+  e = file.Open(File::ModeReadWrite | File::ModeReplace);
+  if (!e.IsOk()) return e;
+  e = file.Write(bytes.constData(), bytes.size());
+  Error closed = file.Close();
+  return e.IsOk() ? closed : e;
+}
+
+Error QtImgEngine::SaveBuffer(ByteArray& bytes, Image* image, const ImgParms& parms) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadWrite);
+  Error e = Encode(&buffer, image, parms);
+  buffer.close();
+  bytes = ByteArray(data);
+  return e;
+}
+
+Error QtImgEngine::Encode(QIODevice* device, Image* image, const ImgParms& parms) {
+  QByteArray format = parms.format;
+  if (format.isEmpty() && parms.quality != 0) format = "jpg";
+  QImageWriter writer(device, format);
+  writer.setQuality(parms.quality);
+  if (!writer.write(View(*image))) return Error(kWriteFailed, "Qt:" + String(writer.errorString()));
+  return Error();
+}
+
+String QtImgEngine::FormatList(bool reading, const String& separator, const String& prefix) {
+  QList<QByteArray> formats = reading ? QImageReader::supportedImageFormats() : QImageWriter::supportedImageFormats();
+  int place = 0;
+  for (const char* first : {"jpg", "png", "tif"}) {
+    const int at = formats.indexOf(QByteArray(first));
+    if (at >= 0) formats.move(at, place++);
+  }
+  String out;
+  for (int i = 0; i < formats.size(); ++i) {
+    if (i > 0) out += separator;
+    out += prefix + String(QString::fromLatin1(formats.at(i)));
+  }
+  return out;
+}
+
+bool QtImgEngine::GetClipboard(Image* image) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  const QMimeData* data = clipboard->mimeData();
+  if (!data || !data->hasImage()) return false;
+  QImage picture = clipboard->image();
+  if (picture.isNull()) {
+    const QPixmap pixmap = clipboard->pixmap();
+    if (pixmap.isNull()) return false;
+    picture = pixmap.toImage();
+  }
+  FromQImage(picture, image, Rect());
+  return true;
+}
+
+void QtImgEngine::SetClipboard(Image* image) {
+  // A copy: the clipboard keeps its picture after the image's pixels are gone.
+  QGuiApplication::clipboard()->setImage(View(*image).copy(), QClipboard::Clipboard);
+}
+
+Error QtImgEngine::Rotate(Image*, Image*, const Angle&, int) { return Error(); }
+
+void QtImgEngine::FromQImage(const QImage& picture, Image* image, const Rect& rect) {
+  const QRect part = rect.IsNull() ? picture.rect() : QRect(rect);
+  if (!image->Resize(part.width(), part.height())) return;  // the status tells
+  QImage view = View(*image);
+  if (view.isNull()) return;
+  DrawInto(view, picture, part);
+  image->SetBgr(IsBgrLayout(view));
+}
+
+QImage QtImgEngine::View(const Image& image) {
+  if (!image.Bits() || image.Width() < 1 || image.Height() < 1) return QImage();
+  QImage view(image.Bits(), image.Width(), image.Height(), image.BytesPerLine(), image.Geometry().QImageFormat());
+  if (image.Format() == 1) SetGrayColorTable(view);
+  return view;
+}
+
+void QtImgEngine::SetGrayColorTable(QImage& picture) { picture.setColorTable(GreyTable()); }
+
+bool QtImgEngine::IsBgrLayout(QImage& picture) {
+  if (picture.isNull()) return false;
+  const int depth = picture.depth();
+  if (depth != 24 && depth != 32) return false;
+  const QRgb saved = picture.pixel(0, 0);
+  picture.setPixel(0, 0, depth == 24 ? qRgb(1, 2, 3) : qRgba(1, 2, 3, 4));
+  const uchar first = picture.constBits()[0];
+  picture.setPixel(0, 0, saved);
+  return depth == 24 ? first == 3 : (first == 3 || first == 4);
 }

@@ -35,6 +35,30 @@ inline std::unique_ptr<Image> MakeFilled(int width, int height, int channels, co
   return image;
 }
 
+// Hands out blocks that failed, as a machine out of memory would.
+class FailingProvider : public cImageMemProvider {
+ public:
+  BaseMem* Allocate(const ImgGeometry&) override { return new HeapMem(-1); }
+  BaseMem* Reallocate(BaseMem* old, const ImgGeometry& wanted, const ImgGeometry&) override {
+    delete old;
+    return Allocate(wanted);
+  }
+  void Free(BaseMem* block, const ImgGeometry&) override { delete block; }
+};
+
+// Points the program's memory provider at a failing one while it lives.
+class OutOfMemory {
+ public:
+  OutOfMemory() : saved(gImageMemProvider) { gImageMemProvider = &failing; }
+  ~OutOfMemory() { gImageMemProvider = saved; }
+  OutOfMemory(const OutOfMemory&) = delete;
+  OutOfMemory& operator=(const OutOfMemory&) = delete;
+
+ private:
+  FailingProvider failing;
+  cImageMemProvider* saved;
+};
+
 // True when the result failed with the code; the failure counts as seen, so
 // that it is not reported when the test drops it.
 inline bool FailedWith(Error error, int code) {

@@ -6,28 +6,6 @@
 #include "tests/image/ImageTestKit.h"
 
 namespace {
-// Hands out blocks that failed, as a machine out of memory would.
-class FailingProvider : public cImageMemProvider {
- public:
-  BaseMem* Allocate(const ImgGeometry&) override { return new HeapMem(-1); }
-  BaseMem* Reallocate(BaseMem* old, const ImgGeometry& wanted, const ImgGeometry&) override {
-    delete old;
-    return Allocate(wanted);
-  }
-  void Free(BaseMem* block, const ImgGeometry&) override { delete block; }
-};
-
-// Points the program's provider at a failing one while it lives.
-class OutOfMemory {
- public:
-  OutOfMemory() : saved(gImageMemProvider) { gImageMemProvider = &failing; }
-  ~OutOfMemory() { gImageMemProvider = saved; }
-
- private:
-  FailingProvider failing;
-  cImageMemProvider* saved;
-};
-
 QByteArray Bytes(const uchar* p, int n) { return QByteArray(reinterpret_cast<const char*>(p), n); }
 }  // namespace
 
@@ -187,7 +165,7 @@ class TestImage : public QObject {
   }
 
   void allocationFailures() {
-    FailingProvider failing;
+    ze4test::FailingProvider failing;
     Image viaProvider(ImgGeometry(4, 4, 3), nullptr, &failing);
     QVERIFY(!viaProvider.IsValid());
     QVERIFY(ze4test::FailedWith(viaProvider.Status(), 356));
@@ -201,7 +179,7 @@ class TestImage : public QObject {
 
     auto image = ze4test::MakeImage(8, 8, 4);
     auto other = ze4test::MakeImage(2, 2, 3);
-    OutOfMemory noMemory;
+    ze4test::OutOfMemory noMemory;
     QVERIFY(!image->NewSameAs());
     QVERIFY(!image->Resize(16, 16));
     QVERIFY(ze4test::FailedWith(image->Status(), 356));
