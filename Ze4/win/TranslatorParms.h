@@ -7,6 +7,16 @@
 // One language the program offers: its code (lower case), the name shown to
 // the player, and a mark the language menu uses.
 struct LanguageEntry {
+  LanguageEntry() = default;
+  // The code is kept in lower case; a leading "*" is dropped and sets the mark.
+  LanguageEntry(const String& languageCode, const String& name)
+      : code(languageCode.toLower()), displayName(name) {
+    if (code.startsWith(QLatin1Char('*'))) {
+      code.remove(0, 1);
+      mark = true;
+    }
+  }
+
   String code;
   String displayName;
   bool mark = false;
@@ -18,6 +28,11 @@ struct LanguageEntry {
 class TranslatorParmsBase : public Parameters {
  public:
   TranslatorParmsBase() { offered.reserve(16); }
+
+  // Appends an entry made of the code and the name; answers its index.
+  int AddOffered(const String& code, const String& displayName) {
+    return offered.Add(LanguageEntry(code, displayName));
+  }
 
   bool option1 = false;
   bool option2 = false;
