@@ -39,6 +39,11 @@ void SPLine::AddPoint(float px, float py) { Add(PointF(px, py)); }
 
 void SPLine::Prepare() {
   const int n = Count();
+  // A second call starts afresh rather than grow the arrays past the points.
+  h.RemoveAll();
+  M.RemoveAll();
+  ys.RemoveAll();
+  xs.RemoveAll();
   AddZeros(h, n);
   AddZeros(M, n);
   AddZeros(ys, n);

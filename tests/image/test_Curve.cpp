@@ -164,6 +164,9 @@ class TestCurve : public QObject {
     spline.AddPoint(0, 0);
     spline.AddPoint(2, 2);
     spline.AddPoint(4, 0);
+    // Preparing again must not leave a longer solution behind.
+    spline.Prepare();
+    spline.Prepare();
     QCOMPARE(spline.ValueAt(interval, x), value);
   }
 

@@ -46,6 +46,12 @@ class TestImageBlur : public QObject {
     QTest::newRow("box larger than the picture") << 2 << 2 << QVector<int>{1, 2, 3, 4} << 7
                                                  << QVector<int>{2, 2, 2, 2};
     QTest::newRow("one pixel, box 63") << 1 << 1 << QVector<int>{200} << 63 << QVector<int>{200};
+    // Only x >= 173 sees the last pixel in a box cut to 428 - x <= 255
+    // columns.
+    QVector<int> lastLit(300, 0), lastLitMeans(300, 0);
+    lastLit[299] = 255;
+    for (int x = 173; x < 300; ++x) lastLitMeans[x] = 1;
+    QTest::newRow("box of 257 columns") << 300 << 1 << lastLit << 257 << lastLitMeans;
     QTest::newRow("one colour stays, borders too") << 4 << 3 << QVector<int>(12, 77) << 5
                                                    << QVector<int>(12, 77);
   }
@@ -58,6 +64,37 @@ class TestImageBlur : public QObject {
     auto image = ImageFromBytes(width, height, 1, bytes);
     QVERIFY(image->FastBlur(size, -1).IsOk());
     QCOMPARE(PixelBytes(*image), Bytes(expected));
+  }
+
+  // Against the definition on a pattern: every byte the mean, rounded down,
+  // of the box's pixels inside the picture.
+  void fastBlurIsTheCutBoxMean_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("size");
+    QTest::newRow("box 3") << 70 << 20 << 3;
+    QTest::newRow("box 9") << 70 << 20 << 9;
+    QTest::newRow("box 63") << 70 << 20 << 63;
+    QTest::newRow("box 7 on a tall strip") << 5 << 300 << 7;
+    QTest::newRow("box 301 on a wide strip") << 300 << 3 << 301;
+  }
+  void fastBlurIsTheCutBoxMean() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, size);
+    auto image = ze4test::MakeImage(width, height, 1, 5);
+    QByteArray expected;
+    const int h = size / 2;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        int sum = 0, count = 0;
+        for (int v = qMax(0, y - h); v <= qMin(height - 1, y + h); ++v)
+          for (int u = qMax(0, x - h); u <= qMin(width - 1, x + h); ++u, ++count)
+            sum += image->PixelAt(u, v)[0];
+        expected.append(char(uchar(sum / count)));
+      }
+    QVERIFY(image->FastBlur(size, -1).IsOk());
+    QCOMPARE(PixelBytes(*image), expected);
   }
 
   // Two pixels side by side, box 3: a selected plane becomes the two pixels'
