@@ -9,6 +9,25 @@
 
 #include "tests/TestRegistry.h"
 
+#if defined(ZE4_TEST_APPLICATION)
+#include <QtCore/QTemporaryDir>
+
+#include "Ze4/sys/CmdLine.h"
+#include "Ze4/win/Dispatcher.h"
+#include "tests/Ze4/win/TestApp.h"
+
+namespace {
+// The application opens its settings while it is built: they go to a folder
+// of this run, never to the user's or the machine's.
+void KeepSettingsInside(const QTemporaryDir& root) {
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("config")));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
+  qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("common")));
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath("cache")));
+}
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -22,7 +41,17 @@ int main(int argc, char** argv) {
     args.push_back(argv[i]);
   }
   int qtArgc = static_cast<int>(args.size());
+#if defined(ZE4_TEST_APPLICATION)
+  QTemporaryDir root;
+  KeepSettingsInside(root);
+  CmdLine cmdLine(qtArgc, args.data());
+  testapp::TestApp app;
+  // What the construction posted is out of the way before the first test.
+  DispatchPosted(&app, true);
+  qtArgc = cmdLine.ArgCount();
+#else
   QApplication app(qtArgc, args.data());
+#endif
 
   int failedClasses = 0;
   int ran = 0;

@@ -1,34 +1,113 @@
 #pragma once
-// The application object: the one framework object that carries the
-// program-wide services. This holds what sending and the dispatcher need of
-// it: the application-wide handlers, the dispatch lock, the terminating and
-// slow-dispatch flags.
+// The application object: the one Qt application of the process and a
+// framework object at once. It owns the program-wide services (settings,
+// translator, dispatch timer, application-wide handlers, fonts, the debug
+// log) and carries the product definition the game fills in. The game
+// derives its own application class and fills Start and End.
 
+#include <QtCore/QEventLoop>
+#include <QtCore/QStringList>
+#include <QtGui/QFont>
 #include <atomic>
+#include <memory>
 
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Macro.h"
 #include "Ze4/obj/Object.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/FileInfo.h"
+#include "Ze4/sys/System.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/win/AppDefinition.h"
 #include "Ze4/win/DebugLog.h"
+#include "Ze4/win/HiRes.h"
+#include "Ze4/win/Settings.h"
+#include "Ze4/win/SharedMemory.h"
+#include "Ze4/win/TQApplication.h"
+#include "Ze4/win/Translator.h"
 #include "Ze4/win/VersionNumber.h"
 
+class AnimationDriver;
+class AWidget;
+class Clock;
+class CommandBinding;
+class Help;
+class PropsOfId;
+class Window;
 class cUi;
 
-class Application : public Object {
+class Application : public TQApplication, public AppDefinition {
  public:
-  // Publishes itself to the object layer and as the application pointer.
-  Application();
+  // Bits of the state word.
+  enum : quint16 {
+    StateCommonDataShared = 1u << 3,
+    StateSlowDispatch = 1u << 12,
+  };
+
+  // The game's part of the product definition, called while the
+  // application is built, after the organisation name was set.
+  using DefinitionFiller = void (*)(AppDefinition& definition);
+  // The start-up choice of the language, called once by the constructor.
+  using LanguageChooser = void (*)(Application& application);
+
+  // Publishes itself as the application, fills the definition and opens the
+  // settings; the dispatch timer runs when it returns.
+  explicit Application(DefinitionFiller fill = nullptr);
   ~Application() override;
 
   // The live application, or null.
   static Application* Get();
+  // The application that took the application slot first and still lives.
+  static Application* Slot();
 
   // Set once the Qt event loop has returned or start-up failed.
   static bool IsTerminating();
   void SetTerminating(bool on = true);
 
+  // --- What the game fills in ---
+  // The game's start after the framework's start-up; false ends the program
+  // at once.
+  virtual bool Start() = 0;
+  // The game's end of the run, once, after the event loop.
+  virtual void End() = 0;
+  // Called after each dispatch of posted events by the dispatch timer.
+  virtual void AfterDispatch() = 0;
+
+  // --- Framework operations the game may override ---
+  const void* ClassTag() const override;
+  IdNum GetId() const override { return IdNum(16); }
+  // Writes back the kept properties and syncs both settings files.
+  virtual void Flush();
+  long Event(Evn& event) override;
+  // Called once by the start-up; does nothing here.
+  virtual void OnInit() {}
+  virtual bool IsCommandAllowed(IdNum command, quint16 options) { return true; }
+  // The text of a (group, number) the translator lacks; empty here.
+  virtual String MissingText(int group, int number) { return String(); }
+  // Writes "**** Incident:" and the text to the log.
+  virtual void Incident(const String& text);
+  // Given a parent, a text and a flag, answers the flag; the game shows it.
+  virtual bool ShowError(QWidget* parent, const String& text, bool flag) { return flag; }
+
+  // --- Qt events and the dispatch timer ---
+  bool event(QEvent* event) override;
+  // Starts the timer that drives the dispatcher unless it runs already.
+  void StartTimer();
+  // Stops it when it runs.
+  void StopTimer();
+  int TimerId() const { return timerId; }
+  // The timer interval in milliseconds for the definition's dispatch rate.
+  int TimerInterval() const;
+  void SetLoopRunning(bool on) { loopRunning = on; }
+  bool IsLoopRunning() const { return loopRunning; }
+  void SetStarting(bool on) { starting = on; }
+  // QCoreApplication::processEvents with the Qt-event nesting count raised
+  // (only on the main thread).
+  void ProcessEventsGuarded(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+  // --- Application-wide handlers and dispatch ---
   // Objects that see every sent event before its target and its handlers.
   ObjectList& PreHandlers() { return preHandlers; }
-
   // While the dispatch lock is above 0 nothing is dispatched (open error
   // boxes raise it).
   int DispatchLock() const { return dispatchLock; }
@@ -36,10 +115,9 @@ class Application : public Object {
   void UnlockDispatch() {
     if (dispatchLock > 0) --dispatchLock;
   }
-
   // Set when one dispatch took more than 15 seconds; never cleared.
-  bool IsSlowDispatch() const { return slowDispatch; }
-  void SetSlowDispatch() { slowDispatch = true; }
+  bool IsSlowDispatch() const { return (stateWord & StateSlowDispatch) != 0; }
+  void SetSlowDispatch() { stateWord |= StateSlowDispatch; }
 
   // --- Input state that the input events read and write ---
   DragState& Drag() { return drag; }
@@ -47,33 +125,128 @@ class Application : public Object {
   int WheelStep() const { return wheelStep; }
   void SetWheelStep(int delta) { wheelStep = delta; }
   quint16 StateWord() const { return stateWord; }
+  bool IsActive() const { return active; }
+  void SetActive(bool on) { active = on; }
 
-  // --- Widget-base services ---
-  // The user-interface metrics object that published itself last, or null.
-  cUi* Ui() const { return ui; }
-  void SetUi(cUi* metrics) { ui = metrics; }
+  // --- Clipboard ---
+  // A change while the game runs in the background is only counted; any
+  // other change is posted to the application as an EvnClipboard.
+  void OnClipboardChanged();
+  int UnannouncedClipboardChanges() const { return clipboardChanges; }
+  qint32 LastClipboardChange() const { return clipboardChangedAt; }
+  // Hands back the count of unannounced changes and sets it to 0.
+  int TakeClipboardChanges();
+  // Set by the game's Start: from then on changes in the background are
+  // only counted.
+  static void SetGameStarted(bool on);
+  static bool IsGameStarted();
 
-  // --- Debug log and product name ---
+  // --- Services ---
   DebugLog& Log() { return debugLog; }
   // The application name, with number followed by a blank and the program's
   // major version ("Tesselmarquin 5"); empty without an application.
   static String AppName(const Application* application, bool withNumber);
-  // Filled by the game's product definition while it constructs.
-  String appName;
-  String titleSuffix;  // written after the name in version texts
-  VersionNumber version;
+  // The user-interface metrics object that published itself last, or null.
+  cUi* Ui() const { return ui; }
+  void SetUi(cUi* metrics) { ui = metrics; }
+  Settings* UserSettings() const { return userSettings.get(); }
+  Settings* CommonSettings() const { return commonSettings.get(); }
+  std::unique_ptr<Settings>& UserSettingsSlot() { return userSettings; }
+  std::unique_ptr<Settings>& CommonSettingsSlot() { return commonSettings; }
+  Translator* GetTranslator() const { return translator.get(); }
+  // Takes ownership; the translator before is deleted.
+  void SetTranslator(Translator* replacement);
+  Clock* AppClock() const { return clock.get(); }
+  HiRes& Scaling() { return hiRes; }
+  TimeMark& StartMark() { return startMark; }
+  SharedMemory& InstanceMemory() { return sharedMemory; }
+  Macro& AppMacro() { return macro; }
+  // The property store; null until the start-up creates one.
+  ArrayP<PropsOfId>* Properties() const { return properties; }
+  Help* HelpObject() const { return help; }
+  Window* MainWindow() const { return mainWindow; }
+  void SetMainWindow(Window* window) { mainWindow = window; }
+  ObjectList& ModalWindows() { return modalWindows; }
+  ArrayR<int>& ModalTimers() { return modalTimers; }
+
+  // The standard fonts; null while not built (the reader uses its own).
+  QFont* SmallFont() const { return smallFont.get(); }
+  QFont* MediumFont() const { return mediumFont.get(); }
+  QFont* NormalFont() const { return normalFont.get(); }
+  QFont* MessageFont() const { return messageFont.get(); }
+  // Builds the small, medium and normal fonts from Qt's default font and the
+  // scaling's font factor.
+  void RebuildFonts();
+
+  static void SetLanguageChooser(LanguageChooser choose);
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
+  void ClipboardChanged() override { OnClipboardChanged(); }
+
+  // Makes this the application that the object layer, the input events, the
+  // thread-end notices and the error reports reach, or takes that back.
+  void Publish();
+  void Unpublish();
+
+  // A slot that keeps the first application that took it.
+  class AppSlot {
+   public:
+    explicit AppSlot(Application* application);
+    ~AppSlot();
+    AppSlot(const AppSlot&) = delete;
+    AppSlot& operator=(const AppSlot&) = delete;
+
+   private:
+    Application* application;
+  };
+
+  AppSlot appSlot;
+  TimeMark startMark;
+  int timerId = 0;
+  TimeMark lastDispatch;
+  HiRes hiRes;
+  int clipboardChanges = 0;
+  qint32 clipboardChangedAt = 0;
+  quint16 stateWord = 0;
+  bool starting = false;
+  bool loopRunning = false;
+  bool active = false;
+  Window* mainWindow = nullptr;
+  DragState drag;
+  int wheelStep = 120;
+  Point lastPointerPos;
+  std::unique_ptr<Settings> commonSettings;
+  std::unique_ptr<Settings> userSettings;
+  // Created by the start-up of the property store's owner.
+  ArrayP<PropsOfId>* properties = nullptr;
+  std::unique_ptr<Clock> clock;
+  // The metrics object made by the constructor, and the one published last.
+  std::unique_ptr<cUi> ownUi;
+  cUi* ui = nullptr;
+  // Filled and freed by the command-binding code.
+  ArrayP<CommandBinding>* bindings = nullptr;
+  int dispatchLock = 0;
+  ObjectList preHandlers;
+  std::unique_ptr<Translator> translator;
+  // Made and freed by the help system.
+  Help* help = nullptr;
+  ObjectList modalWindows;
+  // The timer driving the dispatcher in each running modal loop.
+  ArrayR<int> modalTimers;
+  std::unique_ptr<QFont> smallFont;
+  std::unique_ptr<QFont> mediumFont;
+  std::unique_ptr<QFont> normalFont;
+  std::unique_ptr<QFont> messageFont;
+  ObjectList staysOnTop;
+  Macro macro;
+  SharedMemory sharedMemory;
+  DebugLog debugLog;
+  // Owned by the animation code, which deletes it at the application's end.
+  AnimationDriver* animationDriver = nullptr;
 
  private:
   static std::atomic<Application*> app;
-
-  int dispatchLock = 0;
-  std::atomic<bool> slowDispatch{false};
-  ObjectList preHandlers;
-  DragState drag;
-  int wheelStep = 120;
-  quint16 stateWord = 0;
-  cUi* ui = nullptr;
-  DebugLog debugLog;
 };
 
 // A scoped registration in the application's pre-handler list.
@@ -87,3 +260,38 @@ class GlobalPreHandler {
  private:
   Object* object;
 };
+
+// QCoreApplication::processEvents with user input held back, nesting counted
+// like ProcessEventsGuarded.
+void ProcessQtEvents(Application* application);
+
+// Qt's keyboard modifiers as the framework's bits; Meta is dropped while a
+// mouse button is down.
+int KeyboardModifiers();
+// The pressed mouse buttons: left 0x100, right 0x200, middle 0x400.
+int MouseButtons();
+// The active and the focused window when they are framework windows.
+Window* ActiveWindow();
+Window* FocusWindow();
+// The first framework widget with the id among the widgets under the given
+// one, in Qt's order; null when none carries it.
+AWidget* FindChild(AWidget* widget, IdNum id);
+// The file information of the running program.
+FileInfo AppFileInfo();
+// The items with the separator between them; between the last two the last
+// separator when it is not empty.
+String JoinTexts(const QStringList& items, const String& separator, const String& lastSeparator);
+// The clipboard's text, and setting it.
+String ClipboardText();
+void CopyToClipboard(const String& text);
+
+// The font size pair {pixel size, point size} stepped by a factor: a pixel
+// size changes by at least one pixel; without one the point size scales.
+struct FontSizePair {
+  double pixel = 0;
+  double point = 0;
+};
+FontSizePair StepFontSize(FontSizePair size, double factor);
+
+// Opens both settings stores of the application.
+Error OpenSettings(Application& application);

@@ -61,7 +61,7 @@ String DirLocations::DataFolder() { return Folder(); }
 
 String DirLocations::Folder() {
   StdDirParms parms;
-  parms.SetOrgSubFolder();
+  parms.orgSubFolder.Set(true);
   const String path = CommonDataFolder(parms).FullPath();
   std::call_once(commonFolderChecked,
                  [&] { (void)CheckFolder(FolderEntry(RoleCommonData, path), false); });

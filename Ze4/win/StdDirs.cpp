@@ -19,14 +19,14 @@ String CommonDataRoot(bool sharedByUsers) {
 }  // namespace
 
 Error ResolveStdDir(const StdDirParms& parms, FilePath& path) {
-  bool create = parms.create && !parms.neverCreate;
+  bool create = parms.create.IsSet() && !parms.neverCreate.IsSet();
   if (create && !path.folder.Exists()) {
     Error made = path.folder.MakePath();
     if (!made.IsOk()) return made;
   }
   path.name = String();
-  if (parms.orgSubFolder) path.name = QCoreApplication::organizationName();
-  if (parms.appSubFolder) path.name += QCoreApplication::applicationName();
+  if (parms.orgSubFolder.IsSet()) path.name = QCoreApplication::organizationName();
+  if (parms.appSubFolder.IsSet()) path.name += QCoreApplication::applicationName();
   if (!parms.subFolder.isEmpty()) {
     path.name = parms.subFolder;
     create = true;
@@ -50,8 +50,8 @@ FilePath CommonDataFolder(StdDirParms parms) {
 
 String StandardFolder(QStandardPaths::StandardLocation location, StdDirParms& parms) {
   const QStringList offered = QStandardPaths::standardLocations(location);
-  if (parms.collectAll)
-    for (const QString& one : offered) parms.list.Add(String(one));
+  if (parms.collectAll.IsSet())
+    for (const QString& one : offered) parms.locations.Add(new String(one));
   if (offered.isEmpty()) return String();
   FilePath path;
   path.folder.SetPath(offered.first());

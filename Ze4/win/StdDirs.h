@@ -13,30 +13,12 @@
 
 #include <QtCore/QStandardPaths>
 
+#include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Dir.h"
 #include "Ze4/sys/Error.h"
-#include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/String.h"
 
-struct StdDirParms : public Parameters {
-  bool orgSubFolder = false;  // the organisation name becomes the sub-folder
-  bool appSubFolder = false;  // the application name is appended to it
-  bool collectAll = false;    // every location offered is added to list
-  bool create = false;        // create the folders
-  bool neverCreate = false;   // wins over create
-  ArrayR<String> list;
-  // When not empty it replaces the sub-folder of the two flags and forces
-  // creation.
-  String subFolder;
-
-  StdDirParms& SetOrgSubFolder(bool on = true) { orgSubFolder = on; return *this; }
-  StdDirParms& SetAppSubFolder(bool on = true) { appSubFolder = on; return *this; }
-  StdDirParms& SetCollectAll(bool on = true) { collectAll = on; return *this; }
-  StdDirParms& SetCreate(bool on = true) { create = on; return *this; }
-  StdDirParms& SetNeverCreate(bool on = true) { neverCreate = on; return *this; }
-  StdDirParms& SetSubFolder(const String& name) { subFolder = name; return *this; }
-};
 
 // The machine-wide folder for the program's common data, with the
 // sub-folder of the parameters as the name. A creation failure is reported

@@ -9,6 +9,7 @@
 #include "Ze4/sys/Thread.h"
 #include "Ze4/win/Application.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/TestApp.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
 
 using namespace queuetest;
@@ -43,7 +44,8 @@ class TestApplication : public QObject {
   }
   void endedThreadIsPostedToTheApplication() {
     QFETCH(bool, notify);
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     QuickWork work;
     work.SetNotifyEnd(notify);
     work.Start();
@@ -63,12 +65,12 @@ class TestApplication : public QObject {
 
   // The input events find the application's drag record and wheel step.
   void lendsItsInputStateToTheEvents() {
-    {
-      Application app;
-      QCOMPARE(InputLink::dragState, &app.Drag());
-      app.SetWheelStep(60);
-      QCOMPARE(InputLink::WheelStep(), 60);
-    }
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
+    QCOMPARE(InputLink::dragState, &app.Drag());
+    app.SetWheelStep(60);
+    QCOMPARE(InputLink::WheelStep(), 60);
+    testapp::NoApp none;
     QCOMPARE(InputLink::dragState, static_cast<DragState*>(nullptr));
     QCOMPARE(InputLink::WheelStep(), 120);
   }
@@ -76,7 +78,8 @@ class TestApplication : public QObject {
   // The object layer sees the application while it lives, and no longer.
   void publishesItselfWhileItLives() {
     {
-      Application app;
+      testapp::FreshApp fresh;
+      Application& app = fresh.App();
       QCOMPARE(Application::Get(), &app);
       QCOMPARE(AppLink::application.load(), static_cast<Object*>(&app));
       QCOMPARE(AppLink::preHandlers.load(), &app.PreHandlers());
@@ -85,6 +88,7 @@ class TestApplication : public QObject {
       app.SetTerminating();
       QVERIFY(AppLink::IsTerminating());
     }
+    testapp::NoApp none;
     QCOMPARE(Application::Get(), static_cast<Application*>(nullptr));
     QCOMPARE(AppLink::application.load(), static_cast<Object*>(nullptr));
     QCOMPARE(AppLink::preHandlers.load(), static_cast<ObjectList*>(nullptr));
@@ -99,7 +103,7 @@ class TestApplication : public QObject {
   }
   void preHandlerSeesSentEvents() {
     QFETCH(bool, takes);
-    Application app;
+    Application& app = *testapp::Shared();
     Taker taker;
     taker.takes = takes;
     Receiver target;

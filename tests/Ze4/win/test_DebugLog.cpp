@@ -8,6 +8,7 @@
 #include "Ze4/win/DebugLog.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/ProbeObject.h"
+#include "tests/Ze4/win/TestApp.h"
 
 namespace {
 String Lines(int count) {
@@ -42,22 +43,29 @@ class TestDebugLog : public QObject {
     QFETCH(bool, logging);
     QFETCH(bool, terminating);
     QFETCH(bool, written);
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     QVERIFY(!app.Log().IsLogging());
+    const QString before = app.Log().Text();
     app.Log().SetLogging(logging);
     app.SetTerminating(terminating);
     QCOMPARE(LogLine("A"), written);
-    QCOMPARE(QString(app.Log().Text()), QString(written ? "A\n" : ""));
+    QCOMPARE(QString(app.Log().Text()), written ? "A\n" + before : before);
   }
 
-  void withoutApplicationNothingIsWritten() { QVERIFY(!LogLine("A")); }
+  void withoutApplicationNothingIsWritten() {
+    testapp::NoApp none;
+    QVERIFY(!LogLine("A"));
+  }
 
   void newestLineComesFirst() {
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     app.Log().SetLogging(true);
+    const QString before = app.Log().Text();
     LogLine("A");
     LogLine("B");
-    QCOMPARE(QString(app.Log().Text()), QString("B\nA\n"));
+    QCOMPARE(QString(app.Log().Text()), "B\nA\n" + before);
   }
 
   // At the limit the first write loses only the final line end, every later
@@ -83,7 +91,8 @@ class TestDebugLog : public QObject {
 
   // Each write into the application's log tells the application.
   void tellsTheApplicationOfEachWrite() {
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     app.Log().SetLogging(true);
     ProbeHandler probe;
     GlobalPreHandler registration(&probe);
@@ -118,7 +127,8 @@ class TestDebugLog : public QObject {
   // Once installed, Qt's messages reach the log and still go on to the
   // handler that was there before.
   void qtHandlerLogsAndHandsOn() {
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     app.Log().SetLogging(true);
     {
       QtLogScope scope;
@@ -135,7 +145,7 @@ class TestDebugLog : public QObject {
     System system;
     qint64 nanos = 1000000000;
     system.SetClockSource([&nanos] { return nanos; });
-    Application app;
+    Application& app = *testapp::Shared();
     TraceTime("first");
     nanos += 40000000;
     TraceTime("second");

@@ -10,6 +10,7 @@
 #include "Ze4/win/Dispatcher.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
+#include "tests/Ze4/win/TestApp.h"
 
 using namespace queuetest;
 
@@ -31,7 +32,8 @@ class TestDispatcher : public QObject {
   Q_OBJECT
 
   std::unique_ptr<ManualClock> clock;
-  std::unique_ptr<Application> app;
+  std::unique_ptr<testapp::FreshApp> fresh;
+  Application* app = nullptr;
 
  private slots:
   void init() {
@@ -39,11 +41,13 @@ class TestDispatcher : public QObject {
     TestEvn::DeadLog().clear();
     clock.reset(new ManualClock);
     clock->SetMs(5000);
-    app.reset(new Application);
+    fresh.reset(new testapp::FreshApp);
+    app = &fresh->App();
   }
   void cleanup() {
     DrainQueue();
-    app.reset();
+    fresh.reset();
+    app = nullptr;
     clock.reset();
   }
 
@@ -73,7 +77,7 @@ class TestDispatcher : public QObject {
     };
     PostEvn(event, &target, Ticks(delay));
     clock->AddMs(step);
-    DispatchPosted(app.get(), force);
+    DispatchPosted(app, force);
     QCOMPARE(target.got.size(), delivered ? 1 : 0);
     QCOMPARE(Died(event), delivered);
     QCOMPARE(RecordsOf(event), delivered ? 0 : 1);
@@ -101,7 +105,7 @@ class TestDispatcher : public QObject {
     TestEvn* event = new TestEvn;
     event->flags = preset;
     PostEvn(event, &target, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(target.got.size(), 1);
     QCOMPARE(Died(event), died);
     QCOMPARE(RecordsOf(event), recordsLeft);
@@ -132,18 +136,18 @@ class TestDispatcher : public QObject {
     };
     TestEvn* event = new TestEvn;
     PostEvn(event, &first, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(first.got.size(), 1);
     QVERIFY(!Died(event));
     QCOMPARE(RecordsOf(event), 1);
 
     clock->AddMs(delay > 0 ? delay - 1 : 0);
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     const int deliveredAgain = first.got.size() + second.got.size() - 1;
     QCOMPARE(deliveredAgain, delay > 0 ? 0 : 1);
     if (delay > 0) {
       clock->AddMs(1);
-      DispatchPosted(app.get());
+      DispatchPosted(app);
     }
     QCOMPARE(second.got.size(), retarget ? 1 : 0);
     QCOMPARE(first.got.size(), retarget ? 1 : 2);
@@ -157,7 +161,7 @@ class TestDispatcher : public QObject {
     Receiver outer, a, b;
     int nested = 0;
     outer.action = [&](Evn&) {
-      if (nested++ < 2) DispatchPosted(app.get());
+      if (nested++ < 2) DispatchPosted(app);
     };
     b.action = [&](Evn&) { PostEvn(new TestEvn, &a, Ticks(10)); };
     PostEvn(new TestEvn, &a, Ticks());
@@ -165,7 +169,7 @@ class TestDispatcher : public QObject {
     PostEvn(new TestEvn, &b, Ticks());
     PostEvn(new TestEvn, &a, Ticks());
     PostEvn(new TestEvn, &outer, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(outer.got.size(), 2);
     QCOMPARE(a.got.size(), 2);
     QCOMPARE(b.got.size(), 1);
@@ -179,13 +183,13 @@ class TestDispatcher : public QObject {
     Receiver outer, a, b;
     outer.action = [&](Evn&) {
       clock->AddMs(10);
-      DispatchPosted(app.get());
+      DispatchPosted(app);
     };
     PostEvn(new TestEvn, &a, Ticks(10));
     TestEvn* middle = new TestEvn;
     PostEvn(middle, &outer, Ticks());
     PostEvn(new TestEvn, &b, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(a.got.size(), 1);
     QCOMPARE(outer.got.size(), 1);
     QCOMPARE(b.got.size(), 1);
@@ -216,7 +220,7 @@ class TestDispatcher : public QObject {
     PostEvn(new TestEvn, &alive, Ticks());
     delete gone;
     QCOMPARE(RecordsFor(gone), 0);
-    DispatchPosted(app.get(), force);
+    DispatchPosted(app, force);
     QCOMPARE(alive.got.size(), 1);
     QVERIFY(Died(lost));
     QCOMPARE(RecordsOf(kept), 0);
@@ -229,10 +233,10 @@ class TestDispatcher : public QObject {
     TestEvn* event = new TestEvn;
     PostEvn(event, &target, Ticks());
     app->LockDispatch();
-    DispatchPosted(app.get(), true);
+    DispatchPosted(app, true);
     QCOMPARE(target.got.size(), 0);
     app->UnlockDispatch();
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(target.got.size(), 1);
   }
 
@@ -267,7 +271,7 @@ class TestDispatcher : public QObject {
       TestEvn* event = new TestEvn;
       event->SetPassOn();
       PostEvnToHandler(event, Ticks());
-      DispatchPosted(app.get());
+      DispatchPosted(app);
       QVERIFY(Died(event));
       QCOMPARE(QueueCount(), 0);
     }
@@ -288,7 +292,7 @@ class TestDispatcher : public QObject {
     TestEvn* event = new TestEvn;
     event->SetPassOn();
     PostEvnToHandler(event, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QVERIFY(clean);
   }
 
@@ -298,7 +302,7 @@ class TestDispatcher : public QObject {
     app->SetTerminating();
     TestEvn* event = new TestEvn;
     PostEvnToHandler(event, Ticks());
-    DispatchPosted(app.get(), true);
+    DispatchPosted(app, true);
     QCOMPARE(r.got.size(), 0);
     QVERIFY(Died(event));
     QCOMPARE(QueueCount(), 0);
@@ -320,7 +324,7 @@ class TestDispatcher : public QObject {
     r[1].handles = handled;
     TestEvn* event = new TestEvn;
     PostEvnToAll(event, Ticks(), 0, &except);
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     for (Receiver& one : r) QCOMPARE(one.got.size(), each);
     QCOMPARE(except.got.size(), handled ? 0 : 1);
     QVERIFY(Died(event));
@@ -331,14 +335,14 @@ class TestDispatcher : public QObject {
     Receiver target;
     TestEvn* event = new TestEvn;
     PostEvn(event, &target, Ticks(1000));
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QVERIFY(!Died(event));
     event->SetStopped();
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QVERIFY(Died(event));
     QCOMPARE(QueueCount(), 0);
     clock->AddMs(2000);
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(target.got.size(), 0);
   }
 
@@ -357,7 +361,7 @@ class TestDispatcher : public QObject {
     TestEvn* event = new TestEvn;
     event->SetPayload(functor);
     PostEvn(event, &target, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(runs, 1);
     QCOMPARE(died, !kept);
     if (kept) delete functor;
@@ -377,8 +381,8 @@ class TestDispatcher : public QObject {
     TestEvn* event = new TestEvn;
     event->SetKeepAlive();
     PostEvn(event, &target, Ticks());
-    DispatchPosted(app.get());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
+    DispatchPosted(app);
     QVERIFY(sawHandled);
     QVERIFY(event->IsHandled());
     delete event;
@@ -392,7 +396,7 @@ class TestDispatcher : public QObject {
       existedInHandler = Object::Exists(doomed);
     };
     PostEvn(new TestEvn, doomed, Ticks());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QVERIFY(existedInHandler);
     QVERIFY(!Object::Exists(doomed));
   }
@@ -402,7 +406,7 @@ class TestDispatcher : public QObject {
     target.action = [&](Evn&) { clock->AddMs(15001); };
     PostEvn(new TestEvn, &target, Ticks());
     QVERIFY(!app->IsSlowDispatch());
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QVERIFY(app->IsSlowDispatch());
   }
 
@@ -417,7 +421,7 @@ class TestDispatcher : public QObject {
         for (int i = 0; i < perThread; ++i) PostEvn(new TestEvn, &target, Ticks());
       });
     for (auto& worker : workers) worker.join();
-    DispatchPosted(app.get());
+    DispatchPosted(app);
     QCOMPARE(target.got.size(), threads * perThread);
     QCOMPARE(QSet<Evn*>(target.got.begin(), target.got.end()).size(), threads * perThread);
     QCOMPARE(QueueCount(), 0);

@@ -13,6 +13,7 @@
 #include "Ze4/win/ErrorBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
+#include "tests/Ze4/win/TestApp.h"
 
 using namespace queuetest;
 
@@ -134,7 +135,7 @@ class TestErrorBox : public QObject {
     QFETCH(bool, dies);
     QFETCH(QString, text);
     translated = String(templ);
-    Application app;
+    Application& app = *testapp::Shared();
     if (dies) {
       Error(361, "a.dat");
     } else {
@@ -151,7 +152,7 @@ class TestErrorBox : public QObject {
   // Posted events wait behind an open box and arrive once it is closed.
   void postedEventsWaitWhileTheBoxIsOpen() {
     ManualClock clock;
-    Application app;
+    Application& app = *testapp::Shared();
     Receiver target;
     PostEvn(new TestEvn, &target);
     waitingReceiver = &target;
@@ -165,6 +166,7 @@ class TestErrorBox : public QObject {
 
   // Before the application exists the box opens without a dispatch lock.
   void withoutApplicationTheBoxStillOpens() {
+    testapp::NoApp none;
     ErrorData record(361, "a.dat");
     ShellReportError(record, String());
     QCOMPARE(shown.texts, QStringList{"Error (preTrInit): a.dat"});
@@ -190,7 +192,7 @@ class TestErrorBox : public QObject {
     std::unique_ptr<CmdLine> cmdLine;
     if (withCmdLine && !CmdLine::Current()) cmdLine.reset(new CmdLine(0, nullptr));
     if (!withCmdLine && CmdLine::Current()) QSKIP("a command-line record exists");
-    Application app;
+    Application& app = *testapp::Shared();
     ErrorData record(361, "a.dat");
     const QByteArray name = thread.toUtf8();
     RunOnWorker(name.constData(), [&record] { ReportError(record, String("ignored")); });
@@ -212,7 +214,6 @@ class TestErrorBox : public QObject {
 
   // A posted event whose error is ok shows nothing.
   void postedOkErrorShowsNothing() {
-    Application app;
     EvnError event;
     ShowPostedError(event);
     QVERIFY(shown.texts.isEmpty());
@@ -226,7 +227,7 @@ class TestErrorBox : public QObject {
   }
   void cancellationIsNeverShown() {
     QFETCH(bool, onWorker);
-    Application app;
+    Application& app = *testapp::Shared();
     if (onWorker)
       RunOnWorker("save", [] { Error(ErrorData::CancelledCode, "a.dat"); });
     else
@@ -239,9 +240,10 @@ class TestErrorBox : public QObject {
   // the one from before is back and no box opens for a dying error.
   void reporterLastsAsLongAsTheApplication() {
     captured = 0;
+    testapp::NoApp none;
     const ReportErrorFn before = SetErrorReporter(&CaptureReport);
     {
-      Application app;
+      testapp::AppBack back(*testapp::Shared());
       Error(361, "a.dat");
       QCOMPARE(shown.texts.size(), 1);
       QCOMPARE(captured, 0);

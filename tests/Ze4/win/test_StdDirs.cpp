@@ -7,6 +7,18 @@
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 
+namespace {
+StdDirParms Parms(bool org, bool app, bool create, bool neverCreate, const QString& subFolder) {
+  StdDirParms parms;
+  parms.orgSubFolder.Set(org);
+  parms.appSubFolder.Set(app);
+  parms.create.Set(create);
+  parms.neverCreate.Set(neverCreate);
+  parms.subFolder = String(subFolder);
+  return parms;
+}
+}  // namespace
+
 class TestStdDirs : public QObject {
   Q_OBJECT
 
@@ -59,9 +71,7 @@ class TestStdDirs : public QObject {
     QFETCH(bool, made);
     const QString system = root.filePath("system");
     QVERIFY(QDir().mkpath(system));
-    StdDirParms parms;
-    parms.SetOrgSubFolder(org).SetAppSubFolder(app).SetCreate(create).SetNeverCreate(neverCreate);
-    parms.SetSubFolder(subFolder);
+    const StdDirParms parms = Parms(org, app, create, neverCreate, subFolder);
     const FilePath path = CommonDataFolder(parms);
     QCOMPARE(QString(path.folder.AbsolutePath()), system);
     QCOMPARE(QString(path.name), name);
@@ -73,7 +83,7 @@ class TestStdDirs : public QObject {
   void createsTheMissingBaseFolderWhenAsked() {
     FilePath path;
     path.folder.SetPath(root.filePath("a/b"));
-    QVERIFY(ResolveStdDir(StdDirParms().SetCreate().SetAppSubFolder(), path).Check());
+    QVERIFY(ResolveStdDir(Parms(false, true, true, false, ""), path).Check());
     QVERIFY(QFileInfo(root.filePath("a/b/App")).isDir());
   }
 
@@ -83,14 +93,13 @@ class TestStdDirs : public QObject {
     FilePath path;
     path.folder.SetPath(blocker + "/sub");
     path.name = "kept";
-    Error result = ResolveStdDir(StdDirParms().SetCreate().SetSubFolder("x"), path);
+    Error result = ResolveStdDir(Parms(false, false, true, false, "x"), path);
     QVERIFY(!result.Check());
     QCOMPARE(QString(path.name), QString("kept"));
   }
 
   void standardFoldersComeFromTheXdgLocations() {
-    StdDirParms parms;
-    parms.SetSubFolder("Puzzles");
+    StdDirParms parms = Parms(false, false, false, false, "Puzzles");
     QCOMPARE(QString(TempFolder(parms)), root.filePath("Puzzles"));
     QVERIFY(QFileInfo(root.filePath("Puzzles")).isDir());
 
@@ -104,13 +113,13 @@ class TestStdDirs : public QObject {
   void collectsEveryLocationOffered() {
     qputenv("XDG_DATA_DIRS", "/one:/two");
     StdDirParms parms;
-    parms.SetCollectAll();
+    parms.collectAll.Set(true);
     const String first = StandardFolder(QStandardPaths::GenericDataLocation, parms);
     const QStringList expected = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     QCOMPARE(QString(first), expected.first());
-    QCOMPARE(parms.list.Count(), expected.size());
-    QCOMPARE(QString(parms.list.at(1)), QString("/one"));
-    QCOMPARE(QString(parms.list.at(2)), QString("/two"));
+    QCOMPARE(parms.locations.Count(), expected.size());
+    QCOMPARE(QString(*parms.locations.At(1)), QString("/one"));
+    QCOMPARE(QString(*parms.locations.At(2)), QString("/two"));
   }
 
  private:

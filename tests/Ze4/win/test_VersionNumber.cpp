@@ -4,6 +4,7 @@
 #include "Ze4/win/Application.h"
 #include "Ze4/win/VersionNumber.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/TestApp.h"
 
 Q_DECLARE_METATYPE(VersionNumber)
 
@@ -91,7 +92,8 @@ class TestVersionNumber : public QObject {
     QFETCH(QString, suffix);
     QFETCH(int, flags);
     QFETCH(QString, text);
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     app.appName = "Tesselmarquin";
     app.titleSuffix = suffix;
     VersionNumber::versionWord = [] { return String("Version"); };
@@ -102,7 +104,8 @@ class TestVersionNumber : public QObject {
 
   void namesTheApplication() {
     QCOMPARE(QString(Application::AppName(nullptr, true)), QString());
-    Application app;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
     app.appName = "Tesselmarquin";
     app.version = V(5, 2, 4, 5);
     QCOMPARE(QString(Application::AppName(&app, false)), QString("Tesselmarquin"));

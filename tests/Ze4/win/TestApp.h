@@ -1,0 +1,99 @@
+#pragma once
+// The application object of the window-layer tests: one per process, made by
+// the test main before the first test and kept for the whole run. Tests that
+// need "no application" or a fresh one use the scopes below instead of
+// building their own.
+
+#include <memory>
+
+#include "Ze4/win/Application.h"
+
+namespace testapp {
+
+class TestApp : public Application {
+ public:
+  static constexpr const char* Name = "Ze4Test";
+
+  TestApp() : Application(&Define) {
+    // Posted events are delivered only when a test asks for it.
+    StopTimer();
+  }
+
+  static void Define(AppDefinition& definition) { definition.appName = Name; }
+
+  bool Start() override { return true; }
+  void End() override {}
+  void AfterDispatch() override { ++afterDispatch; }
+
+  using Application::Publish;
+  using Application::Unpublish;
+
+  // Puts back what tests change so that the next one finds the application
+  // as it was built.
+  void Refresh() {
+    SetTerminating(false);
+    while (DispatchLock() > 0) UnlockDispatch();
+    Log().SetLogging(false);
+    appName = Name;
+    titleSuffix = String();
+    version = VersionNumber();
+    wheelStep = 120;
+    stateWord = 0;
+    active = false;
+    clipboardChanges = 0;
+    StopTimer();
+    dispatchRate = 100;
+    afterDispatch = 0;
+  }
+
+  int afterDispatch = 0;
+};
+
+// The application the test main made; also while a NoApp scope hides it.
+inline TestApp* Shared() { return static_cast<TestApp*>(Application::Slot()); }
+
+// For one test: the shared application as it was built; left as it was
+// built again afterwards.
+class FreshApp {
+ public:
+  FreshApp() : app(*Shared()) { app.Refresh(); }
+  ~FreshApp() { app.Refresh(); }
+  FreshApp(const FreshApp&) = delete;
+  FreshApp& operator=(const FreshApp&) = delete;
+
+  TestApp& App() { return app; }
+
+ private:
+  TestApp& app;
+};
+
+// For one test: as if no application existed (nothing reaches it); it comes
+// back when the scope ends.
+class NoApp {
+ public:
+  NoApp() : app(Shared()) {
+    if (app) app->Unpublish();
+  }
+  ~NoApp() {
+    if (app) app->Publish();
+  }
+  NoApp(const NoApp&) = delete;
+  NoApp& operator=(const NoApp&) = delete;
+
+ private:
+  TestApp* app;
+};
+
+// Inside a NoApp scope: the application is back for a while.
+class AppBack {
+ public:
+  explicit AppBack(TestApp& app) : app(app) { app.Publish(); }
+  ~AppBack() { app.Unpublish(); }
+  AppBack(const AppBack&) = delete;
+  AppBack& operator=(const AppBack&) = delete;
+
+ private:
+  TestApp& app;
+};
+
+}  // namespace testapp
