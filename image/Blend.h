@@ -7,6 +7,19 @@
 // both 0..255 in ints; every result is 0..255. The order of the tests matters
 // where a division follows: each divisor is tested before it is used.
 
+#include "Ze4/sys/Error.h"
+
+enum : int {
+  // A blend mode id that no row of the blend-mode table holds.
+  ErrNoBlendMode = 404,
+  // An image an operation cannot work on: a channel count it does not serve,
+  // no pixels, or a partner image smaller than the image or laid out otherwise.
+  ErrImageArg = 382,
+};
+
+// ErrImageArg with the operation's name and what is wrong.
+Error ImageArgError(const char* operation, const String& why);
+
 namespace BlendByte {
 
 inline int Multiply(int a, int b) { return (a * b) >> 8; }

@@ -250,6 +250,79 @@ class Image {
 
   // ==== Blend modes ====
   // (members added by the blend-mode code)
+  // Blends layer b into this image (the base) in the mode of a blend-mode id
+  // (BlendModeId, Blend.h; 21 draws one at random): the mono operation for a
+  // 1-channel image, else the colour operation. 404 for an unknown id.
+  Error BlendByMode(int mode, class ImgParms* parms, Image* b, Image** out);
+  // The colour operations blend bytes 0, 1, 2 of each pixel of a 3- or
+  // 4-channel image and never touch byte 3; the mono operations blend the one
+  // byte of a 1-channel image. b must have this image's channel count and at
+  // least its size, as must a given output; parms is not read. The output
+  // follows ResolveOutput and may be this image or b.
+  Error BlendMultiply(ImgParms* parms, Image* b, Image** out);
+  Error BlendMultiply2(ImgParms* parms, Image* b, Image** out);
+  Error BlendScreen(ImgParms* parms, Image* b, Image** out);
+  Error BlendOverlay(ImgParms* parms, Image* b, Image** out);
+  Error BlendHardLight(ImgParms* parms, Image* b, Image** out);
+  Error BlendSoftLight(ImgParms* parms, Image* b, Image** out);
+  Error BlendColorDodge(ImgParms* parms, Image* b, Image** out);
+  Error BlendColorDodge2(ImgParms* parms, Image* b, Image** out);
+  Error BlendSoftDodge(ImgParms* parms, Image* b, Image** out);
+  Error BlendInterpolate(ImgParms* parms, Image* b, Image** out);
+  Error BlendColorBurn(ImgParms* parms, Image* b, Image** out);
+  Error BlendReflect(ImgParms* parms, Image* b, Image** out);
+  Error BlendDifference(ImgParms* parms, Image* b, Image** out);
+  Error BlendDiffIfBNoZero(ImgParms* parms, Image* b, Image** out);
+  Error BlendDarken(ImgParms* parms, Image* b, Image** out);
+  Error BlendLighten(ImgParms* parms, Image* b, Image** out);
+  Error BlendHardMix(ImgParms* parms, Image* b, Image** out);
+  Error BlendHardMixSoft(ImgParms* parms, Image* b, Image** out);
+  Error BlendHardMix64(ImgParms* parms, Image* b, Image** out);
+  Error BlendTest(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoMultiply(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoMultiply2(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoScreen(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoOverlay(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoHardLight(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoSoftLight(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoColorDodge(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoColorDodge2(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoSoftDodge(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoInterpolate(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoColorBurn(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoReflect(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoDifference(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoDiffIfBNoZero(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoDarken(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoLighten(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoHardMix(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoHardMixSoft(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoHardMix64(ImgParms* parms, Image* b, Image** out);
+  Error BlendMonoTest(ImgParms* parms, Image* b, Image** out);
+  // Blends the constant colour (c0 with byte 0, c1 with byte 1, c2 with byte 2)
+  // into this 3- or 4-channel image in place, weighted by the opacity: each
+  // byte becomes (a (255 - t) + m t) >> 8 with t = int(opacity x 255), the
+  // opacity held to 0..1. Byte 3 is never touched.
+  Error BlendConstMultiply(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstMultiply2(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstScreen(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstOverlay(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstHardLight(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstSoftLight(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstColorDodge(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstColorDodge2(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstSoftDodge(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstInterpolate(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstColorBurn(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstReflect(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstDifference(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstDiffIfBNoZero(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstDarken(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstLighten(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstHardMix(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstHardMixSoft(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstHardMix64(uchar c0, uchar c1, uchar c2, float opacity);
+  Error BlendConstTest(uchar c0, uchar c1, uchar c2, float opacity);
 
 
 
