@@ -40,34 +40,32 @@ Error ImageArgError(const char* operation, const String& why) {
   return Error(ErrImageArg, String(operation) + ": " + why);
 }
 
-namespace {
-using ByteFn = int (*)(int, int);
-
-bool HasPixels(const Image& image) {
+bool ImageHasPixels(const Image& image) {
   return image.Bits() != nullptr || image.Width() <= 0 || image.Height() <= 0;
 }
 
-// The operations step through the layer and the output with A's channel count
-// and A's width and height, so both must be at least that large and laid out
-// alike; anything less would read or write past their rows.
-Error CheckPartner(const Image& a, const Image& other, const char* name, const char* role) {
-  if (other.Format() != a.Format()) return ImageArgError(name, String(role) + " has another channel count");
-  if (other.Width() < a.Width() || other.Height() < a.Height())
-    return ImageArgError(name, String(role) + " is smaller than the image");
-  if (!HasPixels(other)) return ImageArgError(name, String(role) + " has no pixels");
+Error CheckFitsImage(const Image& image, const Image& other, const char* operation, const char* role) {
+  if (other.Format() != image.Format())
+    return ImageArgError(operation, String(role) + " has another channel count");
+  if (other.Width() < image.Width() || other.Height() < image.Height())
+    return ImageArgError(operation, String(role) + " is smaller than the image");
+  if (!ImageHasPixels(other)) return ImageArgError(operation, String(role) + " has no pixels");
   return Error();
 }
+
+namespace {
+using ByteFn = int (*)(int, int);
 
 template <ByteFn F>
 Error BlendTwo(Image& a, Image* b, Image** out, bool mono, const char* name) {
   if (mono ? a.Format() != 1 : a.Format() != 3 && a.Format() != 4)
     return ImageArgError(name, mono ? "needs a 1-channel image" : "needs a 3- or 4-channel image");
-  if (!HasPixels(a)) return ImageArgError(name, "the image has no pixels");
+  if (!ImageHasPixels(a)) return ImageArgError(name, "the image has no pixels");
   if (!b) return ImageArgError(name, "no blend layer");
-  Error result = CheckPartner(a, *b, name, "the blend layer");
+  Error result = CheckFitsImage(a, *b, name, "the blend layer");
   if (!result.IsOk()) return result;
   if (out && *out) {
-    result = CheckPartner(a, **out, name, "the output");
+    result = CheckFitsImage(a, **out, name, "the output");
     if (!result.IsOk()) return result;
   }
   Image* target = nullptr;
@@ -99,7 +97,7 @@ Error BlendTwo(Image& a, Image* b, Image** out, bool mono, const char* name) {
 template <ByteFn F>
 Error BlendConst(Image& a, uchar c0, uchar c1, uchar c2, float opacity, const char* name) {
   if (a.Format() != 3 && a.Format() != 4) return ImageArgError(name, "needs a 3- or 4-channel image");
-  if (!HasPixels(a)) return ImageArgError(name, "the image has no pixels");
+  if (!ImageHasPixels(a)) return ImageArgError(name, "the image has no pixels");
   // Held to 0..1 (NaN as 0), so the weighted sum stays a byte.
   if (!(opacity >= 0)) opacity = 0;
   if (opacity > 1) opacity = 1;

@@ -17,8 +17,16 @@ enum : int {
   ErrImageArg = 382,
 };
 
+class Image;
+
 // ErrImageArg with the operation's name and what is wrong.
 Error ImageArgError(const char* operation, const String& why);
+// True when the image has a pixel block or is empty (0 wide or high).
+bool ImageHasPixels(const Image& image);
+// Success when other (a blend layer or an output, named by role) has image's
+// channel count, at least its size and pixels: the operations step through
+// other with image's geometry.
+Error CheckFitsImage(const Image& image, const Image& other, const char* operation, const char* role);
 
 namespace BlendByte {
 

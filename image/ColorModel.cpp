@@ -178,3 +178,94 @@ void HslTablesToRgb(const float* hue, const float* saturation, const float* ligh
     blue[i] = c.Blue();
   }
 }
+
+namespace {
+float Fraction(float x) { return x - std::floor(x); }
+
+// The float RGB-to-HSL rule on components 0..1.
+void RgbFToHsl(float r, float g, float b, float& h, float& s, float& l) {
+  const float mx = qMax(r, qMax(g, b));
+  const float mn = qMin(r, qMin(g, b));
+  const float d = mx - mn;
+  l = (mx + mn) / 2;
+  h = 0;
+  s = 0;
+  if (d == 0) return;
+  s = l < 0.5f ? d / (mx + mn) : d / (2 - mx - mn);
+  const float dr = ((mx - r) / 6 + d / 2) / d;
+  const float dg = ((mx - g) / 6 + d / 2) / d;
+  const float db = ((mx - b) / 6 + d / 2) / d;
+  if (r == mx)
+    h = db - dg;
+  else if (g == mx)
+    h = 1.0f / 3 + dr - db;
+  else
+    h = 2.0f / 3 + dg - dr;
+  if (h < 0) h += 1;
+  if (h > 1) h -= 1;
+}
+}  // namespace
+
+void RemapHslTables(float* hue, float* saturation, float* lightness, const ImgParms& parms) {
+  const arrFloat& stops = parms.colorStops;
+  const float low = parms.lightRange.first;
+  const float high = parms.lightRange.second;
+  bool covered[256] = {};
+  float largest = 0;
+  float smallest = 1;
+  for (int k = 0; 4 * k < stops.Count() - 4; ++k) {
+    const int pA = int(stops[4 * k]);
+    const float hA = stops[4 * k + 1], sA = stops[4 * k + 2], lA = stops[4 * k + 3];
+    const int pB = int(stops[4 * k + 4]);
+    const float hB = stops[4 * k + 5], sB = stops[4 * k + 6], lB = stops[4 * k + 7];
+    float dh = hB - hA;
+    if (dh < 0) dh += 1;  // the hue moves forwards round the circle
+    float caR = 0, caG = 0, caB = 0, cbR = 0, cbG = 0, cbB = 0;
+    if (!parms.hueWalk) {
+      HslToRgbF(Fraction(hA + 10), sA, lA, caR, caG, caB);
+      HslToRgbF(Fraction(hB + 10), sB, lB, cbR, cbG, cbB);
+    }
+    // Positions outside the table are not written.
+    for (int i = qMax(pA, 0); i <= qMin(pB, 255); ++i) {
+      const float t = float(i - pA) / float(pB - pA + 1);
+      float h, s, l;
+      if (parms.hueWalk) {
+        h = Fraction(hA + dh * t);
+        s = sA + (sB - sA) * t;
+      } else {
+        RgbFToHsl(caR * (1 - t) + cbR * t, caG * (1 - t) + cbG * t, caB * (1 - t) + cbB * t, h, s, l);
+        h = qBound(0.0f, h, 1.0f);
+      }
+      l = parms.lightBetweenStops ? lA + (lB - lA) * t : i / 255.0f;
+      h = Fraction(h + 10);
+      const float lr = high - (1 - l) * (high - low);
+      hue[i] = h;
+      saturation[i] = s;
+      lightness[i] = lr;
+      covered[i] = true;
+      largest = qMax(largest, lr);
+      smallest = qMin(smallest, lr);
+    }
+  }
+  // Entries no pair reached take the nearest covered entry before them, or
+  // those before the first covered one the first.
+  int first = 0;
+  while (first < 256 && !covered[first]) ++first;
+  for (int i = 0; i < 256; ++i) {
+    if (covered[i]) continue;
+    const int from = first == 256 ? -1 : (i < first ? first : i - 1);
+    hue[i] = from < 0 ? 0 : hue[from];
+    saturation[i] = from < 0 ? 0 : saturation[from];
+    lightness[i] = from < 0 ? 0 : lightness[from];
+  }
+  if (largest > 1)
+    for (int j = 0; j < 256; ++j) lightness[j] -= (largest - 1) * j / 255;
+  if (parms.stretchLight && smallest > 0 && largest > smallest)
+    for (int j = 0; j < 256; ++j) lightness[j] = (lightness[j] - smallest) * largest / (largest - smallest);
+}
+
+void RemapHslPalette(int* red, int* green, int* blue, const ImgParms& parms) {
+  float h[256], s[256], l[256];
+  RemapHslTables(h, s, l, parms);
+  HslTablesToRgb(h, s, l, red, green, blue);
+}

@@ -5,6 +5,7 @@
 // offset by 128) or in unit form (L 0..1, a and b -1..1).
 
 #include "Ze4/sys/Color.h"
+#include "image/ImgParms.h"
 
 // Integer HSL of a colour; each component 0..255.
 void RgbToHslInt(int r, int g, int b, int& h, int& s, int& l);
@@ -33,3 +34,12 @@ Hsl HistoCellHsl(int index, int nA, int nB, int nC, bool lab);
 // blue 0..255 of the HSL entry, by the rule of Color::SetHsl.
 void HslTablesToRgb(const float* hue, const float* saturation, const float* lightness, int* red,
                     int* green, int* blue);
+
+// The gradient map's tables from the parameters' colour stops (groups of four
+// floats: position 0..255, hue, saturation, lightness), walking the hue or
+// mixing the stops' colours, with the lightness range and the flags
+// lightBetweenStops, hueWalk and stretchLight. Entries that no pair of stops
+// covers take the nearest covered entry; with no pair at all every entry is 0.
+void RemapHslTables(float* hue, float* saturation, float* lightness, const ImgParms& parms);
+// RemapHslTables, then HslTablesToRgb.
+void RemapHslPalette(int* red, int* green, int* blue, const ImgParms& parms);

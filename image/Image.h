@@ -239,6 +239,36 @@ class Image {
 
   // ==== Colour models and colour operations ====
   // (members added by the colour code)
+  // These work on bytes 0, 1, 2 of each pixel of a 3- or 4-channel image in
+  // memory order (their colour roles follow the byte order) and refuse other
+  // channel counts with ErrImageArg (Blend.h).
+  //
+  // Integer HSL (ColorModel.h) in place: bytes 0, 1, 2 become hue, saturation
+  // and lightness; ToHSL turns such an image back. Alpha is not touched.
+  Error ToHsl();
+  Error ToHSL();
+  // Clears the alpha byte (byte 3) of this 4-channel B,G,R,A image wherever
+  // its float hue differs from other's by more than tolerance, or its
+  // saturation by more than twice that. Hues are compared straight, not
+  // round the circle. Does nothing when other is not a 4-channel image at
+  // least this large, or when this image is not a 4-channel one.
+  void DiffHuePutAlpha0(const Image& other, float tolerance);
+  // Counts every stepX-th pixel of every stepY-th row into nA x nB x nC cells
+  // of hist (zeroed first) by HSL, or with lab by CIE Lab; greys, black and
+  // white fall into one cell each, and transparent pixels are not counted.
+  // Returns the number counted (0 for a null hist or a cell count below 1).
+  int HistoQuantizeHsl(int* hist, int nA, int nB, int nC, int stepX, int stepY, bool lab);
+  // Gradient map: each pixel takes the palette entry of its lightness
+  // ((max + min) >> 1) from the three 256-entry HSL tables, into bytes 0, 1, 2
+  // of the output (ResolveOutput).
+  Error RemapHSL(const float* hue, const float* saturation, const float* lightness, Image** out);
+  // The same with the tables made from the parameters' colour stops.
+  Error RemapHSL(const class ImgParms& parms, Image** out);
+  // Brightness grey in bytes 0, 1, 2: sqrt(0.241 b0^2 + 0.691 b1^2 + 0.068 b2^2).
+  Error MonoByColor();
+  // Permutes (modes 1 to 5) or mixes (6 to 10) the three colour bytes; any
+  // other mode changes nothing.
+  Error SwapRGB(int mode);
 
 
 
