@@ -37,7 +37,7 @@ int BlendByte::Test(int a, int b) {
 }
 
 Error ImageArgError(const char* operation, const String& why) {
-  return Error(ErrImageArg, String(operation) + ": " + why);
+  return Error(Image::ErrUnfit, String(operation) + ": " + why);
 }
 
 bool ImageHasPixels(const Image& image) {

@@ -9,17 +9,14 @@
 
 #include "Ze4/sys/Error.h"
 
-enum : int {
-  // A blend mode id that no row of the blend-mode table holds.
-  ErrNoBlendMode = 404,
-  // An image an operation cannot work on: a channel count it does not serve,
-  // no pixels, or a partner image smaller than the image or laid out otherwise.
-  ErrImageArg = 382,
-};
+// A blend mode id that no row of the blend-mode table holds.
+enum : int { ErrNoBlendMode = 404 };
 
 class Image;
 
-// ErrImageArg with the operation's name and what is wrong.
+// An image an operation cannot work on (a channel count it does not serve, no
+// pixels, a partner image smaller than it or laid out otherwise): code
+// Image::ErrUnfit with the operation's name and what is wrong.
 Error ImageArgError(const char* operation, const String& why);
 // True when the image has a pixel block or is empty (0 wide or high).
 bool ImageHasPixels(const Image& image);

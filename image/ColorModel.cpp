@@ -182,6 +182,13 @@ void HslTablesToRgb(const float* hue, const float* saturation, const float* ligh
 namespace {
 float Fraction(float x) { return x - std::floor(x); }
 
+// A stop's position cut to an integer; far-off positions (and NaN) are held
+// where the conversion is defined, and write nothing anyway.
+int StopPosition(float p) {
+  if (!(p > -1000)) return -1000;
+  return p < 1000 ? int(p) : 1000;
+}
+
 // The float RGB-to-HSL rule on components 0..1.
 void RgbFToHsl(float r, float g, float b, float& h, float& s, float& l) {
   const float mx = qMax(r, qMax(g, b));
@@ -214,9 +221,9 @@ void RemapHslTables(float* hue, float* saturation, float* lightness, const ImgPa
   float largest = 0;
   float smallest = 1;
   for (int k = 0; 4 * k < stops.Count() - 4; ++k) {
-    const int pA = int(stops[4 * k]);
+    const int pA = StopPosition(stops[4 * k]);
     const float hA = stops[4 * k + 1], sA = stops[4 * k + 2], lA = stops[4 * k + 3];
-    const int pB = int(stops[4 * k + 4]);
+    const int pB = StopPosition(stops[4 * k + 4]);
     const float hB = stops[4 * k + 5], sB = stops[4 * k + 6], lB = stops[4 * k + 7];
     float dh = hB - hA;
     if (dh < 0) dh += 1;  // the hue moves forwards round the circle

@@ -241,12 +241,17 @@ class Image {
   // (members added by the colour code)
   // These work on bytes 0, 1, 2 of each pixel of a 3- or 4-channel image in
   // memory order (their colour roles follow the byte order) and refuse other
-  // channel counts with ErrImageArg (Blend.h).
+  // channel counts with ErrUnfit.
   //
   // Integer HSL (ColorModel.h) in place: bytes 0, 1, 2 become hue, saturation
   // and lightness; ToHSL turns such an image back. Alpha is not touched.
   Error ToHsl();
   Error ToHSL();
+  // On an HSL image: multiplies the saturation byte (green's offset) by
+  // 1 + the parameters' saturation factor; with a saturation curve and a
+  // positive factor, by 1 + the factor x the curve's weight at the byte of
+  // red's offset (the lightness of a B,G,R image). Held to 0..255.
+  Error SaturateSimple(const class ImgParms& parms);
   // Clears the alpha byte (byte 3) of this 4-channel B,G,R,A image wherever
   // its float hue differs from other's by more than tolerance, or its
   // saturation by more than twice that. Hues are compared straight, not

@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "image/Blend.h"
 #include "image/ColorModel.h"
 #include "image/Image.h"
 #include "image/ImgParms.h"
+#include "image/Spline.h"
 
 namespace {
 bool IsColour(const Image& image) { return image.Format() == 3 || image.Format() == 4; }
@@ -53,6 +55,28 @@ Error Image::ToHSL() {
     p[0] = uchar(r);
     p[1] = uchar(g);
     p[2] = uchar(b);
+  });
+}
+
+Error Image::SaturateSimple(const ImgParms& parms) {
+  Error result = CheckColour(*this, "SaturateSimple");
+  if (!result.IsOk()) return result;
+  const float f = 1 + parms.satFactor;
+  if (f == 1) return result;
+  std::unique_ptr<float[]> weights;
+  if (parms.satCurve.Count() > 0 && f > 1) {
+    // No limits: the curve's weights are taken as they come.
+    weights.reset(CurveTable(parms.satCurve, false, 0, -1));
+    if (!weights) return NoMemoryError();
+  }
+  const int s = ChannelOffset(Channel::Green);
+  const int w = ChannelOffset(Channel::Red);
+  const float* t = weights.get();
+  return EachPixel(*this, [f, s, w, t](uchar* p) {
+    const float factor = t ? 1 + (f - 1) * t[p[w]] : f;
+    const float v = p[s] * factor;
+    // Also keeps a NaN or huge factor from reaching the conversion.
+    p[s] = uchar(v > 0 ? (v < 255 ? int(v) : 255) : 0);
   });
 }
 

@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include <limits>
 #include <vector>
 
 #include "image/ColorModel.h"
@@ -45,6 +46,8 @@ class TestImageColor : public QObject {
   void ToHslRoundTripStaysClose();
   void ColourOperationsStopAtTheCancelFlag();
   void ColourOperationsRefuseGreyImages();
+  void SaturateSimpleScalesTheSaturationByte();
+  void SaturateSimpleWeighsByTheCurve();
   void DiffHuePutAlpha0ClearsWhereHueOrSaturationStray();
   void DiffHuePutAlpha0IgnoresUnfitImages();
   void HistoQuantizeHslCountsCells();
@@ -102,6 +105,45 @@ void TestImageColor::ColourOperationsRefuseGreyImages() {
   float table[256] = {};
   QVERIFY(FailedWith(grey->RemapHSL(table, table, table, nullptr), 382));
   QCOMPARE(PixelBytes(*grey), before);
+}
+
+void TestImageColor::SaturateSimpleScalesTheSaturationByte() {
+  // HSL bytes in a 3-channel image: the saturation is byte 1.
+  const QVector<int> hsl{10, 100, 50, 20, 200, 60};
+  ImgParms parms;
+  parms.satFactor = 0;
+  auto image = Row(3, hsl);
+  QVERIFY(image->SaturateSimple(parms).Check());
+  QCOMPARE(BytesOf(*image), hsl);
+  // The default factor 1 doubles it, up to 255.
+  QVERIFY(image->SaturateSimple(ImgParms()).Check());
+  QCOMPARE(BytesOf(*image), (QVector<int>{10, 200, 50, 20, 255, 60}));
+  // A negative factor lowers it; a curve is not read then.
+  auto lower = Row(3, {10, 101, 50});
+  parms.satFactor = -0.5f;
+  parms.satCurve.Add(0);
+  parms.satCurve.Add(1);
+  parms.satCurve.Add(255);
+  parms.satCurve.Add(1);
+  QVERIFY(lower->SaturateSimple(parms).Check());
+  QCOMPARE(BytesOf(*lower), (QVector<int>{10, 50, 50}));
+  // A factor that is not a number leaves bytes, not undefined values.
+  auto odd = Row(3, {10, 101, 50});
+  parms.satFactor = std::numeric_limits<float>::quiet_NaN();
+  QVERIFY(odd->SaturateSimple(parms).Check());
+  QCOMPARE(BytesOf(*odd), (QVector<int>{10, 0, 50}));
+  odd->SetCancel(true);
+  QVERIFY(FailedWith(odd->SaturateSimple(ImgParms()), 353));
+}
+
+void TestImageColor::SaturateSimpleWeighsByTheCurve() {
+  // The straight curve from (0, 0) to (255, 1) weighs the gain by lightness,
+  // which is byte 2 of a B,G,R,A image: factor 1 + 1 x w / 255.
+  ImgParms parms;
+  for (float v : {0.0f, 0.0f, 255.0f, 1.0f}) parms.satCurve.Add(v);
+  auto image = Row(4, {10, 100, 0, 255, 10, 100, 100, 255, 10, 150, 200, 255});
+  QVERIFY(image->SaturateSimple(parms).Check());
+  QCOMPARE(BytesOf(*image), (QVector<int>{10, 100, 0, 255, 10, 139, 100, 255, 10, 255, 200, 255}));
 }
 
 void TestImageColor::DiffHuePutAlpha0ClearsWhereHueOrSaturationStray() {
