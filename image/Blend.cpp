@@ -11,7 +11,8 @@ const int* BlendByte::InterpolationTable() {
   struct Table {
     int t[256];
     Table() {
-      for (int i = 0; i < 256; ++i) t[i] = int(std::lround(64 - 64 * std::cos(M_PI * i / 255)));
+      const double pi = 3.14159265358979323846;
+      for (int i = 0; i < 256; ++i) t[i] = int(std::lround(64 - 64 * std::cos(pi * i / 255)));
     }
   };
   static const Table table;

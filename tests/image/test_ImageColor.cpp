@@ -310,10 +310,17 @@ void TestImageColor::RemapHslTablesFillWhatNoStopCovers() {
   RemapHslTables(h, s, l, wide);
   QCOMPARE(s[0], 0.2f);
   QCOMPARE(s[255], 0.2f);
-  // No pair of stops: every entry 0.
+  // No pair of stops: every entry 0, so the palette is black.
   RemapHslTables(h, s, l, Stops({0, 0.5f, 0.5f, 0.5f}, 0, 1));
   QCOMPARE(l[128], 0.0f);
   QCOMPARE(h[0], 0.0f);
+  int r[256], g[256], b[256];
+  RemapHslPalette(r, g, b, Stops({0, 0.5f, 0.5f, 0.5f}, 0, 1));
+  QCOMPARE((QVector<int>{r[200], g[200], b[200]}), (QVector<int>{0, 0, 0}));
+  // Red stops with the lightness range held at 0.5: a red palette.
+  RemapHslPalette(r, g, b, Stops({0, 0, 1, 0.5f, 255, 0, 1, 0.5f}, 0.5f, 0.5f));
+  QCOMPARE((QVector<int>{r[0], g[0], b[0]}), (QVector<int>{255, 0, 0}));
+  QCOMPARE((QVector<int>{r[255], g[255], b[255]}), (QVector<int>{255, 0, 0}));
 }
 
 void TestImageColor::RemapHSLPaintsByLightness() {
