@@ -152,9 +152,46 @@ class Image {
   Error ResolveOutput(Image** out, Image*& target);
 
   // ==== Copies, crops and rotation ====
-  // (members added by the copy and rotation code)
+  // Raw copies need equal channel counts; where a caller's images may differ,
+  // CopyTo and Draw hand the work to the engine's drawing instead.
+  // Rectangles and points that reach outside either image are clipped, never
+  // followed.
 
+  // An Error for images whose layouts do not suit an operation (channel
+  // counts, a missing channel, an angle that is no quarter turn): code 382
+  // with the operation's name and the reason.
+  static Error LayoutError(const char* operation, const char* reason);
 
+  // "Copy": the rectangle (null: all of this image) to the point of dst, raw
+  // bytes, clipped to both images; watches the cancel flag.
+  Error Copy(const Point& at, Image& dst, const Rect* rect = nullptr) const;
+  // All of this image into dst; through Draw when size or channels differ.
+  Error CopyTo(Image& dst) const;
+  // Same geometry, byte order and pixels; invalid without memory.
+  Image* Clone() const;
+  // The rectangle's pixels (parts outside this image stay 0); null for a
+  // rectangle without pixels.
+  Image* Crop(const Rect& rect) const;
+  // Destination and source rectangles from the parameters: copied when sizes
+  // and channel counts agree; otherwise the engine would scale, and while it
+  // cannot draw the result is LayoutError.
+  Error Draw(Image& dst, const ImgParms& parms) const;
+  // "Trim": cropped to the pixels whose channel differs from the background
+  // (1 x 1 when none does); with deleteThis this image is deleted, also when
+  // the channel is missing and null is returned.
+  Image* Trim(Channel channel, int background, bool deleteThis);
+  // Zeroes the part of the rectangle (null: the whole image) inside the image.
+  void Clear(const Rect* rect = nullptr);
+  // Written through the engine; the format comes from the parameters, else
+  // from the path's suffix.
+  Error Save(const String& path, const ImgParms& parms);
+  // Turned clockwise by a quarter-turn angle (any sign); null for any other
+  // angle or when no image object could be made. flags are the engine's and
+  // not used by quarter turns.
+  Image* Rotated(int degrees, int flags = 0) const;
+  // Replaces *image by its turned copy; 356 without an image, the layout
+  // error for an angle that is no quarter turn (the image stays).
+  static Error Rotate(Image** image, int degrees, int flags = 0);
 
   // ---- end of copies, crops and rotation ----
   //
@@ -163,9 +200,55 @@ class Image {
   //
 
   // ==== Copies and channel operations ====
-  // (members added by the copy and channel code)
+  // Every area is clipped to the images it touches, and an image that lacks
+  // a channel an operation needs gives LayoutError instead of a stray read.
 
-
+  // "Copy", compositing: the rectangle (null: all of this image) laid over
+  // dst at the point through this image's alpha, straight alpha, integer
+  // arithmetic; with opaque the touched alpha becomes 255. Both images need
+  // 4 channels in one byte order. (The form without opaque is opaque = true;
+  // it cannot be an overload here, the raw copy has that signature.)
+  Error Copy(const Point& at, Image& dst, const Rect* rect, bool opaque) const;
+  // "Copy", channel sum, on the destination: src's alpha (grey of a 1-channel
+  // mask) added into this image's channel at the point, held at limit; with
+  // any every sum between 0 and 510 (exclusive) becomes limit.
+  Error Copy(const Image& src, const Point& at, int limit, bool any, Channel channel);
+  // Pixels of this image with alpha above 0 over other at the point (moved
+  // by the clipping) whose alpha there is not 0; total gets the visible
+  // pixels of this image. With clamp this image's alpha is lowered to other's.
+  int CountVisiblePoints(const Image& other, Point& at, int& total, bool clamp);
+  // Pixels of the rectangle (cut to the image) whose alpha is not 0; total
+  // gets the rectangle's pixel count.
+  int CountVisiblePoints(const Rect& rect, int& total) const;
+  // Where the alpha image (from alphaAt, its size) is not 0: this image's
+  // alpha becomes 255 where it was set, else that alpha, and its colour
+  // src's colour from srcAt.
+  Error MixSrcAndAlpha(const Point& at, const Image& src, const Point& srcAt, const Image& alpha,
+                       const Point& alphaAt);
+  // Colour from src's value (grey byte or mean of the colour bytes; null src:
+  // this image): value 255 nearly high, 0 low. Alpha stays.
+  Error ColorizePerValue(const Color& high, const Color& low, const Image* src = nullptr);
+  Error FillChannel(Channel channel, uchar value);
+  // src's channel into this image's channel at the point, or 255 minus it.
+  Error CopyChannel(const Point& at, const Image& src, Channel srcChannel, Channel dstChannel, bool invert);
+  Error CopyChannel(const Image& src, Channel srcChannel, Channel dstChannel, bool invert) {
+    return CopyChannel(Point(0, 0), src, srcChannel, dstChannel, invert);
+  }
+  // Colour blended over the colour bytes by the alpha image's channel, in
+  // single precision; with setAlpha a 4-channel image takes that alpha.
+  Error FillWithAlpha(const Color& color, const Image& alpha, Channel alphaChannel, bool setAlpha);
+  // Cuts a piece: this 4-channel image takes rgb's colour from rgbRect and an
+  // alpha from the key colour's channels of alpha at alphaRect.
+  Error CopyRgbAndAlphaFrom(const Image& rgb, const Rect& rgbRect, const Image& alpha, const Rect& alphaRect,
+                            const Color& key);
+  // The rectangle turned clockwise by a quarter turn into dst (from its
+  // top-left; pixels beyond dst are dropped); 0 degrees copies this whole
+  // image with CopyTo.
+  Error CopyToRotatingQuadrant(const Rect& rect, Image& dst, const class Angle& angle) const;
+  // Upside down into dst, red and blue of 4-channel pixels exchanged.
+  Error CopyFlipped(Image& dst) const;
+  // The parameters' source rows upside down into dst, from column 0.
+  Error CopyFlippedRows(Image& dst, const ImgParms& parms) const;
 
   // ---- end of copies and channel operations ----
   //
