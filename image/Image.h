@@ -157,11 +157,6 @@ class Image {
   // Rectangles and points that reach outside either image are clipped, never
   // followed.
 
-  // An Error for images whose layouts do not suit an operation (channel
-  // counts, a missing channel, an angle that is no quarter turn): code 382
-  // with the operation's name and the reason.
-  static Error LayoutError(const char* operation, const char* reason);
-
   // "Copy": the rectangle (null: all of this image) to the point of dst, raw
   // bytes, clipped to both images; watches the cancel flag.
   Error Copy(const Point& at, Image& dst, const Rect* rect = nullptr) const;
@@ -174,7 +169,7 @@ class Image {
   Image* Crop(const Rect& rect) const;
   // Destination and source rectangles from the parameters: copied when sizes
   // and channel counts agree; otherwise the engine would scale, and while it
-  // cannot draw the result is LayoutError.
+  // cannot draw the result is UnfitError.
   Error Draw(Image& dst, const ImgParms& parms) const;
   // "Trim": cropped to the pixels whose channel differs from the background
   // (1 x 1 when none does); with deleteThis this image is deleted, also when
@@ -189,8 +184,8 @@ class Image {
   // angle or when no image object could be made. flags are the engine's and
   // not used by quarter turns.
   Image* Rotated(int degrees, int flags = 0) const;
-  // Replaces *image by its turned copy; 356 without an image, the layout
-  // error for an angle that is no quarter turn (the image stays).
+  // Replaces *image by its turned copy; 356 without an image, UnfitError for
+  // an angle that is no quarter turn (the image stays).
   static Error Rotate(Image** image, int degrees, int flags = 0);
 
   // ---- end of copies, crops and rotation ----
@@ -200,8 +195,10 @@ class Image {
   //
 
   // ==== Copies and channel operations ====
-  // Every area is clipped to the images it touches, and an image that lacks
-  // a channel an operation needs gives LayoutError instead of a stray read.
+  // Every area is clipped to the images it touches. An image that lacks a
+  // channel an operation needs, a channel count that differs and an angle
+  // that is no quarter turn give UnfitError (code 382, the operation's name)
+  // instead of a stray read or write.
 
   // "Copy", compositing: the rectangle (null: all of this image) laid over
   // dst at the point through this image's alpha, straight alpha, integer

@@ -27,7 +27,7 @@ uchar ToByte(int v) { return uchar(qBound(0, v, 255)); }
 
 Error Image::Copy(const Point& atIn, Image& dst, const Rect* rectIn, bool opaque) const {
   if (Format() != 4 || dst.Format() != 4 || IsBgr() != dst.IsBgr())
-    return LayoutError("Copy", "needs two 4-channel images of one byte order");
+    return UnfitError("Copy");
   Point at(atIn);
   Rect rect = rectIn ? *rectIn : GetRect();
   if (!ClipCopy(at, rect, PixelExtent(dst), PixelExtent(*this))) return Error();
@@ -58,8 +58,8 @@ Error Image::Copy(const Point& atIn, Image& dst, const Rect* rectIn, bool opaque
 Error Image::Copy(const Image& src, const Point& atIn, int limit, bool any, Channel channel) {
   const int so = ChannelByte(src, Channel::Alpha);
   const int dOff = ChannelByte(*this, channel);
-  if (so < 0) return LayoutError("Copy", "the mask has no alpha");
-  if (dOff < 0) return LayoutError("Copy", "no such channel");
+  if (so < 0) return UnfitError("Copy");
+  if (dOff < 0) return UnfitError("Copy");
   Point at(atIn);
   Rect rect = src.GetRect();
   if (!ClipCopy(at, rect, PixelExtent(*this), PixelExtent(src))) return Error();
@@ -122,9 +122,9 @@ Error Image::MixSrcAndAlpha(const Point& at, const Image& src, const Point& srcA
                             const Point& alphaAt) {
   const int o = ChannelByte(alpha, Channel::Alpha);
   const int ao = ChannelByte(*this, Channel::Alpha);
-  if (o < 0 || ao < 0) return LayoutError("MixSrcAndAlpha", "needs alpha");
+  if (o < 0 || ao < 0) return UnfitError("MixSrcAndAlpha");
   const ColourBytes dc(*this), sc(src);
-  if (!dc.Complete() || !sc.Complete()) return LayoutError("MixSrcAndAlpha", "needs colour");
+  if (!dc.Complete() || !sc.Complete()) return UnfitError("MixSrcAndAlpha");
   const ::Size me = PixelExtent(*this), se = PixelExtent(src), ae = PixelExtent(alpha);
   const ClipSpan xs = ClipRun(ae.x, {{at.x, me.x}, {srcAt.x, se.x}, {alphaAt.x, ae.x}});
   const ClipSpan ys = ClipRun(ae.y, {{at.y, me.y}, {srcAt.y, se.y}, {alphaAt.y, ae.y}});
@@ -150,10 +150,10 @@ Error Image::MixSrcAndAlpha(const Point& at, const Image& src, const Point& srcA
 Error Image::ColorizePerValue(const Color& high, const Color& low, const Image* srcIn) {
   const Image& src = srcIn ? *srcIn : *this;
   const ColourBytes dc(*this);
-  if (Format() < 3 || !dc.Complete()) return LayoutError("ColorizePerValue", "needs colour");
+  if (Format() < 3 || !dc.Complete()) return UnfitError("ColorizePerValue");
   const int k = src.BytesPerPixel();
   const ColourBytes sc(src);
-  if (k >= 2 && !sc.Complete()) return LayoutError("ColorizePerValue", "source without colour");
+  if (k >= 2 && !sc.Complete()) return UnfitError("ColorizePerValue");
   const ::Size me = PixelExtent(*this), se = PixelExtent(src);
   const int width = qMin(me.x, se.x), height = qMin(me.y, se.y);
   const int rh = high.Red(), gh = high.Green(), bh = high.Blue();
@@ -176,7 +176,7 @@ Error Image::ColorizePerValue(const Color& high, const Color& low, const Image* 
 
 Error Image::FillChannel(Channel channel, uchar value) {
   const int offset = ChannelByte(*this, channel);
-  if (offset < 0) return LayoutError("FillChannel", "no such channel");
+  if (offset < 0) return UnfitError("FillChannel");
   const ::Size me = PixelExtent(*this);
   const int step = BytesPerPixel();
   for (int y = 0; y < me.y; ++y) {
@@ -191,7 +191,7 @@ Error Image::CopyChannel(const Point& atIn, const Image& src, Channel srcChannel
                          bool invert) {
   const int so = ChannelByte(src, srcChannel);
   const int dOff = ChannelByte(*this, dstChannel);
-  if (so < 0 || dOff < 0) return LayoutError("CopyChannel", "no such channel");
+  if (so < 0 || dOff < 0) return UnfitError("CopyChannel");
   Point at(atIn);
   Rect rect = src.GetRect();
   if (!ClipCopy(at, rect, PixelExtent(*this), PixelExtent(src))) return Error();
@@ -207,9 +207,9 @@ Error Image::CopyChannel(const Point& atIn, const Image& src, Channel srcChannel
 
 Error Image::FillWithAlpha(const Color& color, const Image& alpha, Channel alphaChannel, bool setAlpha) {
   const int ao = ChannelByte(alpha, alphaChannel);
-  if (ao < 0) return LayoutError("FillWithAlpha", "no such channel");
+  if (ao < 0) return UnfitError("FillWithAlpha");
   const ColourBytes dc(*this);
-  if (!dc.Complete()) return LayoutError("FillWithAlpha", "needs colour");
+  if (!dc.Complete()) return UnfitError("FillWithAlpha");
   const int ownAlpha = setAlpha && Format() == 4 ? ChannelByte(*this, Channel::Alpha) : -1;
   const ::Size me = PixelExtent(*this), ae = PixelExtent(alpha);
   const int width = qMin(me.x, ae.x), height = qMin(me.y, ae.y);
@@ -235,8 +235,8 @@ Error Image::CopyRgbAndAlphaFrom(const Image& rgb, const Rect& rgbRect, const Im
                                  const Color& key) {
   const ColourBytes dc(*this), sc(rgb);
   const int ownAlpha = ChannelByte(*this, Channel::Alpha);
-  if (Format() != 4 || ownAlpha < 0) return LayoutError("CopyRgbAndAlphaFrom", "needs a 4-channel image");
-  if (rgb.Format() < 3 || !sc.Complete()) return LayoutError("CopyRgbAndAlphaFrom", "needs a colour source");
+  if (Format() != 4 || ownAlpha < 0) return UnfitError("CopyRgbAndAlphaFrom");
+  if (rgb.Format() < 3 || !sc.Complete()) return UnfitError("CopyRgbAndAlphaFrom");
   // The key's channels at 255 tell which mask channels mark the piece.
   Channel first, second, third;
   bool pair;
@@ -258,7 +258,7 @@ Error Image::CopyRgbAndAlphaFrom(const Image& rgb, const Rect& rgbRect, const Im
     first = Channel::Blue, second = Channel::Red, third = Channel::Green, pair = false;
   }
   const int l = ChannelByte(alpha, first), m = ChannelByte(alpha, second), n = ChannelByte(alpha, third);
-  if (l < 0 || m < 0 || n < 0) return LayoutError("CopyRgbAndAlphaFrom", "mask without colour");
+  if (l < 0 || m < 0 || n < 0) return UnfitError("CopyRgbAndAlphaFrom");
 
   const ::Size me = PixelExtent(*this), re = PixelExtent(rgb), ae = PixelExtent(alpha);
   const ClipSpan xs = ClipRun(rgbRect.width, {{0, me.x}, {rgbRect.x, re.x}, {alphaRect.x, ae.x}});
@@ -290,8 +290,8 @@ Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle&
   int d = (int(angle.Degrees()) + 360) % 360;
   if (d < 0) d += 360;
   if (d == 0) return CopyTo(dst);
-  if (d != 90 && d != 180 && d != 270) return LayoutError("CopyToRotatingQuadrant", "not a quarter turn");
-  if (dst.Format() != Format()) return LayoutError("CopyToRotatingQuadrant", "channel counts differ");
+  if (d != 90 && d != 180 && d != 270) return UnfitError("CopyToRotatingQuadrant");
+  if (dst.Format() != Format()) return UnfitError("CopyToRotatingQuadrant");
   const ::Size me = PixelExtent(*this), de = PixelExtent(dst);
   const Rect rect = Rect(rectIn).Intersection(Rect(0, 0, me.x, me.y));
   if (rect.width <= 0 || rect.height <= 0 || de.x <= 0 || de.y <= 0) return Error();
@@ -348,7 +348,7 @@ void FlipRow(uchar* d, const uchar* s, int pixels, int bpp) {
 }  // namespace
 
 Error Image::CopyFlipped(Image& dst) const {
-  if (dst.Format() != Format()) return LayoutError("CopyFlipped", "channel counts differ");
+  if (dst.Format() != Format()) return UnfitError("CopyFlipped");
   const ::Size me = PixelExtent(*this), de = PixelExtent(dst);
   const int width = qMin(me.x, de.x), rows = qMin(me.y, de.y);
   for (int i = 0; i < rows; ++i) FlipRow(dst.PixelAt(0, i), PixelAt(0, me.y - 1 - i), width, BytesPerPixel());
@@ -356,7 +356,7 @@ Error Image::CopyFlipped(Image& dst) const {
 }
 
 Error Image::CopyFlippedRows(Image& dst, const ImgParms& parms) const {
-  if (dst.Format() != Format()) return LayoutError("CopyFlippedRows", "channel counts differ");
+  if (dst.Format() != Format()) return UnfitError("CopyFlippedRows");
   const Rect rect = parms.SrcRect(*this);
   const ::Size me = PixelExtent(*this), de = PixelExtent(dst);
   const int width = qMin(me.x, de.x);

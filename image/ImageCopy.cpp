@@ -1,7 +1,6 @@
 // Copies of rectangles and whole images, crops, trimming, clearing, drawing by
 // parameters, saving, and turning by quarter turns.
 
-#include <QtCore/QLatin1String>
 #include <cstring>
 
 #include "Ze4/sys/Angle.h"
@@ -10,12 +9,8 @@
 #include "image/ImgEngine.h"
 #include "image/ImgParms.h"
 
-Error Image::LayoutError(const char* operation, const char* reason) {
-  return Error(382, String(QLatin1String(operation)) + ": " + QLatin1String(reason));
-}
-
 Error Image::Copy(const Point& atIn, Image& dst, const Rect* rectIn) const {
-  if (Format() != dst.Format()) return LayoutError("Copy", "channel counts differ");
+  if (Format() != dst.Format()) return UnfitError("Copy");
   Point at(atIn);
   Rect rect = rectIn ? *rectIn : GetRect();
   if (!ClipCopy(at, rect, PixelExtent(dst), PixelExtent(*this))) return Error();
@@ -67,7 +62,7 @@ Error Image::Draw(Image& dst, const ImgParms& parms) const {
     return Copy(dstRect.TopLeft(), dst, &srcRect);
   // Scaling and channel conversion are the engine's drawing, which this
   // engine does not offer yet.
-  return LayoutError("Draw", "sizes or channel counts differ");
+  return UnfitError("Draw");
 }
 
 Image* Image::Trim(Channel channel, int background, bool deleteThis) {
@@ -134,7 +129,7 @@ Image* Image::Rotated(int degrees, int flags) const {
 
 Error Image::Rotate(Image** image, int degrees, int flags) {
   if (!image || !*image) return NoMemoryError();
-  if (QuarterTurns(degrees) < 0) return LayoutError("Rotate", "not a quarter turn");
+  if (QuarterTurns(degrees) < 0) return UnfitError("Rotate");
   Image* turned = (*image)->Rotated(degrees, flags);
   if (!turned) return NoMemoryError();
   delete *image;
