@@ -101,8 +101,7 @@ int Image::CountVisiblePoints(const Image& other, Point& at, int& total, bool cl
 }
 
 int Image::CountVisiblePoints(const Rect& rectIn, int& total) const {
-  const ::Size extent = PixelExtent(*this);
-  const Rect rect = Rect(rectIn).Intersection(Rect(0, 0, extent.x, extent.y));
+  const Rect rect = ClipToExtent(rectIn, PixelExtent(*this));
   total = 0;
   if (rect.width <= 0 || rect.height <= 0) return 0;
   total = int(qMin<qint64>(rect.Area(), INT_MAX));
@@ -287,13 +286,15 @@ Error Image::CopyRgbAndAlphaFrom(const Image& rgb, const Rect& rgbRect, const Im
 // y0 + j dy); positions are kept as 64-bit offsets and turned into pointers
 // only inside the destination.
 Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle& angle) const {
-  int d = (int(angle.Degrees()) + 360) % 360;
+  const float degrees = angle.Degrees();
+  if (!(qAbs(degrees) < 1e9f)) return UnfitError("CopyToRotatingQuadrant");  // also NaN
+  int d = (int(degrees) + 360) % 360;
   if (d < 0) d += 360;
   if (d == 0) return CopyTo(dst);
   if (d != 90 && d != 180 && d != 270) return UnfitError("CopyToRotatingQuadrant");
   if (dst.Format() != Format()) return UnfitError("CopyToRotatingQuadrant");
   const ::Size me = PixelExtent(*this), de = PixelExtent(dst);
-  const Rect rect = Rect(rectIn).Intersection(Rect(0, 0, me.x, me.y));
+  const Rect rect = ClipToExtent(rectIn, me);
   if (rect.width <= 0 || rect.height <= 0 || de.x <= 0 || de.y <= 0) return Error();
   const int bpp = BytesPerPixel();
   const qint64 stride = dst.BytesPerLine();

@@ -92,8 +92,8 @@ Image* Image::Trim(Channel channel, int background, bool deleteThis) {
 // The rectangle is cut to the image rather than shrunk or moved into it, so
 // exactly the pixels it covers inside the image become 0.
 void Image::Clear(const Rect* rectIn) {
-  const Rect rect = rectIn ? Rect(*rectIn).Intersection(GetRect()) : GetRect();
-  if (rect.width <= 0 || rect.height <= 0 || !Bits()) return;
+  const Rect rect = ClipToExtent(rectIn ? *rectIn : GetRect(), PixelExtent(*this));
+  if (rect.width <= 0 || rect.height <= 0) return;
   const size_t rowBytes = size_t(rect.width) * size_t(BytesPerPixel());
   for (int y = rect.y; y < rect.y + rect.height; ++y) std::memset(PixelAt(rect.x, y), 0, rowBytes);
 }

@@ -50,6 +50,15 @@ inline bool ClipCopy(Point& at, Rect& rect, const Size& dstSize, const Size& src
   return true;
 }
 
+// The part of the rectangle inside an image of the extent; (0, 0, 0, 0) when
+// none is, or when the rectangle's width or height is not positive.
+inline Rect ClipToExtent(const Rect& rect, const Size& extent) {
+  const ClipSpan sx = ClipRun(rect.width, {{rect.x, extent.x}});
+  const ClipSpan sy = ClipRun(rect.height, {{rect.y, extent.y}});
+  if (sx.count <= 0 || sy.count <= 0) return Rect();
+  return Rect(rect.x + sx.first, rect.y + sy.first, sx.count, sy.count);
+}
+
 // The size an operation may touch: 0 x 0 for an image without pixels, so that
 // every run over it is clipped away.
 inline Size PixelExtent(const Image& image) { return image.Bits() ? image.Size() : Size(0, 0); }

@@ -154,6 +154,7 @@ class TestImageChannels : public QObject {
     QTest::newRow("cut at the right") << Rect(1, 0, 10, 10) << 3 << 3;
     QTest::newRow("cut at the left") << Rect(-1, 0, 2, 1) << 0 << 1;
     QTest::newRow("outside") << Rect(5, 0, 2, 1) << 0 << 0;
+    QTest::newRow("reaching the largest int") << Rect(2, 0, INT_MAX, INT_MAX) << 2 << 2;
   }
   void countVisiblePointsInRect() {
     QFETCH(Rect, rect);
@@ -421,6 +422,7 @@ class TestImageChannels : public QObject {
     QVERIFY(a->CopyToRotatingQuadrant(Rect(1, 0, 5, 2), dst, Degree(90)).Check());
     QCOMPARE(PixelBytes(dst), Bytes({5, 2, 6, 3}));
     QVERIFY(FailedWith(a->CopyToRotatingQuadrant(a->GetRect(), dst, Degree(45)), 382));
+    QVERIFY(FailedWith(a->CopyToRotatingQuadrant(a->GetRect(), dst, Degree(qQNaN(), true)), 382));
     Image rgb(ImgGeometry(2, 3, 3));
     QVERIFY(FailedWith(a->CopyToRotatingQuadrant(a->GetRect(), rgb, Degree(90)), 382));
   }

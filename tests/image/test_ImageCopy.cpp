@@ -176,6 +176,8 @@ class TestImageCopy : public QObject {
     // All of it, not a part of the aspect of the rectangle.
     QTest::newRow("wide rectangle over all") << false << Rect(-10, 0, 30, 2) << QByteArray(6, 0);
     QTest::newRow("outside") << false << Rect(3, 0, 2, 2) << Bytes({1, 2, 3, 4, 5, 6});
+    QTest::newRow("reaching the largest int") << false << Rect(1, 1, INT_MAX, INT_MAX) << Bytes({1, 2, 3, 4, 0, 0});
+    QTest::newRow("negative width") << false << Rect(2, 0, -2, 1) << Bytes({1, 2, 3, 4, 5, 6});
   }
   void clear() {
     QFETCH(bool, whole);
