@@ -26,6 +26,7 @@ Error Image::Copy(const Point& atIn, Image& dst, const Rect* rectIn) const {
 Error Image::CopyTo(Image& dst) const {
   if (Width() != dst.Width() || Height() != dst.Height() || Format() != dst.Format())
     return Draw(dst, ImgParms());
+  if (&dst == this) return Error();
   if (Width() > 0 && Height() > 0 && (!Bits() || !dst.Bits())) return NoMemoryError();
   const size_t rowBytes = size_t(Width()) * size_t(BytesPerPixel());
   for (int y = 0; y < Height(); ++y) std::memcpy(dst.PixelAt(0, y), PixelAt(0, y), rowBytes);

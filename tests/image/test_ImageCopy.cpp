@@ -92,6 +92,8 @@ class TestImageCopy : public QObject {
     dst.SetBgr(bgr);
     QVERIFY(src->CopyTo(dst).Check());
     ZE4_COMPARE_IMAGES(dst, *src, 0);
+    QVERIFY(src->CopyTo(*src).Check());  // onto itself: nothing moves
+    ZE4_COMPARE_IMAGES(dst, *src, 0);
     std::unique_ptr<Image> clone(src->Clone());
     QVERIFY(clone && clone->IsValid());
     ZE4_COMPARE_IMAGES(*clone, *src, 0);
