@@ -4,7 +4,6 @@
 #include <QtGui/QPainter>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -19,20 +18,6 @@ struct TableDeleter {
   void operator()(float* table) const { delete[] table; }
 };
 using Table = std::unique_ptr<float[], TableDeleter>;
-
-// Row copy of two images of one size and channel count (padding not copied).
-void CopyRows(const Image& from, Image& to) {
-  const size_t rowBytes = size_t(from.Width()) * size_t(from.BytesPerPixel());
-  for (int y = 0; y < from.Height(); ++y) memcpy(to.PixelAt(0, y), from.PixelAt(0, y), rowBytes);
-}
-
-// A new image with the same geometry, byte order and bytes; null without
-// memory.
-Image* CloneOf(const Image& image) {
-  Image* clone = image.NewSameAs();
-  if (clone) CopyRows(image, *clone);
-  return clone;
-}
 
 // The offset of the first of the three colour bytes: 1 when alpha leads the
 // pixel (A,R,G,B), else 0.
@@ -176,8 +161,8 @@ Error Image::Blur(int channel, int passes, Image** out, float radius) {
   }
   std::unique_ptr<Image> unblurred;
   if (fade > 0.001f) {
-    unblurred.reset(CloneOf(*this));
-    if (!unblurred) return NoMemoryError();
+    unblurred.reset(Clone());
+    if (!unblurred || !unblurred->IsValid()) return NoMemoryError();
   }
   const bool makesOut = out && !*out;
 
@@ -201,10 +186,7 @@ Error Image::Blend(const Image& b, float factor) {
   const float f = factor > 0 ? std::min(factor, 1.0f) : 0.0f;
   const qint16 k = qint16(int(f * 4096));
   if (k == 0) return Error();
-  if (k == 4096) {
-    CopyRows(b, *this);
-    return Error();
-  }
+  if (k == 4096) return b.CopyTo(*this);
   const int keep = 4096 - k;
   const int width = Width();
   if (Format() == 1) {

@@ -5,9 +5,9 @@
 // buffer is made per call, and nothing here is shared between calls.
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
+#include "image/Blend.h"
 #include "image/Image.h"
 
 namespace {
@@ -27,45 +27,13 @@ std::unique_ptr<Image> NewMask(int width, int height) {
   return mask;
 }
 
-// Copies the rectangle r of the 1-channel src to the point p of the 1-channel
-// dst, clipped to both images the way the raw copy of images clips: a
-// negative point moves the rectangle's left or top edge, a negative
-// rectangle corner moves the point.
-void CopyMaskArea(const Image& src, Rect r, Image& dst, Point p) {
-  int rx = r.x, ry = r.y, rw = r.width, rh = r.height;
-  if (p.x < 0) {
-    rx -= p.x;
-    rw += p.x;
-    p.x = 0;
-  }
-  if (p.y < 0) {
-    ry -= p.y;
-    rh += p.y;
-    p.y = 0;
-  }
-  if (rx < 0) {
-    p.x -= rx;
-    rw += rx;
-    rx = 0;
-  }
-  if (ry < 0) {
-    p.y -= ry;
-    rh += ry;
-    ry = 0;
-  }
-  rw = std::min(rw, std::min(dst.Width() - p.x, src.Width() - rx));
-  rh = std::min(rh, std::min(dst.Height() - p.y, src.Height() - ry));
-  if (rw <= 0 || rh <= 0) return;
-  for (int i = 0; i < rh; ++i) memcpy(dst.PixelAt(p.x, p.y + i), src.PixelAt(rx, ry + i), size_t(rw));
-}
-
 // The edge strength from the moved shape: 255 - moved where the shape is and
 // the moved shape does not cover it fully, else 0.
 void KeepUncovered(Image& moved, const Image& shape) {
   for (int y = 0; y < moved.Height(); ++y) {
     uchar* l = moved.PixelAt(0, y);
     const uchar* m = shape.PixelAt(0, y);
-    for (int x = 0; x < moved.Width(); ++x) l[x] = m[x] != 0 && l[x] < 255 ? uchar(255 - l[x]) : 0;
+    for (int x = 0; x < moved.Width(); ++x) l[x] = uchar(BlendByte::DiffIfBNoZero(l[x], m[x]));
   }
 }
 
@@ -75,8 +43,10 @@ Error EdgeMask(const Image& shape, int sx, int sy, int tx, int ty, int dx, int d
                std::unique_ptr<Image>& edge) {
   edge = NewMask(shape.Width(), shape.Height());
   if (!edge) return Image::NoMemoryError();
-  CopyMaskArea(shape, Rect(sx, sy, shape.Width() - dx, shape.Height() - dy), *edge, Point(tx, ty));
-  Error result = edge->Blur(-1, 2, nullptr, radius);
+  const Rect area(sx, sy, shape.Width() - dx, shape.Height() - dy);
+  Error result = shape.Copy(Point(tx, ty), *edge, &area);
+  if (!result.IsOk()) return result;
+  result = edge->Blur(-1, 2, nullptr, radius);
   if (!result.IsOk()) return result;
   KeepUncovered(*edge, shape);
   return result;
@@ -136,18 +106,8 @@ Error Image::Bevel(const Image* mask, const Rect& rect, const Point& offset, con
   if (!shape) {
     alphaShape = NewMask(width, height);
     if (!alphaShape) return NoMemoryError();
-    const int alpha = ChannelOffset(Channel::Alpha);
-    // A picture without alpha (or smaller than the rectangle) leaves those
-    // shape bytes 0.
-    if (alpha >= 0 && Bits()) {
-      const int w = std::min(width, Width());
-      const int h = std::min(height, Height());
-      for (int y = 0; y < h; ++y) {
-        const uchar* s = PixelAt(0, y) + alpha;
-        uchar* d = alphaShape->PixelAt(0, y);
-        for (int x = 0; x < w; ++x) d[x] = s[qint64(x) * Format()];
-      }
-    }
+    Error copied = alphaShape->CopyChannel(Point(0, 0), *this, Channel::Alpha, Channel::Grey, false);
+    if (!copied.IsOk()) return copied;
     shape = alphaShape.get();
   }
   if (shape->Format() != 1 || shape->Width() != width || shape->Height() != height)

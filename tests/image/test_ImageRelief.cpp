@@ -180,6 +180,13 @@ class TestImageRelief : public QObject {
     QCOMPARE(PixelBytes(*image), Bytes(QVector<int>(27, 100)));
   }
 
+  void bevelOfAPictureWithoutAlphaNeedsAMask() {
+    auto image = ImageFromBytes(3, 3, 3, QVector<int>(27, 100));
+    QVERIFY(FailedWith(image->Bevel(nullptr, image->GetRect(), Point(1, 1), PointF(0.2f, 0), 2),
+                       Image::ErrUnfit));
+    QCOMPARE(PixelBytes(*image), Bytes(QVector<int>(27, 100)));
+  }
+
   // Cancelling a piece shows in the result; nothing is lost silently.
   void bevelPassesOnACancel() {
     auto piece = Piece(16, 1);
