@@ -9,18 +9,10 @@
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/ScrambledText.h"
+#include "Ze4/win/Language.h"
 #include "Ze4/win/Settings.h"
 
 namespace {
-
-// The program's older three-letter codes become the two-letter ones that the
-// site's folders are named by.
-String NormalizedLanguage(const String& code) {
-  if (code.compare(QLatin1String("eng"), Qt::CaseInsensitive) == 0) return String("en");
-  if (code.compare(QLatin1String("cas"), Qt::CaseInsensitive) == 0) return String("es");
-  if (code.compare(QLatin1String("cat"), Qt::CaseInsensitive) == 0) return String("ca");
-  return code;
-}
 
 bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
@@ -33,8 +25,8 @@ const QLatin1String NoticesClose("}}}ThirdParty");
 
 String BuildWebUrl(const WebUrlFacts& facts, const String& path, const WwwParms& parms) {
   String folder;
-  if (NormalizedLanguage(facts.language) != QLatin1String("en"))
-    folder = String("/" + NormalizedLanguage(facts.language));
+  if (!SameLanguage(facts.language, String("en")))
+    folder = String("/" + NormalizeLanguageCode(facts.language));
 
   String address;
   bool complete;
