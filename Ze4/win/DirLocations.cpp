@@ -9,7 +9,9 @@
 
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/Mutex.h"
+#include "Ze4/win/Application.h"
 #include "Ze4/win/ErrorBox.h"
+#include "Ze4/win/Translator.h"
 
 const char* const DirLocations::ProbeName = "test.tmp";
 
@@ -19,7 +21,15 @@ std::atomic<DirLocations*> first{nullptr};
 std::once_flag commonFolderChecked;
 DirLocations::Services services;
 
-String Translate(IdNum id) { return services.translate ? services.translate(id) : String(); }
+// Until the shell has its own look-up, the application's table answers.
+String Translate(IdNum id) {
+  if (services.translate) return services.translate(id);
+  const Application* application = Application::Get();
+  if (!application || !application->GetTranslator()) return String();
+  TrContext context;
+  context.appName = Application::AppName(application, false);
+  return TranslateWith(application->GetTranslator(), id, TrParms(), context);
+}
 
 // Makes the folder with its missing parents. Each level made here loses
 // other-write whatever the umask allows, so no other account can plant files
@@ -71,7 +81,10 @@ String DirLocations::Folder() {
 bool DirLocations::ReportPending() { return true; }
 
 bool DirLocations::MayShowNow() const {
-  return !deferReports && services.hasTranslator && services.hasTranslator();
+  if (deferReports) return false;
+  if (services.hasTranslator) return services.hasTranslator();
+  const Application* application = Application::Get();
+  return application && application->GetTranslator();
 }
 
 QVector<FolderEntry> DirLocations::Pending() const {

@@ -37,9 +37,9 @@ class DirLocations {
   // The name of the probe file.
   static const char* const ProbeName;
 
-  // What the checks need of the rest of the shell; the application plugs it
-  // in. Unset members mean: no translator yet, no texts, and the shell's
-  // warning box.
+  // What the checks need of the rest of the shell, replaceable for tests.
+  // Unset members mean: the application's translator (present or not, and
+  // its texts) and the shell's warning box.
   struct Services {
     bool (*hasTranslator)() = nullptr;
     String (*translate)(IdNum id) = nullptr;

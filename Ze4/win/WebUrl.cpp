@@ -2,6 +2,8 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
+#include <QtCore/QSysInfo>
+#include <QtCore/QVersionNumber>
 #include <QtGui/QDesktopServices>
 
 #include "Ze4/obj/EvnApp.h"
@@ -9,6 +11,9 @@
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/ScrambledText.h"
+#include "Ze4/sys/StoredLiteral.h"
+#include "Ze4/sys/TextScrambler.h"
+#include "Ze4/win/Application.h"
 #include "Ze4/win/Language.h"
 #include "Ze4/win/Settings.h"
 
@@ -65,6 +70,23 @@ String BuildWebUrl(const WebUrlFacts& facts, const String& path, const WwwParms&
   return address;
 }
 
+WebUrlFacts WebUrlFactsOf(const Application& application) {
+  WebUrlFacts facts;
+  facts.language = application.translatorParms.language;
+  facts.host = application.webHost;
+  if (facts.host.isEmpty()) facts.host = UnscrambleLiteral(StoredLiterals::WebHost);
+  facts.version = application.version;
+  facts.seed = application.defaultsSeed;
+  const QVersionNumber system = QVersionNumber::fromString(QSysInfo::productVersion());
+  facts.osMajor = system.majorVersion();
+  facts.osMinor = system.minorVersion();
+  return facts;
+}
+
+void MakeWebUrl(Application* application, const String& path, const WwwParms& parms) {
+  if (application) MakeWebUrl(WebUrlFactsOf(*application), application, path, parms);
+}
+
 void MakeWebUrl(const WebUrlFacts& facts, Object* receiver, const String& path,
                 const WwwParms& parms) {
   const String address = BuildWebUrl(facts, path, parms);
@@ -114,6 +136,12 @@ qint32 UpdateDefaultsSeed(QSettings& common, qint32 mask, const String& defaults
     return seed;
   }
   return first.ToInt();
+}
+
+void UpdateDefaultsSeed(Application& application) {
+  if (QSettings* common = application.CommonSettings())
+    application.defaultsSeed =
+        UpdateDefaultsSeed(*common, application.defaultsMask, application.defaultsText);
 }
 
 String ReadTextSection(const String& key, int& version, const String& scrambled, quint32 number) {

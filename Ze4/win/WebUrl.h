@@ -15,6 +15,7 @@
 #include "Ze4/sys/String.h"
 #include "Ze4/win/VersionNumber.h"
 
+class Application;
 class Object;
 
 // The parameters of one web link.
@@ -76,6 +77,14 @@ enum : int { WebUrlRefusedCode = 417 };
 // path that is already an http or https address is taken as it stands.
 String BuildWebUrl(const WebUrlFacts& facts, const String& path, const WwwParms& parms);
 
+// The application's facts: its current language, its web host (the stored
+// literal while the product sets none), version and defaults seed, and the
+// running system's version.
+WebUrlFacts WebUrlFactsOf(const Application& application);
+
+// Builds the address and has the application open it (nothing without one).
+void MakeWebUrl(Application* application, const String& path, const WwwParms& parms);
+
 // Builds the address and has the receiver (the application) open it: sent
 // at once under SendNow, else posted with a delay of 700 ms.
 void MakeWebUrl(const WebUrlFacts& facts, Object* receiver, const String& path,
@@ -96,6 +105,10 @@ WebUrlOpenerFn SetWebUrlOpener(WebUrlOpenerFn opener);
 // now ANDed with the mask. Returns the seed.
 qint32 UpdateDefaultsSeed(QSettings& common, qint32 mask, const String& defaultsText,
                           const QTime& now = QTime::currentTime());
+
+// The same for the application: its common settings, defaults mask and text;
+// the seed lands in its defaults record. Nothing without common settings.
+void UpdateDefaultsSeed(Application& application);
 
 // The section named key of a stored scrambled text (its CRC is number), or
 // the text before the first section; version receives the "@@@vers:" number

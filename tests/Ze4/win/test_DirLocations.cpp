@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Ze4/win/DirLocations.h"
+#include "tests/Ze4/win/TestApp.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 
@@ -137,6 +138,17 @@ class TestDirLocations : public QObject {
     QCOMPARE(QString(pending.at(0).path), QString(path));
     QCOMPARE(pending.at(0).role.Get(), 211);
     QVERIFY(Shown().isEmpty());
+  }
+
+  // Without replacements the application's translator decides; the test
+  // application has none loaded.
+  void applicationWithoutTranslatorKeepsFailuresPending() {
+    testapp::FreshApp fresh;
+    QVERIFY(!fresh.App().GetTranslator());
+    DirLocations::SetServices(DirLocations::Services());
+    DirLocations locations{String("x.ini")};
+    QVERIFY(!locations.CheckFolder(FolderEntry(211, String(Blocked("sub"))), true));
+    QCOMPARE(locations.Pending().size(), 1);
   }
 
   void pendingFoldersAreShownOnceTheTranslatorExists() {

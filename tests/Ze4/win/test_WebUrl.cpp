@@ -3,7 +3,10 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/StoredLiteral.h"
+#include "Ze4/sys/TextScrambler.h"
 #include "Ze4/win/WebUrl.h"
+#include "tests/Ze4/win/TestApp.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/ProbeObject.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
@@ -213,6 +216,57 @@ class TestWebUrl : public QObject {
     int found = -1;
     QCOMPARE(QString(TextSection(String(key), found, String(text))), section);
     QCOMPARE(found, version);
+  }
+
+  // The application supplies language, host, version and seed; without a
+  // host of the product the stored literal stands in.
+  void factsComeFromTheApplication_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("product host") << "www.product.example" << "www.product.example";
+    QTest::newRow("stored literal") << "" << QString(UnscrambleLiteral(StoredLiterals::WebHost));
+  }
+  void factsComeFromTheApplication() {
+    QFETCH(QString, host);
+    QFETCH(QString, expected);
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
+    const String oldHost = app.webHost;
+    const String oldLanguage = app.translatorParms.language;
+    const qint32 oldSeed = app.defaultsSeed;
+    app.webHost = String(host);
+    app.translatorParms.language = String("es");
+    app.version = VersionNumber(5, 2, 4, 5);
+    app.defaultsSeed = 9;
+    const WebUrlFacts facts = WebUrlFactsOf(app);
+    app.webHost = oldHost;
+    app.translatorParms.language = oldLanguage;
+    app.defaultsSeed = oldSeed;
+    QCOMPARE(QString(facts.host), expected);
+    QCOMPARE(QString(facts.language), QString("es"));
+    QVERIFY(facts.version == VersionNumber(5, 2, 4, 5));
+    QCOMPARE(facts.seed, 9);
+  }
+
+  void applicationSeedComesFromItsCommonSettings() {
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
+    QTemporaryDir dir;
+    std::unique_ptr<Settings> common(new Settings(String(dir.filePath("common.ini")), true));
+    common->setValue("def", "0xc,5.2.4.5");
+    std::swap(common, app.CommonSettingsSlot());
+    const qint32 oldSeed = app.defaultsSeed;
+    const qint32 oldMask = app.defaultsMask;
+    const String oldText = app.defaultsText;
+    app.defaultsMask = 15;
+    app.defaultsText = String("5.2.4.5");
+    UpdateDefaultsSeed(app);
+    const qint32 seed = app.defaultsSeed;
+    app.defaultsSeed = oldSeed;
+    app.defaultsMask = oldMask;
+    app.defaultsText = oldText;
+    std::swap(common, app.CommonSettingsSlot());
+    QCOMPARE(seed, 12);
   }
 
   void thirdPartyNotices_data() {
