@@ -1,0 +1,135 @@
+#include <benchmark/benchmark.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "image/Image.h"
+
+// Decoding a 6000 x 4000 camera picture to 800 x 600: through the engine,
+// which asks the JPEG decoder for the picture at a quarter of its size
+// (1500 x 1000) and fits that, against a full decode followed by a smooth
+// scale.
+//
+// Peak memory: ru_maxrss is a high-water mark that never comes down, so its
+// deltas would only show the largest run seen so far (here the encoding of
+// the picture itself). Instead each method runs once more after the kernel's
+// high-water mark of resident memory is reset (writing 5 to
+// /proc/self/clear_refs, Linux 4.0 and later); the counter peak_MiB is the
+// new mark (VmHWM) less the resident size (VmRSS) just before the run.
+// The allocator is told to map every large block on its own (a fixed mmap
+// threshold, which glibc otherwise raises after the first large free), so
+// pictures go back to the system when freed and are counted again when a
+// later run allocates them.
+// -1 when the kernel does not let the mark be reset.
+
+namespace {
+
+const int kWidth = 6000;
+const int kHeight = 4000;
+
+// A picture with detail everywhere, so that the decoder has real work.
+QImage CameraLikePicture() {
+  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+  for (int y = 0; y < kHeight; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < kWidth; ++x) row[x] = qRgb((x * 255) / kWidth, (y * 255) / kHeight, (x ^ y) & 0xFF);
+  }
+  return picture;
+}
+
+// The temporary folder with the JPEG, made once for all benchmarks.
+struct Fixture {
+  Fixture() {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ze4_bench";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app.reset(new QGuiApplication(argc, argv));
+    path = dir.filePath("camera.jpg");
+    ok = dir.isValid() && CameraLikePicture().save(path, "JPG", 90);
+  }
+  std::unique_ptr<QGuiApplication> app;
+  QTemporaryDir dir;
+  QString path;
+  bool ok = false;
+};
+
+Fixture& Files() {
+  static Fixture fixture;
+  return fixture;
+}
+
+// A "Vm...:" line of /proc/self/status, in KiB; -1 when it is missing.
+long StatusKiB(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long value = -1;
+  const size_t keyLength = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, keyLength) == 0) {
+      value = std::strtol(line + keyLength, nullptr, 10);
+      break;
+    }
+  std::fclose(f);
+  return value;
+}
+
+bool ResetPeak() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
+
+// The memory one run of the work needs beyond what the process holds.
+double PeakMiB(bool (*work)()) {
+  malloc_trim(0);
+  if (!ResetPeak()) return -1;
+  const long before = StatusKiB("VmRSS:");
+  if (!work()) return -1;
+  const long peak = StatusKiB("VmHWM:");
+  return before < 0 || peak < 0 ? -1 : double(peak - before) / 1024.0;
+}
+
+bool EngineDecode() {
+  const Size wanted(800, 600);
+  Image image(ImgGeometry(0, 0, 4));
+  Error e = image.Load(Files().path, &wanted);
+  return e.Check() && image.Width() == 800;
+}
+
+bool FullDecodeThenScale() {
+  QImageReader reader(Files().path);
+  QImage full;
+  if (!reader.read(&full)) return false;
+  const QImage scaled = full.scaled(800, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return scaled.width() == 800;
+}
+
+void Run(benchmark::State& state, bool (*work)()) {
+  if (!Files().ok) {
+    state.SkipWithError("could not write the JPEG");
+    return;
+  }
+  for (auto _ : state)
+    if (!work()) state.SkipWithError("decoding failed");
+  state.counters["peak_MiB"] = PeakMiB(work);
+}
+
+}  // namespace
+
+static void BM_DecodeThroughEngine(benchmark::State& state) { Run(state, EngineDecode); }
+BENCHMARK(BM_DecodeThroughEngine)->Unit(benchmark::kMillisecond);
+
+static void BM_FullDecodeThenScale(benchmark::State& state) { Run(state, FullDecodeThenScale); }
+BENCHMARK(BM_FullDecodeThenScale)->Unit(benchmark::kMillisecond);
