@@ -178,7 +178,19 @@ bool Image::Resize(int width, int height) {
     return false;
   }
   geom = wanted;
+  // The status is the result of the last allocation.
+  status = Error();
   return true;
+}
+
+Error Image::Assign(const Image& other) {
+  if (&other == this) return Error();
+  ReleasePixels();
+  mem = nullptr;  // a borrowed block stays its owner's
+  flags = quint16(flags & FlagBgr);
+  geom = other.geom;
+  if (!Resize(other.Width(), other.Height())) return status;
+  return other.CopyTo(*this);
 }
 
 Error Image::ResolveOutput(Image** out, Image*& target) {
@@ -218,3 +230,18 @@ void ImgCursor::ToRow(int r) {
   green = pixel + image->ChannelOffset(Channel::Green);
   blue = pixel + image->ChannelOffset(Channel::Blue);
 }
+
+ImageList::ImageList(int count) {
+  MutexLocker lock(Mutex());
+  for (int i = 0; i < count; ++i) append(nullptr);
+}
+
+void ImageList::Put(int index, Image* image) {
+  if (index < 0 || index >= Count()) return;
+  MutexLocker lock(Mutex());
+  Image*& slot = QVector<Image*>::operator[](index);
+  if (slot != image) delete slot;
+  slot = image;
+}
+
+void ImageList::DeleteAt(int index) { Put(index, nullptr); }

@@ -23,6 +23,7 @@
 #include <QtGui/QImage>
 #include <atomic>
 
+#include "Ze4/sys/Array.h"
 #include "Ze4/sys/ByteArray.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Error.h"
@@ -139,6 +140,9 @@ class Image {
   // New zero-filled pixels of the new size; nothing of the old picture stays.
   // Without memory: status 356, width and height 0, false.
   bool Resize(int width, int height);
+  // The other image's geometry and pixels, in new pixels of this image's own;
+  // the byte-order flag stays this image's.
+  Error Assign(const Image& other);
 
   // ---- Cancelling and the operation conventions ----
   // Safe to set from another thread; operations read it before each row.
@@ -477,6 +481,17 @@ class Image {
   String source;
   Error status;
   std::atomic<bool> cancelFlag{false};
+};
+
+// A list of images with numbered slots: made with n empty (null) slots, into
+// which callers store images by index. It owns what it holds.
+class ImageList : public ArrayP<Image> {
+ public:
+  explicit ImageList(int count = 0);
+  // Stores the image in the slot, deleting the one it held.
+  void Put(int index, Image* image);
+  // Deletes the slot's image and leaves the slot empty.
+  void DeleteAt(int index);
 };
 
 // Walks the pixels of a region row by row: either one channel's byte or the

@@ -164,6 +164,39 @@ class TestImage : public QObject {
     QCOMPARE(int(block.Data()[0]), 42);
   }
 
+  void assignCopiesGeometryAndPixels() {
+    auto other = ze4test::MakeImage(5, 3, 3, 4);
+    Image image;  // 4 channels, B,G,R
+    QVERIFY(image.Assign(*other).Check());
+    QCOMPARE(image.Format(), 3);
+    QCOMPARE(image.BytesPerLine(), 16);
+    QCOMPARE(ze4test::PixelBytes(image), ze4test::PixelBytes(*other));
+    QVERIFY(image.IsBgr());  // the flag is not copied
+    QVERIFY(image.IsValid());
+
+    HeapMem block(64);
+    {
+      Image borrowing(ImgGeometry(4, 4, 4), &block);
+      QVERIFY(borrowing.Assign(*other).Check());
+      QVERIFY(borrowing.Bits() != block.Data());
+    }
+    QVERIFY(block.Data());
+  }
+
+  void imageLists() {
+    ImageList list(3);
+    QCOMPARE(list.Count(), 3);
+    QVERIFY(!list[0] && !list[2]);
+    list.Put(1, new Image(ImgGeometry(2, 2, 3)));
+    list.Put(2, new Image(ImgGeometry(2, 2, 3)));
+    list.Put(2, new Image(ImgGeometry(1, 1, 1)));
+    QCOMPARE(list[2]->Format(), 1);
+    list.DeleteAt(1);
+    QVERIFY(!list[1]);
+    QVERIFY(list[2]);
+    QCOMPARE(list.Count(), 3);
+  }
+
   void allocationFailures() {
     ze4test::FailingProvider failing;
     Image viaProvider(ImgGeometry(4, 4, 3), nullptr, &failing);
@@ -190,6 +223,17 @@ class TestImage : public QObject {
     QVERIFY(ze4test::FailedWith(other->ResolveOutput(&out, target), 356));
     QVERIFY(!out);
     QVERIFY(!target);
+  }
+
+  void aSuccessfulResizeMakesTheImageValidAgain() {
+    Image image(ImgGeometry(3, 3, 3));
+    {
+      ze4test::OutOfMemory noMemory;
+      QVERIFY(!image.Resize(4, 4));
+    }
+    QVERIFY(ze4test::FailedWith(image.Status(), 356));
+    QVERIFY(image.Resize(4, 4));
+    QVERIFY(image.IsValid());
   }
 
   void heapBlocks() {
