@@ -501,8 +501,8 @@ class ImgCursor {
   enum : int { ColourChannels = -1 };
 
   ImgCursor() = default;
-  // channel ColourChannels = red, green and blue; a null image leaves the
-  // cursor empty.
+  // channel ColourChannels = red, green and blue, and so does a channel the
+  // image has no byte for (offset -1); a null image leaves the cursor empty.
   ImgCursor(Image* image, const Point& start, const ::Size& size, Channel channel);
   ImgCursor(Image* image, const Rect& rect, Channel channel);
 

@@ -140,7 +140,7 @@ class TestExif : public QObject {
   }
 
   void segmentLengthsRunningPastTheEnd() {
-    QByteArray bytes("\xFF\xD8\xFF\xE1\xFF\xF0Exif\0\0II", 14);
+    QByteArray bytes("\xFF\xD8\xFF\xE1\xFF\xF0" "Exif\0\0II", 14);
     QCOMPARE(OrientationOf(bytes), 0);
     QCOMPARE(OrientationOf(QByteArray("\xFF\xD8\xFF\xE1\x00\x01", 6)), 0);
     QCOMPARE(OrientationOf(QByteArray("\xFF\xD8\xFF\xFF\xFF", 5)), 0);

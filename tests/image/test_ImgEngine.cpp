@@ -306,10 +306,11 @@ class TestImgEngine : public QObject {
   void truncatedFiles() {
     QFETCH(QByteArray, format);
     const QByteArray whole = Encoded(Halves(40, 30), format);
-    const QByteArray withExif = format == "JPG" ? ze4test::JpegWith(Halves(40, 30), ze4test::ExifSegment(ze4test::OrientationTiff(6))) : whole;
+    const QByteArray exif = ze4test::ExifSegment(ze4test::OrientationTiff(6));
+    const QByteArray withExif = format == "JPG" ? ze4test::JpegWith(Halves(40, 30), exif) : whole;
     for (const QByteArray& bytes : {whole, withExif}) {
       for (int cut = 1; cut < bytes.size(); cut += qMax(1, bytes.size() / 40)) {
-        const QString path = Write("cut." + format.toLower().replace("jpg", "jpg"), bytes.left(cut));
+        const QString path = Write("cut." + format.toLower(), bytes.left(cut));
         const Size wanted(20, 20);
         Image image(ImgGeometry(0, 0, 3));
         Error e = image.Load(path, &wanted);
