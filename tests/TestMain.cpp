@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/LsanSuppressions.h"
 #include "tests/TestRegistry.h"
 
 #if defined(ZE4_TEST_APPLICATION)
@@ -71,16 +72,3 @@ int main(int argc, char** argv) {
   std::printf("%d test classes, %d failed\n", ran, failedClasses);
   return failedClasses == 0 ? 0 : 1;
 }
-
-// Built-in LeakSanitizer suppressions, so that running a test executable by hand
-// reports the same as running it under CTest.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n"
-         "leak:libqoffscreen.so\n"
-         "leak:QWindowSystemInterface::handleScreenAdded\n"
-         "leak:QPlatformScreen::QPlatformScreen\n"
-         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
-}
-#endif

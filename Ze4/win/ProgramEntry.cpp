@@ -1,12 +1,15 @@
 #include "Ze4/win/ProgramEntry.h"
 
+#include <QtCore/QSet>
 #include <memory>
 
 #include "Ze4/obj/Broadcast.h"
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/Evn.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/CmdLine.h"
+#include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/Dispatcher.h"
@@ -53,6 +56,21 @@ int RunApplication(Application& application) {
 }
 
 namespace {
+// Frees what is still queued once nothing can be delivered any more: the
+// records of a run that stopped early, and what the last drain posted.
+void DiscardQueue() {
+  MutexLocker lock(QueueLock(), "DiscardQueue");
+  QSet<Evn*> events;
+  while (QueueCount() > 0) {
+    if (Evn* event = QueueRecordAt(0)->event) events.insert(event);
+    QueueRemoveAt(0);
+  }
+  for (Evn* event : events) {
+    event->flags &= ~(Evn::Dispatching | Evn::Queued);
+    delete event;
+  }
+}
+
 void AnnounceTermination() {
   EvnTerminatingApp terminating;
   BroadcastEvn(terminating);
@@ -70,6 +88,7 @@ int RunProgram(int argc, char** argv, AppFactory create) {
     ClearRunMarkers(application->appRuns);
     // Nothing else of the run happens, but nothing is left behind either.
     application.reset();
+    DiscardQueue();
     return 0;
   }
   InitApplication(*application);
@@ -82,6 +101,7 @@ int RunProgram(int argc, char** argv, AppFactory create) {
     application->SetTerminating();
     AnnounceTermination();
     application.reset();
+    DiscardQueue();
     return 0;
   }
 
@@ -99,6 +119,7 @@ int RunProgram(int argc, char** argv, AppFactory create) {
   LogLine("PostEpilog");
   LogLine("PostEpilog2");
   application.reset();
+  DiscardQueue();
   LogLine("PostEpilog3");
   cmdLine.reset();
   LogLine("PostEpilog4");
