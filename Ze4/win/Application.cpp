@@ -1,6 +1,7 @@
 #include "Ze4/win/Application.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QFileOpenEvent>
 #include <QtCore/QThread>
 #include <QtCore/QTimerEvent>
@@ -17,9 +18,11 @@
 #include "Ze4/sys/Clock.h"
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/sys/Thread.h"
+#include "Ze4/win/DirLocations.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/ErrorBox.h"
 #include "Ze4/win/StdDirs.h"
+#include "Ze4/win/WebUrl.h"
 #include "Ze4/win/Window.h"
 #include "Ze4/win/cUi.h"
 
@@ -409,8 +412,15 @@ Error OpenSettings(Application& application) {
     result = OpenCommonSettings(folder.FullPath(), name, application.CommonSettingsSlot());
   }
   application.UserSettingsSlot() = OpenUserSettings(application.orgName, name);
+  if (DirLocations* folders = DirLocations::Get()) {
+    const String folder(QFileInfo(application.UserSettings()->fileName()).absolutePath());
+    folders->CheckFolder(FolderEntry(IdNum(DirLocations::RoleSettings), folder), false);
+  }
   // Every object learns that the settings are there.
   CommandToAll(IdNum(235), 0, 0, String(), 0);
+  if (Settings* common = application.CommonSettings())
+    application.defaultsSeed =
+        UpdateDefaultsSeed(*common, application.defaultsMask, application.defaultsText);
   return result;
 }
 

@@ -184,6 +184,13 @@ void RecordDebugInfo(QSettings& store, const QByteArray& a, const QByteArray& b)
 
 const qint32 DefaultDeveloperLock = 0x5a3c9e17;
 
+qint32 DeveloperLockNumber(QSettings* store) {
+  if (!store) return DefaultDeveloperLock;
+  bool ok = false;
+  const qint32 number = store->value("developerLock").toInt(&ok);
+  return ok ? number : DefaultDeveloperLock;
+}
+
 namespace {
 String MarkerPath(const String& documentsFolder) {
   return String(documentsFolder + "/" + UnscrambleLiteral(StoredLiterals::DeveloperMarkerFile));

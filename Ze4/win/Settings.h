@@ -77,6 +77,9 @@ struct DeveloperMarker {
 };
 // The lock number the marker must hold unless a setting gives another.
 extern const qint32 DefaultDeveloperLock;
+// The lock number in force: the "developerLock" setting of the store when it
+// holds a number, else DefaultDeveloperLock.
+qint32 DeveloperLockNumber(QSettings* store);
 bool HasDeveloperMarker(DeveloperMarker& marker, const String& documentsFolder,
                         qint32 lockNumber = DefaultDeveloperLock);
 // When the marker is present, stores the machine text under key "1".

@@ -43,8 +43,12 @@ class TestApp : public Application {
     clipboardChanges = 0;
     StopTimer();
     dispatchRate = 100;
+    qtEventNesting = 0;
+    lastDispatch = TimeMark();
     afterDispatch = 0;
   }
+
+  void SetNesting(int count) { qtEventNesting = count; }
 
   int afterDispatch = 0;
 };

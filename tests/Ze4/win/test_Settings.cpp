@@ -236,16 +236,25 @@ class TestSettings : public QObject {
   void developerMarkerNeedsTheLockNumber_data() {
     QTest::addColumn<bool>("writeFile");
     QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("setting");  // empty: no lock setting
     QTest::addColumn<bool>("present");
-    QTest::newRow("no file") << false << 0 << false;
-    QTest::newRow("wrong number") << true << 1234 << false;
-    QTest::newRow("lock number") << true << int(DefaultDeveloperLock) << true;
+    QTest::newRow("no file") << false << 0 << "" << false;
+    QTest::newRow("wrong number") << true << 1234 << "" << false;
+    QTest::newRow("lock number") << true << int(DefaultDeveloperLock) << "" << true;
+    QTest::newRow("number of the setting") << true << 1234 << "1234" << true;
+    QTest::newRow("built-in number, other setting") << true << int(DefaultDeveloperLock) << "1234"
+                                                    << false;
+    QTest::newRow("unreadable setting") << true << int(DefaultDeveloperLock) << "x" << true;
   }
   void developerMarkerNeedsTheLockNumber() {
     QFETCH(bool, writeFile);
     QFETCH(int, number);
+    QFETCH(QString, setting);
     QFETCH(bool, present);
     QTemporaryDir docs;
+    QSettings store(docs.filePath("settings.ini"), QSettings::IniFormat);
+    if (!setting.isEmpty()) store.setValue("developerLock", setting);
+    const qint32 lock = DeveloperLockNumber(&store);
     const QString path =
         docs.filePath(UnscrambleLiteral(StoredLiterals::DeveloperMarkerFile));
     QVERIFY(!QFileInfo(path).fileName().isEmpty());
@@ -254,10 +263,10 @@ class TestSettings : public QObject {
       file.setValue("0", number);
     }
     DeveloperMarker marker;
-    QCOMPARE(HasDeveloperMarker(marker, docs.path()), present);
+    QCOMPARE(HasDeveloperMarker(marker, docs.path(), lock), present);
     // Looked up once: removing the file later changes nothing.
     QFile::remove(path);
-    QCOMPARE(HasDeveloperMarker(marker, docs.path()), present);
+    QCOMPARE(HasDeveloperMarker(marker, docs.path(), lock), present);
   }
 
   void developerMachineIdIsWrittenOnlyWithTheMarker() {
