@@ -418,9 +418,7 @@ Error OpenSettings(Application& application) {
   }
   // Every object learns that the settings are there.
   CommandToAll(IdNum(235), 0, 0, String(), 0);
-  if (Settings* common = application.CommonSettings())
-    application.defaultsSeed =
-        UpdateDefaultsSeed(*common, application.defaultsMask, application.defaultsText);
+  UpdateDefaultsSeed(application);
   return result;
 }
 
