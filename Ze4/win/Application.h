@@ -26,6 +26,10 @@
 #include "Ze4/win/TQApplication.h"
 #include "Ze4/win/Translator.h"
 #include "Ze4/win/VersionNumber.h"
+// --- Application event handler ---
+#include "Ze4/win/CommandBinding.h"
+#include "Ze4/win/HoverState.h"
+#include "Ze4/win/MachineId.h"
 
 class AnimationDriver;
 class AWidget;
@@ -247,6 +251,31 @@ class Application : public TQApplication, public AppDefinition {
 
  private:
   static std::atomic<Application*> app;
+
+  // --- Application event handler ---
+ public:
+  // The box that offers to open or to copy a web address; it answers 131
+  // (cancel), 132 (copy) or anything else (open). Null puts the real box
+  // back; returns the box before.
+  using UrlBox = int (*)(const String& text);
+  static UrlBox SetUrlBox(UrlBox box);
+  // The binding that a mouse or key event fires, or null.
+  virtual CommandBinding* FindBinding(Evn* event);
+  // The binding of the key record, else of the event; a found binding's
+  // command goes to the target at once when one is given, and a mouse press
+  // that found one marks its button in the drag record.
+  virtual CommandBinding* RunBinding(const BindingKey* key, Evn* event, Object* target);
+  // The window framework's list of bindings; null while it has made none.
+  CommandBindings* Bindings() const { return bindings; }
+  // Takes the list; the one before is deleted.
+  void SetBindings(CommandBindings* list);
+  // This computer's identity, empty until the machine-id thread reports.
+  const MachineId& MachineIdRecord() const { return machineId; }
+  HoverState& Hover() { return hover; }
+
+ protected:
+  MachineId machineId;
+  HoverState hover;
 };
 
 // A scoped registration in the application's pre-handler list.
