@@ -258,7 +258,8 @@ class TestAppEvent : public QObject {
   }
 
   // Every worker that announced its end belongs to the application, which
-  // deletes it once the notice is delivered; not while it terminates.
+  // deletes it once its own posted notice is delivered; not while the
+  // application terminates.
   void deletesAnnouncedThreads_data() {
     QTest::addColumn<bool>("terminating");
     QTest::newRow("running") << false;
@@ -273,24 +274,9 @@ class TestAppEvent : public QObject {
     work->Start();
     QVERIFY(work->Wait(-1));
     fresh.App().SetTerminating(terminating);
-    EvnThreadEnded ended(work);
-    SendEvn(ended, &fresh.App());
-    QVERIFY(ended.IsHandled());
+    DispatchPosted(&fresh.App(), true);
     QCOMPARE(gone, !terminating);
     if (!gone) delete work;
-  }
-
-  // The posted notice of the thread itself reaches the application through
-  // the dispatcher.
-  void aThreadsOwnNoticeDeletesIt() {
-    FreshApp fresh;
-    bool gone = false;
-    auto* work = new EndingWork(&gone);
-    work->SetNotifyEnd(true);
-    work->Start();
-    QVERIFY(work->Wait(-1));
-    DispatchPosted(&fresh.App(), true);
-    QVERIFY(gone);
   }
 
   // The machine-id thread's result becomes the application's record; the
