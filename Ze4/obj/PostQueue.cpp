@@ -1,6 +1,7 @@
 #include "Ze4/obj/PostQueue.h"
 
 #include "Ze4/obj/Evn.h"
+#include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
@@ -55,6 +56,27 @@ void QueueRemoveAt(int index) {
   QueueRecord* record = records.At(index);
   records.Remove(index);
   delete record;
+}
+
+void QueueAppend(QueueRecord* record) {
+  if (!record) return;
+  MutexLocker lock(QueueLock(), "QueueAppend");
+  if (record->event) record->event->SetQueued();
+  TheQueue().records.Add(record);
+}
+
+bool QueueRefind(const QueueRecord* record, int& position, bool lock) {
+  MutexLocker locker(QueueLock(), "QueueRefind", lock);
+  QueueArray& records = TheQueue().records;
+  const int count = records.Count();
+  // Still in place is the common case.
+  if (position >= 0 && position < count && records.At(position) == record) return true;
+  for (int i = qMin(position, count) - 1; i >= 0; --i)
+    if (records.At(i) == record) {
+      position = i;
+      return true;
+    }
+  return false;
 }
 
 void ForgetQueuedTarget(Object* target) {
@@ -121,10 +143,7 @@ void PostEvn(Evn* event, Object* target, const Ticks& delay) {
   if (!event) return;
   if (!event->Has(Evn::KeepPosted | Evn::Broadcast)) event->SetQueueOwned();
   event->SetPosted();
-  QueueRecord* record = new QueueRecord(target, event, Ticks(DueAfter(delay)));
-  MutexLocker lock(QueueLock(), "PostEvn");
-  TheQueue().records.Add(record);
-  event->SetQueued();
+  QueueAppend(new QueueRecord(target, event, Ticks(DueAfter(delay))));
 }
 
 Object* PostPlaceholder() {
@@ -138,6 +157,40 @@ void PostEvnToHandler(Evn* event, const Ticks& delay) {
   if (!event) return;
   event->SetFindTarget();
   PostEvn(event, PostPlaceholder(), delay);
+}
+
+Object* ResolveTarget(Evn* event, const ObjectParms& options) {
+  if (!event) return nullptr;
+  const quint32 saved = event->flags;
+  MutexLocker lock(Object::RegistryLock(), "ResolveTarget");
+  ObjectList candidates;
+  ObjectList preferred;
+  ObjectList& registry = Object::Registry();
+  // A handler may register or unregister others while it is probed, so
+  // the count is read again at every step.
+  for (int i = 0; i < registry.Count(); ++i) {
+    Object* object = registry.At(i);
+    if (!object) continue;
+    const bool always = options.all.IsSet();
+    if (always) candidates.Add(object);
+    if (options.objects.IndexOf(object) >= 0) continue;
+    event->SetProbing();
+    event->ClearHandled();
+    SendEvn(*event, object);
+    if (!event->IsHandled()) continue;
+    // Listed once, so that taking the probe does not double the chance of
+    // an object that is a candidate anyway.
+    if (!always) candidates.Add(object);
+    if (event->IsPreferred()) {
+      preferred.Add(object);
+      event->ClearPreferred();
+    }
+  }
+  event->ClearProbing();
+  if (candidates.Count() == 0) return nullptr;
+  event->flags = saved;
+  ObjectList& pool = preferred.Count() > 0 ? preferred : candidates;
+  return pool.At(Random(pool.Count()));
 }
 
 void PostEvnToAll(Evn* event, const Ticks& delay, int jitter, Object* except) {

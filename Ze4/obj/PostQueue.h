@@ -14,6 +14,7 @@
 
 class Evn;
 class Object;
+class ObjectParms;
 
 // A 32-bit millisecond count, the form delays take in code.
 struct Ms {
@@ -34,6 +35,11 @@ struct Ticks {
   void FromMs(const Ms& ms) { value = qint64(ms.value); }
   bool IsZero() const { return value == 0; }
   bool IsNow() const { return value == std::numeric_limits<qint64>::max(); }
+  qint64 Value() const { return value; }
+
+  // The dispatcher's tests of a record's due time against the clock.
+  static bool IsDue(const Ticks& due, const Ticks& now) { return now.value >= due.value; }
+  static bool IsAlwaysDue(const Ticks& due) { return due.IsNow(); }
 
   // The program clock in 64-bit milliseconds, so due times do not wrap.
   static qint64 NowMs();
@@ -62,6 +68,13 @@ int QueueCount();
 QueueRecord* QueueRecordAt(int index);  // null past the end
 int QueueIndexOf(const QueueRecord* record);
 void QueueRemoveAt(int index);  // frees the record
+// Marks the record's event queued and appends the record; any thread.
+void QueueAppend(QueueRecord* record);
+// Finds the record again after handlers may have posted or removed records.
+// Other threads only append, so it is at position or before it. Sets
+// position to its index and answers true; leaves position alone and answers
+// false when the record is gone. With lock false the caller holds the lock.
+bool QueueRefind(const QueueRecord* record, int& position, bool lock = true);
 
 // Queues one delivery of the event to the target after the delay. A null
 // target makes a record that the dispatcher drops.
@@ -80,6 +93,13 @@ void CancelPostedOfKind(quint32 kind);
 
 // The stand-in target of events whose real target is found at delivery.
 Object* PostPlaceholder();
+// The real target of a find-target event: every registered object not in
+// the options' list is probed; one of those that take the probe is chosen
+// at random, among the preferred ones when any set the prefer bit. With the
+// options' all flag every registered object is a candidate. Null when there
+// is no candidate. The event's flags come back as they were whenever a
+// target is found. Main thread; holds the registry lock while it probes.
+Object* ResolveTarget(Evn* event, const ObjectParms& options);
 
 // The search pattern of FindQueueRecord.
 struct QueueFilter {

@@ -200,3 +200,13 @@ Qt::WindowFlags WPrms::MakeQtWindowFlags() const {
     if (winStyle & e.bit) flags |= e.flags;
   return flags;
 }
+
+QMargins WPrms::ContentsMargins() const {
+  return QMargins(int(rect.x), int(rect.y), int(rect.x + rect.width), int(rect.y + rect.height));
+}
+
+Size WPrms::SizeInPixels(const Size& size, const QFont& font) {
+  if (size.y >= 0) return size;
+  const int lineHeight = int(QFontMetricsF(font).size(0, QStringLiteral("Aj")).height());
+  return Size(size.x, -size.y * lineHeight);
+}

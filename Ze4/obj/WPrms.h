@@ -5,6 +5,7 @@
 // and the bit tests; the three flag words are the framework's vocabulary for
 // windows and controls.
 
+#include <QtCore/QMargins>
 #include <QtCore/QVariant>
 #include <QtCore/Qt>
 
@@ -239,6 +240,14 @@ class WPrms : public Parameters {
 
   // The Qt window flags of the window-style word, from Qt::Widget.
   Qt::WindowFlags MakeQtWindowFlags() const;
+
+  // The contents margins of a control or layout made with the record, for
+  // setContentsMargins when IsRectGiven: the right and bottom margins are the
+  // rectangle's right and bottom edges, each truncated toward zero.
+  QMargins ContentsMargins() const;
+  // A minimum or maximum size in pixels: a negative height -n becomes n
+  // times the height of "Aj" in the font; widths are kept as they are.
+  static Size SizeInPixels(const Size& size, const QFont& font);
 
  private:
   WPrms& SetCtl(quint32 bit, bool on) {

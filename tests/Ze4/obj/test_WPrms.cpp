@@ -188,6 +188,10 @@ class TestWPrms : public QObject {
   void sizeAndPlacementSetters();
   void alignmentSetters();
   void widthForText();
+  void contentsMargins_data();
+  void contentsMargins();
+  void sizesInLines_data();
+  void sizesInLines();
   void copiesEveryField();
   void controlDefinitionCopiesItsRecord();
   void hoverResetAndDelay();
@@ -518,6 +522,48 @@ void TestWPrms::widthForText() {
   WPrms v;
   v.SetValue(QVariant(QString("12345"))).SetWidthForText(font, 0, String());
   QCOMPARE(v.maxSize.x, metrics.horizontalAdvance("12345"));
+}
+
+void TestWPrms::contentsMargins_data() {
+  QTest::addColumn<QRectF>("rect");
+  QTest::addColumn<QList<int>>("margins");  // left, top, right, bottom
+  // The right and bottom margins are the rectangle's right and bottom edges.
+  QTest::newRow("margins 4") << QRectF(4, 4, 4, 4) << QList<int>{4, 4, 8, 8};
+  QTest::newRow("title margins") << QRectF(38, 20, 38, 12) << QList<int>{38, 20, 76, 32};
+  QTest::newRow("zero") << QRectF(0, 0, 0, 0) << QList<int>{0, 0, 0, 0};
+  QTest::newRow("fractions truncate") << QRectF(1.7f, 2.9f, 0.6f, 0.05f) << QList<int>{1, 2, 2, 2};
+  QTest::newRow("negative truncates toward zero") << QRectF(-1.5f, 0, 0, -2.5f) << QList<int>{-1, 0, -1, -2};
+}
+
+void TestWPrms::contentsMargins() {
+  QFETCH(QRectF, rect);
+  QFETCH(QList<int>, margins);
+  WPrms p;
+  p.SetRect(float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()));
+  const QMargins m = p.ContentsMargins();
+  QCOMPARE((QList<int>{m.left(), m.top(), m.right(), m.bottom()}), margins);
+}
+
+void TestWPrms::sizesInLines_data() {
+  QTest::addColumn<QSize>("given");
+  QTest::addColumn<int>("lines");  // 0: the height stays as given
+  QTest::newRow("not set") << QSize(0, 0) << 0;
+  QTest::newRow("pixels") << QSize(120, 30) << 0;
+  QTest::newRow("one line") << QSize(50, -1) << 1;
+  QTest::newRow("two lines") << QSize(0, -2) << 2;
+  // Widths are never lines, even negative ones.
+  QTest::newRow("negative width kept") << QSize(-3, -3) << 3;
+}
+
+void TestWPrms::sizesInLines() {
+  QFETCH(QSize, given);
+  QFETCH(int, lines);
+  QFont font;
+  font.setPixelSize(13);
+  const int line = int(QFontMetricsF(font).size(0, "Aj").height());
+  QVERIFY(line > 0);
+  const QSize expected(given.width(), lines > 0 ? lines * line : given.height());
+  QCOMPARE(QSize(WPrms::SizeInPixels(Size(given), font)), expected);
 }
 
 void TestWPrms::copiesEveryField() {
