@@ -53,6 +53,7 @@ class Thread : public QThread {
   bool IsRunning() const { return running.load() != 0; }
   bool StopRequested() const { return stopRequests.load() != 0; }
   void SetNotifyEnd(bool on) { notifyEnd.store(on ? 1 : 0); }
+  bool NotifiesEnd() const { return notifyEnd.load() != 0; }
   void SetSemaphore(QSemaphore* s) { semaphore = s; }
   const String& Name() const { return name; }
   IdNum Id() const { return id; }

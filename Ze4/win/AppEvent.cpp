@@ -3,7 +3,6 @@
 
 #include <QtCore/QThread>
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/sys/Thread.h"
+#include "Ze4/win/WebUrl.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/ErrorBox.h"
 #include "Ze4/win/Settings.h"
@@ -53,8 +53,10 @@ void OpenUrl(Application& application, const EvnGeneric& event) {
     }
     if (answer == AnswerCancel) return;
   }
-  // Addresses arrive percent-encoded once more than QUrl expects.
-  QDesktopServices::openUrl(QUrl(QUrl::fromPercentEncoding(event.text.toUtf8()), QUrl::TolerantMode));
+  // Only web addresses and local files open. A refusal is left unseen, so it
+  // reaches the player as an error report when it goes away.
+  const Error opened = OpenWebUrl(event.text);
+  if (!opened.IsOk()) return;
   if (Window* window = application.MainWindow(); window && event.n2 != 0) {
     window->setWindowState(Qt::WindowMinimized);
     QThread::msleep(1000);
@@ -101,7 +103,9 @@ long Application::Event(Evn& event) {
     // A thread that announced its end belongs to the application from then
     // on. While the application terminates, the owners' shut-down deletes.
     Thread* thread = static_cast<EvnThreadEnded&>(event).thread;
-    if (thread && !IsTerminating()) delete thread;
+    // A thread whose end notice was switched off after it posted has been
+    // taken back by its owner.
+    if (thread && thread->NotifiesEnd() && !IsTerminating()) delete thread;
   } else {
     EvnSetVar::Answer(event);
   }

@@ -138,6 +138,7 @@ Application::~Application() {
   if (!appRuns.IsCleared()) appRuns.ClearRunMarkers();
   help = nullptr;
   translator.reset();
+  delete bindings;
   bindings = nullptr;
   commonSettings.reset();
   userSettings.reset();

@@ -103,7 +103,10 @@ void MakeWebUrl(const WebUrlFacts& facts, Object* receiver, const String& path,
 
 Error OpenWebUrl(const String& address) {
   const QString decoded = QUrl::fromPercentEncoding(address.toUtf8());
-  const QUrl url(decoded, QUrl::TolerantMode);
+  QUrl url(decoded, QUrl::TolerantMode);
+  // A plain absolute path names a local file: it opens as a file URL, so the
+  // desktop never guesses a scheme for it.
+  if (url.scheme().isEmpty() && QFileInfo(decoded).isAbsolute()) url = QUrl::fromLocalFile(decoded);
   const QString scheme = url.scheme().toLower();
   bool allowed = false;
   if (url.isValid()) {

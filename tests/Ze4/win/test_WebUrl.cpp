@@ -148,7 +148,9 @@ class TestWebUrl : public QObject {
     QTest::newRow("percent-encoded") << "http%3A%2F%2Fwww.example.org%2Fa" << true;
     QTest::newRow("local file") << "file://%1" << true;
     QTest::newRow("missing local file") << "file:///no/such/file.htm" << false;
-    QTest::newRow("plain path") << "%1" << false;
+    QTest::newRow("plain path") << "%1" << true;
+    QTest::newRow("relative path") << "page.htm" << false;
+    QTest::newRow("missing plain path") << "/no/such/file.htm" << false;
     QTest::newRow("http without host") << "http:///a" << false;
     QTest::newRow("script") << "javascript:alert(1)" << false;
     QTest::newRow("ftp") << "ftp://www.example.org/a" << false;
