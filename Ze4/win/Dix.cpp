@@ -7,6 +7,7 @@
 
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/TextScrambler.h"
+#include "Ze4/win/Application.h"
 #include "Ze4/win/DebugLog.h"
 #include "Ze4/win/Translator.h"
 
@@ -241,4 +242,12 @@ Error ReadDix(Translator& table, const TranslatorParms& parms, const String& edi
   if (tried) *tried = last;
   if (!found) return Error(DixCodes::NoFile, "Could not find any DIX file");
   return ReadDixFile(table, chosen, DixKey(), programVersion);
+}
+
+Error LoadTranslator(Application& application) {
+  application.SetTranslator(nullptr);
+  auto* table = new Translator;
+  application.SetTranslator(table);
+  return ReadDix(*table, application.translatorParms, application.editionCode,
+                 application.version);
 }

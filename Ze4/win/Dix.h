@@ -70,3 +70,9 @@ FileInfo DixFileInfo(const TranslatorParms& parms, const String& editionCode,
 // language whose file was looked for.
 Error ReadDix(Translator& table, const TranslatorParms& parms, const String& editionCode,
               const VersionNumber& programVersion, String* tried = nullptr);
+
+class Application;
+// Replaces the application's translator by a new one filled from the file of
+// its language (ReadDix); the new table is installed before it is read, and
+// stays installed, empty or partly filled, when reading fails.
+Error LoadTranslator(Application& application);

@@ -1,8 +1,18 @@
 #include "Ze4/win/Language.h"
 
+#include <QtCore/QLocale>
+
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/Array.h"
+#include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/win/Application.h"
 #include "Ze4/win/DebugLog.h"
+#include "Ze4/win/DirLocations.h"
 #include "Ze4/win/Dix.h"
+#include "Ze4/win/ProgramEntry.h"
+#include "Ze4/win/Settings.h"
+#include "Ze4/win/Translator.h"
 
 const char* const DefaultLanguages = "en,English,es,Español";
 
@@ -60,4 +70,57 @@ void ChooseLanguageFrom(TranslatorParms& parms, const String& editionCode,
   else if (FindOfferedLanguage(parms, system) >= 0)
     parms.language = system.toLower();
   LogLine("SettLang:" + parms.language);
+}
+
+Error (*ReloadHelpForLanguage)(const String& language) = nullptr;
+
+namespace {
+
+// An error's message template from the language file. A code the file has
+// no text for keeps the untranslated form, so the details still read well.
+bool TranslatedErrorTemplate(IdNum code, String& templ) {
+  if (!HasTexts()) return false;
+  templ = Tr(code);
+  return !templ.isEmpty();
+}
+
+String TranslatedVersionWord() { return Tr(313); }
+
+bool HasTranslator() {
+  Application* application = Application::Get();
+  return application && application->GetTranslator();
+}
+
+String TranslateId(IdNum id) { return Tr(id); }
+
+}  // namespace
+
+void ChooseLanguage(Application& application) {
+  Settings* user = application.UserSettings();
+  const String setting = user ? ReadSettingText(*user, "Lang") : String();
+  ChooseLanguageFrom(application.translatorParms, application.editionCode, QLocale().name(),
+                     setting);
+}
+
+Error SetLanguage(Application& application, const String& code, bool loadOnly) {
+  application.SetTranslator(nullptr);
+  application.translatorParms.language = code;
+  Error result = LoadTranslator(application);
+  if (loadOnly) return result;
+  if (result.IsOk() && application.HelpObject() && ReloadHelpForLanguage)
+    result = ReloadHelpForLanguage(code);
+  if (Settings* user = application.UserSettings()) SetSettingValue(*user, "Lang", QString(code));
+  PostEvnToAll(new EvnChangeGlobal(ChangeGlobalLanguage), Ticks(0), 0);
+  return result;
+}
+
+void InstallLanguageSupport() {
+  Application::SetLanguageChooser(&ChooseLanguage);
+  SetTranslatorLoader(&LoadTranslator);
+  SetErrorTemplateSource(&TranslatedErrorTemplate);
+  VersionNumber::versionWord = &TranslatedVersionWord;
+  DirLocations::Services folders = DirLocations::SetServices(DirLocations::Services());
+  folders.hasTranslator = &HasTranslator;
+  folders.translate = &TranslateId;
+  DirLocations::SetServices(folders);
 }

@@ -6,6 +6,7 @@
 
 #include <QtCore/QByteArray>
 
+#include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/win/TranslatorParms.h"
 
@@ -30,3 +31,26 @@ int FindOfferedLanguage(const TranslatorParms& parms, const String& code);
 // user's "Lang" value. Fills the offered list and the current language.
 void ChooseLanguageFrom(TranslatorParms& parms, const String& editionCode,
                         const String& localeName, const String& setting);
+
+class Application;
+
+// The start-up choice for the application: its product's offered list and
+// edition code, the system locale and the user setting "Lang".
+void ChooseLanguage(Application& application);
+
+// Switches the language at run time: the translator is loaded anew for the
+// code; unless only loading, the help follows, the setting "Lang" keeps the
+// code and every object hears of the change (EvnChangeGlobal 86), also when
+// the load failed. Answers the load's (or the help's) Error.
+Error SetLanguage(Application& application, const String& code, bool loadOnly);
+// The id of the language-changed notice.
+constexpr int ChangeGlobalLanguage = 86;
+
+// The help system plugs in here to follow a language switch; null while it
+// has not.
+extern Error (*ReloadHelpForLanguage)(const String& language);
+
+// Plugs the language choice, the translator's loading, the translated error
+// messages and the version word into the application shell. The program
+// calls it once before it builds its application.
+void InstallLanguageSupport();

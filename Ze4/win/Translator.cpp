@@ -3,6 +3,8 @@
 #include <QtGui/QKeySequence>
 #include <algorithm>
 
+#include "Ze4/win/Application.h"
+
 namespace {
 
 // The length of the NUL-ended text at p.
@@ -119,3 +121,38 @@ int IdOfTextIn(const Translator* translator, const String& text, int group) {
   if (i < 0) return int(quint32(-1) - base);
   return int(quint32(translator->IdAt(i)) - base);
 }
+
+namespace {
+String AskApplication(int group, int number, void* data) {
+  return static_cast<Application*>(data)->MissingText(group, number);
+}
+}  // namespace
+
+String Tr(IdNum id, const TrParms& parms) {
+  Application* application = Application::Get();
+  if (!application) return String();
+  TrContext context;
+  context.appName = application->appName;
+  context.missingText = AskApplication;
+  context.data = application;
+  return TranslateWith(application->GetTranslator(), id, parms, context);
+}
+
+String Tr(IdNum id, int group, const String& suffix) {
+  return Tr(id, TrParms().SetGroup(group).SetSuffix(suffix));
+}
+
+String TrX(IdNum id) { return Tr(id, 'x'); }
+
+bool HasTexts() {
+  Application* application = Application::Get();
+  return application && application->GetTranslator() &&
+         application->GetTranslator()->Count() > 0;
+}
+
+int IdOfText(const String& text, int group) {
+  Application* application = Application::Get();
+  return IdOfTextIn(application ? application->GetTranslator() : nullptr, text, group);
+}
+
+IdNum IdOfTextX(const String& text) { return IdNum(IdOfText(text, 'x')); }

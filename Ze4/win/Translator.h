@@ -123,3 +123,16 @@ String AltKeyName();
 // which is its number when the entry is of that group; without a match
 // -1 - (group << 24).
 int IdOfTextIn(const Translator* translator, const String& text, int group);
+
+// --- Through the application's translator ---
+// The text of the number in the group with every substitution; empty while
+// the application has no translator.
+String Tr(IdNum id, int group = 0, const String& suffix = String());
+String Tr(IdNum id, const TrParms& parms);
+// Group 'x': the texts of the item database.
+String TrX(IdNum id);
+// True when the application has a translator with at least one entry.
+bool HasTexts();
+// IdOfTextIn on the application's translator.
+int IdOfText(const String& text, int group);
+IdNum IdOfTextX(const String& text);

@@ -2,10 +2,12 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/sys/FileEncr.h"
+#include "Ze4/win/Application.h"
 #include "Ze4/win/Dix.h"
 #include "Ze4/win/Translator.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/TestApp.h"
 
 Q_DECLARE_METATYPE(VersionNumber)
 
@@ -398,6 +400,51 @@ class TestDix : public QObject {
       QVERIFY(e.Check());
       QCOMPARE(LookupText(&t, 0, 1), String(expectedText));
     }
+  }
+
+  void loadTranslatorInstallsANewTableAlsoWhenReadingFails_data() {
+    QTest::addColumn<QString>("fileVersion");  // empty: no file
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("texts");
+    QTest::newRow("file of the program's version") << "5.2.4.5" << 0 << 1;
+    QTest::newRow("no file") << "" << int(DixCodes::NoFile) << 0;
+    QTest::newRow("file of another version") << "5.2.4.6" << int(DixCodes::Mismatch) << 0;
+  }
+  void loadTranslatorInstallsANewTableAlsoWhenReadingFails() {
+    QFETCH(QString, fileVersion);
+    QFETCH(int, code);
+    QFETCH(int, texts);
+    QTemporaryDir game;
+    testapp::FreshApp fresh;
+    Application& app = fresh.App();
+    app.version = kVersion;
+    app.editionCode = "DE5";
+    app.translatorParms.exePath = game.filePath("bin/Tesselmarquin");
+    app.translatorParms.language = "es";
+    app.Log().SetLogging(true);
+    if (!fileVersion.isEmpty()) {
+      Translator table;
+      table.Add("Hola", 1);
+      QDir().mkpath(game.filePath("Resources"));
+      QVERIFY(WriteDixFile(table, game.filePath("Resources/DE5es.dix"), DixKey(),
+                           VersionNumber::FromText(fileVersion))
+                  .Check());
+    }
+    app.SetTranslator(new Translator);
+    app.GetTranslator()->Add("old", 1);
+
+    Error e = LoadTranslator(app);
+    e.MarkSeen();
+    QVERIFY2(e.IsCode(code), qPrintable(Describe(e)));
+    QVERIFY(app.GetTranslator() != nullptr);
+    QCOMPARE(app.GetTranslator()->Count(), texts);
+    if (texts) QCOMPARE(Tr(1), String("Hola"));
+    QVERIFY(app.Log().Text().contains("TrLang:es"));
+
+    app.SetTranslator(nullptr);
+    app.translatorParms.exePath.clear();
+    app.translatorParms.language.clear();
+    app.editionCode.clear();
   }
 };
 

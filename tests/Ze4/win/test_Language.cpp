@@ -1,10 +1,17 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/Application.h"
+#include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/Dix.h"
 #include "Ze4/win/Language.h"
+#include "Ze4/win/Settings.h"
+#include "Ze4/win/Translator.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/TestApp.h"
 
 namespace {
 
@@ -13,6 +20,67 @@ QString Codes(const TranslatorParms& parms) {
   for (int i = 0; i < parms.offered.Count(); ++i) codes << parms.offered.At(i).code;
   return codes.join(',');
 }
+
+// Queued language-changed notices.
+int QueuedLanguageNotices() {
+  MutexLocker lock(QueueLock());
+  int n = 0;
+  for (int i = 0; QueueRecord* record = QueueRecordAt(i); ++i) {
+    auto* notice = dynamic_cast<EvnChangeGlobal*>(record->event);
+    if (notice && notice->id == IdNum(ChangeGlobalLanguage)) ++n;
+  }
+  return n;
+}
+
+// For one test: the shared application as a game of edition DE5 and version
+// 5.2.4.5 whose program lies in a folder of its own, with language files
+// for the given languages; as it was built again afterwards.
+class GameScope {
+ public:
+  explicit GameScope(const QStringList& languages) {
+    Application& app = fresh.App();
+    app.version = VersionNumber(5, 2, 4, 5);
+    app.editionCode = "DE5";
+    app.translatorParms.exePath = game.filePath("bin/Tesselmarquin");
+    QDir().mkpath(game.filePath("Resources"));
+    for (const QString& language : languages) {
+      Translator table;
+      table.Add("text " + language, 1);
+      WriteDixFile(table, DixFileInfo(app.translatorParms, "DE5", language).absoluteFilePath(),
+                   DixKey(), app.version)
+          .Check();
+    }
+    RemoveSetting(*app.UserSettings(), "Lang");
+  }
+  ~GameScope() {
+    Application& app = fresh.App();
+    DispatchPosted(&app, true);
+    app.SetTranslator(nullptr);
+    app.translatorParms = TranslatorParms();
+    app.editionCode.clear();
+    RemoveSetting(*app.UserSettings(), "Lang");
+  }
+  GameScope(const GameScope&) = delete;
+  GameScope& operator=(const GameScope&) = delete;
+
+  Application& App() { return fresh.App(); }
+
+ private:
+  QTemporaryDir game;
+  testapp::FreshApp fresh;
+};
+
+// For one test: the system's language as given.
+class LocaleScope {
+ public:
+  explicit LocaleScope(const QString& name) : before(QLocale()) { QLocale::setDefault(QLocale(name)); }
+  ~LocaleScope() { QLocale::setDefault(before); }
+  LocaleScope(const LocaleScope&) = delete;
+  LocaleScope& operator=(const LocaleScope&) = delete;
+
+ private:
+  QLocale before;
+};
 
 }  // namespace
 
@@ -153,6 +221,59 @@ class TestLanguage : public QObject {
     ChooseLanguageFrom(parms, "DE5", "es_ES", "");
     QCOMPARE(Codes(parms), QString("en"));
     QCOMPARE(QString(parms.language), QString("en"));
+  }
+
+  void theApplicationsChoiceReadsTheUserSetting_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no setting: the system's language") << "" << "es";
+    QTest::newRow("setting in capitals") << "EN" << "en";
+    QTest::newRow("setting without a file") << "fr" << "es";
+  }
+  void theApplicationsChoiceReadsTheUserSetting() {
+    QFETCH(QString, setting);
+    QFETCH(QString, expected);
+    GameScope scope({"en", "es"});
+    LocaleScope locale("es_ES");
+    if (!setting.isEmpty()) SetSettingValue(*scope.App().UserSettings(), "Lang", setting);
+    ChooseLanguage(scope.App());
+    QCOMPARE(Codes(scope.App().translatorParms), QString("es,en"));
+    QCOMPARE(QString(scope.App().translatorParms.language), expected);
+  }
+
+  void setLanguageLoadsTheLanguage_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("loadOnly");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("switch") << "es" << false << 0 << "text es";
+    QTest::newRow("load only") << "es" << true << 0 << "text es";
+    QTest::newRow("language without file: the offered one")
+        << "fr" << false << 0 << "text en";
+    QTest::newRow("no file at all") << "de" << false << int(DixCodes::NoFile) << "";
+  }
+  void setLanguageLoadsTheLanguage() {
+    QFETCH(QString, code);
+    QFETCH(bool, loadOnly);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    GameScope scope(text.isEmpty() ? QStringList() : QStringList{"en", "es"});
+    Application& app = scope.App();
+    if (!text.isEmpty()) app.translatorParms.AddOffered("en", "English");
+    DispatchPosted(&app, true);
+    int objects = 0;
+    for (int i = 0; i < Object::Registry().Count(); ++i)
+      if (Object::Registry().At(i)) ++objects;
+
+    Error e = SetLanguage(app, code, loadOnly);
+    e.MarkSeen();
+    QVERIFY(e.IsCode(error));
+    QCOMPARE(QString(app.translatorParms.language), code);
+    QVERIFY(app.GetTranslator() != nullptr);
+    QCOMPARE(Tr(1), String(text));
+    // The setting is written and the change announced even when loading failed.
+    QCOMPARE(ReadSettingText(*app.UserSettings(), "Lang"), String(loadOnly ? "" : code));
+    QCOMPARE(QueuedLanguageNotices(), loadOnly ? 0 : objects);
   }
 };
 

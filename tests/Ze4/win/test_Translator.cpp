@@ -1,7 +1,14 @@
 #include <QtTest/QtTest>
 
+#include "Ze4/obj/FrameworkParms.h"
+#include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/win/DirLocations.h"
+#include "Ze4/win/Language.h"
+#include "Ze4/win/ProgramEntry.h"
 #include "Ze4/win/Translator.h"
+#include "Ze4/win/VersionNumber.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/TestApp.h"
 
 namespace {
 
@@ -24,6 +31,51 @@ void Fill(Translator& t) {
   t.Add("Short s", Translator::MakeId('s', 10));
   t.Add("", 17);
 }
+
+// For one test: the shared application with the given table as its
+// translator; without one again afterwards, as it was built.
+class TableOnApp {
+ public:
+  explicit TableOnApp(Translator* table) { fresh.App().SetTranslator(table); }
+  ~TableOnApp() { fresh.App().SetTranslator(nullptr); }
+  TableOnApp(const TableOnApp&) = delete;
+  TableOnApp& operator=(const TableOnApp&) = delete;
+
+  testapp::TestApp& App() { return fresh.App(); }
+
+ private:
+  testapp::FreshApp fresh;
+};
+
+// For one test: the shell's hooks as InstallLanguageSupport leaves them;
+// the ones before afterwards.
+class LanguageSupport {
+ public:
+  LanguageSupport()
+      : templates(SetErrorTemplateSource(nullptr)),
+        versionWord(VersionNumber::versionWord),
+        loader(Startup().loadTranslator),
+        folders(DirLocations::SetServices(DirLocations::Services())) {
+    DirLocations::SetServices(folders);
+    InstallLanguageSupport();
+  }
+  ~LanguageSupport() {
+    SetErrorTemplateSource(templates);
+    VersionNumber::versionWord = versionWord;
+    SetTranslatorLoader(loader);
+    DirLocations::SetServices(folders);
+    // Read only while an application is built; the test application is.
+    Application::SetLanguageChooser(nullptr);
+  }
+  LanguageSupport(const LanguageSupport&) = delete;
+  LanguageSupport& operator=(const LanguageSupport&) = delete;
+
+ private:
+  ErrorTemplateFn templates;
+  String (*versionWord)();
+  Error (*loader)(Application&);
+  DirLocations::Services folders;
+};
 
 }  // namespace
 
@@ -198,6 +250,59 @@ class TestTranslator : public QObject {
     Translator t;
     Fill(t);
     QCOMPARE(IdOfTextIn(&t, text, group), expected);
+  }
+
+  void trLooksUpInTheApplicationsTranslator() {
+    auto* table = new Translator;
+    Fill(*table);
+    TableOnApp scope(table);
+    QCOMPARE(Tr(12), String(QString("%1 and %1").arg(testapp::TestApp::Name)));
+    QCOMPARE(Tr(10, 0, ":"), String("Open:"));
+    QCOMPARE(TrX(10), String("Item in x"));
+    QCOMPARE(Tr(10, TrParms().SetGroupS()), String("Short s"));
+    QCOMPARE(Tr(98), String());
+    QVERIFY(HasTexts());
+    QCOMPARE(IdOfText("Wait", 0), 16);
+    QCOMPARE(IdOfTextX("Item in x"), IdNum(10));
+    scope.App().appName = "Other";
+    QCOMPARE(Tr(12), String("Other and Other"));
+  }
+
+  void withoutTextsNothingTranslates() {
+    {
+      TableOnApp empty(new Translator);
+      QVERIFY(!HasTexts());
+      QCOMPARE(Tr(10), String());
+    }
+    testapp::FreshApp fresh;
+    QVERIFY(!HasTexts());
+    QCOMPARE(Tr(10), String());
+    QCOMPARE(IdOfText("Open", 0), -1);
+    testapp::NoApp none;
+    QVERIFY(!HasTexts());
+    QCOMPARE(Tr(10), String());
+  }
+
+  void errorMessagesAndTheVersionWordAreTranslated() {
+    LanguageSupport hooks;
+    Error missing(357, "a.dat");
+    Error untranslated(999, "b.dat");
+    missing.MarkSeen();
+    untranslated.MarkSeen();
+    {
+      testapp::FreshApp fresh;
+      QCOMPARE(missing.Text(), String("Error (preTrInit): a.dat"));
+    }
+    auto* table = new Translator;
+    table->Add("Not found: %1 (%APPNAME%)", 357);
+    table->Add("Version", 313);
+    TableOnApp scope(table);
+    QCOMPARE(missing.Text(), String(QString("Not found: a.dat (%1)").arg(testapp::TestApp::Name)));
+    // A code without a text keeps the untranslated form.
+    QCOMPARE(untranslated.Text(), String("Error (preTrInit): b.dat"));
+    VersionParms parms;
+    parms.flags = VersionNumber::WithVersionWord;
+    QCOMPARE(VersionNumber::ToText(VersionNumber(5, 2, 4, 0), parms), String("Version 5.2.4"));
   }
 
   void idsOfHighGroupsWrap() {
