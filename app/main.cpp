@@ -1,7 +1,13 @@
 // Program entry of the game. Until the game's own application class exists,
 // a small shell application shows what the framework can do so far.
 
+#include "Ze4/win/Language.h"
 #include "Ze4/win/ProgramEntry.h"
 #include "app/ShellApp.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, &ShellApp::Create); }
+int main(int argc, char** argv) {
+  // The language choice, the translator loader and the translated error
+  // texts plug into the shell before the application exists.
+  InstallLanguageSupport();
+  return RunProgram(argc, argv, &ShellApp::Create);
+}
