@@ -79,6 +79,12 @@ Color Color::ScaledValue(float factor) const {
   return out;
 }
 
+Color Color::WithValue(const Color& other, float v) {
+  Color out;
+  out.SetHsv(other.HueF(), other.SaturationF(), v, 1.0f);
+  return out;
+}
+
 Color Color::Mix(const Color& other, float x) const {
   const auto mix = [x](int c1, int c2) { return int(c1 * (1 - x) + c2 * x); };
   return Color(mix(red(), other.red()), mix(green(), other.green()), mix(blue(), other.blue()),

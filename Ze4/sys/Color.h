@@ -70,6 +70,10 @@ class Color : public Stringable, public TQColor {
   Color Mix(const Color& other, float x) const;
   // Grey of the same lightness, opaque.
   Color Desaturated() const;
+  // Each of red, green, blue and alpha a x (1 - f) + b x f, truncated.
+  static Color Mix(const Color& a, const Color& b, float f) { return a.Mix(b, f); }
+  // The other colour's hue and saturation with the HSV value v, opaque.
+  static Color WithValue(const Color& other, float v);
 
   // The empty format writes "#rrggbb", with "aa" added when not opaque; any
   // other format writes the decimal red, green and blue joined by it, with
