@@ -452,7 +452,7 @@ class Image {
   //
 
   // ---- Picture files, buffers and the clipboard ----
-  // Loads the spec with the wanted size (see LoadFile); 3 channels when
+  // Loads the picture that the load text names, at the wanted size (see LoadFile); 3 channels when
   // channels is 0. The result becomes the status.
   Image(const String& spec, const ::Size* wanted, int channels, qint64 offset = 0);
   // A spec is a path (with offset: the picture at that offset of the file),

@@ -1,5 +1,5 @@
 #pragma once
-// The seam through which an image renders an icon specification (items
+// The seam through which an image renders an icon description (items
 // joined by "+", each a graphic's name with its colours, rectangle and
 // options). Parsing and drawing one item belong to the icon code, which
 // installs both functions at start; until then no item is drawn.
