@@ -236,29 +236,4 @@ void DispatchPosted(Application* application, bool force) {
   if (application && dispatchStart.Elapsed() > kSlowDispatchMs) application->SetSlowDispatch();
 }
 
-Object* ResolveTarget(Evn* event) {
-  const quint32 flags = event->flags;
-  MutexLocker lock(Object::RegistryLock(), "ResolveTarget");
-  ObjectList candidates;
-  ObjectList preferred;
-  ObjectList& registry = Object::Registry();
-  for (int i = 0; i < registry.Count(); ++i) {
-    Object* object = registry.At(i);
-    if (!object) continue;
-    event->SetProbing();
-    event->ClearHandled();
-    SendEvn(*event, object);
-    if (event->IsHandled()) {
-      candidates.Add(object);
-      if (event->IsPreferred()) {
-        preferred.Add(object);
-        event->ClearPreferred();
-      }
-    }
-  }
-  event->ClearProbing();
-  if (candidates.Count() == 0) return nullptr;
-  event->flags = flags;
-  ObjectList& pool = preferred.Count() > 0 ? preferred : candidates;
-  return pool.At(Random(pool.Count()));
-}
+Object* ResolveTarget(Evn* event) { return ResolveTarget(event, ObjectParms()); }
