@@ -75,6 +75,9 @@ class ImgGeometry {
   QImage::Format QImageFormat() const;
 };
 
+class Angle;
+class Painter;
+
 class Image {
  public:
   enum : quint16 { FlagBorrowed = 0x0001, FlagBgr = 0x0010 };
@@ -172,8 +175,9 @@ class Image {
   // rectangle without pixels.
   Image* Crop(const Rect& rect) const;
   // Destination and source rectangles from the parameters: copied when sizes
-  // and channel counts agree; otherwise the engine would scale, and while it
-  // cannot draw the result is UnfitError.
+  // and channel counts agree; otherwise drawn scaled (smoothly with the smooth
+  // flag) by the engine. UnfitError while the painter side is not plugged in
+  // (gImgScaledDraw) and for a grey destination, which Qt cannot paint on.
   Error Draw(Image& dst, const ImgParms& parms) const;
   // "Trim": cropped to the pixels whose channel differs from the background
   // (1 x 1 when none does); with deleteThis this image is deleted, also when
@@ -193,6 +197,29 @@ class Image {
   static Error Rotate(Image** image, int degrees, int flags = 0);
 
   // ---- end of copies, crops and rotation ----
+
+  // ==== Drawing with a painter ====
+  // These live in image/paint (library ze4_image_paint), beside the window
+  // layer's Painter that this library must not reach.
+
+  // The whole image turned by the angle about the centre, drawn at the point
+  // into the destination image (or onto whatever the painter paints on)
+  // with the opacity. The painter form sets the opacity back to 1 when it
+  // changed it.
+  void DrawRotated(Image& destination, const Angle& angle, const Point& at, const Point& centre,
+                   float opacity) const;
+  void DrawRotated(const Angle& angle, const Point& at, Painter& painter, const Point& centre,
+                   float opacity) const;
+  // Covers the area (null: the painter's device) with this image as tile,
+  // shifted by the offset; tiles are not cut at the area's right and bottom
+  // edges. Mirroring flips tiles in odd columns left to right and those in
+  // odd rows top to bottom.
+  void DrawTiled(Painter& painter, const Rect* area, const Point& offset, bool mirror) const;
+  // Clears the image and renders the icon description (items joined by "+")
+  // over all of it through the icon code's hooks (Ze4/win/PainterGraphics.h).
+  void DrawGraphics(const String& spec);
+
+  // ---- end of drawing with a painter ----
   //
   // The sections below each hold one family of named operations. Keep each
   // family's declarations inside its own section.

@@ -2,6 +2,7 @@
 // parameters, saving, and turning by quarter turns.
 
 #include <cstring>
+#include <memory>
 
 #include "Ze4/sys/Angle.h"
 #include "image/Image.h"
@@ -56,14 +57,29 @@ Image* Image::Crop(const Rect& rect) const {
   return part;
 }
 
+void (*gImgScaledDraw)(Image* destination, const Image& source, ImgParms& parms) = nullptr;
+
 Error Image::Draw(Image& dst, const ImgParms& parms) const {
   const Rect dstRect = parms.DstRect(dst);
   const Rect srcRect = parms.SrcRect(*this);
   if (dstRect.width == srcRect.width && dstRect.height == srcRect.height && Format() == dst.Format())
     return Copy(dstRect.TopLeft(), dst, &srcRect);
-  // Scaling and channel conversion are the engine's drawing, which this
-  // engine does not offer yet.
-  return UnfitError("Draw");
+  // Scaling and channel conversion are the painter's; Qt cannot paint on a
+  // grey (Indexed8) picture, so such a destination would silently stay as it was.
+  if (!gImgScaledDraw || dst.Format() == 1) return UnfitError("Draw");
+  if (!Bits() || !dst.Bits()) return NoMemoryError();
+  ImgParms scaled(parms);
+  scaled.dst = dstRect;
+  scaled.src = srcRect;
+  if (&dst == this) {
+    // Reading the pixels that the same drawing overwrites would smear them.
+    std::unique_ptr<Image> copy(Clone());
+    if (!copy || !copy->IsValid()) return NoMemoryError();
+    gImgScaledDraw(&dst, *copy, scaled);
+  } else {
+    gImgScaledDraw(&dst, *this, scaled);
+  }
+  return Error();
 }
 
 Image* Image::Trim(Channel channel, int background, bool deleteThis) {

@@ -10,6 +10,9 @@
 #include "Ze4/sys/String.h"
 
 class Angle;
+class Painter;
+class Point;
+class Rect;
 class Image;
 class ImgGeometry;
 class ImgParms;
@@ -37,9 +40,29 @@ class ImgEngine {
   virtual bool GetClipboard(Image* image) = 0;
   virtual void SetClipboard(Image* image) = 0;
   virtual Error Rotate(Image* destination, Image* source, const Angle& angle, int flags) = 0;
+
+  // ---- Drawing with a painter ----
+  // Defined in image/paint (ze4_image_paint), beside the window layer's
+  // Painter, which this library must not reach.
+  // The parameters' source rectangle scaled into their destination one; a
+  // null destination becomes, in the caller's record, the whole destination.
+  void Draw(Image* destination, const Image& source, ImgParms& parms);
+  // The source rectangle (null: all) scaled into the destination rectangle;
+  // flags are for other engines.
+  void DrawPart(Image* destination, const Rect& dstRect, const Image& source, const Rect& srcRect, int flags);
+  // Replaces the painter's world transform by a turn about the centre, then
+  // draws the whole image unscaled at the point.
+  void DrawRotated(const Angle& angle, const Point& at, const Image& source, Painter& painter,
+                   const Point& centre);
 };
 
 extern ImgEngine* gImgEngine;
+
+// How the image library itself reaches ImgEngine::Draw when it must scale or
+// convert (Image::Draw, Image::CopyTo): the painter side plugs it in
+// (PlugImagePainter, image/paint/ImagePaint.h). Null until then; what would
+// need it then fails with Image::UnfitError.
+extern void (*gImgScaledDraw)(Image* destination, const Image& source, ImgParms& parms);
 
 // Where the image library writes its debug log lines. The application plugs
 // its debug log in; null writes nothing.
