@@ -122,6 +122,25 @@ class TestImagePaint : public QObject {
     QVERIFY(!Painted(*target, 5, 5));
   }
 
+  void rotatedIntoImageWithOpacity() {
+    auto source = MakeFilled(2, 2, 4, Color(kRed));
+    auto target = Canvas(6, 6);
+    source->DrawRotated(*target, Degree(0), Point(1, 1), Point(0, 0), 0.5f);
+    QVERIFY(qAbs(PixelOf(*target, 1, 1).alpha() - 128) <= 1);
+    QVERIFY(!Painted(*target, 3, 3));
+  }
+
+  void rotatedReplacesTheTransformSetBefore() {
+    auto source = MakeFilled(2, 2, 4, Color(kRed));
+    auto target = Canvas(8, 8);
+    Painter p(*target);
+    p.Qp()->translate(4, 4);
+    source->DrawRotated(Degree(0), Point(1, 1), p, Point(3, 3), 1.0f);
+    p.Qp()->end();
+    QCOMPARE(PixelOf(*target, 1, 1), kRed);
+    QVERIFY(!Painted(*target, 5, 5));
+  }
+
   void rotatedOntoPainterRestoresOpacity_data() {
     QTest::addColumn<float>("opacity");
     QTest::addColumn<double>("after");
