@@ -1,10 +1,9 @@
 #include "Ze4/win/Glyph.h"
 
-#include <QtGui/QPainter>
-#include <QtGui/QPaintDevice>
 
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/System.h"
+#include "Ze4/win/Painter.h"
 
 namespace {
 
@@ -269,26 +268,10 @@ void GlyphCache::Evict(const String& keep) {
 
 // ---- Drawing ----
 
-void FillGlyphPathFit(QPainter& qp, const QPainterPath& path, const RectF& rect) {
-  if (path.isEmpty() || !(rect.width > 0) || !(rect.height > 0)) return;
-  const QRectF bounds = path.boundingRect();
-  const bool wide = bounds.width() > 0, high = bounds.height() > 0;
-  if (!wide && !high) return;
-  double f;
-  if (wide && high) f = qMin(rect.width / bounds.width(), rect.height / bounds.height());
-  else if (wide) f = rect.width / bounds.width();
-  else f = rect.height / bounds.height();
-  const double w = bounds.width() * f, h = bounds.height() * f;
-  qp.save();
-  qp.translate(rect.x + (rect.width - w) / 2 - bounds.x() * f, rect.y + (rect.height - h) / 2 - bounds.y() * f);
-  qp.scale(f, f);
-  qp.fillPath(path, qp.brush());
-  qp.restore();
-}
-
-void DrawGlyph(QPainter& qp, const String& givenName, const GraphicsParms& gp) {
+void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& gp) {
   const String name = givenName.contains('/') ? givenName : String(":/resources/" + givenName);
   GlyphCache& cache = GlyphCache::Program();
+  // Our own reference keeps the glyph alive even if a later insertion evicts it.
   GlyphCache::GlyphRef g = cache.Find(name);
   if (!g) {
     g.reset(new SvgGlyph(name, String()));
@@ -298,23 +281,26 @@ void DrawGlyph(QPainter& qp, const String& givenName, const GraphicsParms& gp) {
     }
     cache.Insert(name, g);
   }
-  qp.save();
-  QPaintDevice* device = qp.device();
-  if (gp.mirror.x != 0 && device) {
-    qp.scale(-1, 1);
-    qp.translate(-device->width(), 0);
-  }
-  if (gp.mirror.y != 0 && device) {
-    qp.scale(1, -1);
-    qp.translate(0, -device->height());
-  }
-  qp.setBrush(gp.useBrush.IsSet() ? gp.brush : QBrush(QColor(gp.colour), Qt::SolidPattern));
-  qp.setRenderHint(QPainter::Antialiasing, !gp.noAntialias.IsSet());
   float s = gp.scale;
   if (g->Scale() != 1.0f) s *= g->Scale();
   const RectF& in = gp.rect;
   const RectF r(in.x + (in.width - in.width * s) / 2, in.y + (in.height - in.height * s) / 2, in.width * s,
                 in.height * s);
-  for (int i = 0; i < g->PathCount(); ++i) FillGlyphPathFit(qp, *g->PathAt(i), r);
-  qp.restore();
+  // A degenerate target would give a singular transform; nothing would show.
+  if (!(r.width > 0) || !(r.height > 0)) return;
+  // Mirroring, brush and hints are this drawing's own; callers keep theirs.
+  PainterSave keep(painter);
+  QPainter* qp = painter.Qp();
+  const Size device = painter.DeviceSize();
+  if (gp.mirror.x != 0) {
+    qp->scale(-1, 1);
+    qp->translate(-device.x, 0);
+  }
+  if (gp.mirror.y != 0) {
+    qp->scale(1, -1);
+    qp->translate(0, -device.y);
+  }
+  painter.SetBrush(gp.useBrush.IsSet() ? gp.brush : Brush(gp.colour));
+  painter.SetAntialias(!gp.noAntialias.IsSet());
+  for (int i = 0; i < g->PathCount(); ++i) painter.FillPathFit(*g->PathAt(i), r);
 }

@@ -17,7 +17,7 @@
 #include "Ze4/sys/tPoint.h"
 #include "Ze4/sys/tRect.h"
 
-class QPainter;
+class Painter;
 
 // One loaded glyph file: all its path data as one outline.
 class SvgGlyph {
@@ -83,8 +83,6 @@ double ReadNumber(const String& text, int& pos);
 
 // Fills the glyph of the file (":/resources/" in front of a name without "/")
 // into the parameters' rectangle. The painter's transform, brush and hints
-// are as they were afterwards; a file that cannot be opened draws nothing.
-void DrawGlyph(QPainter& qp, const String& name, const GraphicsParms& gp);
-// The path scaled uniformly to fit the rectangle, centred, filled with the
-// painter's brush. Empty paths and empty rectangles draw nothing.
-void FillGlyphPathFit(QPainter& qp, const QPainterPath& path, const RectF& rect);
+// are as they were afterwards; a file that cannot be opened, an empty
+// rectangle and a zero scale draw nothing.
+void DrawGlyph(Painter& painter, const String& name, const GraphicsParms& gp);

@@ -4,9 +4,10 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/win/Glyph.h"
+#include "Ze4/win/Painter.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
-#include "tests/Ze4/win/GlyphTestKit.h"
+#include "tests/Ze4/win/PainterTestKit.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ class TestGlyph : public QObject {
     QImage image(24, 24, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
-      QPainter qp(&image);
+      Painter painter(image);
+      QPainter& qp = *painter.Qp();
       qp.translate(0.5, 0);
       const QTransform before = qp.transform();
       qp.setBrush(Qt::green);
@@ -197,12 +199,12 @@ class TestGlyph : public QObject {
       gp.rect = RectF(rect);
       gp.mirror = Point(mirrorX, 0);
       gp.colour = Color(200, 0, 0);
-      DrawGlyph(qp, String(dir.filePath("arrow.svg")), gp);
+      DrawGlyph(painter, String(dir.filePath("arrow.svg")), gp);
       // The painter is left as it was found.
       QCOMPARE(qp.transform(), before);
       QCOMPARE(qp.brush().color(), QColor(Qt::green));
     }
-    ZE4_GLYPH_GOLDEN(image, golden);
+    ZE4_COMPARE_GOLDEN(image, golden);
   }
 
   void DrawsNothingForEmptyInput_data() {
@@ -225,11 +227,11 @@ class TestGlyph : public QObject {
     QImage image(12, 12, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
-      QPainter qp(&image);
+      Painter painter(image);
       GraphicsParms gp;
       gp.rect = RectF(rect);
       gp.scale = scale;
-      DrawGlyph(qp, String(dir.filePath("e.svg")), gp);
+      DrawGlyph(painter, String(dir.filePath("e.svg")), gp);
     }
     QImage blank(12, 12, QImage::Format_ARGB32);
     blank.fill(Qt::transparent);
@@ -246,10 +248,10 @@ class TestGlyph : public QObject {
     QImage image(12, 12, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
-      QPainter qp(&image);
+      Painter painter(image);
       GraphicsParms gp;
       gp.rect = RectF(0, 0, 12, 12);
-      DrawGlyph(qp, String("ze4-test-r.svg"), gp);
+      DrawGlyph(painter, String("ze4-test-r.svg"), gp);
     }
     QCOMPARE(image.pixelColor(6, 6), QColor(0, 0, 0));
   }
