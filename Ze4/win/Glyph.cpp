@@ -1,5 +1,6 @@
 #include "Ze4/win/Glyph.h"
 
+#include <QtGui/QTransform>
 
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/System.h"
@@ -268,6 +269,29 @@ void GlyphCache::Evict(const String& keep) {
 
 // ---- Drawing ----
 
+namespace {
+
+// The path scaled uniformly to fit the rectangle and centred in it. Mapping
+// the path rather than the painter keeps a gradient or pattern brush in the
+// caller's coordinates, where it was laid out. Empty when there is nothing to
+// scale (no extent on either axis).
+QPainterPath FittedPath(const QPainterPath& path, const RectF& rect) {
+  if (path.isEmpty()) return QPainterPath();
+  const QRectF bounds = path.boundingRect();
+  // A straight line has no extent on one axis and fits by the other.
+  const bool wide = bounds.width() > 0, high = bounds.height() > 0;
+  if (!wide && !high) return QPainterPath();
+  double f;
+  if (wide && high) f = qMin(rect.width / bounds.width(), rect.height / bounds.height());
+  else if (wide) f = rect.width / bounds.width();
+  else f = rect.height / bounds.height();
+  const double dx = rect.x + (rect.width - bounds.width() * f) / 2 - bounds.x() * f;
+  const double dy = rect.y + (rect.height - bounds.height() * f) / 2 - bounds.y() * f;
+  return QTransform(f, 0, 0, f, dx, dy).map(path);
+}
+
+}  // namespace
+
 void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& gp) {
   const String name = givenName.contains('/') ? givenName : String(":/resources/" + givenName);
   GlyphCache& cache = GlyphCache::Program();
@@ -302,5 +326,8 @@ void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& g
   }
   painter.SetBrush(gp.useBrush.IsSet() ? gp.brush : Brush(gp.colour));
   painter.SetAntialias(!gp.noAntialias.IsSet());
-  for (int i = 0; i < g->PathCount(); ++i) painter.FillPathFit(*g->PathAt(i), r);
+  for (int i = 0; i < g->PathCount(); ++i) {
+    const QPainterPath fitted = FittedPath(*g->PathAt(i), r);
+    if (!fitted.isEmpty()) qp->fillPath(fitted, qp->brush());
+  }
 }
