@@ -11,11 +11,11 @@ Application* ShellApp::Create(AppCreateRecord& record) { return new ShellApp(rec
 void ShellApp::Define(AppDefinition& definition) {
   definition.appName = "Tesselmarquin";
   definition.productCode = "Kwzl5";
-  definition.version.Set(5, 2, 4, 5);
+  definition.version.Set(TM_VERSION_MAJOR, TM_VERSION_MINOR, TM_VERSION_PATCH, TM_VERSION_TWEAK);
   definition.iconName = "kw256";
   definition.year = "2020";
   definition.defaultsMask = 15;
-  definition.defaultsText = "5.2.4.5";
+  definition.defaultsText = TM_VERSION_TEXT;
   definition.productTitle = "Tesselmarquin 5";
   definition.editionCode = "DE5";
   definition.editionCode2 = "DE5***";

@@ -1,6 +1,7 @@
 // Program entry of the game. Until the game's own application class exists,
 // a small shell application shows what the framework can do so far.
 
+#include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/Language.h"
 #include "Ze4/win/ProgramEntry.h"
 #include "app/ShellApp.h"

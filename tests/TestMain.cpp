@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "tests/LsanSuppressions.h"
+#include "Ze4/sys/LsanSuppressions.h"
 #include "tests/TestRegistry.h"
 
 #if defined(ZE4_TEST_APPLICATION)

@@ -25,6 +25,7 @@
 #include "Ze4/win/WebUrl.h"
 #include "Ze4/win/Window.h"
 #include "Ze4/win/cUi.h"
+#include "image/ImgEngine.h"
 
 namespace {
 // Runs on the ending worker thread, which may only post.
@@ -160,6 +161,9 @@ void Application::Publish() {
   InputLink::dragState = &drag;
   InputLink::wheelStep = &wheelStep;
   InputLink::stateWord = &stateWord;
+  // The picture engine's warnings (formats it cannot read, decoders that
+  // gave up) go to the debug log like everyone else's.
+  gImgLogLine = [](const String& line) { LogLine(line); };
   app = this;
   Thread::SetEndNotifier(&PostThreadEnded);
   InstallShellErrorReporter();  // errors: box on the main thread, posted from others
@@ -174,6 +178,7 @@ void Application::Unpublish() {
   InputLink::dragState = nullptr;
   InputLink::wheelStep = nullptr;
   InputLink::stateWord = nullptr;
+  gImgLogLine = nullptr;
   AppLink::application = nullptr;
   AppLink::preHandlers = nullptr;
   AppHooks::ApplicationDestroyed();

@@ -22,7 +22,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/ProgramEntry.h"
-#include "tests/LsanSuppressions.h"
+#include "Ze4/sys/LsanSuppressions.h"
 
 namespace {
 

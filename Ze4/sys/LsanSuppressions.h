@@ -1,7 +1,8 @@
 #pragma once
 // Built-in LeakSanitizer suppressions for what Qt's platform plug-ins keep
-// until the process ends, so that running a test executable by hand reports
-// the same as running it under CTest. Included once per executable.
+// until the process ends, so that a sanitized build of the game or of a test
+// reports only our own leaks, however it is started. Included once per
+// executable, in the file that holds main.
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions() {
