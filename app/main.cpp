@@ -5,10 +5,13 @@
 #include "Ze4/win/Language.h"
 #include "Ze4/win/ProgramEntry.h"
 #include "app/ShellApp.h"
+#include "image/paint/ImagePaint.h"
 
 int main(int argc, char** argv) {
   // The language choice, the translator loader and the translated error
   // texts plug into the shell before the application exists.
   InstallLanguageSupport();
+  // Scaled and converting picture draws go through the painter.
+  PlugImagePainter();
   return RunProgram(argc, argv, &ShellApp::Create);
 }
