@@ -59,6 +59,7 @@ void ApplyHints(QFont& font, const FontParms& parms) {
 }  // namespace
 
 QFont& FontParms::ApplyTo(QFont& font) const {
+  if (!fitRect.IsNull()) return FitFont(font, *this);
   if (!family.isEmpty()) font.setFamily(family);
   ApplyHints(font, *this);
   SetFontSize(font, size);

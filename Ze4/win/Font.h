@@ -45,7 +45,8 @@ class FontParms : public Parameters {
   unsigned italic = 0;
   unsigned fixedPitch = 0;
   unsigned kerning = 0;
-  // All zero: no fitting.
+  // All zero: no fitting. Otherwise the size shrinks until the text,
+  // measured with the painter and the text flags, fits the rectangle.
   RectF fitRect;
   // Margins of the fitted text, as fractions of the pixel size.
   PointF margin;
@@ -78,3 +79,6 @@ QFont MakeFont(const String& family, const FontSize& size, int weight, bool ital
 int FontHeight(const QFont& font);
 // The advance of the whole text, in pixels.
 int TextWidth(const QFont& font, const String& text);
+// Shrinks the font until parms.text fits parms.fitRect (measured with
+// parms.painter), or until the size drops below 1.
+QFont& FitFont(QFont& font, const FontParms& parms);
