@@ -19,7 +19,9 @@ RectF DrawText(Painter& painter, const String& text, const TextParms& tp);
 // With the record's rectangle and flags replaced by these.
 RectF DrawText(Painter& painter, const String& text, const RectF& rect, int flags, const TextParms& tp);
 // The measured box of the text inside the record's rectangle less its
-// margins; wrapped text is made as narrow as it goes without growing taller.
+// margins, grown by the margins again; nothing is drawn. Wrapped text is
+// tried narrower one line height at a time until its bottom reaches the
+// first measurement's.
 RectF DrawTextBox(Painter& painter, const String& text, const TextParms& tp);
 // A font size and a box for the text: the font shrinks until the text fits
 // xt.rect; a text that fits at once gets a box of fp.aspect. xt.rect

@@ -306,6 +306,26 @@ class TestMarkupText : public QObject {
     QCOMPARE(rich.result.y, 10.0f);
   }
 
+  // Rich text has no pen of its own: its text takes the record's colour.
+  void richTextTakesTheTextColour() {
+    const QFont font = TestFont(30);
+    TextParms tp;
+    tp.SetFont(&font).SetRect(RectF(10, 10, 180, 60));
+    tp.options |= TextParms::OptRich;
+    tp.textColor = Color(255, 0, 0, 255);
+    const Drawing d = Draw("<b>III</b>", tp);
+    QVERIFY(d.painted.width > 0);
+    int red = 0, other = 0;
+    for (int y = d.painted.y; y < d.painted.y + d.painted.height; ++y)
+      for (int x = d.painted.x; x < d.painted.x + d.painted.width; ++x) {
+        const QColor c = ze4test::PixelOf(*d.image, x, y);
+        if (c.alpha() < 255) continue;
+        (c.red() > 200 && c.green() < 50 && c.blue() < 50 ? red : other)++;
+      }
+    QVERIFY(red > 0);
+    QCOMPARE(other, 0);
+  }
+
   void sizeMarksScaleTheRichLayout() {
     TextParms tp;
     tp.SetRect(RectF(0, 0, 400, 300)).SetMeasureOnly(true);
