@@ -292,6 +292,11 @@ QPainterPath FittedPath(const QPainterPath& path, const RectF& rect) {
 
 }  // namespace
 
+RectF ScaledAboutCentre(const RectF& rect, float factor) {
+  const float w = rect.width * factor, h = rect.height * factor;
+  return RectF(rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h);
+}
+
 void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& gp) {
   const String name = givenName.contains('/') ? givenName : String(":/resources/" + givenName);
   GlyphCache& cache = GlyphCache::Program();
@@ -307,9 +312,7 @@ void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& g
   }
   float s = gp.scale;
   if (g->Scale() != 1.0f) s *= g->Scale();
-  const RectF& in = gp.rect;
-  const RectF r(in.x + (in.width - in.width * s) / 2, in.y + (in.height - in.height * s) / 2, in.width * s,
-                in.height * s);
+  const RectF r = ScaledAboutCentre(gp.rect, s);
   // A degenerate target would give a singular transform; nothing would show.
   if (!(r.width > 0) || !(r.height > 0)) return;
   // Mirroring, brush and hints are this drawing's own; callers keep theirs.

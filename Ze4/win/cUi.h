@@ -8,8 +8,10 @@
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Color.h"
+#include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
 
+class Painter;
 class QWidget;
 
 class cUi : public Object {
@@ -24,6 +26,14 @@ class cUi : public Object {
   float Size(int which);
   // The base size times factor: the way every physical size is given.
   float Scaled(float factor);
+
+  // Draws the named symbol into the rectangle in one colour: the line
+  // symbols "+", "x" and "X", "-", "V" (tick), "v" (down chevron), "<", ">"
+  // and "Q" (square); "i" and "?" as bold serif letters; a name ending in
+  // "svg" as a glyph (from ":/icons/" without a folder); any other name as
+  // the picture ":/icons/<name>.png". Names are case-sensitive. False only
+  // when that picture does not exist. The painter is left as it was found.
+  bool DrawSymbol(Painter& painter, const RectF& rect, const String& symbol, const Color& colour);
 
   // The widget whose area the metrics are based on; null for the screen.
   QWidget* reference = nullptr;
