@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "Ze4/obj/ScreenMetric.h"
-#include "Ze4/win/Font.h"
 #include "Ze4/win/Glyph.h"
 #include "Ze4/win/Painter.h"
+#include "Ze4/win/SymbolText.h"
 #include "Ze4/win/cUi.h"
 #include "image/Image.h"
 
@@ -70,20 +70,6 @@ bool DrawLineSymbol(Painter& p, const RectF& q, const String& s) {
   return true;
 }
 
-void DrawLetterSymbol(Painter& p, const RectF& q, const String& s, const Color& colour) {
-  FontParms fp;
-  fp.family = String("Times New Roman");
-  fp.weight = 75;
-  fp.SetPixelSize(int(q.height));
-  fp.fitRect = ScaledAboutCentre(q, 0.9f);
-  fp.text = s;
-  fp.textFlags = Qt::AlignHCenter | Qt::AlignVCenter;
-  fp.painter = &p;
-  p.SetFont(fp.GetFont());
-  p.SetPen(QPen(QColor(colour)));
-  p.DrawTextIn(s, q, Qt::AlignHCenter | Qt::AlignVCenter);
-}
-
 }  // namespace
 
 bool cUi::DrawSymbol(Painter& painter, const RectF& q, const String& symbol, const Color& colour) {
@@ -96,7 +82,7 @@ bool cUi::DrawSymbol(Painter& painter, const RectF& q, const String& symbol, con
 
   if (DrawLineSymbol(painter, q, symbol)) return true;
   if (symbol == "i" || symbol == "?") {
-    DrawLetterSymbol(painter, q, symbol, colour);
+    DrawSymbolLetter(painter, q, symbol, colour);
     return true;
   }
   if (symbol.endsWith("svg")) {
