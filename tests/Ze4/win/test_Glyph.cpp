@@ -207,6 +207,36 @@ class TestGlyph : public QObject {
     ZE4_COMPARE_GOLDEN(image, golden);
   }
 
+  // A lower-left triangle in the top-left quarter, mirrored within the
+  // whole 24 x 24 picture.
+  void MirrorsWithinTheDevice_data() {
+    QTest::addColumn<QPoint>("mirror");
+    QTest::addColumn<QPoint>("painted");
+    QTest::addColumn<QPoint>("empty");
+    QTest::newRow("as it is") << QPoint(0, 0) << QPoint(1, 10) << QPoint(10, 1);
+    QTest::newRow("left to right") << QPoint(1, 0) << QPoint(22, 10) << QPoint(13, 1);
+    QTest::newRow("top to bottom") << QPoint(0, 1) << QPoint(1, 13) << QPoint(10, 22);
+    QTest::newRow("both") << QPoint(1, 1) << QPoint(22, 13) << QPoint(13, 22);
+  }
+  void MirrorsWithinTheDevice() {
+    QFETCH(QPoint, mirror);
+    QFETCH(QPoint, painted);
+    QFETCH(QPoint, empty);
+    QTemporaryDir dir;
+    ze4test::WriteFile(dir.filePath("t.svg"), "<path d=\"M0,0 L0,8 L8,8 z\"/>");
+    QImage image(24, 24, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+      Painter painter(image);
+      GraphicsParms gp;
+      gp.rect = RectF(0, 0, 12, 12);
+      gp.mirror = Point(mirror.x(), mirror.y());
+      DrawGlyph(painter, String(dir.filePath("t.svg")), gp);
+    }
+    QCOMPARE(image.pixelColor(painted).alpha(), 255);
+    QCOMPARE(image.pixelColor(empty).alpha(), 0);
+  }
+
   void DrawsNothingForEmptyInput_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QRectF>("rect");

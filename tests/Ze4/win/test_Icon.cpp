@@ -159,10 +159,10 @@ class TestIcon : public QObject {
   void GlyphIconIsDrawn() {
     QTemporaryDir dir;
     ze4test::WriteFile(dir.filePath("sq.svg"), SquareFile);
-    const Icon icon(String(dir.filePath("sq.svg") + "#00ff00"), Size(0, 0), 1.0f);
+    const Icon icon(String(dir.filePath("sq.svg") + "#ff0000"), Size(0, 0), 1.0f);
     const QImage picture = icon.pixmap(32, 32).toImage();
     QCOMPARE(picture.size(), QSize(32, 32));
-    QCOMPARE(picture.pixelColor(16, 16), QColor(0, 255, 0));
+    QCOMPARE(picture.pixelColor(16, 16), QColor(255, 0, 0));
   }
 
   void MissingResourceGivesEmptyIcon() {
