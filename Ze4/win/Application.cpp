@@ -21,6 +21,7 @@
 #include "Ze4/win/DirLocations.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/ErrorBox.h"
+#include "Ze4/win/PropertyStore.h"
 #include "Ze4/win/StdDirs.h"
 #include "Ze4/win/WebUrl.h"
 #include "Ze4/win/Window.h"
@@ -141,6 +142,8 @@ Application::~Application() {
   translator.reset();
   delete bindings;
   bindings = nullptr;
+  delete properties;
+  properties = nullptr;
   commonSettings.reset();
   userSettings.reset();
   smallFont.reset();
@@ -214,7 +217,7 @@ void Application::SetTranslator(Translator* replacement) {
 }
 
 void Application::Flush() {
-  // The property store writes its kept entries back here once it exists.
+  if (properties) properties->SaveChanged();
   if (commonSettings) commonSettings->sync();
   if (userSettings) userSettings->sync();
 }

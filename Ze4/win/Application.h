@@ -36,7 +36,7 @@ class AWidget;
 class Clock;
 class CommandBinding;
 class Help;
-class PropsOfId;
+class PropsOfIdStore;
 class Window;
 class cUi;
 
@@ -165,8 +165,18 @@ class Application : public TQApplication, public AppDefinition {
   TimeMark& StartMark() { return startMark; }
   SharedMemory& InstanceMemory() { return sharedMemory; }
   Macro& AppMacro() { return macro; }
-  // The property store; null until the start-up creates one.
-  ArrayP<PropsOfId>* Properties() const { return properties; }
+  // The property store; null until the start-up creates one. The
+  // application deletes the store it holds at its end; a store that goes
+  // earlier takes itself out.
+  PropsOfIdStore* Properties() const { return properties; }
+  void SetProperties(PropsOfIdStore* store) { properties = store; }
+  // Called when the application's properties are read for the first time.
+  virtual void PropertiesLoaded() {}
+  // The per-installation default switch n of the name, kept in the group
+  // "defs" of the common settings; false without common settings.
+  bool DefaultFlag(int n, const String& name);
+  // The number kept under "defs"/name; 0 without common settings.
+  int DefaultNumber(int n, const String& name);
   Help* HelpObject() const { return help; }
   Window* MainWindow() const { return mainWindow; }
   void SetMainWindow(Window* window) { mainWindow = window; }
@@ -222,8 +232,7 @@ class Application : public TQApplication, public AppDefinition {
   Point lastPointerPos;
   std::unique_ptr<Settings> commonSettings;
   std::unique_ptr<Settings> userSettings;
-  // Created by the start-up of the property store's owner.
-  ArrayP<PropsOfId>* properties = nullptr;
+  PropsOfIdStore* properties = nullptr;
   std::unique_ptr<Clock> clock;
   // The metrics object made by the constructor, and the one published last.
   std::unique_ptr<cUi> ownUi;

@@ -1,6 +1,7 @@
 #include "Ze4/win/CommandBinding.h"
 
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/win/Translator.h"
 
 bool CommandBinding::IsMouse() const { return eventKind >= UsrMouMove && eventKind <= UsrMouExtraRelease; }
 
@@ -36,4 +37,16 @@ CommandBinding* FindBindingOfKey(const CommandBindings* list, const BindingKey& 
 String ShortcutText(const CommandBinding* binding) {
   if (!binding || binding->IsMouse()) return String();
   return KeyText(binding->modifiers, binding->code);
+}
+
+String MouseBindingText(const CommandBinding& binding) {
+  // A mouse binding keeps its keyboard modifiers where a key binding keeps
+  // the key, and its button where a key binding keeps the modifiers.
+  String text = KeyText(binding.code & ModifierMask, 0);
+  int click = 0;
+  if (binding.eventKind == UsrMouPress && binding.modifiers == 0) click = 315;
+  if (binding.eventKind == UsrMouPress && binding.modifiers == 1) click = 316;
+  if (binding.eventKind == UsrMouDoubleClick && binding.modifiers == 0) click = 317;
+  if (click) text += Tr(click);
+  return text;
 }

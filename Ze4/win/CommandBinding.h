@@ -57,3 +57,7 @@ CommandBinding* FindBindingOfKey(const CommandBindings* list, const BindingKey& 
 // the text of the click, which needs the translator, so they give an empty
 // text here.
 String ShortcutText(const CommandBinding* binding);
+// The wording of a mouse binding: its modifier keys, then the text of the
+// click (text 315 for a left press, 316 for a right press, 317 for a left
+// double click).
+String MouseBindingText(const CommandBinding& binding);
