@@ -1,10 +1,27 @@
 #include "Ze4/win/AWidget.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/Window.h"
 #include "Ze4/win/WidgetCoords.h"
 
-Value IdWithValue::GetValue() { return Value(0); }
+namespace {
+AWidget::WidgetGoneHook tipForgetter = nullptr;
+
+// A colour as a style sheet reads it: translucent ones with their alpha
+// first, the order Qt's parser expects of eight hex digits.
+QString StyleColour(const QColor& colour) {
+  return colour.alpha() == 255 ? colour.name(QColor::HexRgb) : colour.name(QColor::HexArgb);
+}
+}  // namespace
+
+Value IdWithValue::GetValue() { return Value(); }
 
 String IdWithValue::GetText() { return String(GetValue().variant.toString()); }
 
@@ -17,10 +34,13 @@ void IdWithValue::SetText(const String& text) {
 AWidget::AWidget(IdNum id, Object* owner, const WPrms& prms, int kind)
     : IdWithValue(owner, &this->prms), prms(prms), kind(quint16(kind)) {
   this->id = id;
-  widgetState |= kBuilt;
 }
 
-AWidget::~AWidget() = default;
+AWidget::~AWidget() {
+  if (tipForgetter) tipForgetter(this);
+}
+
+void AWidget::SetTipForgetter(WidgetGoneHook hook) { tipForgetter = hook; }
 
 RectGlobal AWidget::GetRectGlobal() const { return RectGlobal(RectF(GlobalRect())); }
 
@@ -35,8 +55,141 @@ void AWidget::UpdateRect(const RectF& rect) {
     widget->update(Rect::FromRectF(rect, true));
 }
 
-bool AWidget::SetAniValue(IdNum property, const QVariant& value) { return Object::SetAniValue(property, value); }
-
 QWidget* AWidget::ToQWidget(const AWidget* widget) {
   return dynamic_cast<QWidget*>(const_cast<AWidget*>(widget));
+}
+
+void AWidget::SetupWidget(const WPrms& given) {
+  QWidget* widget = ToQWidget(this);
+  if (!widget) return;
+  if (given.IsRectGiven()) widget->setContentsMargins(given.ContentsMargins());
+  const int numericId = id.Get();
+  if (given.IsOwnerDraw() || numericId == 237 || numericId == 238 || numericId == 239) controlState |= kOwnerDrawn;
+  widget->setMouseTracking(true);
+  if (given.font) {
+    widget->setFont(*given.font);
+  } else if (AWindow* parent = ParentWindow()) {
+    if (QWidget* parentWidget = ToQWidget(parent)) widget->setFont(parentWidget->font());
+  }
+  if (given.IsNoFocus()) widget->setFocusPolicy(Qt::NoFocus);
+  if (given.IsBold()) {
+    QFont bold = widget->font();
+    bold.setBold(true);
+    widget->setFont(bold);
+  }
+  if (given.IsHidden()) widget->hide();
+  if (given.captionLabel) {
+    if (QLabel* label = qobject_cast<QLabel*>(ToQWidget(given.captionLabel))) label->setBuddy(widget);
+    prms.captionLabel = given.captionLabel;
+  }
+  const Size minSize = WPrms::SizeInPixels(given.minSize, widget->font());
+  const Size maxSize = WPrms::SizeInPixels(given.maxSize, widget->font());
+  if (minSize.x != 0) widget->setMinimumWidth(minSize.x);
+  if (maxSize.x != 0) widget->setMaximumWidth(maxSize.x);
+  if (minSize.y != 0) widget->setMinimumHeight(minSize.y);
+  if (maxSize.y != 0) widget->setMaximumHeight(maxSize.y);
+  if (given.IsDisabled()) widget->setEnabled(false);
+  if (given.IsNoFrame())
+    if (QFrame* frame = qobject_cast<QFrame*>(widget)) frame->setFrameStyle(0);
+  if (given.IsTranslucent()) {
+    widget->setAttribute(Qt::WA_NoSystemBackground);
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+  }
+  if (given.IsMouseTransparent()) widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  if (given.textColor.isValid()) {
+    if (given.bgColor.isValid()) {
+      widget->setStyleSheet(QString("color: %1; background-color: %2;")
+                                .arg(StyleColour(given.textColor), StyleColour(given.bgColor)));
+    } else {
+      widget->setForegroundRole(QPalette::Window);
+      QPalette palette = widget->palette();
+      palette.setColor(QPalette::Window, given.textColor);
+      widget->setPalette(palette);
+    }
+  }
+  if (owner && numericId != 0) PostEvn(new CmdApplyGenericWPrms(id, owner, given), owner);
+}
+
+// --- Simple operations on the Qt widget ---
+
+void AWidget::SetFont(const QFont* font) {
+  if (QWidget* w = ToQWidget(this); w && font) w->setFont(*font);
+}
+
+void AWidget::SetWindowTitle(const String& title) {
+  if (QWidget* w = ToQWidget(this)) w->setWindowTitle(title);
+}
+
+void AWidget::SetFocus() {
+  if (QWidget* w = ToQWidget(this)) w->setFocus();
+}
+
+bool AWidget::IsVisible() const {
+  const QWidget* w = ToQWidget(this);
+  return w && w->isVisible();
+}
+
+bool AWidget::IsFullScreen() const {
+  const QWidget* w = ToQWidget(this);
+  return w && w->isFullScreen();
+}
+
+bool AWidget::IsMaximized() const {
+  const QWidget* w = ToQWidget(this);
+  return w && w->isMaximized();
+}
+
+void AWidget::ShowFullScreen() {
+  if (QWidget* w = ToQWidget(this)) w->setWindowState(Qt::WindowFullScreen);
+}
+
+void AWidget::ShowMaximized() {
+  if (QWidget* w = ToQWidget(this)) w->setWindowState(Qt::WindowMaximized);
+}
+
+void AWidget::ShowNormalState() {
+  if (QWidget* w = ToQWidget(this)) w->setWindowState(Qt::WindowNoState);
+}
+
+void AWidget::Move(const Point& pos) {
+  if (QWidget* w = ToQWidget(this)) w->move(pos);
+}
+
+Rect AWidget::Geometry() const { return GeometryOf(this); }
+
+void AWidget::SetVisible(bool on) {
+  if (QWidget* w = ToQWidget(this)) w->setVisible(on);
+}
+
+void AWidget::EnableWithCaption(bool on) {
+  if (QWidget* w = ToQWidget(this)) w->setEnabled(on);
+  if (QWidget* label = ToQWidget(prms.captionLabel)) label->setEnabled(on);
+}
+
+AWindow* AWidget::ParentWindow() const {
+  const QWidget* w = ToQWidget(this);
+  if (!w) return nullptr;
+  AWidget* parent = dynamic_cast<AWidget*>(w->parent());
+  return parent ? parent->AsWindow() : nullptr;
+}
+
+void AWidget::SetBaseBrush(const QBrush& brush) {
+  QWidget* w = ToQWidget(this);
+  if (!w) return;
+  QPalette palette = w->palette();
+  palette.setBrush(QPalette::Base, brush);
+  w->setPalette(palette);
+}
+
+void AWidget::SetTextColour(const Color& colour) {
+  QWidget* w = ToQWidget(this);
+  if (!w) return;
+  if (!colour.isValid()) {
+    w->setPalette(QApplication::palette(w));
+    return;
+  }
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Active, QPalette::WindowText, colour);
+  palette.setColor(QPalette::Active, QPalette::Text, colour);
+  w->setPalette(palette);
 }

@@ -1,19 +1,25 @@
 #pragma once
-// The framework part of every window and control: a numeric id, the
-// rectangle on the screen, animated properties and the Object event
-// interface. Every AWidget is also a QWidget (windows and controls both are);
-// ToQWidget is the one way from the framework part to the Qt widget.
+// The framework part of every window and control: a numeric id, a value, its
+// own copy of the creation record, the rectangle on the screen, animated
+// properties and the Object event interface. Every AWidget is also a QWidget
+// (windows and controls both are); ToQWidget is the one way from the
+// framework part to the Qt widget.
 
 #include <QtCore/QVariant>
 
+#include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/Value.h"
 #include "Ze4/obj/WPrms.h"
+#include "Ze4/sys/Color.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/tRect.h"
 
+class AniValue;
 class Animation;
 class AWindow;
+class QBrush;
+class QFont;
 class QWidget;
 
 // The id-and-value interface of every widget. The owner is the object given
@@ -24,7 +30,9 @@ class IdWithValue {
   explicit IdWithValue(Object* owner = nullptr, WPrms* prms = nullptr) : wprms(prms), owner(owner) {}
   virtual ~IdWithValue() = default;
 
-  // A widget without a value of its own answers the integer 0; the text and
+  // Controls take the value; a plain widget keeps none.
+  virtual void SetValue(const QVariant& value, const ValueSetOpts& opts) {}
+  // A widget without a value of its own answers an empty value; the text and
   // the double read whatever GetValue of the subclass answers.
   virtual Value GetValue();
   virtual String GetText();
@@ -57,7 +65,7 @@ class Animable {
  public:
   virtual ~Animable() = default;
   // Applies one animated value; false when the property is unknown.
-  virtual bool SetAniValue(IdNum property, const QVariant& value) = 0;
+  virtual bool SetAniValue(IdNum property, const AniValue& value) = 0;
   // One of the object's animations started (0), ended a cycle (1) or ended (2).
   virtual void AniEvent(int kind, Animation* animation) {}
 };
@@ -65,7 +73,30 @@ class Animable {
 class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public virtual Object {
  public:
   // Bits of the widget state word.
-  enum : quint16 { kBuilt = 0x1 };
+  enum : quint16 {
+    kFrameKnown = 0x2,     // shown once or measured off-screen
+    kMovesWithBody = 0x10  // a press on the background moves the window
+  };
+  // Bits of the control state word; the control classes own the others.
+  enum : quint16 { kOwnerDrawn = 0x1 };
+  // The kind numbers: 0 for windows, the others for controls.
+  enum Kind : quint16 {
+    KindWindow = 0,
+    KindLabel = 1,
+    KindButton = 2,
+    KindToolButton = 3,
+    KindCheckBox = 4,
+    KindRadioButton = 5,
+    KindGroupBox = 6,
+    KindEdit = 7,
+    KindTextEdit = 8,
+    KindListBox = 9,
+    KindComboBox = 10,
+    KindProgressBar = 11,
+    KindSlider = 12,
+    KindTabWidget = 13,
+    KindTextBrowser = 14,
+  };
 
   // kind: 0 for windows, the control kind for controls. The widget keeps its
   // own copy of the parameters.
@@ -84,18 +115,120 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // Repaints the rectangle, turned into whole pixels edge by edge; a null
   // rectangle repaints the whole widget.
   virtual void UpdateRect(const RectF& rect);
+  // The animated properties: 59 and 60 move the frame to a point (in the
+  // parent's and in screen coordinates), 61 and 62 set the frame rectangle
+  // the same two ways, 71 the opacity, 85 moves the pointer.
+  bool SetAniValue(IdNum property, const AniValue& value) override;
+  // The same with the value in a QVariant: a point, a rectangle or a number.
   bool SetAniValue(IdNum property, const QVariant& value) override;
 
-  bool IsBuilt() const { return (widgetState & kBuilt) != 0; }
+  // The set-up shared by windows and controls, run by their constructors
+  // once the Qt widget exists, with the record the creator passed: margins,
+  // the owner-drawn state, font, focus, visibility, the caption buddy, sizes,
+  // enabling, frame and transparency attributes, colours; a widget with an
+  // owner and an id then posts CmdApplyGenericWPrms to its owner.
+  void SetupWidget(const WPrms& given);
+
   int Kind() const { return kind; }
+  quint16 WidgetState() const { return widgetState; }
+  quint16 ControlState() const { return controlState; }
+  bool IsOwnerDrawn() const { return (controlState & kOwnerDrawn) != 0; }
+  bool IsFrameKnown() const { return (widgetState & kFrameKnown) != 0; }
+  bool MovesWithBody() const { return (widgetState & kMovesWithBody) != 0; }
+
+  // --- Simple operations on the Qt widget ---
+  // A null font changes nothing.
+  void SetFont(const QFont* font);
+  void SetWindowTitle(const String& title);
+  void SetFocus();
+  bool IsVisible() const;
+  bool IsFullScreen() const;
+  bool IsMaximized() const;
+  void ShowFullScreen();
+  void ShowMaximized();
+  void ShowNormalState();
+  void Move(const Point& pos);
+  Rect Geometry() const;
+  // Shows or hides without placing the window.
+  void SetVisible(bool on);
+  // Enables or disables the widget and its caption label alike.
+  void EnableWithCaption(bool on);
+  // The Qt parent as a framework window, or null.
+  AWindow* ParentWindow() const;
+  // The Base brush in every colour group.
+  void SetBaseBrush(const QBrush& brush);
+  // The text colour of the active group; an invalid colour gives the widget
+  // the application's palette back.
+  void SetTextColour(const Color& colour);
+
+  // --- Geometry, placement and visibility ---
+  // The frame rectangle in the parent's coordinates. A window never shown is
+  // measured by showing it off-screen once.
+  void FrameRect(Rect& out);
+  Rect GetFrameRect();
+  // The frame rectangle with its top-left in screen coordinates.
+  Rect MappedFrameRect();
+  // The geometry and the frame's margins around it, measured off-screen when
+  // the window was never shown.
+  void FrameMargins(Rect& geometry, Size& topLeft, Size& bottomRight);
+  // The frame's extra width and height.
+  Size FrameExtra();
+  // Moves the frame's top-left to the point.
+  void MoveFrameTo(const Point& pos);
+  // Places and shows the window as the record says; a hidden record hides.
+  void Show(const WPrms& prms);
+  // Ends a move of the window with the pointer, then hides.
+  void Hide();
+  // The frame rectangle in the parent's coordinates, and in the screen's.
+  void SetFrameRect(const RectF& rect);
+  void SetGlobalFrameRect(const Rect& rect);
+  void SetOpacity(float opacity);
+  // Repaints at once, then lets Qt deliver what is pending; a null
+  // rectangle is the whole widget.
+  void RepaintNow();
+  void RepaintRect(const Rect& rect = Rect());
+  // The screen that overlaps most with the mapped frame rectangle, or with
+  // the rectangle given instead; the first wins ties; 0 when none overlaps.
+  int ScreenOfWidget(const Rect& instead = Rect());
+  // The framework widget on the screen under the point (in this widget's
+  // coordinates), or its parent when that is one; out receives the point in
+  // the found widget's coordinates.
+  AWidget* WidgetAt(const Point& pos, Point& out);
+  // The pointer in this widget's coordinates.
+  void CursorPos(Point& out);
+  // Has the widget's cursor set anew: without a drag, a CmdSetCursor goes to
+  // the widget (posted when post is set).
+  void UpdateCursor(int unused, bool post);
+  void SetArrowCursor();
 
   // The QWidget that the framework widget also is; null for null and for a
   // framework widget that is no QWidget.
   static QWidget* ToQWidget(const AWidget* widget);
 
+  // Called by every widget's destructor, so that the tooltips forget a
+  // widget that goes; null calls nothing.
+  using WidgetGoneHook = void (*)(AWidget* widget);
+  static void SetTipForgetter(WidgetGoneHook hook);
+
  protected:
+  // Applies one animated property from its three possible readings.
+  bool ApplyAniValue(IdNum property, const PointF& point, const RectF& rect, double number);
+
   WPrms prms;
   quint16 widgetState = 0;
   quint16 controlState = 0;
   quint16 kind = 0;
 };
+
+// The anchor points of a rectangle by code: 1 centre, 2 top-left, 3
+// top-right, 4 bottom-right, 5 bottom-left, 10 to 13 the middles of the left,
+// top, right and bottom edges; (0, 0) for any other code.
+Point AnchorPoint(const Rect& rect, int code);
+// Moves the rectangle so that its anchor a lands on the bounds' anchor b,
+// plus the offset.
+void AlignAnchor(Rect& rect, int a, const Rect& bounds, int b, const Point& offset = Point());
+// Puts the window where the record's placement code says: 0 leaves it, 1
+// centres it, 2 top-left, 4 bottom-right, 11 top middle, in the first
+// screen's available area or, with the in-parent flag, in the parent
+// window's frame.
+void Place(AWidget* widget, const WPrms& prms);

@@ -33,6 +33,7 @@
 
 class AnimationDriver;
 class AWidget;
+class AWindow;
 class Clock;
 class CommandBinding;
 class Help;
@@ -181,6 +182,17 @@ class Application : public TQApplication, public AppDefinition {
   Window* MainWindow() const { return mainWindow; }
   void SetMainWindow(Window* window) { mainWindow = window; }
   ObjectList& ModalWindows() { return modalWindows; }
+  // The windows made with the stay-on-top style, and those of them hidden
+  // while the application is inactive; neither list owns its windows.
+  ObjectList& StaysOnTop() { return staysOnTop; }
+  ObjectList& HiddenStaysOnTop() { return hiddenStaysOnTop; }
+  // The window that follows the pointer while its body is dragged, or null.
+  AWindow* MovingWindow() const { return movingWindow; }
+  void SetMovingWindow(AWindow* window) { movingWindow = window; }
+  // The font every new window takes; null leaves new windows Qt's font.
+  // Not owned.
+  QFont* WindowFont() const { return windowFont; }
+  void SetWindowFont(QFont* font) { windowFont = font; }
   ArrayR<int>& ModalTimers() { return modalTimers; }
 
   // The standard fonts; null while not built (the reader uses its own).
@@ -252,6 +264,9 @@ class Application : public TQApplication, public AppDefinition {
   std::unique_ptr<QFont> normalFont;
   std::unique_ptr<QFont> messageFont;
   ObjectList staysOnTop;
+  ObjectList hiddenStaysOnTop;
+  AWindow* movingWindow = nullptr;
+  QFont* windowFont = nullptr;
   Macro macro;
   SharedMemory sharedMemory;
   DebugLog debugLog;

@@ -1,13 +1,37 @@
 #include "Ze4/win/Window.h"
 
+#include <QtCore/QEventLoop>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QMoveEvent>
 
 #include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/EvnDestroyed.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/Application.h"
 
 int AWindowClassMarker() { return 2; }
 
 const void* AWindow::ClassTag() const { return reinterpret_cast<const void*>(&AWindowClassMarker); }
+
+AWindow::~AWindow() {
+  Application* app = Application::Get();
+  if (!app) return;
+  if (app->MovingWindow() == this) app->SetMovingWindow(nullptr);
+  app->StaysOnTop().RemoveAll(this);
+  app->HiddenStaysOnTop().RemoveAll(this);
+  EvnDestroyed gone(this);
+  SendEvn(gone, app);
+}
+
+template <class T>
+TQWindow<T>::~TQWindow() {
+  Application* app = Application::Get();
+  if (app) app->ModalWindows().RemoveAll(this);
+  if (modalLoop && modalLoop->isRunning()) {
+    modalLoop->exit(0);
+    if (app) app->ModalWindows().RemoveAll(this);
+  }
+}
 
 template <class T>
 bool TQWindow<T>::event(QEvent* event) {
@@ -47,4 +71,27 @@ QWidget* ParentOf(Object* owner) { return owner ? AWidget::ToQWidget(owner->AsWi
 }  // namespace
 
 Window::Window(IdNum id, Object* owner, const WPrms& prms)
-    : TQWindow<QWidget>(id, owner, prms, ParentOf(owner)) {}
+    : TQWindow<QWidget>(id, owner, prms, ParentOf(owner)) {
+  // Without an id there is no caption to place it by, and its frame counts
+  // as known so that it is never measured off-screen.
+  if (id.Get() == 0) widgetState |= kFrameKnown;
+  SetupWidget(prms);
+  Register();
+}
+
+Window::Window(Object* owner, const WPrms& prms) : Window(IdNum(0), owner, prms) {}
+
+Window::~Window() {
+  Application* app = Application::Get();
+  if (app && app->MainWindow() == this) app->SetMainWindow(nullptr);
+}
+
+void Window::Register() {
+  Application* app = Application::Get();
+  if (app && app->WindowFont()) setFont(*app->WindowFont());
+  if (app && prms.IsStayOnTop()) app->StaysOnTop().Add(this);
+  if (prms.IsDragByBackground()) widgetState |= kMovesWithBody;
+  if (app && !app->MainWindow()) app->SetMainWindow(this);
+  setWindowTitle(Application::AppName(app, false));
+  PostEvn(new EvnCreated, this);
+}

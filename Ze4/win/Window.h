@@ -12,6 +12,9 @@ class QEventLoop;
 class AWindow : public AWidget {
  public:
   AWindow(IdNum id, Object* owner, const WPrms& prms) : AWidget(id, owner, prms, 0) {}
+  // Leaves the application: the window that followed the pointer, the
+  // stay-on-top lists; the application object is told with EvnDestroyed.
+  ~AWindow() override;
 
   const void* ClassTag() const override;
   // Called after every Qt paint event of the window.
@@ -27,11 +30,15 @@ int AWindowClassMarker();
 template <class T>
 class TQWindow : public T, public AWindow {
  public:
-  TQWindow(IdNum id, Object* owner, const WPrms& prms, QWidget* parent) : T(parent), AWindow(id, owner, prms) {
+  // The Qt window flags come from the record's window style, once.
+  TQWindow(IdNum id, Object* owner, const WPrms& prms, QWidget* parent)
+      : T(parent, prms.MakeQtWindowFlags()), AWindow(id, owner, prms) {
     T::setMouseTracking(true);
     // A window closed by the user or by Qt goes at once.
     T::setAttribute(Qt::WA_DeleteOnClose);
   }
+  // Leaves the modal list and ends a modal loop of its own with 0.
+  ~TQWindow() override;
 
   AWindow* AsWindow() override { return this; }
 
@@ -50,6 +57,17 @@ extern template class TQWindow<QWidget>;
 
 class Window : public TQWindow<QWidget> {
  public:
-  // The owner, when it is a widget, becomes the Qt parent.
+  // The owner, when it is a widget, becomes the Qt parent. The window is set
+  // up from the record and registered with the application: it takes the
+  // application's window font, joins the stay-on-top list when its style
+  // asks, becomes the main window when there is none, gets the
+  // application's name as its title, and has EvnCreated posted to itself.
   Window(IdNum id, Object* owner, const WPrms& prms);
+  // A window with id 0; its frame counts as known from the start.
+  Window(Object* owner, const WPrms& prms);
+  // Stops being the application's main window.
+  ~Window() override;
+
+ private:
+  void Register();
 };
