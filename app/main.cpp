@@ -2,6 +2,7 @@
 // a small shell application shows what the framework can do so far.
 
 #include "Ze4/sys/LsanSuppressions.h"
+#include "Ze4/win/Icon.h"
 #include "Ze4/win/Language.h"
 #include "Ze4/win/ProgramEntry.h"
 #include "app/ShellApp.h"
@@ -11,7 +12,9 @@ int main(int argc, char** argv) {
   // The language choice, the translator loader and the translated error
   // texts plug into the shell before the application exists.
   InstallLanguageSupport();
-  // Scaled and converting picture draws go through the painter.
+  // Scaled and converting picture draws go through the painter, and icon
+  // descriptions in pictures are drawn by the icon code.
   PlugImagePainter();
+  InstallIconHooks();
   return RunProgram(argc, argv, &ShellApp::Create);
 }

@@ -33,7 +33,7 @@ TextParms& TextParms::operator=(const TextParms& other) {
   font = other.font;
   rect = other.rect;
   rect2 = other.rect2;
-  sample = other.sample;
+  sampleText = other.sampleText;
   margin = other.margin;
   opacity = other.opacity;
   textColor = other.textColor;
@@ -55,7 +55,7 @@ TextParms& TextParms::operator=(const TextParms& other) {
 }
 
 XtraText::XtraText() {
-  textColor = Color(128, 128, 128);
+  textColor = Color(128, 128, 128, 255);
   shadowOffset = 1.0f;
   haloOffset = 1.0f;
 }

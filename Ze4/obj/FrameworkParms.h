@@ -7,6 +7,7 @@
 
 #include <QtCore/QtGlobal>
 #include <QtGui/QBrush>
+#include <QtGui/QFont>
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Array.h"
@@ -65,39 +66,72 @@ class HoverParms : public Parameters {
   enum : quint16 { kRedraw = 0x1 };  // redraw the item when it becomes hovered
 };
 
-// How the painter draws a text. A colour of red, green, blue and alpha 0
-// counts as not given.
+// How the painter draws a text: plain or rich, optionally on a box, with a
+// drop shadow, a highlight and a blurred halo. A colour of red, green, blue
+// and alpha 0 counts as not given.
 class TextParms : public Parameters {
  public:
+  enum : quint32 { OptBoxPlain = 0x1, OptMeasureOnly = 0x2, OptRich = 0x4 };
+
   TextParms() = default;
   TextParms(const TextParms& other) : Parameters() { *this = other; }
   TextParms& operator=(const TextParms& other);
 
-  QFont* font = nullptr;  // shared, not owned
-  RectF rect;
-  RectF rect2;
-  String sample;
-  PointF margin;
-  float opacity = 1.0f;
-  Color textColor{0, 0, 0, 0};
-  Color boxColor{0, 0, 0, 0};
+  const QFont* font = nullptr;  // not owned; none: the painter's font
+  RectF rect;                   // all zero: the whole paint device
+  RectF rect2;                  // carried with the record, not drawn
+  String sampleText;            // bounds the width of a fitted box
+  PointF margin;                // of the box around the text
+  float opacity = 1.0f;         // multiplies every opacity below
+  Color textColor{0, 0, 0, 0};  // null: keep the painter's pen
+  Color boxColor{0, 0, 0, 0};   // null: no box
   float boxOpacity = 1.0f;
-  float shadowOffset = 0.0f;
+  float shadowOffset = 0.0f;  // 0: no shadow
   float shadowOpacity = 1.0f;
-  float highlightOffset = 0.0f;
-  Color highlightColor{0, 0, 0, 0};
-  float haloSize = 0.0f;
+  float highlightOffset = 0.0f;      // 0: no highlight
+  Color highlightColor{0, 0, 0, 0};  // null: the text colour lightened
+  float haloSize = 0.0f;             // 0: no halo
   float haloStrength = 0.2f;
-  Color haloColor;
+  Color haloColor{0, 0, 0, 255};
   float haloOffset = 4.0f;
-  // The size of a size mark in a text is multiplied by both factors.
+  // The number of every font-size mark in a text is multiplied by both.
   float fontSizeFactor = 1.0f;
   float sizeFactor = 1.0f;
   quint32 options = 0;
-  quint32 flags = Qt::AlignLeft | Qt::AlignTop;
+  int flags = Qt::AlignLeft | Qt::AlignTop;
+
+  TextParms& SetFont(const QFont* f) {
+    font = f;
+    return *this;
+  }
+  TextParms& SetRect(const RectF& r) {
+    rect = r;
+    return *this;
+  }
+  TextParms& SetFlags(int f) {
+    flags = f;
+    return *this;
+  }
+  TextParms& SetMeasureOnly(bool on) { return SetOption(OptMeasureOnly, on); }
+  TextParms& SetHaloOffset(int offset) {
+    haloOffset = float(offset);
+    return *this;
+  }
+
+  bool IsRich() const { return (options & OptRich) != 0; }
+  bool IsMeasureOnly() const { return (options & OptMeasureOnly) != 0; }
+  bool IsBoxPlain() const { return (options & OptBoxPlain) != 0; }
+  // What a font-size mark's number is multiplied by.
+  float MarkFactor() const { return fontSizeFactor * sizeFactor; }
+
+ private:
+  TextParms& SetOption(quint32 bit, bool on) {
+    options = on ? (options | bit) : (options & ~bit);
+    return *this;
+  }
 };
 
-// The text record of haloed captions.
+// The record of haloed captions: grey text with a one-pixel shadow.
 class XtraText : public TextParms {
  public:
   XtraText();

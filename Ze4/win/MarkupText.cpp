@@ -116,7 +116,7 @@ RectF DrawText(Painter& p, const String& text, const TextParms& tp) {
   if (tp.IsRich()) {
     doc.reset(new QTextDocument);
     if (tp.font) doc->setDefaultFont(*tp.font);
-    doc->setHtml(ScaleFontSizeMarks(text, tp.sizeFactor));
+    doc->setHtml(ScaleFontSizeMarks(text, tp.MarkFactor()));
     doc->setTextWidth(r.width);
     const QSizeF size = doc->documentLayout()->documentSize();
     result = RectF(r.x, r.y, float(size.width()), float(size.height()));

@@ -6,11 +6,31 @@
 #include <cmath>
 
 #include "Ze4/obj/ScreenMetric.h"
+#include "Ze4/win/Font.h"
 #include "Ze4/win/Glyph.h"
+#include "Ze4/win/MarkupText.h"
 #include "Ze4/win/Painter.h"
-#include "Ze4/win/SymbolText.h"
 #include "Ze4/win/cUi.h"
 #include "image/Image.h"
+
+// The letter in a bold serif font as tall as the rectangle, shrunk until it
+// fits 90 % of it, centred in the colour.
+static void DrawSymbolLetter(Painter& painter, const RectF& q, const String& letter, const Color& colour) {
+  const float inset = q.width * 0.05f, insetY = q.height * 0.05f;
+  FontParms fp;
+  fp.family = String("Times New Roman");
+  fp.weight = 75;
+  fp.SetPixelSize(int(q.height));
+  fp.fitRect = RectF(q.x + inset, q.y + insetY, q.width * 0.9f, q.height * 0.9f);
+  fp.text = letter;
+  fp.textFlags = Qt::AlignHCenter | Qt::AlignVCenter;
+  fp.painter = &painter;
+  const QFont font = fp.GetFont();
+  TextParms tp;
+  tp.font = &font;
+  tp.textColor = colour;
+  DrawText(painter, letter, q, Qt::AlignHCenter | Qt::AlignVCenter, tp);
+}
 
 namespace {
 

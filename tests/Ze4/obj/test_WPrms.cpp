@@ -83,7 +83,7 @@ Fields CompareText(const TextParms& a, const TextParms& b) {
   SAME(rect.height);
   SAME(rect2.y);
   SAME(rect2.width);
-  SAME(sample);
+  SAME(sampleText);
   SAME(margin.x);
   SAME(margin.y);
   SAME(opacity);
@@ -240,7 +240,7 @@ void TestWPrms::defaults_data() {
   const Color none(0, 0, 0, 0);
   QTest::newRow("TextParms font") << QVariant(t.font == nullptr) << QVariant(true);
   QTest::newRow("TextParms rects") << QVariant(t.rect.IsNull() && t.rect2.IsNull()) << QVariant(true);
-  QTest::newRow("TextParms sample") << QVariant(t.sample.isEmpty()) << QVariant(true);
+  QTest::newRow("TextParms sample") << QVariant(t.sampleText.isEmpty()) << QVariant(true);
   QTest::newRow("TextParms margin") << QVariant(QPointF(t.margin)) << QVariant(QPointF(0, 0));
   QTest::newRow("TextParms opacity") << QVariant(t.opacity) << QVariant(1.0f);
   QTest::newRow("TextParms text colour") << QVariant(QColor(t.textColor)) << QVariant(QColor(none));
@@ -628,7 +628,7 @@ void TestWPrms::otherRecordsCopyEveryField() {
   t.font = &font;
   t.rect = RectF(1, 2, 3, 4);
   t.rect2 = RectF(5, 6, 7, 8);
-  t.sample = "Aj";
+  t.sampleText = "Aj";
   t.margin = PointF(2, 3);
   t.opacity = 0.5f;
   t.textColor = Color(1, 2, 3);
