@@ -1,5 +1,7 @@
 #include "Ze4/win/Painter.h"
 
+#include <QtGui/QTransform>
+
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QLinearGradient>
@@ -265,10 +267,11 @@ void Painter::FillPathFit(const QPainterPath& path, const RectF& rect) {
   else f = rect.height / bounds.height();
   const double w = bounds.width() * f, h = bounds.height() * f;
   const double bx = rect.x + (rect.width - w) / 2, by = rect.y + (rect.height - h) / 2;
-  PainterSave keep(*this);
-  painter->translate(bx - bounds.x() * f, by - bounds.y() * f);
-  painter->scale(f, f);
-  painter->fillPath(path, painter->brush());
+  // The path is mapped, not the painter scaled: a gradient or pattern brush
+  // keeps the caller's coordinates instead of being stretched with the path.
+  QTransform fit = QTransform::fromTranslate(bx - bounds.x() * f, by - bounds.y() * f);
+  fit.scale(f, f);
+  painter->fillPath(fit.map(path), painter->brush());
 }
 
 void Painter::FillPathAt(const QPainterPath& path, const PointF& at, int pathFlags, RectF* out, float scale) {

@@ -353,6 +353,24 @@ class TestPainter : public QObject {
     QCOMPARE(Row(*image, 5), row);
   }
 
+  // A gradient given in the painter's coordinates stays there however much
+  // the path is scaled: red at the top of the canvas, blue at the bottom.
+  void fillPathFitKeepsTheBrushCoordinates() {
+    auto image = Canvas(10, 40);
+    {
+      Painter p(*image);
+      QLinearGradient gradient(0, 0, 0, 40);
+      gradient.setColorAt(0, QColor(255, 0, 0));
+      gradient.setColorAt(1, QColor(0, 0, 255));
+      p.SetBrush(QBrush(gradient));
+      QPainterPath tiny;
+      tiny.addRect(QRectF(0, 0, 1, 4));
+      p.FillPathFit(tiny, RectF(0, 0, 10, 40));
+    }
+    QVERIFY(PixelOf(*image, 5, 1).red() > 200);
+    QVERIFY(PixelOf(*image, 5, 38).blue() > 200);
+  }
+
   void fillPathFitWithNoExtent() {
     auto image = Canvas(10, 10);
     Painter p(*image);
