@@ -6,17 +6,8 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/Icon.h"
 #include "Ze4/win/Translator.h"
-
-namespace {
-// The icon of a name; empty until icons can be looked up by name.
-QIcon IconByName(const String& name, const Size& size, float scale) {
-  Q_UNUSED(name);
-  Q_UNUSED(size);
-  Q_UNUSED(scale);
-  return QIcon();
-}
-}  // namespace
 
 Action::Action(IdNum id, const WPrms& prms, QObject* parent, Object* owner)
     : QAction(parent), id(id), param(prms.actionCode) {
@@ -52,7 +43,7 @@ Action::Action(IdNum id, const WPrms& prms, QObject* parent, Object* owner)
 Action::~Action() = default;
 
 void Action::SetIcon(const String& name, const Size& size, float scale) {
-  setIcon(IconByName(name, size, scale));
+  setIcon(Icon(name, size, scale));
 }
 
 Action* FindAction(QWidget* widget, IdNum id) {

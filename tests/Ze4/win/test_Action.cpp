@@ -1,3 +1,5 @@
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QtTest>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QWidget>
@@ -177,6 +179,23 @@ class TestAction : public QObject {
     Action shown(IdNum(44), WPrms().SetValue(Value("Save")), nullptr, nullptr);
     QCOMPARE(shown.text(), QString("Save\tF2"));
     QCOMPARE(shown.shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  }
+
+  void theQueryMayNameAnIcon() {
+    ActionWorld world;
+    QTemporaryDir dir;
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("pic.png")));
+    world.answer = [&](QryFmtCtl& query) {
+      query.icon = String(dir.filePath("pic.png"));
+      query.iconSize = Size(20, 16);
+    };
+    Action action(IdNum(47), WPrms().SetValue(Value("Pic")), nullptr, nullptr);
+    QCOMPARE(action.icon().availableSizes(), QList<QSize>{QSize(20, 16)});
+    world.answer = nullptr;
+    Action plain(IdNum(47), WPrms().SetValue(Value("Pic")), nullptr, nullptr);
+    QVERIFY(plain.icon().isNull());
   }
 
   void theActionCodeChoosesAmongBindingsOfOneCommand_data() {
