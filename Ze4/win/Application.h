@@ -37,6 +37,8 @@ class AWindow;
 class Clock;
 class CommandBinding;
 class Help;
+class EvnCommand;
+class EvnCtlChanged;
 class PropsOfIdStore;
 class Window;
 class cUi;
@@ -178,6 +180,11 @@ class Application : public TQApplication, public AppDefinition {
   bool DefaultFlag(int n, const String& name);
   // The number kept under "defs"/name; 0 without common settings.
   int DefaultNumber(int n, const String& name);
+  // A control whose id is a property id changed: its companions follow and
+  // the property takes the control's value.
+  void BindControlProperty(EvnCtlChanged& changed);
+  // The same for a command that a control sent.
+  void CommandFromControl(EvnCommand& command, Object* control);
   Help* HelpObject() const { return help; }
   Window* MainWindow() const { return mainWindow; }
   void SetMainWindow(Window* window) { mainWindow = window; }

@@ -3,7 +3,9 @@
 #include <QtCore/QSettings>
 
 #include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/win/AWidget.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/DebugLog.h"
 #include "Ze4/win/Settings.h"
@@ -289,4 +291,36 @@ int Application::DefaultNumber(int n, const String& name) {
   Q_UNUSED(n);
   if (!commonSettings) return 0;
   return ReadDefaultSwitch(*commonSettings, name);
+}
+
+void Application::BindControlProperty(EvnCtlChanged& changed) {
+  // A property's own change notice names no control: nothing to bind.
+  AWidget* control = changed.control ? changed.control->AsWidget() : nullptr;
+  if (!properties || !control) return;
+  PropsOfId* property = properties->Find(control->Id());
+  if (!property) return;
+  Object* owner = control->Owner();
+  AWidget* window = owner ? owner->AsWidget() : nullptr;
+  const IdNum head = properties->HeadId(property);
+  if (head.Get() != 0) {
+    // The head control moves by the step and reports its own change.
+    if (AWidget* headControl = window ? FindChild(window, head) : nullptr)
+      headControl->SetValue(QVariant(headControl->GetDouble() + property->step), ValueSetOpts(true));
+  }
+  const IdNum display = properties->DisplayId(property);
+  if (display.Get() != 0) {
+    if (AWidget* shown = window ? FindChild(window, display) : nullptr) {
+      ValueSetOpts opts(false);
+      opts.flags[1].Set(true);
+      shown->SetValue(QVariant(control->GetText()), opts);
+    }
+  }
+  property->SetValue(control->GetValue().variant);
+}
+
+void Application::CommandFromControl(EvnCommand& command, Object* control) {
+  Q_UNUSED(command);
+  if (!control) return;
+  EvnCtlChanged changed(control);
+  BindControlProperty(changed);
 }

@@ -1,10 +1,13 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QWidget>
 #include <memory>
 
 #include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/win/AWidget.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/PropertyStore.h"
 #include "tests/TestRegistry.h"
@@ -67,6 +70,37 @@ class PropsWorld : public Object {
   std::unique_ptr<Settings> common;
   qint32 seed = 0;
 };
+
+// A window of controls that keep what they are given.
+class Panel : public QWidget, public AWidget {
+ public:
+  Panel() : AWidget(IdNum(0), nullptr, WPrms()) {}
+};
+
+class ValueBox : public QWidget, public AWidget {
+ public:
+  ValueBox(IdNum id, Panel& panel, const QVariant& start)
+      : QWidget(&panel), AWidget(id, &panel, WPrms()), value(start) {}
+  void SetValue(const QVariant& v, const ValueSetOpts& opts) override {
+    value = v;
+    notified << opts.Notify();
+    secondFlag << opts.flags[1].IsSet();
+  }
+  Value GetValue() override { return Value(value); }
+  String GetText() override { return String(value.toString()); }
+  double GetDouble() override { return value.toDouble(); }
+
+  QVariant value;
+  QList<bool> notified;
+  QList<bool> secondFlag;
+};
+
+// Property 10 heads 11 (a button stepping it by -1) and 12 (showing its text).
+void AddGroup(PropsWorld& world) {
+  world.Add(POIdParms(10, "head"));
+  world.Add(POIdParms(11, "step").SetStep(-1));
+  world.Add(POIdParms(12, "shown").SetFlag(POIdParms::FlagDisplay));
+}
 }  // namespace
 
 class TestPropertyStore : public QObject {
@@ -373,6 +407,66 @@ class TestPropertyStore : public QObject {
     p->value = value;
     QCOMPARE(p->IsEmpty(), empty);
     QCOMPARE(p->ToBool(), truth);
+  }
+
+  void aStepButtonMovesItsHeadControl() {
+    PropsWorld world;
+    AddGroup(world);
+    Panel panel;
+    ValueBox head(10, panel, 5);
+    ValueBox button(11, panel, 1);
+    EvnCtlChanged pressed(static_cast<Object*>(&button));
+    world.App().BindControlProperty(pressed);
+    world.App().BindControlProperty(pressed);
+    QCOMPARE(head.value.toDouble(), 3.0);
+    QCOMPARE(head.notified, (QList<bool>{true, true}));
+    QCOMPARE(world.store->Find(11)->value.toInt(), 1);
+  }
+
+  void aHeadControlShowsItsTextInTheDisplay() {
+    PropsWorld world;
+    AddGroup(world);
+    Panel panel;
+    ValueBox head(10, panel, "five");
+    ValueBox shown(12, panel, QString());
+    EvnCtlChanged changed(static_cast<Object*>(&head));
+    world.App().BindControlProperty(changed);
+    QCOMPARE(shown.value.toString(), QString("five"));
+    QCOMPARE(shown.notified, QList<bool>{false});
+    QCOMPARE(shown.secondFlag, QList<bool>{true});
+    QCOMPARE(world.store->Find(10)->value.toString(), QString("five"));
+    QCOMPARE(world.changes, QList<int>{10});
+  }
+
+  void aCommandOfAControlBindsLikeAChange() {
+    PropsWorld world;
+    AddGroup(world);
+    Panel panel;
+    ValueBox head(10, panel, "seven");
+    EvnCommand command(IdNum(10), 0, 1);
+    world.App().CommandFromControl(command, &head);
+    QCOMPARE(world.store->Find(10)->value.toString(), QString("seven"));
+    world.App().CommandFromControl(command, nullptr);
+  }
+
+  // Missing companions, controls that are no property and notices without a
+  // control leave everything as it is.
+  void whatCannotBeBoundIsLeftAlone() {
+    PropsWorld world;
+    AddGroup(world);
+    Panel panel;
+    ValueBox button(11, panel, 1);
+    ValueBox stranger(30, panel, 9);
+    EvnCtlChanged pressed(static_cast<Object*>(&button));
+    world.App().BindControlProperty(pressed);
+    QCOMPARE(world.store->Find(11)->value.toInt(), 1);
+    EvnCtlChanged other(static_cast<Object*>(&stranger));
+    world.App().BindControlProperty(other);
+    QVERIFY(!world.store->Find(30));
+    EvnCtlChanged notice(IdNum(10));
+    world.App().BindControlProperty(notice);
+    QCOMPARE(world.store->Find(10)->value.toString(), QString(""));
+    QCOMPARE(world.changes, QList<int>{11});
   }
 };
 
