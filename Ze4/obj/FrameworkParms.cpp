@@ -3,8 +3,8 @@
 #include "Ze4/sys/System.h"
 
 HoverParms& HoverParms::operator=(const HoverParms& other) {
-  widget = other.widget;
-  drawer = other.drawer;
+  target = other.target;
+  control = other.control;
   id = other.id;
   item = other.item;
   column = other.column;
@@ -16,8 +16,8 @@ HoverParms& HoverParms::operator=(const HoverParms& other) {
 }
 
 void HoverParms::Reset() {
-  widget = nullptr;
-  drawer = nullptr;
+  target = nullptr;
+  control = nullptr;
   id = IdNum(0);
   item = -1;
   column = -1;

@@ -53,17 +53,19 @@ class HoverParms : public Parameters {
   // Back to hovering nothing, with the System's tooltip delay.
   void Reset();
 
-  QWidget* widget = nullptr;  // under the pointer
-  AWidget* drawer = nullptr;  // draws the hovered item
-  IdNum id;                   // of the hovered control or item
-  qint32 item = -1;           // -1: none
-  qint32 column = -1;         // -1: none
-  PointF pos;
-  Rect area;
-  quint16 options = 0;        // kRedraw
+  // Asked for the tip text; normally the window that owns the control.
+  AWidget* target = nullptr;
+  AWidget* control = nullptr;  // may be null
+  IdNum id;                    // of the hovered control or item
+  qint32 item = -1;            // -1: none
+  qint32 column = -1;          // -1: none
+  PointF pos;                  // control coordinates
+  Rect area;                   // control coordinates
+  quint16 options = 0;         // kOwnerDrawn
   qint32 delayMs = 1000;
 
-  enum : quint16 { kRedraw = 0x1 };  // redraw the item when it becomes hovered
+  // The framework paints the control, so it repaints when it becomes hovered.
+  enum : quint16 { kOwnerDrawn = 0x1 };
 };
 
 // How the painter draws a text: plain or rich, optionally on a box, with a

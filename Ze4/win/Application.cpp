@@ -4,7 +4,6 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QFileOpenEvent>
 #include <QtCore/QThread>
-#include <QtCore/QTimerEvent>
 #include <QtGui/QClipboard>
 #include <QtGui/QFontInfo>
 #include <QtGui/QScreen>
@@ -38,11 +37,6 @@ void PostThreadEnded(Thread* thread) {
 std::atomic<Application*> theSlot{nullptr};
 std::atomic<bool> gameStarted{false};
 Application::LanguageChooser languageChooser = nullptr;
-
-// While the application's Qt-event nesting count is up, the dispatch timer
-// delivers at most this often, so a long operation that keeps Qt alive does
-// not run every posted event in between.
-constexpr qint64 kNestedDispatchMs = 200;
 
 int ApplicationClassMarker() { return 0; }
 
@@ -264,20 +258,6 @@ void Application::StopTimer() {
   if (timerId == 0) return;
   killTimer(timerId);
   timerId = 0;
-}
-
-void Application::timerEvent(QTimerEvent* event) {
-  const int id = event->timerId();
-  const bool drives = id != 0 && (id == timerId || modalTimers.indexOf(id) >= 0);
-  if (!drives) {
-    QApplication::timerEvent(event);
-    return;
-  }
-  if (Get() != this || IsTerminating()) return;
-  if (qtEventNesting.load() > 0 && lastDispatch.Elapsed() < kNestedDispatchMs) return;
-  lastDispatch = TimeMark();
-  if (dispatchLock == 0) DispatchPosted(this);
-  AfterDispatch();
 }
 
 void Application::ProcessEventsGuarded(QEventLoop::ProcessEventsFlags flags) {

@@ -15,6 +15,7 @@
 #include "Ze4/obj/Macro.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Error.h"
+#include "Ze4/sys/Dir.h"
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/sys/tPoint.h"
@@ -28,7 +29,7 @@
 #include "Ze4/win/VersionNumber.h"
 // --- Application event handler ---
 #include "Ze4/win/CommandBinding.h"
-#include "Ze4/win/HoverState.h"
+#include "Ze4/win/TipState.h"
 #include "Ze4/win/MachineId.h"
 
 class AnimationDriver;
@@ -91,6 +92,10 @@ class Application : public TQApplication, public AppDefinition {
   virtual bool IsCommandAllowed(IdNum command, quint16 options) { return true; }
   // The text of a (group, number) the translator lacks; empty here.
   virtual String MissingText(int group, int number) { return String(); }
+  // The HTML form of a tip or help text: short lines kept together, line
+  // breaks as <br/>, and, unless it has a <div> of its own, a margin and a
+  // font size scaled with the display.
+  virtual String HelpHtml(const String& text);
   // Writes "**** Incident:" and the text to the log.
   virtual void Incident(const String& text);
   // Given a parent, a text and a flag, answers the flag; the game shows it.
@@ -302,11 +307,62 @@ class Application : public TQApplication, public AppDefinition {
   void SetBindings(CommandBindings* list);
   // This computer's identity, empty until the machine-id thread reports.
   const MachineId& MachineIdRecord() const { return machineId; }
-  HoverState& Hover() { return hover; }
 
  protected:
   MachineId machineId;
-  HoverState hover;
+
+  // --- Timer, tooltips and help ---
+ public:
+  // The animation code plugs in the step of its driver; the timer calls it
+  // on every tick unless the animations run on their own thread.
+  using AnimationStepper = void (*)(AnimationDriver* driver, bool finish);
+  static void SetAnimationStepper(AnimationStepper stepper);
+  AnimationDriver* Animations() const { return animationDriver; }
+  void SetAnimations(AnimationDriver* driver) { animationDriver = driver; }
+  bool AnimationsOnOwnThread() const { return animationThread; }
+  void SetAnimationsOnOwnThread(bool on) { animationThread = on; }
+
+  // Offers what the pointer hovers now to the tooltip state.
+  void UpdateHover(const HoverParms& hover);
+  // The hover of a menu entry: the widget (or nothing) as target and
+  // control, the entry's id; the point is always (0, 0).
+  void SetHover(QWidget* widget, IdNum actionId, const PointF& point);
+  // The target's answer to QryToolTip, else the id's text of kind 'H', as
+  // HelpHtml; empty for "-", for no target and for no text.
+  String TipText(const HoverParms& hover);
+  TipState& Tips() { return tips; }
+
+  // While topics are pushed, help opens the last one pushed.
+  void PushHelpTopic(const String& topic);
+  void PopHelpTopic();
+  // The topic on top, or empty.
+  String HelpTopic() const;
+
+  // false hides the visible stay-on-top windows (with their caption labels);
+  // true shows and focuses the hidden ones again.
+  void ShowStayOnTopWindows(bool show);
+
+  // The framework widget at a screen point, or null.
+  static AWidget* WidgetAt(const PointF& screenPoint);
+  // The window there, or the window that is the parent of the widget there.
+  static Window* WindowAt(const Point& screenPoint);
+  // The chosen folder or file; empty when cancelled. A file dialog starts in
+  // the start itself when it is a folder, else in its folder.
+  static String ChooseFolder(const Dir& start, QWidget* parent, const String& caption);
+  static String ChooseFile(const FileInfo& start, QWidget* parent, const String& caption,
+                           const String& filter);
+
+  int StartQtTimer(int ms) { return startTimer(ms, Qt::CoarseTimer); }
+  void KillQtTimer(int id) { killTimer(id); }
+
+ protected:
+  // One heartbeat: animations, posted events, the game's step, the
+  // steppers, the tooltip.
+  void Tick();
+
+  TipState tips;
+  ArrayP<String> helpTopics;
+  bool animationThread = false;
 };
 
 // A scoped registration in the application's pre-handler list.

@@ -60,8 +60,8 @@ Fields CompareWPrms(const WPrms& a, const WPrms& b) {
 
 Fields CompareHover(const HoverParms& a, const HoverParms& b) {
   Fields f;
-  SAME(widget);
-  SAME(drawer);
+  SAME(target);
+  SAME(control);
   SAME(id);
   SAME(item);
   SAME(column);
@@ -605,21 +605,21 @@ void TestWPrms::hoverResetAndDelay() {
   System system;
   HoverParms h;
   QCOMPARE(h.delayMs, system.HoverDelayMs());
-  h.widget = reinterpret_cast<QWidget*>(&someFont);
-  h.drawer = reinterpret_cast<AWidget*>(&someVariant);
+  h.target = reinterpret_cast<AWidget*>(&someFont);
+  h.control = reinterpret_cast<AWidget*>(&someVariant);
   h.id = IdNum(5);
   h.item = 3;
   h.column = 2;
   h.pos = PointF(1, 2);
   h.area = Rect(1, 2, 3, 4);
-  h.options = HoverParms::kRedraw;
+  h.options = HoverParms::kOwnerDrawn;
   h.delayMs = 200;
   const HoverParms copy(h);
   QCOMPARE(CompareHover(h, HoverParms()).same.join(", "), QString());
   QCOMPARE(CompareHover(copy, h).differ.join(", "), QString());
   h.Reset();
   QCOMPARE(CompareHover(h, HoverParms()).differ.join(", "), QString());
-  QVERIFY(h.widget == nullptr && h.drawer == nullptr && h.area.IsNull() && h.options == 0);
+  QVERIFY(h.target == nullptr && h.control == nullptr && h.area.IsNull() && h.options == 0);
 }
 
 void TestWPrms::otherRecordsCopyEveryField() {

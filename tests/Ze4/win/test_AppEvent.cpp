@@ -16,7 +16,6 @@
 #include "Ze4/win/Application.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/ErrorBox.h"
-#include "Ze4/win/HoverState.h"
 #include "Ze4/win/MachineId.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
@@ -25,22 +24,6 @@
 using namespace testapp;
 
 namespace {
-// Hears every tooltip notice sent to the application, before the
-// application does: "+5" for entering id 5, "-5" for leaving it.
-class Watcher : public Object {
- public:
-  Watcher() : registration(this) {}
-  void HandlerEvent(Evn& event) override {
-    if (event.kind != EvnEntersTip::evnKind) return;
-    auto& tip = static_cast<EvnEntersTip&>(event);
-    log << QString("%1%2").arg(tip.entering ? "+" : "-").arg(tip.id.Get());
-  }
-  QStringList log;
-
- private:
-  GlobalPreHandler registration;
-};
-
 // The error box of these tests: it keeps the text instead of showing it.
 QStringList boxes;
 void CaptureBox(const String& text) { boxes << text; }
@@ -61,14 +44,6 @@ class EndingWork : public Thread {
   bool* gone;
 };
 
-// A framework item drawer that keeps its redraws.
-class Drawer : public AWidget {
- public:
-  Drawer() : AWidget(IdNum(1), nullptr, WPrms()) {}
-  void UpdateRect(const RectF& rect) override { redraws << rect.IsNull(); }
-  QVector<bool> redraws;
-};
-
 Error FillFromDigest(MachineId& record, bool forced) {
   record.id = ByteArray(QByteArray::fromHex("00ff10ab"));
   record.value = forced ? 2 : 1;
@@ -87,16 +62,6 @@ class ShiftKey {
  private:
   QWindow window;
 };
-
-// Hovering item number item with the id in a fixed area, drawn by drawer.
-HoverParms Over(AWidget* drawer, int id, int item) {
-  HoverParms over;
-  over.drawer = drawer;
-  over.id = IdNum(id);
-  over.item = item;
-  over.area = Rect(0, 0, 10, 10);
-  return over;
-}
 
 // The application's bindings for one test: a right press runs 31 with the
 // parameter 7, Ctrl+S runs 32.
@@ -381,114 +346,6 @@ class TestAppEvent : public QObject {
     QVERIFY(!fresh.App().FindBinding(&press));
     QVERIFY(!fresh.App().RunBinding(nullptr, &press, nullptr));
     QCOMPARE(int(fresh.App().Drag().ButtonMark(1)), 0);
-  }
-
-  // ---- hover tracking ----
-
-  // The application hears of every item the pointer enters and leaves; a
-  // shown tooltip is hidden with a leave of its own.
-  void hoverAnnouncesEnteringAndLeaving_data() {
-    QTest::addColumn<bool>("withDrawer");
-    QTest::addColumn<int>("secondId");
-    QTest::addColumn<int>("secondItem");
-    QTest::addColumn<bool>("otherArea");
-    QTest::addColumn<bool>("tipShown");
-    QTest::addColumn<QStringList>("heard");
-    const QStringList enterOnly{"+5"};
-    QTest::newRow("same twice") << true << 5 << 1 << false << false << enterOnly;
-    QTest::newRow("item 5 to item 6") << true << 6 << 1 << false << false << QStringList{"+5", "-5", "+6"};
-    QTest::newRow("other item number") << true << 5 << 2 << false << false << QStringList{"+5", "-5", "+5"};
-    QTest::newRow("other area") << true << 5 << 1 << true << false << QStringList{"+5", "-5", "+5"};
-    QTest::newRow("tooltip shown") << true << 6 << 1 << false << true << QStringList{"+5", "-5", "-5", "+6"};
-    QTest::newRow("no drawer, nothing left") << false << 6 << 1 << false << false << QStringList{"+5", "+6"};
-  }
-  void hoverAnnouncesEnteringAndLeaving() {
-    QFETCH(bool, withDrawer);
-    QFETCH(int, secondId);
-    QFETCH(int, secondItem);
-    QFETCH(bool, otherArea);
-    QFETCH(bool, tipShown);
-    QFETCH(QStringList, heard);
-    FreshApp fresh;
-    Watcher watcher;
-    Drawer drawer;
-    HoverState state;
-    HoverParms over = Over(withDrawer ? &drawer : nullptr, 5, 1);
-    UpdateHover(state, over);
-    state.tipShown = tipShown;
-    over.id = IdNum(secondId);
-    over.item = secondItem;
-    if (otherArea) over.area = Rect(0, 0, 20, 10);
-    UpdateHover(state, over);
-    QCOMPARE(watcher.log, heard);
-    QVERIFY(state.state & HoverState::Entered);
-    QCOMPARE(state.parms.id.Get(), secondId);
-  }
-
-  // Items that show their hovered state redraw as the pointer comes and goes.
-  void hoveredItemsRedraw_data() {
-    QTest::addColumn<bool>("redrawNew");
-    QTest::addColumn<bool>("redrawPrevious");
-    QTest::addColumn<int>("firstRedraws");
-    QTest::addColumn<int>("secondRedraws");
-    QTest::newRow("neither") << false << false << 0 << 0;
-    QTest::newRow("each new item") << true << false << 1 << 1;
-    QTest::newRow("the item left") << false << true << 1 << 0;
-  }
-  void hoveredItemsRedraw() {
-    QFETCH(bool, redrawNew);
-    QFETCH(bool, redrawPrevious);
-    QFETCH(int, firstRedraws);
-    QFETCH(int, secondRedraws);
-    FreshApp fresh;
-    Drawer first, second;
-    HoverState state;
-    if (redrawPrevious) state.state |= HoverState::RedrawPrevious;
-    HoverParms over = Over(&first, 5, 1);
-    if (redrawNew) over.options = HoverParms::kRedraw;
-    UpdateHover(state, over);
-    over.drawer = &second;
-    UpdateHover(state, over);
-    QCOMPARE(first.redraws, QVector<bool>(firstRedraws, true));
-    QCOMPARE(second.redraws, QVector<bool>(secondRedraws, true));
-  }
-
-  // While tracking is suspended, or over a widget that refuses it, the
-  // record stays as it was and nobody hears anything.
-  void hoverCanBeRefused_data() {
-    QTest::addColumn<bool>("suspended");
-    QTest::newRow("tracking suspended") << true;
-    QTest::newRow("widget refuses") << false;
-  }
-  void hoverCanBeRefused() {
-    QFETCH(bool, suspended);
-    FreshApp fresh;
-    Watcher watcher;
-    QWidget widget;
-    HoverState state;
-    state.suspended = suspended;
-    if (!suspended) HoverState::SetRefusesTracking([](const QWidget*) { return true; });
-    HoverParms over = Over(nullptr, 5, 1);
-    over.widget = &widget;
-    UpdateHover(state, over);
-    HoverState::SetRefusesTracking(nullptr);
-    QVERIFY(watcher.log.isEmpty());
-    QCOMPARE(state.parms.id.Get(), 0);
-    QCOMPARE(state.state, quint16(0));
-  }
-
-  // A change is stamped with the system time and starts without tooltip.
-  void hoverChangeIsStamped() {
-    FreshApp fresh;
-    queuetest::ManualClock clock;
-    clock.SetMs(5000);
-    HoverState state;
-    state.tipShown = true;
-    state.second = true;
-    UpdateHover(state, Over(nullptr, 5, 1));
-    QCOMPARE(state.changedAt, qint64(5000));
-    QVERIFY(!state.tipShown);
-    QVERIFY(!state.second);
   }
 
   // ---- the machine-id record ----
