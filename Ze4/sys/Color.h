@@ -60,6 +60,16 @@ class Color : public Stringable, public TQColor {
     QColor::operator=(other);
     return *this;
   }
+  Color& operator=(const QColor& other) {
+    QColor::operator=(other);
+    return *this;
+  }
+  Color& Assign(const Color& other) { return *this = other; }
+  // Alpha from 0 to 1.
+  Color& SetAlphaF(float a) {
+    setAlphaF(a);
+    return *this;
+  }
 
   // Red, green and blue from the HSL; alpha 255.
   void SetHsl(const ::Hsl& hsl);

@@ -9,6 +9,7 @@
 #include "Ze4/sys/Angle.h"
 #include "Ze4/sys/Numeric.h"
 #include "Ze4/sys/StrParser.h"
+#include "Ze4/sys/tRect.h"
 
 template <class T>
 tPoint<T> tPoint<T>::DividedBy(const tPoint& size) const {
@@ -22,6 +23,16 @@ template <class T>
 Point tPoint<T>::FromPointF(const tPoint<float>& p, bool round) {
   if (!round) return Point(FloatToInt(p.x), FloatToInt(p.y));
   return Point(FloatToInt(float(RoundTo(p.x, 1))), FloatToInt(float(RoundTo(p.y, 1))));
+}
+
+template <class T>
+Size tPoint<T>::Plus(const tPoint<int>& a, const tPoint<int>& b) {
+  return Size(a.x + b.x, a.y + b.y);
+}
+
+template <class T>
+Size tPoint<T>::Minus(const tPoint<int>& a, const tPoint<int>& b) {
+  return Size(a.x - b.x, a.y - b.y);
 }
 
 template <class T>
@@ -76,6 +87,14 @@ PointGlobal::PointGlobal()
 PointF operator+(const tPoint<float>& a, const tPoint<float>& b) { return PointF(a.x + b.x, a.y + b.y); }
 PointF operator-(const tPoint<float>& a, const tPoint<float>& b) { return PointF(a.x - b.x, a.y - b.y); }
 Point operator-(const tPoint<int>& a, const tPoint<int>& b) { return Point(a.x - b.x, a.y - b.y); }
+Point operator+(const tPoint<int>& a, const tPoint<int>& b) { return Point(a.x + b.x, a.y + b.y); }
+Point operator-(const tPoint<int>& p) { return Point(-p.x, -p.y); }
+SizeF operator+(const tSize<float>& a, const tSize<float>& b) { return SizeF(a.x + b.x, a.y + b.y); }
+
+SizeF& SizeF::FromRect(const tRect<float>& r) {
+  Set(r.width, r.height);
+  return *this;
+}
 
 tPoint<float>& operator+=(tPoint<float>& a, const tPoint<float>& b) {
   a.Set(a.x + b.x, a.y + b.y);

@@ -6,6 +6,7 @@
 #include <QtCore/QPoint>
 #include <QtCore/QPointF>
 #include <QtCore/QSize>
+#include <QtCore/QSizeF>
 #include <QtGui/QVector3D>
 #include <cstddef>
 
@@ -14,6 +15,9 @@
 
 class Angle;
 class Point;
+class Size;
+template <class T>
+class tRect;
 
 template <class T>
 class tPoint : public Stringable {
@@ -36,6 +40,26 @@ class tPoint : public Stringable {
   }
   T X() const { return x; }
   T Y() const { return y; }
+
+  // Sizes share this layout, so these serve sizes too.
+  QPoint ToQPoint() const { return QPoint(int(x), int(y)); }
+  // Each coordinate x f rounded to the nearest whole number, halves up
+  // (qRound: 2.5 gives 3, -2.5 gives -2).
+  QPoint ToQPointScaled(float f) const { return QPoint(qRound(x * f), qRound(y * f)); }
+  QPointF ToQPointF() const { return QPointF(x, y); }
+  tPoint& Assign(const tPoint& other) { return *this = other; }
+  bool operator!=(const tPoint& other) const { return x != other.x || y != other.y; }
+  // A NaN equals nothing.
+  bool Equals(T ox, T oy) const { return x == ox && y == oy; }
+  bool IsZero() const { return Equals(0, 0); }
+  tPoint& SubtractInPlace(const tPoint& other) {
+    x -= other.x;
+    y -= other.y;
+    return *this;
+  }
+  // The component sums (differences a - b) of two int points or sizes, as a size.
+  static Size Plus(const tPoint<int>& a, const tPoint<int>& b);
+  static Size Minus(const tPoint<int>& a, const tPoint<int>& b);
 
   // Multiplies x by the size's width and y by its height.
   void Scale(const tPoint& size) {
@@ -67,6 +91,10 @@ class tSize : public tPoint<T> {
   tSize(T width, T height) : tPoint<T>(width, height) {}
   T Width() const { return this->x; }
   T Height() const { return this->y; }
+  tSize& FromPoint(const tPoint<T>& p) {
+    this->Set(p.x, p.y);
+    return *this;
+  }
 };
 
 class Point : public tPoint<int> {
@@ -78,6 +106,8 @@ class Point : public tPoint<int> {
 
   // The Euclidean distance, truncated.
   int Distance(const tPoint<int>& other) const;
+  // (y - a.y) / (x - a.x) from the start point a.
+  double Slope(const tPoint<int>& a) const { return double(y - a.y) / double(x - a.x); }
   operator QPoint() const { return QPoint(x, y); }
 };
 
@@ -88,6 +118,10 @@ class Size : public tSize<int> {
   explicit Size(const tPoint<int>& p) : tSize<int>(p.x, p.y) {}
   Size(const QSize& s) : tSize<int>(s.width(), s.height()) {}
   operator QSize() const { return QSize(x, y); }
+  // Width and height x f, each truncated toward zero.
+  Size Scaled(float f) const { return Size(FloatToInt(x * f), FloatToInt(y * f)); }
+  // |width x height|, in 64 bits so that no size overflows.
+  qint64 AbsArea() const { return qAbs(qint64(x) * y); }
 };
 
 class PointF : public tPoint<float> {
@@ -99,6 +133,9 @@ class PointF : public tPoint<float> {
   PointF(const QPoint& p) : tPoint<float>(float(p.x()), float(p.y())) {}
   PointF(const QPointF& p) : tPoint<float>(float(p.x()), float(p.y())) {}
 
+  // The point moved by another point.
+  PointF Offset(const PointF& by) const { return PointF(x + by.x, y + by.y); }
+  PointF Scaled(float f) const { return PointF(x * f, y * f); }
   // The length of the vector (x, y).
   float Length() const;
   // Turns this point about the centre by the angle.
@@ -123,12 +160,21 @@ class SizeF : public tSize<float> {
   SizeF() = default;
   SizeF(float width, float height) : tSize<float>(width, height) {}
   explicit SizeF(const tPoint<float>& p) : tSize<float>(p.x, p.y) {}
+  SizeF(const tSize<float>& s) : tSize<float>(s.x, s.y) {}
   SizeF(const Size& s) : tSize<float>(float(s.x), float(s.y)) {}
+  explicit SizeF(const tPoint<int>& p) : tSize<float>(float(p.x), float(p.y)) {}
+  SizeF(const QSizeF& s) : tSize<float>(float(s.width()), float(s.height())) {}
+  // Takes the width and height of the rectangle.
+  SizeF& FromRect(const tRect<float>& r);
 };
+
+SizeF operator+(const tSize<float>& a, const tSize<float>& b);
 
 PointF operator+(const tPoint<float>& a, const tPoint<float>& b);
 PointF operator-(const tPoint<float>& a, const tPoint<float>& b);
 Point operator-(const tPoint<int>& a, const tPoint<int>& b);
+Point operator+(const tPoint<int>& a, const tPoint<int>& b);
+Point operator-(const tPoint<int>& p);
 tPoint<float>& operator+=(tPoint<float>& a, const tPoint<float>& b);
 PointF operator/(const tPoint<float>& p, float divisor);
 // (x1 - x2) / (y1 - y2); against the origin, a size's width / height.
@@ -146,6 +192,10 @@ class arrPointF : public Stringable, public ArrayR<PointF> {
   arrPointF(const arrPointF& other) : Stringable(), ArrayR<PointF>(other) {}
   arrPointF& operator=(const arrPointF& other) {
     ArrayR<PointF>::operator=(other);
+    return *this;
+  }
+  arrPointF& operator<<(const PointF& p) {
+    Add(p);
     return *this;
   }
 

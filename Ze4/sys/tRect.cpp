@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "Ze4/sys/Angle.h"
 #include "Ze4/sys/Numeric.h"
@@ -104,6 +105,29 @@ bool Rect::ContainsPoint(const tPoint<float>& p) const {
   return x <= p.x && p.x <= Right() && y <= p.y && p.y <= Bottom();
 }
 
+Rect& Rect::Inflate(int dx, int dy, int anchor) {
+  if (dy == kSameAsDx) dy = dx;
+  switch (anchor) {
+    case kInflateCentre:
+      x -= dx / 2;
+      y -= dy / 2;
+      break;
+    case kInflateTopLeft: break;
+    case kInflateBottomRight:
+      x -= dx;
+      y -= dy;
+      break;
+    default: return *this;
+  }
+  width += dx;
+  height += dy;
+  return *this;
+}
+
+Rect& Rect::ScaleAboutCentre(int anchor, float fx, float fy) {
+  return Inflate(FloatToInt(width * fx - width), FloatToInt(height * fy - height), anchor);
+}
+
 RectF& RectF::SetEdges(float left, float top, float right, float bottom) {
   MoveTo(left, top);
   SetRight(right);
@@ -193,3 +217,84 @@ PointF ClampToScreens(const tPoint<float>& p, const ArrayR<Rect>& screens, const
     }
   return fallback;
 }
+
+RectF RectF::PlaceAt(int anchor, const tPoint<float>& p) {
+  const float w = width, h = height;
+  switch (anchor) {
+    case kCenter: MoveTo(p.x - w / 2, p.y - h / 2); break;
+    case kTopLeft: MoveTo(p.x, p.y); break;
+    case kTopRight: MoveTo(p.x - w, p.y); break;
+    case kBottomRight: MoveTo(p.x - w, p.y - h); break;
+    case kBottomLeft: MoveTo(p.x, p.y - h); break;
+    case kLeftEdge: x = p.x; break;
+    case kTopEdge: y = p.y; break;
+    case kRightEdge: x = p.x - w; break;
+    case kBottomEdge: y = p.y - h; break;
+    case kMidLeft: MoveTo(p.x, p.y - h / 2); break;
+    case kMidTop: MoveTo(p.x - w / 2, p.y); break;
+    case kMidBottom: MoveTo(p.x - w / 2, p.y - h); break;
+    default: break;
+  }
+  return *this;
+}
+
+RectF RectF::Inflated(int anchor, float dw, float dh) const {
+  switch (anchor) {
+    case kInflateCentre: return RectF(x - dw / 2, y - dh / 2, width + dw, height + dh);
+    case kInflateTopLeft: return RectF(x, y, width + dw, height + dh);
+    case kInflateBottomRight: return RectF(x - dw, y - dh, width + dw, height + dh);
+    default: return *this;
+  }
+}
+
+RectF& RectF::Inflate(int anchor, float dw, float dh) {
+  if (dh == kSameAsDw) dh = dw;
+  return *this = Inflated(anchor, dw, dh);
+}
+
+RectF RectF::ScaledAbout(int anchor, float fx, float fy) const {
+  if (fy == -1) fy = fx;
+  return Inflated(anchor, width * fx - width, height * fy - height);
+}
+
+RectF& RectF::FitInto(const tSize<float>& target, bool enlarge, float* factor) {
+  // A side of length 0 sets no limit; with both 0 there is nothing to scale,
+  // and dividing would turn the rectangle into NaN.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float fw = width != 0 ? target.x / width : inf;
+  const float fh = height != 0 ? target.y / height : inf;
+  float f = qMin(fw, fh);
+  if (f == inf || (!enlarge && f > 1)) f = 1;
+  else {
+    width *= f;
+    height *= f;
+  }
+  if (factor) *factor = f;
+  return *this;
+}
+
+RectF RectF::InscribedSquare(float factor) const {
+  const float side = height / std::sqrt(2.0f) * factor;
+  RectF square(0, 0, side, side);
+  return square.CentreIn(*this);
+}
+
+RectF RectF::Intersection(const tRect<float>& a, const tRect<float>& b) {
+  const RectF na = a.Normalized(), nb = b.Normalized();
+  const float left = qMax(na.x, nb.x), top = qMax(na.y, nb.y);
+  const float right = qMin(na.Right(), nb.Right()), bottom = qMin(na.Bottom(), nb.Bottom());
+  if (left > right || top > bottom) return RectF();
+  return RectF().SetEdges(left, top, right, bottom);
+}
+
+RectF RectF::United(const tRect<float>& a, const tRect<float>& b) {
+  const RectF na = a.Normalized(), nb = b.Normalized();
+  if (na.IsNull()) return nb;
+  if (nb.IsNull()) return na;
+  return RectF().SetEdges(qMin(na.x, nb.x), qMin(na.y, nb.y), qMax(na.Right(), nb.Right()),
+                          qMax(na.Bottom(), nb.Bottom()));
+}
+
+int RectF::Area() const { return FloatToInt(std::fabs(width * height)); }
+
+RectF RectF::Scaled(float f) const { return *this * f; }

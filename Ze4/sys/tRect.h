@@ -46,14 +46,22 @@ class tRect : public Stringable {
   void SetY(T v) { y = v; }
   void SetWidth(T v) { width = v; }
   void SetHeight(T v) { height = v; }
-  void SetSize(const tPoint<T>& size) {
+  tRect& SetSize(const tPoint<T>& size) {
     width = size.x;
     height = size.y;
+    return *this;
   }
+  tRect& SetPos(T nx, T ny) {
+    x = nx;
+    y = ny;
+    return *this;
+  }
+  bool NotEquals(const tRect& o) const { return x != o.x || y != o.y || width != o.width || height != o.height; }
 
   T Right() const { return Far(x, width); }
   T Bottom() const { return Far(y, height); }
-  // Move one edge and keep the opposite one.
+  // Move one edge and keep the opposite one (SetTopLeft instead moves the
+  // whole rectangle).
   void SetLeft(T nx) {
     width += x - nx;
     x = nx;
@@ -62,10 +70,8 @@ class tRect : public Stringable {
     height += y - ny;
     y = ny;
   }
-  void SetTopLeft(const tPoint<T>& p) {
-    SetLeft(p.x);
-    SetTop(p.y);
-  }
+  // Moves the rectangle; its size is kept.
+  tRect& SetTopLeft(const tPoint<T>& p) { return SetPos(p.x, p.y); }
   void SetRight(T r) { width = Extent(x, r); }
   void SetBottom(T b) { height = Extent(y, b); }
   void SetBottomRight(const tPoint<T>& p) {
@@ -73,7 +79,7 @@ class tRect : public Stringable {
     SetBottom(p.y);
   }
   void SetCorners(const tPoint<T>& topLeft, const tPoint<T>& bottomRight) {
-    SetTopLeft(topLeft);
+    SetPos(topLeft.x, topLeft.y);
     SetBottomRight(bottomRight);
   }
 
@@ -86,6 +92,16 @@ class tRect : public Stringable {
   void MoveRightTo(T r) { x = r - width + (IsInt ? 1 : 0); }
   void MoveBottomTo(T b) { y = b - height + (IsInt ? 1 : 0); }
   tPoint<T> TopLeft() const { return tPoint<T>(x, y); }
+  tPoint<T> BottomRight() const { return tPoint<T>(Right(), Bottom()); }
+  // For int rectangles the halves are truncated toward zero.
+  T CenterX() const { return x + width / 2; }
+  T CenterY() const { return y + height / 2; }
+  // Moves this rectangle to the middle of the other; the size is kept.
+  tRect& CenterIn(const tRect& o) {
+    x = o.x + (o.width - width) / 2;
+    y = o.y + (o.height - height) / 2;
+    return *this;
+  }
 
   // A negative extent turned positive over the same pixels.
   tRect Normalized() const;
@@ -141,6 +157,42 @@ class Rect : public tRect<int> {
   void FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect);
   bool ContainsPoint(const tPoint<float>& p) const;
   operator QRect() const { return QRect(x, y, width, height); }
+  QRect ToQRect() const { return QRect(x, y, width, height); }
+  QRectF ToQRectF() const { return QRectF(x, y, width, height); }
+
+  // The corners and the tests below take a negative size as it stands, with
+  // the far edges of Right and Bottom.
+  Point TopRight() const { return Point(Right(), y); }
+  Point BottomLeft() const { return Point(x, Bottom()); }
+  // The exact middle, halves kept.
+  PointF CenterF() const { return PointF(x + width / 2.0f, y + height / 2.0f); }
+  Rect& Translate(const tPoint<int>& by) {
+    x += by.x;
+    y += by.y;
+    return *this;
+  }
+  Rect Translated(int dx, int dy) const { return Rect(x + dx, y + dy, width, height); }
+
+  // Anchors of Inflate: the point that stays where it is.
+  enum InflateAnchor { kInflateCentre = 1, kInflateTopLeft = 2, kInflateBottomRight = 3 };
+  // dy passed as this means dy = dx.
+  static constexpr int kSameAsDx = -999999;
+  // Grows by (dx, dy) keeping the anchor; an unknown anchor changes nothing.
+  // Around the centre each side moves by half, truncated toward zero.
+  Rect& Inflate(int dx, int dy, int anchor);
+  Rect& Inflate(const tPoint<int>& by, int anchor) { return Inflate(by.x, by.y, anchor); }
+  // Inflate by (width x fx - width, height x fy - height), truncated.
+  Rect& ScaleAboutCentre(int anchor, float fx, float fy);
+  // Becomes the Union with the other.
+  Rect& Unite(const tRect<int>& other) { return *this = Union(other); }
+  Rect& Union(const tRect<int>& other, Rect& result) const { return result = Union(other); }
+  // Overlap on both axes, the last pixels included.
+  bool Intersects(const tRect<int>& o) const {
+    return x <= o.Right() && Right() >= o.x && y <= o.Bottom() && Bottom() >= o.y;
+  }
+  bool Contains(const tPoint<int>& p) const { return SpansX(p.x) && SpansY(p.y); }
+  bool SpansX(int px) const { return x <= px && px <= Right(); }
+  bool SpansY(int py) const { return y <= py && py <= Bottom(); }
 };
 
 class RectF : public tRect<float> {
@@ -211,6 +263,74 @@ class RectF : public tRect<float> {
   }
 
   operator QRectF() const { return QRectF(x, y, width, height); }
+
+  RectF(const tPoint<float>& topLeft, const SizeF& size) : tRect<float>(topLeft.x, topLeft.y, size.x, size.y) {}
+  // x, y from a; the far corner b.
+  RectF& FromPoints(const tPoint<float>& a, const tPoint<float>& b) {
+    Set(a.x, a.y, b.x - a.x, b.y - a.y);
+    return *this;
+  }
+  RectF& FromQRectF(const QRectF& r) { return *this = RectF(r); }
+  QRectF ToQRectF() const { return QRectF(x, y, width, height); }
+  RectF& SetWidth(float w) {
+    width = w;
+    return *this;
+  }
+  // Moves the rectangle; its size is kept.
+  RectF& SetTopLeft(const tPoint<float>& p) {
+    MoveTo(p.x, p.y);
+    return *this;
+  }
+  RectF MovedTo(float nx, float ny) const { return RectF(nx, ny, width, height); }
+  RectF& Translate(float dx, float dy) {
+    MoveTo(x + dx, y + dy);
+    return *this;
+  }
+  RectF Translated(int dx, int dy) const { return RectF(x + float(dx), y + float(dy), width, height); }
+
+  PointF TopCentre() const { return AnchorPoint(kMidTop); }
+  PointF BottomCentre() const { return AnchorPoint(kMidBottom); }
+  PointF LeftMiddle() const { return AnchorPoint(kMidLeft); }
+  PointF RightMiddle() const { return AnchorPoint(kMidRight); }
+  RectF& CentreAt(const tPoint<float>& p) {
+    MoveTo(p.x - width / 2, p.y - height / 2);
+    return *this;
+  }
+  RectF& CentreIn(const tRect<float>& o) {
+    CenterIn(o);
+    return *this;
+  }
+  // Anchors of PlaceAt beyond those of AnchorPoint: one edge onto the point's
+  // coordinate, the other axis left alone. Anchor 12 (and any unknown one)
+  // leaves the rectangle where it is.
+  enum PlaceAnchor { kLeftEdge = 6, kTopEdge = 7, kRightEdge = 8, kBottomEdge = 9 };
+  // Moves this rectangle so that the anchor lies on the point and returns a copy.
+  RectF PlaceAt(int anchor, const tPoint<float>& p);
+  RectF Scaled(float f) const;
+
+  // Anchors of Inflate and Inflated: the point that stays where it is.
+  enum InflateAnchor { kInflateCentre = 1, kInflateTopLeft = 2, kInflateBottomRight = 3 };
+  // dh passed as this to Inflate means dh = dw.
+  static constexpr float kSameAsDw = -999999;
+  // A copy grown by (dw, dh) keeping the anchor; an unknown anchor gives an
+  // unchanged copy.
+  RectF Inflated(int anchor, float dw, float dh) const;
+  RectF& Inflate(int anchor, float dw, float dh);
+  // fy = -1 means fy = fx.
+  RectF ScaledAbout(int anchor, float fx, float fy) const;
+  // Scales the size (the position kept) by the largest factor that fits the
+  // target; without enlarge a rectangle that fits already stays as it is.
+  // The factor used goes to *factor (1 when nothing changed).
+  RectF& FitInto(const tSize<float>& target, bool enlarge, float* factor);
+  // A square of side height / sqrt(2) x factor on this rectangle's centre.
+  RectF InscribedSquare(float factor) const;
+  // Both rectangles are normalised first. Touching rectangles give a
+  // rectangle of width or height 0; apart ones the all-zero rectangle.
+  static RectF Intersection(const tRect<float>& a, const tRect<float>& b);
+  // Both normalised; a null one is left out.
+  static RectF United(const tRect<float>& a, const tRect<float>& b);
+  // |width x height|, truncated.
+  int Area() const;
 };
 
 // A rectangle in global screen coordinates.

@@ -252,6 +252,11 @@ class TestColor : public QObject {
         << QColor(Color(128, 0, 0, 255).ScaledValue(3)) << QVector<int>{255, 0, 0, 255};
     QTest::newRow("scaled black stays black")
         << QColor(Color(0, 0, 0, 9).ScaledValue(2)) << QVector<int>{0, 0, 0, 9};
+    QTest::newRow("alpha from a fraction")
+        << QColor(Color(10, 20, 30).SetAlphaF(0.5f)) << QVector<int>{10, 20, 30, 128};
+    Color assigned;
+    assigned = QColor(1, 2, 3, 4);
+    QTest::newRow("assigned a QColor") << QColor(assigned) << QVector<int>{1, 2, 3, 4};
   }
   void operations() {
     QFETCH(QColor, result);

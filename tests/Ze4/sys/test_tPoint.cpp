@@ -4,6 +4,7 @@
 
 #include "Ze4/sys/Angle.h"
 #include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
 #include "tests/TestRegistry.h"
 
 namespace {
@@ -113,6 +114,66 @@ class TestPoint : public QObject {
     QCOMPARE(Point(0, 0).Distance(Point(3, 4)), 5);
     QCOMPARE(PointF(3, 4).Length(), 5.0f);
     QCOMPARE(Ratio(Size(16, 9), Point()), 16.0 / 9.0);
+  }
+
+  void toQPointScaled_data() {
+    QTest::addColumn<QPoint>("p");
+    QTest::addColumn<float>("f");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("halves round up") << QPoint(5, -5) << 0.5f << QPoint(3, -2);
+    QTest::newRow("one and a half") << QPoint(3, -1) << 1.5f << QPoint(5, -1);
+    QTest::newRow("nearest") << QPoint(10, 10) << 0.33f << QPoint(3, 3);
+  }
+  void toQPointScaled() {
+    QFETCH(QPoint, p);
+    QFETCH(float, f);
+    QFETCH(QPoint, expected);
+    QCOMPARE(Point(p).ToQPointScaled(f), expected);
+  }
+
+  void intPointArithmetic() {
+    const Point sum = Point(1, 2) + Point(3, -5);
+    QCOMPARE(sum.ToQPoint(), QPoint(4, -3));
+    QCOMPARE((-Point(2, -7)).ToQPoint(), QPoint(-2, 7));
+    QCOMPARE(QSize(Point::Plus(Size(10, 20), Point(1, 2))), QSize(11, 22));
+    QCOMPARE(QSize(Point::Minus(Size(10, 20), Size(1, 2))), QSize(9, 18));
+    Point p(5, 5);
+    QCOMPARE(p.SubtractInPlace(Point(1, 2)).ToQPoint(), QPoint(4, 3));
+    QCOMPARE(p.Assign(Point(-1, 0)).ToQPoint(), QPoint(-1, 0));
+    QCOMPARE(Point(4, 6).Slope(Point(2, 2)), 2.0);
+    QVERIFY(Point(1, 2) != Point(1, 3));
+    QVERIFY(!(Point(1, 2) != Point(1, 2)));
+    QCOMPARE(Point(1, 2).ToQPointF(), QPointF(1, 2));
+  }
+
+  void floatPointTests() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    QVERIFY(PointF(1.5f, 2).Equals(1.5f, 2));
+    QVERIFY(!PointF(nan, 2).Equals(nan, 2));
+    QVERIFY(PointF(0, 0).IsZero());
+    QVERIFY(!PointF(nan, 0).IsZero());
+    QVERIFY(Size(0, 0).IsZero());
+    QCOMPARE(PointF(1, 2).Offset(Point(10, 20)).ToQPointF(), QPointF(11, 22));
+    QCOMPARE(PointF(1, -2).Scaled(1.5f).ToQPointF(), QPointF(1.5, -3));
+  }
+
+  void sizes() {
+    QCOMPARE(QSize(Size(-5, 7).Scaled(0.5f)), QSize(-2, 3));
+    QCOMPARE(Size(-3, 4).AbsArea(), qint64(12));
+    QCOMPARE(Size(100000, 100000).AbsArea(), qint64(10000000000));
+    Size s;
+    QCOMPARE(QSize(Size(s.FromPoint(Point(3, 4)))), QSize(3, 4));
+    QCOMPARE(QString(SizeF(QSizeF(1.5, 2)).ToString(",")), QString("1.5,2.0"));
+    QCOMPARE(QString(SizeF(Point(3, 4)).ToString(",")), QString("3.0,4.0"));
+    QCOMPARE(QString(SizeF().FromRect(RectF(9, 9, 2.5f, 3)).ToString(",")), QString("2.5,3.0"));
+    const SizeF sum = SizeF(1, 2) + SizeF(0.5f, 0.25f);
+    QCOMPARE(QString(sum.ToString(",")), QString("1.5,2.25"));
+  }
+
+  void pointListAppends() {
+    arrPointF list;
+    list << PointF(1, 2) << PointF(3, 4);
+    QCOMPARE(Text(list), QString("1.0,2.0,3.0,4.0"));
   }
 
   void rotateAround_data() {

@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <cmath>
+
 #include "Ze4/sys/Angle.h"
 #include "Ze4/sys/tRect.h"
 #include "tests/TestRegistry.h"
@@ -270,6 +272,280 @@ class TestRect : public QObject {
     QVERIFY2(qAbs(r.x - expected.x()) < 1e-5 && qAbs(r.y - expected.y()) < 1e-5 &&
                  qAbs(r.width - expected.width()) < 1e-5 && qAbs(r.height - expected.height()) < 1e-5,
              qPrintable(r.ToString(",")));
+  }
+
+  void intEdgePoints_data() {
+    QTest::addColumn<QRect>("r");
+    QTest::addColumn<QPoint>("bottomRight");
+    QTest::addColumn<QPoint>("topRight");
+    QTest::addColumn<QPoint>("bottomLeft");
+    QTest::addColumn<QPoint>("center");
+    QTest::addColumn<QPointF>("centerF");
+    QTest::newRow("last pixels inside") << QRect(10, 10, 5, 5) << QPoint(14, 14) << QPoint(14, 10)
+                                        << QPoint(10, 14) << QPoint(12, 12) << QPointF(12.5, 12.5);
+    QTest::newRow("negative width, halves toward zero") << QRect(0, 0, -5, 3) << QPoint(-4, 2) << QPoint(-4, 0)
+                                                        << QPoint(0, 2)
+                                        << QPoint(-2, 1) << QPointF(-2.5, 1.5);
+  }
+  void intEdgePoints() {
+    QFETCH(QRect, r);
+    QFETCH(QPoint, bottomRight);
+    QFETCH(QPoint, topRight);
+    QFETCH(QPoint, bottomLeft);
+    QFETCH(QPoint, center);
+    QFETCH(QPointF, centerF);
+    const Rect rect = R(r);
+    QCOMPARE(rect.BottomRight().ToQPoint(), bottomRight);
+    QCOMPARE(rect.TopRight().ToQPoint(), topRight);
+    QCOMPARE(rect.BottomLeft().ToQPoint(), bottomLeft);
+    QCOMPARE(QPoint(rect.CenterX(), rect.CenterY()), center);
+    QCOMPARE(rect.CenterF().ToQPointF(), centerF);
+  }
+
+  void containsAndSpans_data() {
+    QTest::addColumn<QPoint>("p");
+    QTest::addColumn<bool>("spansX");
+    QTest::addColumn<bool>("spansY");
+    QTest::newRow("last pixel") << QPoint(14, 14) << true << true;
+    QTest::newRow("first pixel") << QPoint(10, 10) << true << true;
+    QTest::newRow("right of the last column") << QPoint(15, 14) << false << true;
+    QTest::newRow("below the last row") << QPoint(12, 15) << true << false;
+    QTest::newRow("left of x") << QPoint(9, 9) << false << false;
+  }
+  void containsAndSpans() {
+    QFETCH(QPoint, p);
+    QFETCH(bool, spansX);
+    QFETCH(bool, spansY);
+    const Rect r(10, 10, 5, 5);
+    QCOMPARE(r.SpansX(p.x()), spansX);
+    QCOMPARE(r.SpansY(p.y()), spansY);
+    QCOMPARE(r.Contains(Point(p)), spansX && spansY);
+  }
+
+  void intersects_data() {
+    QTest::addColumn<QRect>("a");
+    QTest::addColumn<QRect>("b");
+    QTest::addColumn<bool>("overlap");
+    QTest::newRow("one shared pixel") << QRect(0, 0, 10, 10) << QRect(9, 9, 5, 5) << true;
+    QTest::newRow("side by side") << QRect(0, 0, 10, 10) << QRect(10, 0, 5, 5) << false;
+    QTest::newRow("one above the other") << QRect(0, 0, 10, 10) << QRect(0, 10, 5, 5) << false;
+    QTest::newRow("inside") << QRect(0, 0, 10, 10) << QRect(2, 2, 3, 3) << true;
+    QTest::newRow("overlap on x only") << QRect(0, 0, 10, 10) << QRect(5, 20, 5, 5) << false;
+  }
+  void intersects() {
+    QFETCH(QRect, a);
+    QFETCH(QRect, b);
+    QFETCH(bool, overlap);
+    QCOMPARE(R(a).Intersects(R(b)), overlap);
+    QCOMPARE(R(b).Intersects(R(a)), overlap);
+  }
+
+  void inflate_data() {
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("centre: odd growth moves by the truncated half") << 5 << 5 << 1 << "8,8,25,25";
+    QTest::newRow("centre: shrinking moves inward") << -5 << -3 << 1 << "12,11,15,17";
+    QTest::newRow("dy same as dx") << 5 << Rect::kSameAsDx << 1 << "8,8,25,25";
+    QTest::newRow("top-left kept") << 4 << 2 << 2 << "10,10,24,22";
+    QTest::newRow("bottom-right kept") << 4 << 2 << 3 << "6,8,24,22";
+    QTest::newRow("unknown anchor changes nothing") << 5 << 5 << 4 << "10,10,20,20";
+  }
+  void inflate() {
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(int, anchor);
+    QFETCH(QString, expected);
+    Rect r(10, 10, 20, 20);
+    QCOMPARE(Text(r.Inflate(dx, dy, anchor)), expected);
+    if (dy != Rect::kSameAsDx) {
+      Rect byPoint(10, 10, 20, 20);
+      QCOMPARE(Text(byPoint.Inflate(Point(dx, dy), anchor)), expected);
+    }
+  }
+
+  void scaleAboutCentre() {
+    Rect r(10, 10, 20, 20);
+    QCOMPARE(Text(r.ScaleAboutCentre(1, 1.5f, 0.5f)), QString("5,15,30,10"));
+  }
+
+  void centerIn_data() {
+    QTest::addColumn<QRect>("r");
+    QTest::addColumn<QRect>("other");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("odd gap truncated") << QRect(7, 7, 5, 4) << QRect(0, 0, 10, 10) << "2,3,5,4";
+    QTest::newRow("larger than the other") << QRect(0, 0, 13, 10) << QRect(0, 0, 10, 10) << "-1,0,13,10";
+    QTest::newRow("offset other") << QRect(0, 0, 2, 2) << QRect(100, 50, 6, 6) << "102,52,2,2";
+  }
+  void centerIn() {
+    QFETCH(QRect, r);
+    QFETCH(QRect, other);
+    QFETCH(QString, expected);
+    Rect rect = R(r);
+    QCOMPARE(Text(rect.CenterIn(R(other))), expected);
+  }
+
+  void setTopLeftMovesAndKeepsSize() {
+    Rect r(10, 10, 20, 30);
+    QCOMPARE(Text(r.SetTopLeft(Point(-5, 4))), QString("-5,4,20,30"));
+    QCOMPARE(Text(r.SetPos(1, 2).SetSize(Size(3, 4))), QString("1,2,3,4"));
+    RectF f(10, 10, 20, 30);
+    QCOMPARE(f.SetTopLeft(PointF(1.5f, 2)).SetWidth(4).ToQRectF(), QRectF(1.5, 2, 4, 30));
+    // The edge setters still keep the opposite edge, and corners stay corners.
+    Rect e(10, 10, 20, 30);
+    e.SetLeft(5);
+    QCOMPARE(e.Right(), 29);
+    e.SetCorners(Point(1, 1), Point(4, 8));
+    QCOMPARE(Text(e), QString("1,1,4,8"));
+  }
+
+  void uniteAndTranslate() {
+    Rect r(0, 0, 10, 10);
+    QCOMPARE(Text(r.Unite(Rect())), QString("0,0,10,10"));
+    QCOMPARE(Text(r.Unite(Rect(20, 5, 5, 10))), QString("0,0,25,15"));
+    Rect result;
+    QCOMPARE(Text(Rect(0, 0, 2, 2).Union(Rect(4, 4, 2, 2), result)), QString("0,0,6,6"));
+    QCOMPARE(Text(result), QString("0,0,6,6"));
+    QCOMPARE(Text(Rect(1, 2, 3, 4).Translate(Point(10, -2))), QString("11,0,3,4"));
+    QCOMPARE(Text(Rect(1, 2, 3, 4).Translated(-1, 1)), QString("0,3,3,4"));
+    QVERIFY(Rect(1, 2, 3, 4).NotEquals(Rect(1, 2, 3, 5)));
+    QVERIFY(!Rect(1, 2, 3, 4).NotEquals(Rect(1, 2, 3, 4)));
+  }
+
+  void placeAt_data() {
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QPointF>("topLeft");
+    // A 20 x 10 rectangle at (1, 2) placed on the point (100, 50).
+    QTest::newRow("1 centre") << 1 << QPointF(90, 45);
+    QTest::newRow("2 top-left") << 2 << QPointF(100, 50);
+    QTest::newRow("3 top-right") << 3 << QPointF(80, 50);
+    QTest::newRow("4 bottom-right") << 4 << QPointF(80, 40);
+    QTest::newRow("5 bottom-left") << 5 << QPointF(100, 40);
+    QTest::newRow("6 left edge") << 6 << QPointF(100, 2);
+    QTest::newRow("7 top edge") << 7 << QPointF(1, 50);
+    QTest::newRow("8 right edge") << 8 << QPointF(80, 2);
+    QTest::newRow("9 bottom edge") << 9 << QPointF(1, 40);
+    QTest::newRow("10 left middle") << 10 << QPointF(100, 45);
+    QTest::newRow("11 top middle") << 11 << QPointF(90, 50);
+    QTest::newRow("12 stays") << 12 << QPointF(1, 2);
+    QTest::newRow("13 bottom middle") << 13 << QPointF(90, 40);
+    QTest::newRow("unknown stays") << 99 << QPointF(1, 2);
+  }
+  void placeAt() {
+    QFETCH(int, anchor);
+    QFETCH(QPointF, topLeft);
+    RectF r(1, 2, 20, 10);
+    const RectF copy = r.PlaceAt(anchor, PointF(100, 50));
+    const QRectF expected(topLeft, QSizeF(20, 10));
+    QCOMPARE(r.ToQRectF(), expected);
+    QCOMPARE(copy.ToQRectF(), expected);
+  }
+
+  void inflatedF_data() {
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<float>("dw");
+    QTest::addColumn<float>("dh");
+    QTest::addColumn<QRectF>("expected");
+    QTest::newRow("centre keeps halves") << 1 << 5.0f << 3.0f << QRectF(7.5, 8.5, 25, 23);
+    QTest::newRow("top-left kept") << 2 << 5.0f << 3.0f << QRectF(10, 10, 25, 23);
+    QTest::newRow("bottom-right kept") << 3 << 5.0f << 3.0f << QRectF(5, 7, 25, 23);
+    QTest::newRow("unknown anchor") << 7 << 5.0f << 3.0f << QRectF(10, 10, 20, 20);
+  }
+  void inflatedF() {
+    QFETCH(int, anchor);
+    QFETCH(float, dw);
+    QFETCH(float, dh);
+    QFETCH(QRectF, expected);
+    const RectF r(10, 10, 20, 20);
+    QCOMPARE(r.Inflated(anchor, dw, dh).ToQRectF(), expected);
+    RectF inPlace(r);
+    QCOMPARE(inPlace.Inflate(anchor, dw, dh).ToQRectF(), expected);
+  }
+
+  void inflateAndScaleDefaults() {
+    RectF r(10, 10, 20, 20);
+    QCOMPARE(r.Inflate(1, 4, RectF::kSameAsDw).ToQRectF(), QRectF(8, 8, 24, 24));
+    QCOMPARE(RectF(0, 0, 10, 20).ScaledAbout(1, 2, -1).ToQRectF(), QRectF(-5, -10, 20, 40));
+    QCOMPARE(RectF(0, 0, 10, 20).ScaledAbout(2, 2, 0.5f).ToQRectF(), QRectF(0, 0, 20, 10));
+  }
+
+  void fitIntoF_data() {
+    QTest::addColumn<QRectF>("r");
+    QTest::addColumn<QSizeF>("target");
+    QTest::addColumn<bool>("enlarge");
+    QTest::addColumn<QRectF>("expected");
+    QTest::addColumn<float>("factor");
+    QTest::newRow("fits: kept") << QRectF(0, 0, 10, 10) << QSizeF(40, 20) << false << QRectF(0, 0, 10, 10) << 1.0f;
+    QTest::newRow("enlarged") << QRectF(0, 0, 10, 10) << QSizeF(40, 20) << true << QRectF(0, 0, 20, 20) << 2.0f;
+    QTest::newRow("shrunk, position kept") << QRectF(5, 6, 40, 20) << QSizeF(10, 10) << false
+                                           << QRectF(5, 6, 10, 5) << 0.25f;
+    QTest::newRow("empty: nothing to scale") << QRectF(3, 3, 0, 0) << QSizeF(10, 10) << true
+                                             << QRectF(3, 3, 0, 0) << 1.0f;
+    QTest::newRow("zero width: height decides") << QRectF(0, 0, 0, 5) << QSizeF(10, 10) << true
+                                                << QRectF(0, 0, 0, 10) << 2.0f;
+  }
+  void fitIntoF() {
+    QFETCH(QRectF, r);
+    QFETCH(QSizeF, target);
+    QFETCH(bool, enlarge);
+    QFETCH(QRectF, expected);
+    QFETCH(float, factor);
+    RectF rect(r);
+    float reported = -1;
+    rect.FitInto(SizeF(target), enlarge, &reported);
+    QCOMPARE(rect.ToQRectF(), expected);
+    QCOMPARE(reported, factor);
+  }
+
+  void intersectionAndUnitedF_data() {
+    QTest::addColumn<QRectF>("a");
+    QTest::addColumn<QRectF>("b");
+    QTest::addColumn<QRectF>("intersection");
+    QTest::addColumn<QRectF>("united");
+    QTest::newRow("touching gives width 0") << QRectF(0, 0, 10, 10) << QRectF(10, 0, 5, 5) << QRectF(10, 0, 0, 5)
+                                            << QRectF(0, 0, 15, 10);
+    QTest::newRow("apart gives all zero") << QRectF(0, 0, 10, 10) << QRectF(11, 0, 5, 5) << QRectF(0, 0, 0, 0)
+                                          << QRectF(0, 0, 16, 10);
+    QTest::newRow("negative width normalised") << QRectF(10, 0, -10, 10) << QRectF(5, 5, 10, 10)
+                                               << QRectF(5, 5, 5, 5) << QRectF(0, 0, 15, 15);
+    QTest::newRow("null: the other, normalised") << QRectF() << QRectF(10, 10, -4, 2) << QRectF(0, 0, 0, 0)
+                                                 << QRectF(6, 10, 4, 2);
+  }
+  void intersectionAndUnitedF() {
+    QFETCH(QRectF, a);
+    QFETCH(QRectF, b);
+    QFETCH(QRectF, intersection);
+    QFETCH(QRectF, united);
+    QCOMPARE(RectF::Intersection(RectF(a), RectF(b)).ToQRectF(), intersection);
+    QCOMPARE(RectF::United(RectF(a), RectF(b)).ToQRectF(), united);
+    QCOMPARE(RectF::United(RectF(b), RectF(a)).ToQRectF(), united);
+  }
+
+  void floatPlacement() {
+    const RectF r(10, 20, 40, 10);
+    QCOMPARE(r.TopCentre().ToQPointF(), QPointF(30, 20));
+    QCOMPARE(r.BottomCentre().ToQPointF(), QPointF(30, 30));
+    QCOMPARE(r.LeftMiddle().ToQPointF(), QPointF(10, 25));
+    QCOMPARE(r.RightMiddle().ToQPointF(), QPointF(50, 25));
+    QCOMPARE(RectF(r).CentreAt(PointF(0, 0)).ToQRectF(), QRectF(-20, -5, 40, 10));
+    QCOMPARE(RectF(0, 0, 5, 5).CentreIn(r).ToQRectF(), QRectF(27.5, 22.5, 5, 5));
+    const RectF square = RectF(0, 0, 100, 20).InscribedSquare(2);
+    QCOMPARE(square.width, square.height);
+    QVERIFY(qAbs(square.width - 40 / std::sqrt(2.0f)) < 1e-4f);
+    QVERIFY(qAbs(square.CenterX() - 50) < 1e-4f && qAbs(square.CenterY() - 10) < 1e-4f);
+    QCOMPARE(RectF().FromPoints(PointF(1, 2), PointF(4, 0)).ToQRectF(), QRectF(1, 2, 3, -2));
+    QCOMPARE(RectF(PointF(1, 2), SizeF(3, 4)).ToQRectF(), QRectF(1, 2, 3, 4));
+    QCOMPARE(r.MovedTo(1, 1).ToQRectF(), QRectF(1, 1, 40, 10));
+    QCOMPARE(RectF(r).Translate(1.5f, -1).ToQRectF(), QRectF(11.5, 19, 40, 10));
+    QCOMPARE(r.Translated(2, 3).ToQRectF(), QRectF(12, 23, 40, 10));
+    QCOMPARE(r.Scaled(0.5f).ToQRectF(), QRectF(5, 10, 20, 5));
+    QCOMPARE(RectF(0, 0, -2.5f, 3).Area(), 7);
+    RectF fromInt;
+    fromInt = Rect(1, 2, 3, 4);
+    QCOMPARE(fromInt.ToQRectF(), QRectF(1, 2, 3, 4));
+    QCOMPARE(fromInt.FromQRectF(QRectF(0.5, 1, 2, 3)).ToQRectF(), QRectF(0.5, 1, 2, 3));
+    QCOMPARE(Rect(1, 2, 3, 4).ToQRectF(), QRectF(1, 2, 3, 4));
   }
 
   void clampToScreens_data() {
