@@ -21,7 +21,7 @@ class ShellApp : public Application {
   // window is closed.
   bool Start() override;
   void End() override;
-  void AfterDispatch() override {}
+  void Step() override {}
 
  private:
   std::unique_ptr<QLabel> window;

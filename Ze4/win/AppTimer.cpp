@@ -52,7 +52,7 @@ void Application::Tick() {
   if (qtEventNesting.load() == 0 || lastDispatch.Elapsed() >= kNestedDispatchMs) {
     lastDispatch = TimeMark();
     if (dispatchLock == 0) DispatchPosted(this);
-    if (Get() == this && !IsTerminating()) AfterDispatch();
+    if (Get() == this && !IsTerminating()) Step();
   }
   if (Get() == this && !IsTerminating()) WantsStep::StepAll();
   tips.Tick();

@@ -22,6 +22,7 @@
 #include "Ze4/win/ErrorBox.h"
 #include "Ze4/win/PropertyStore.h"
 #include "Ze4/win/StdDirs.h"
+#include "Ze4/win/TipState.h"
 #include "Ze4/win/WebUrl.h"
 #include "Ze4/win/Window.h"
 #include "Ze4/win/cUi.h"
@@ -161,6 +162,8 @@ void Application::Publish() {
   // The picture engine's warnings (formats it cannot read, decoders that
   // gave up) go to the debug log like everyone else's.
   gImgLogLine = [](const String& line) { LogLine(line); };
+  // A dying widget must not stay the hovered control or the tip's target.
+  AWidget::SetTipForgetter([](AWidget* widget) { ForgetTipWidget(widget); });
   app = this;
   Thread::SetEndNotifier(&PostThreadEnded);
   InstallShellErrorReporter();  // errors: box on the main thread, posted from others
@@ -176,6 +179,7 @@ void Application::Unpublish() {
   InputLink::wheelStep = nullptr;
   InputLink::stateWord = nullptr;
   gImgLogLine = nullptr;
+  AWidget::SetTipForgetter(nullptr);
   AppLink::application = nullptr;
   AppLink::preHandlers = nullptr;
   AppHooks::ApplicationDestroyed();

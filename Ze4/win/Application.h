@@ -78,8 +78,9 @@ class Application : public TQApplication, public AppDefinition {
   virtual bool Start() = 0;
   // The game's end of the run, once, after the event loop.
   virtual void End() = 0;
-  // Called after each dispatch of posted events by the dispatch timer.
-  virtual void AfterDispatch() = 0;
+  // The game's work on each tick of the application timer, after the
+  // posted events that were due.
+  virtual void Step() = 0;
 
   // --- Framework operations the game may override ---
   const void* ClassTag() const override;

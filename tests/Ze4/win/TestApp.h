@@ -23,7 +23,7 @@ class TestApp : public Application {
 
   bool Start() override { return true; }
   void End() override {}
-  void AfterDispatch() override { ++afterDispatch; }
+  void Step() override { ++gameSteps; }
 
   using Application::Publish;
   using Application::Unpublish;
@@ -45,12 +45,12 @@ class TestApp : public Application {
     dispatchRate = 100;
     qtEventNesting = 0;
     lastDispatch = TimeMark();
-    afterDispatch = 0;
+    gameSteps = 0;
   }
 
   void SetNesting(int count) { qtEventNesting = count; }
 
-  int afterDispatch = 0;
+  int gameSteps = 0;
 };
 
 // The application the test main made; also while a NoApp scope hides it.

@@ -153,13 +153,13 @@ class TestAppTimer : public QObject {
     int gameStepsBeforePosted = -1;
     receiver.onEvent = [&](Evn&) {
       log << "posted";
-      gameStepsBeforePosted = app.afterDispatch;
+      gameStepsBeforePosted = app.gameSteps;
       return 1L;
     };
     PostEvn(new EvnCommand(IdNum(31)), &receiver);
     Stepper first("first"), second("second");
     int gameStepsBeforeSteppers = -1;
-    first.onStep = [&] { gameStepsBeforeSteppers = app.afterDispatch; };
+    first.onStep = [&] { gameStepsBeforeSteppers = app.gameSteps; };
     TipControl control;
     control.answer = String("-");
     app.UpdateHover(Over(&control, 5));
@@ -169,7 +169,7 @@ class TestAppTimer : public QObject {
     Tick(app);
     if (!control.asked.isEmpty()) log << "tip";
     QCOMPARE(log, heard);
-    QCOMPARE(app.afterDispatch, gameSteps);
+    QCOMPARE(app.gameSteps, gameSteps);
     if (log.contains("posted")) QCOMPARE(gameStepsBeforePosted, 0);
     if (log.contains("first")) QCOMPARE(gameStepsBeforeSteppers, 1);
     app.SetTerminating(false);

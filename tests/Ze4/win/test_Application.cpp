@@ -182,7 +182,7 @@ class TestApplication : public QObject {
     QTest::addColumn<int>("nesting");
     QTest::addColumn<qint64>("sinceLast");
     QTest::addColumn<int>("delivered");
-    QTest::addColumn<int>("afterDispatch");
+    QTest::addColumn<int>("gameSteps");
     QTest::newRow("plain tick") << false << 0 << qint64(0) << 1 << 1;
     QTest::newRow("dispatch locked") << true << 0 << qint64(0) << 0 << 1;
     QTest::newRow("nested, too soon") << false << 1 << qint64(199) << 0 << 0;
@@ -193,7 +193,7 @@ class TestApplication : public QObject {
     QFETCH(int, nesting);
     QFETCH(qint64, sinceLast);
     QFETCH(int, delivered);
-    QFETCH(int, afterDispatch);
+    QFETCH(int, gameSteps);
     ManualClock clock;
     clock.SetMs(10000);
     testapp::FreshApp fresh;
@@ -206,7 +206,7 @@ class TestApplication : public QObject {
     app.SetNesting(nesting);
     Tick(app);
     QCOMPARE(target.got.size(), delivered);
-    QCOMPARE(app.afterDispatch, afterDispatch);
+    QCOMPARE(app.gameSteps, gameSteps);
     DrainQueue();
   }
 

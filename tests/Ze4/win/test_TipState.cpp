@@ -196,8 +196,8 @@ class TestTipState : public QObject {
     QCOMPARE(tips.Hover().control, static_cast<AWidget*>(&control));
   }
 
-  // A dying hovered control (or target) is forgotten; its shown tip goes,
-  // and the leave then carries no id.
+  // A dying hovered control (or target) is forgotten by its own destructor;
+  // its shown tip goes, and the leave then carries no id.
   void dyingHoveredWidgetIsForgotten_data() {
     QTest::addColumn<bool>("tipShown");
     QTest::addColumn<bool>("asTarget");
@@ -221,7 +221,6 @@ class TestTipState : public QObject {
       tips.Offer(over);
       if (tipShown) tips.ShowTip();
       listener.log.clear();
-      tips.ForgetWidget(&dying);
     }
     QCOMPARE(listener.log, heard);
     QVERIFY(!tips.Hover().control);

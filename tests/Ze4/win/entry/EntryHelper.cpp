@@ -79,7 +79,7 @@ class EntryApp : public Application {
     return mode != "fail";
   }
   void End() override { Say("end"); }
-  void AfterDispatch() override {}
+  void Step() override {}
 
   long Event(Evn& event) override {
     if (dynamic_cast<EvnCreated*>(&event)) Say("created");
