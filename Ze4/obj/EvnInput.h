@@ -145,6 +145,11 @@ class EvnMou : public EvnUsr {
   void FillNonClient(int qtType, const Rect& widgetOnScreen);
 
   bool IsMove() const { return action == UsrMouMove; }
+  // A double click of the button (-1: any button).
+  bool IsDoubleClick(int button = -1) const {
+    return action == UsrMouDoubleClick && (button < 0 || code == button);
+  }
+  const Point& Pos() const { return pos; }
   // A move while the button (-1: any of the three) is held.
   bool IsMoveWithButton(int button) const;
   // Whole wheel steps of this event; the fraction left over is kept for the

@@ -429,3 +429,16 @@ GlobalPreHandler::~GlobalPreHandler() {
   const int index = application->PreHandlers().IndexOf(object);
   if (index >= 0) application->PreHandlers().RemoveAt(index);
 }
+
+// --- Mouse input of windows ---
+
+bool Application::FilterWindowMouse(AWindow* window, EvnMou& mou) {
+  if (mou.action == UsrMouPress) {
+    drag.SetButtonMark(mou.code, 0);
+  } else if (mou.action == UsrMouDoubleClick && drag.ButtonMark(mou.code)) {
+    // The handler of the first click wants the second one as a fresh press.
+    drag.SetButtonMark(mou.code, 0);
+    mou.action = UsrMouPress;
+  }
+  return FilterDragMouse(window, mou);
+}

@@ -6,8 +6,10 @@
 // derives its own application class and fills Start and End.
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtGui/QFont>
+#include <QtWidgets/QWidget>
 #include <atomic>
 #include <memory>
 
@@ -50,6 +52,9 @@ class Application : public TQApplication, public AppDefinition {
   enum : quint16 {
     StateCommonDataShared = 1u << 3,
     StateSlowDispatch = 1u << 12,
+    // A mouse button went down on a window's frame or title bar and no
+    // release was seen; a client-area move clears it too.
+    StateNonClientButton = InputLink::MoveClearsBit,
   };
 
   // The game's part of the product definition, called while the
@@ -138,6 +143,33 @@ class Application : public TQApplication, public AppDefinition {
   int WheelStep() const { return wheelStep; }
   void SetWheelStep(int delta) { wheelStep = delta; }
   quint16 StateWord() const { return stateWord; }
+  bool IsNonClientButton() const { return (stateWord & StateNonClientButton) != 0; }
+  void SetNonClientButton(bool on) {
+    stateWord = on ? quint16(stateWord | StateNonClientButton) : quint16(stateWord & ~StateNonClientButton);
+  }
+  // Key presses, key releases and mouse presses on windows since the last
+  // press of Alt; 0 means Alt was pressed and nothing happened since.
+  int AltCounter() const { return altCounter; }
+  void SetAltCounter(int n) { altCounter = n; }
+  void CountInput() { ++altCounter; }
+  // The local position of the last left press and the widget that got it
+  // (null once that widget is gone).
+  Point LastLeftPressPos() const { return lastLeftPressPos; }
+  QWidget* LastLeftPressWidget() const { return lastLeftPressWidget.data(); }
+  void SetLastLeftPress(const Point& pos, QWidget* widget) {
+    lastLeftPressPos = pos;
+    lastLeftPressWidget = widget;
+  }
+  // The next double click of the button reaches the window as a press.
+  void MarkDoubleClickAsPress(int button) { drag.SetButtonMark(button, 1); }
+  // Runs before a mouse event goes to a window; it may change the event and
+  // answers true when it consumed it.
+  bool FilterWindowMouse(AWindow* window, EvnMou& mou);
+  // The pointer drags inside the application take the event (true when
+  // consumed); nothing is dragged in this way yet.
+  virtual bool FilterDragMouse(AWindow* window, EvnMou& mou) { return false; }
+  // Escape ends a running drag of a dragable; there is no such drag yet.
+  virtual void EndDragableDrag() {}
   bool IsActive() const { return active; }
   void SetActive(bool on) { active = on; }
 
@@ -254,6 +286,9 @@ class Application : public TQApplication, public AppDefinition {
   Window* mainWindow = nullptr;
   DragState drag;
   int wheelStep = 120;
+  int altCounter = 0;
+  Point lastLeftPressPos;
+  QPointer<QWidget> lastLeftPressWidget;
   Point lastPointerPos;
   std::unique_ptr<Settings> commonSettings;
   std::unique_ptr<Settings> userSettings;

@@ -1,8 +1,6 @@
 #include "Ze4/win/Window.h"
 
 #include <QtCore/QEventLoop>
-#include <QtGui/QFocusEvent>
-#include <QtGui/QMoveEvent>
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnDestroyed.h"
@@ -33,37 +31,7 @@ TQWindow<T>::~TQWindow() {
   }
 }
 
-template <class T>
-bool TQWindow<T>::event(QEvent* event) {
-  const bool result = T::event(event);
-  if (event->type() == QEvent::Paint) AfterPaint();
-  return result;
-}
-
-template <class T>
-void TQWindow<T>::focusOutEvent(QFocusEvent* event) {
-  EvnFocus focus(event);
-  SendEvn(focus, this);
-}
-
-template <class T>
-void TQWindow<T>::moveEvent(QMoveEvent* event) {
-  EvnMove move(event);
-  SendEvn(move, this);
-}
-
-template <class T>
-void TQWindow<T>::showEvent(QShowEvent* event) {
-  EvnShow show(true);
-  SendEvn(show, this);
-}
-
-template <class T>
-void TQWindow<T>::hideEvent(QHideEvent* event) {
-  EvnShow show(false);
-  SendEvn(show, this);
-}
-
+// The event handlers are in WindowInput.cpp.
 template class TQWindow<QWidget>;
 
 namespace {

@@ -8,6 +8,8 @@
 #include "Ze4/win/AWidget.h"
 
 class QEventLoop;
+class EvnMou;
+class QKeyEvent;
 
 class AWindow : public AWidget {
  public:
@@ -19,14 +21,27 @@ class AWindow : public AWidget {
   const void* ClassTag() const override;
   // Called after every Qt paint event of the window.
   virtual void AfterPaint() {}
+
+  // Runs before a key of the window or of one of its controls becomes an
+  // EvnKey: Escape, Return to the default button, the Alt counter and the
+  // help key. True when the key was taken.
+  bool PreprocessKey(QKeyEvent* event);
+
+ protected:
+  // Before a client-area release or a move: a button that went down on the
+  // frame and whose release Qt never delivered is released first.
+  void SendPendingNonClientRelease();
+  // A mouse event outside the client area, placed by the cursor.
+  void SendNonClientMouse(int qtType);
 };
 
 // The marker function behind AWindow's ClassTag.
 int AWindowClassMarker();
 
-// Builds QEvent-derived framework events from the Qt handlers that are given
-// here; the Qt handlers of move, show, hide and focus-out are replaced, not
-// extended.
+// Turns the Qt input and window notifications into framework events sent to
+// the window's own Object; the Qt handlers given here are replaced, not
+// extended. A stopped mouse event leaves the Qt event ignored, so Qt passes it
+// to the parent widget; a handled-only one leaves it accepted.
 template <class T>
 class TQWindow : public T, public AWindow {
  public:
@@ -44,10 +59,37 @@ class TQWindow : public T, public AWindow {
 
  protected:
   bool event(QEvent* event) override;
+  // The window-level events: state changes, Qt's tooltips (swallowed), the
+  // events outside the client area, touch and gestures. Sets *notConsumed
+  // when QWidget::event is to run as well.
+  bool TranslateEvent(QEvent* event, bool* notConsumed);
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  // The mouse event goes the normal way unless Qt made it from touch and
+  // the window takes the touch events themselves.
+  bool TakesMouse(QMouseEvent* event) const;
+  // Sends the event after the application's filter; true when it was stopped.
+  bool SendMouse(EvnMou& mou);
+  void Key(QKeyEvent* event);
+
+ protected:
 
   int* result = nullptr;
   QEventLoop* modalLoop = nullptr;
