@@ -29,10 +29,15 @@ enum : int { CmdEscape = 131, CmdCloseRequest = 151, CmdHelp = 169 };
 constexpr int KeyEnter = 0x01000005;
 constexpr int KeyReturn = 0x01000004;
 
-// The tooltip state lives in the application; until it is there these do
-// nothing.
-void ResetTips() {}
-bool CursorLeftTip(const Point& cursor) { return false; }
+void ResetTips() {
+  if (Application* app = Application::Get()) app->Tips().Reset();
+}
+
+// The pointer is no longer where the last hover was offered.
+bool CursorLeftTip(const Point& cursor) {
+  Application* app = Application::Get();
+  return app && !(app->Tips().LastCursor() == cursor);
+}
 
 // Among the framework push buttons of the window (those whose parent is the
 // window or no window of its own): the focused auto-default one, else the
