@@ -14,7 +14,7 @@
 
 namespace {
 
-// The specification's parts, each with its leading mark and without blanks
+// The icon text's parts, each with its leading mark and without blanks
 // around it; the first is the name. A "/" inside the name is a folder
 // separator, unless the name so far is a plain resource name (no folder, no
 // drive) or already ends in an extension: so ":/icons/x.svg/A", "x.svg/A"

@@ -1,5 +1,5 @@
 #pragma once
-// Icons named by short specifications: a resource name, then any number of
+// Icons named by short icon texts: a resource name, then any number of
 // parts each led by "#" (a colour; a second one makes a gradient), "@" (the
 // rectangle x,y,width,height) or "/" (option letters; "A" switches
 // antialiasing off). Names without a folder live under ":/icons/".
@@ -21,7 +21,7 @@ class Icon : public QIcon {
   // when the size is (0, 0).
   Icon(const String& name, const Size& size, float scale);
 
-  // The resource path of the specification; out gets its drawing options.
+  // The resource path of the icon text; out gets its drawing options.
   static String ParseSpec(const String& spec, GraphicsParms& out);
   static String FilePath(const String& spec);
 

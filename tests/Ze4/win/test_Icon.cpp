@@ -22,7 +22,7 @@ class TestIcon : public QObject {
   Q_OBJECT
 
  private slots:
-  void ParsesSpecifications_data() {
+  void ParsesIconTexts_data() {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("colour");
@@ -47,7 +47,7 @@ class TestIcon : public QObject {
     QTest::newRow("blanks around the parts") << " a.svg # 00ff00 @ 0,0,0.5,1 " << ":/icons/a.svg" << "#00ff00" << ""
                                              << QRectF(0, 0, 0.5, 1) << false;
   }
-  void ParsesSpecifications() {
+  void ParsesIconTexts() {
     QFETCH(QString, spec);
     QFETCH(QString, path);
     QFETCH(QString, colour);
