@@ -303,10 +303,11 @@ void TQWindow<T>::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// A drag entering from outside (0) or its drop (1): refused when stopped.
 template <class T>
-void TQWindow<T>::dragEnterEvent(QDragEnterEvent* event) {
-  EvnSysDrag drag(event, 0);
-  SendEvn(drag, this);
+static void SendSysDrag(TQWindow<T>* window, QDropEvent* event, int dropped) {
+  EvnSysDrag drag(event, dropped);
+  SendEvn(drag, window);
   if (drag.IsStopped())
     event->ignore();
   else
@@ -314,13 +315,13 @@ void TQWindow<T>::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 template <class T>
+void TQWindow<T>::dragEnterEvent(QDragEnterEvent* event) {
+  SendSysDrag(this, event, 0);
+}
+
+template <class T>
 void TQWindow<T>::dropEvent(QDropEvent* event) {
-  EvnSysDrag drag(event, 1);
-  SendEvn(drag, this);
-  if (drag.IsStopped())
-    event->ignore();
-  else
-    event->accept();
+  SendSysDrag(this, event, 1);
 }
 
 template <class T>
