@@ -135,6 +135,9 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   bool IsOwnerDrawn() const { return (controlState & kOwnerDrawn) != 0; }
   bool IsFrameKnown() const { return (widgetState & kFrameKnown) != 0; }
   bool MovesWithBody() const { return (widgetState & kMovesWithBody) != 0; }
+  // The frame is measured again before the widget is next placed (its
+  // layouts are being rebuilt).
+  void ForgetFrame() { widgetState &= quint16(~kFrameKnown); }
 
   // --- Simple operations on the Qt widget ---
   // A null font changes nothing.
