@@ -130,6 +130,16 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   void SetupWidget(const WPrms& given);
 
   int Kind() const { return kind; }
+  bool IsLabel() const { return kind == KindLabel; }
+  bool IsButton() const { return kind == KindButton; }
+  bool IsToolButton() const { return kind == KindToolButton; }
+  bool IsCheckBox() const { return kind == KindCheckBox; }
+  bool IsRadioButton() const { return kind == KindRadioButton; }
+  bool IsListBox() const { return kind == KindListBox; }
+  bool IsTextEntry() const { return kind == KindEdit || kind == KindTextEdit; }
+  // Control state bit of a multi-line text: Return and Enter reach the
+  // control instead of the window's default button.
+  enum : quint16 { kKeepsReturn = 0x4 };
   quint16 WidgetState() const { return widgetState; }
   quint16 ControlState() const { return controlState; }
   bool IsOwnerDrawn() const { return (controlState & kOwnerDrawn) != 0; }

@@ -162,6 +162,12 @@ class Application : public TQApplication, public AppDefinition {
   }
   // The next double click of the button reaches the window as a press.
   void MarkDoubleClickAsPress(int button) { drag.SetButtonMark(button, 1); }
+  // Releases that a control ignores once, one bit per button index (0 left,
+  // 1 right, 2 any other): set when a gesture took over a touch that began
+  // as a press, so the control never sees the release of that press.
+  quint32 SwallowedReleases() const { return swallowedReleases; }
+  void SwallowRelease(int index) { swallowedReleases |= 1u << index; }
+  void ClearSwallowedRelease(int index) { swallowedReleases &= ~(1u << index); }
   // Runs before a mouse event goes to a window; it may change the event and
   // answers true when it consumed it.
   bool FilterWindowMouse(AWindow* window, EvnMou& mou);
@@ -289,6 +295,7 @@ class Application : public TQApplication, public AppDefinition {
   int altCounter = 0;
   Point lastLeftPressPos;
   QPointer<QWidget> lastLeftPressWidget;
+  quint32 swallowedReleases = 0;
   Point lastPointerPos;
   std::unique_ptr<Settings> commonSettings;
   std::unique_ptr<Settings> userSettings;
