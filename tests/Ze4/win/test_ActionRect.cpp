@@ -94,6 +94,14 @@ void Play(MenuWindow& window, const QString& script) {
   }
 }
 
+// The one flag a table row names.
+void SetKind(ActionRect& rect, const QString& kind) {
+  rect.doubleClickFlag = kind == "doubleClick";
+  rect.checkable = kind == "checkable";
+  rect.tracksHover = kind == "hover";
+  rect.draggable = kind == "drag";
+}
+
 // Texts for the ids 5, 7 and 169 while it lives; the application owns them.
 struct Texts {
   testapp::FreshApp fresh;
@@ -152,10 +160,7 @@ class TestActionRect : public QObject {
     testapp::FreshApp fresh;
     MenuWindow window;
     ActionRect& rect = window.rect;
-    rect.doubleClickFlag = kind == "doubleClick";
-    rect.checkable = kind == "checkable";
-    rect.tracksHover = kind == "hover";
-    rect.draggable = kind == "drag";
+    SetKind(rect, kind);
     Play(window, script);
     QCOMPARE(window.log.join(" | "), expected);
     QVERIFY(!rect.pressed && !rect.dragging && !rect.leftWhilePressed);
@@ -212,9 +217,7 @@ class TestActionRect : public QObject {
     testapp::FreshApp fresh;
     MenuWindow window;
     ActionRect& rect = window.rect;
-    rect.doubleClickFlag = kind == "doubleClick";
-    rect.draggable = kind == "drag";
-    rect.tracksHover = kind == "hover";
+    SetKind(rect, kind);
     static quint32 nextId = 1000;
     const quint32 id = ++nextId;
     for (const QString& step : steps.split(' ')) {
