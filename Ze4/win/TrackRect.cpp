@@ -188,6 +188,9 @@ bool TrackRect::Close(bool byUser) {
   // be running on it; leaving the owner's handlers now means it sees no
   // further event before it goes.
   if (owner) owner->RemoveHandler(this);
+  // Out of the owner's handlers the rectangle would not hear of the owner's
+  // end, so it lets go of it now.
+  owner = nullptr;
   PendingDeletions().Add(this);
   return true;
 }

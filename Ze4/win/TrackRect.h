@@ -107,6 +107,7 @@ class TrackRect : public Rect, public Object {
   quint16 State() const { return state; }
   bool Has(quint16 bits) const { return (state & bits) != 0; }
   int Handle() const { return handle; }
+  // Null once the rectangle closed or its owner went.
   AWidget* Owner() const { return owner; }
 
   static Qt::CursorShape HandleCursor(int handle);

@@ -350,10 +350,19 @@ class TestTrackRect : public QObject {
     QVERIFY(Gone(placed.track));
   }
 
+  // The owner may go before its rectangle, also while the rectangle waits
+  // for its deletion.
+  void ownerGoesFirst_data() {
+    QTest::addColumn<bool>("closedFirst");
+    QTest::newRow("open") << false;
+    QTest::newRow("closed") << true;
+  }
   void ownerGoesFirst() {
+    QFETCH(bool, closedFirst);
     testapp::FreshApp fresh;
     auto* window = new OwnerWindow;
     auto* track = new TrackRect(window, TrackParms(), Point(1, 1));
+    if (closedFirst) QVERIFY(track->Close(false));
     delete window;
     QVERIFY(!track->Owner());
     QVERIFY(track->Close(true));
