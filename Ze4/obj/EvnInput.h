@@ -59,6 +59,18 @@ class DragState {
  public:
   enum { ButtonCount = 5 };
 
+  // The record owns its Dragable, whose class lives in the window layer: the
+  // window layer plugs in how one is deleted, and a record that goes while a
+  // drag runs deletes it that way.
+  using Discard = void (*)(Dragable* dragable);
+  static inline Discard discard = nullptr;
+  DragState() = default;
+  DragState(const DragState&) = delete;
+  DragState& operator=(const DragState&) = delete;
+  ~DragState() {
+    if (current && discard) discard(current);
+  }
+
   // Stores the mark of the button code; codes outside 0..4 are ignored.
   void SetButtonMark(int code, quint8 value);
   quint8 ButtonMark(int code) const;

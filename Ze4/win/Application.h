@@ -38,6 +38,7 @@ class AnimationDriver;
 class AWidget;
 class AWindow;
 class Clock;
+class Dragable;
 class CommandBinding;
 class Help;
 class EvnCommand;
@@ -172,10 +173,33 @@ class Application : public TQApplication, public AppDefinition {
   // answers true when it consumed it.
   bool FilterWindowMouse(AWindow* window, EvnMou& mou);
   // The pointer drags inside the application take the event (true when
-  // consumed); nothing is dragged in this way yet.
-  virtual bool FilterDragMouse(AWindow* window, EvnMou& mou) { return false; }
-  // Escape ends a running drag of a dragable; there is no such drag yet.
-  virtual void EndDragableDrag() {}
+  // consumed): the drag of a Dragable first, then the window moved by its
+  // body, which takes the moves and lets the left release end it.
+  virtual bool FilterDragMouse(AWindow* window, EvnMou& mou);
+  // Ends a running drag of a Dragable (the drag record's end): the framework
+  // widget that grabs the mouse lets it go, the Dragable is deleted, and the
+  // window it was on has its cursor updated and is repainted.
+  virtual void EndDragableDrag();
+  // --- Pointer drags inside the application ---
+  // Takes the Dragable into the drag record, ending a drag that runs, and
+  // has the window it is on grab the mouse.
+  void StartDragableDrag(Dragable* dragable);
+  // A window's move or release during a Dragable drag: hands the mouse grab
+  // on to the window under the pointer, moves the Dragable and tells the
+  // window with EvnDrag; a window that stops the EvnDrag of a move refuses
+  // the Dragable, which drops back where it was. True when it took the event.
+  bool TrackDrag(AWindow* window, EvnMou& mou);
+  // The same for the move or release of a control, whose owner gets the
+  // Dragable and the EvnDrag (it cannot refuse). True when it took the event.
+  bool FilterControlMouse(AWidget* control, EvnMou& mou);
+  // A left press that the window handled without stopping it starts moving
+  // a window made to move with its body.
+  void OfferWindowDrag(AWindow* window, const EvnMou& mou);
+  // Starts moving the window unless the press (in its coordinates) is on a
+  // child other than a label.
+  void StartWindowDrag(AWindow* window, const Point& pos);
+  // Ends the move when it is this window that moves.
+  void EndWindowDrag(AWindow* window);
   bool IsActive() const { return active; }
   void SetActive(bool on) { active = on; }
 

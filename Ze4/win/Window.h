@@ -21,6 +21,10 @@ class AWindow : public AWidget {
   const void* ClassTag() const override;
   // Called after every Qt paint event of the window.
   virtual void AfterPaint() {}
+  // The text of the window's labels in reading order: a line break before
+  // each line of controls (so the text begins with one), four blanks
+  // between the labels of one line.
+  String LabelsText();
 
   // Runs before a key of the window or of one of its controls becomes an
   // EvnKey: Escape, Return to the default button, the Alt counter and the

@@ -13,6 +13,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/AWidget.h"
+#include "Ze4/win/Drag.h"
 #include "Ze4/win/WidgetCoords.h"
 #include "Ze4/win/Window.h"
 
@@ -272,10 +273,8 @@ AWidget* AWidget::WidgetAt(const Point& pos, Point& out) {
 void AWidget::CursorPos(Point& out) { out = MapFromGlobal(this, Point(QCursor::pos())); }
 
 void AWidget::UpdateCursor(int unused, bool post) {
-  Application* app = Application::Get();
-  // A drag shows its own cursor or image; the drag code keeps the cursor
-  // while it runs.
-  if (app && app->Drag().current) return;
+  // A drag shows its own cursor or image.
+  if (SetDragCursor(this)) return;
   if (post)
     PostEvn(new CmdSetCursor(this), this);
   else {

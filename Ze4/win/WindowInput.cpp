@@ -19,6 +19,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/Drag.h"
 #include "Ze4/win/Painter.h"
 #include "Ze4/win/Window.h"
 
@@ -201,8 +202,8 @@ void TQWindow<T>::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  // The press is offered to the window drag once there is one.
   if (!guard.IsAlive(static_cast<Object*>(this))) return;
+  if (app) app->OfferWindowDrag(this, mou);
 }
 
 template <class T>
@@ -278,7 +279,7 @@ void TQWindow<T>::paintEvent(QPaintEvent* event) {
   painter.SetAntialias(true);
   CmdPaint paint(&painter, Rect(event->rect()));
   SendEvn(paint, this);
-  // The dragged item is drawn over the window here once there are drags.
+  DrawDraggedOver(this, paint);
 }
 
 template <class T>
