@@ -1,6 +1,7 @@
 // Program entry of the game. Until the game's own application class exists,
 // a small shell application shows what the framework can do so far.
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/Icon.h"
 #include "Ze4/win/Language.h"
@@ -16,5 +17,7 @@ int main(int argc, char** argv) {
   // descriptions in pictures are drawn by the icon code.
   PlugImagePainter();
   InstallIconHooks();
+  // Qt signals of controls, menus, timers and the clipboard become events.
+  InstallSignalBridge();
   return RunProgram(argc, argv, &ShellApp::Create);
 }

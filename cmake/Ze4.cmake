@@ -32,6 +32,9 @@ function(ze4_library target)
   endif()
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${target} STATIC ${sources} ${headers})
+  # As for the tests below: a new header with Q_OBJECT would otherwise never
+  # get its moc in an existing build folder.
+  file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS})

@@ -9,6 +9,7 @@
 #include <QtCore/QVariant>
 #include <QtCore/QVector>
 
+#include "Ze4/obj/SignalDealer.h"
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/IdNum.h"
 
@@ -29,18 +30,6 @@ class ObjectList : public gArrayP<QVector<Object*>, Object> {
   void RemoveAt(int index, int count = 1);
   // Removes every entry equal to the object; returns how many went.
   int RemoveAll(const Object* object);
-};
-
-// Turns Qt signals into framework events for its owner.
-class SignalDealer : public QObject {
-  Q_OBJECT
-
- public:
-  explicit SignalDealer(Object* owner) : QObject(nullptr), owner(owner) {}
-  Object* Owner() const { return owner; }
-
- private:
-  Object* owner;
 };
 
 class Object {

@@ -78,7 +78,7 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
     kMovesWithBody = 0x10  // a press on the background moves the window
   };
   // Bits of the control state word; the control classes own the others.
-  enum : quint16 { kOwnerDrawn = 0x1 };
+  enum : quint16 { kOwnerDrawn = 0x1, kPressed = 0x100 };
   // The kind numbers: 0 for windows, the others for controls.
   enum Kind : quint16 {
     KindWindow = 0,
@@ -143,6 +143,10 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   quint16 WidgetState() const { return widgetState; }
   quint16 ControlState() const { return controlState; }
   bool IsOwnerDrawn() const { return (controlState & kOwnerDrawn) != 0; }
+  // Sets or clears bits of the control state word.
+  void SetControlState(quint16 bits, bool on) {
+    controlState = on ? quint16(controlState | bits) : quint16(controlState & ~bits);
+  }
   bool IsFrameKnown() const { return (widgetState & kFrameKnown) != 0; }
   bool MovesWithBody() const { return (widgetState & kMovesWithBody) != 0; }
   // The frame is measured again before the widget is next placed (its

@@ -63,3 +63,5 @@ void Window::Register() {
   setWindowTitle(Application::AppName(app, false));
   PostEvn(new EvnCreated, this);
 }
+
+AWidget* AWindow::FindChild(IdNum id) { return ::FindChild(this, id); }

@@ -31,12 +31,41 @@ class AWindow : public AWidget {
   // help key. True when the key was taken.
   bool PreprocessKey(QKeyEvent* event);
 
+  // --- Child controls and modal loops ---
+  // The first framework widget with the id below the window, in Qt's order;
+  // null when none carries it.
+  AWidget* FindChild(IdNum id);
+  // Shows the window application-modal and stays in its loop until the
+  // window ends it; 0 once the loop has ended (the window may be gone by
+  // then).
+  int ShowModal(const WPrms& prms);
+  // The loop of ShowModal, driving the dispatcher by a 1 ms timer.
+  void RunModalLoop();
+  // Ends the running loop; nothing when none runs.
+  void EndModalLoop();
+  // In the application's list of windows running modally.
+  bool IsModal();
+  // Writes the code where the result pointer says, ends the modal loop,
+  // hides the window and has it deleted between two event deliveries, so
+  // that a close from one of its own controls' signals never pulls the
+  // window away under the signal's sender.
+  void CloseWithResult(IdNum code);
+  // Where CloseWithResult writes the code; null writes nothing.
+  void SetResultPointer(int* place) { result = place; }
+  QEventLoop* ModalLoop() const { return modalLoop; }
+  // A tick of the innermost modal loop's timer runs the application's
+  // timer handler; true when the id was that timer's.
+  bool ModalTick(int timerId);
+
  protected:
   // Before a client-area release or a move: a button that went down on the
   // frame and whose release Qt never delivered is released first.
   void SendPendingNonClientRelease();
   // A mouse event outside the client area, placed by the cursor.
   void SendNonClientMouse(int qtType);
+
+  int* result = nullptr;
+  QEventLoop* modalLoop = nullptr;
 };
 
 // The marker function behind AWindow's ClassTag.
@@ -92,11 +121,6 @@ class TQWindow : public T, public AWindow {
   // Sends the event after the application's filter; true when it was stopped.
   bool SendMouse(EvnMou& mou);
   void Key(QKeyEvent* event);
-
- protected:
-
-  int* result = nullptr;
-  QEventLoop* modalLoop = nullptr;
 };
 
 extern template class TQWindow<QWidget>;

@@ -339,6 +339,7 @@ void TQWindow<T>::hideEvent(QHideEvent* event) {
 
 template <class T>
 void TQWindow<T>::timerEvent(QTimerEvent* event) {
+  if (ModalTick(event->timerId())) return;
   EvnTimer timer(event);
   SendEvn(timer, this);
 }
