@@ -97,6 +97,12 @@ GraphicsParms& GraphicsParms::SetGradient(bool on) {
   return *this;
 }
 
+GraphicsParms& GraphicsParms::SetBrush(const QBrush& b) {
+  brush = b;
+  useBrush.Set(true);
+  return *this;
+}
+
 StdDirParms& StdDirParms::operator=(const StdDirParms& other) {
   orgSubFolder = other.orgSubFolder;
   appSubFolder = other.appSubFolder;

@@ -150,6 +150,13 @@ class GraphicsParms : public Parameters {
   GraphicsParms& SetSecondColour(const Color& c);
   GraphicsParms& SetUseColour(bool on);
   GraphicsParms& SetGradient(bool on);
+  // Fills with this brush instead of the colour from now on.
+  GraphicsParms& SetBrush(const QBrush& b);
+
+  bool UseBrush() const { return useBrush.IsSet(); }
+  bool NoAntialias() const { return noAntialias.IsSet(); }
+  bool UseColour() const { return useColour.IsSet(); }
+  bool IsGradient() const { return gradient.IsSet(); }
 
   RectF rect;
   float scale = 1.0f;

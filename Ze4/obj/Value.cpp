@@ -167,3 +167,11 @@ void Value::DeleteObject() {
   }
   held = 0;
 }
+
+void Value::FreePayload() {
+  if (Type() == TypeMacro) {
+    held = 0;
+    return;
+  }
+  DeleteObject();
+}

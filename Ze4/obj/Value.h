@@ -57,8 +57,14 @@ class Value {
   Evn* AsEvn() const;
   void* AsRecord() const;
   Macro* AsMacro() const;
+  // The same readers under the type codes that callers compare with.
+  Object* PayloadOf1025() const { return AsObject(); }
+  Evn* PayloadOf1026() const { return AsEvn(); }
+  void* PayloadOf1028() const { return AsRecord(); }
   // Deletes the held object by its type and clears the held pointer.
   void DeleteObject();
+  // As DeleteObject, except that a macro is only let go, never deleted.
+  void FreePayload();
   bool IsTrue() const { return variant.toInt() != 0; }
 
   bool OwnsObject() const { return (state & Owns) != 0; }

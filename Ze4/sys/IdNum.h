@@ -11,6 +11,7 @@ class IdNum {
   constexpr bool operator==(const IdNum& other) const { return value == other.value; }
   constexpr bool operator!=(const IdNum& other) const { return value != other.value; }
   constexpr int Get() const { return value; }
+  constexpr int Value() const { return value; }
   constexpr bool Is(int n) const { return value == n; }
 
  private:

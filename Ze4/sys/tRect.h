@@ -317,7 +317,7 @@ class RectF : public tRect<float> {
   RectF Inflated(int anchor, float dw, float dh) const;
   RectF& Inflate(int anchor, float dw, float dh);
   // fy = -1 means fy = fx.
-  RectF ScaledAbout(int anchor, float fx, float fy) const;
+  RectF ScaledAbout(int anchor, float fx, float fy = -1) const;
   // Scales the size (the position kept) by the largest factor that fits the
   // target; without enlarge a rectangle that fits already stays as it is.
   // The factor used goes to *factor (1 when nothing changed).

@@ -292,11 +292,6 @@ QPainterPath FittedPath(const QPainterPath& path, const RectF& rect) {
 
 }  // namespace
 
-RectF ScaledAboutCentre(const RectF& rect, float factor) {
-  const float w = rect.width * factor, h = rect.height * factor;
-  return RectF(rect.x + (rect.width - w) / 2, rect.y + (rect.height - h) / 2, w, h);
-}
-
 void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& gp) {
   const String name = givenName.contains('/') ? givenName : String(":/resources/" + givenName);
   GlyphCache& cache = GlyphCache::Program();
@@ -312,7 +307,7 @@ void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& g
   }
   float s = gp.scale;
   if (g->Scale() != 1.0f) s *= g->Scale();
-  const RectF r = ScaledAboutCentre(gp.rect, s);
+  const RectF r = gp.rect.ScaledAbout(RectF::kInflateCentre, s);
   // A degenerate target would give a singular transform; nothing would show.
   if (!(r.width > 0) || !(r.height > 0)) return;
   // Mirroring, brush and hints are this drawing's own; callers keep theirs.
@@ -327,8 +322,8 @@ void DrawGlyph(Painter& painter, const String& givenName, const GraphicsParms& g
     qp->scale(1, -1);
     qp->translate(0, -device.y);
   }
-  painter.SetBrush(gp.useBrush.IsSet() ? gp.brush : Brush(gp.colour));
-  painter.SetAntialias(!gp.noAntialias.IsSet());
+  painter.SetBrush(gp.UseBrush() ? gp.brush : Brush(gp.colour));
+  painter.SetAntialias(!gp.NoAntialias());
   for (int i = 0; i < g->PathCount(); ++i) {
     const QPainterPath fitted = FittedPath(*g->PathAt(i), r);
     if (!fitted.isEmpty()) qp->fillPath(fitted, qp->brush());

@@ -81,9 +81,6 @@ void ParseNumbers(const String& text, int& pos, QVector<double>& out);
 // Reads one number at pos (at least one character is taken).
 double ReadNumber(const String& text, int& pos);
 
-// The rectangle with width and height times the factor, its centre kept.
-RectF ScaledAboutCentre(const RectF& rect, float factor);
-
 // Fills the glyph of the file (":/resources/" in front of a name without "/")
 // into the parameters' rectangle. The painter's transform, brush and hints
 // are as they were afterwards; a file that cannot be opened, an empty

@@ -129,10 +129,10 @@ bool ParseGraphicItem(const String& item, GraphicItem& out) {
   out.name = path;
   out.hasRect = !gp.rect.IsNull();
   out.fractions = gp.rect;
-  out.hasColor = gp.useColour.IsSet();
+  out.hasColor = gp.UseColour();
   out.first = gp.colour;
   out.second = gp.colour2;
-  out.gradient = gp.gradient.IsSet();
+  out.gradient = gp.IsGradient();
   return true;
 }
 
@@ -142,12 +142,9 @@ void DrawGraphicItem(Painter& painter, const String& item, const GraphicItem& pa
   Icon::ParseSpec(item, gp);
   gp.rect = rect;
   gp.colour = colour;
-  if (gradient) {
-    gp.brush = *gradient;
-    gp.useBrush.Set(true);
-  }
+  if (gradient) gp.SetBrush(*gradient);
   // Each item says for itself whether it is smoothed.
-  painter.SetAntialias(!gp.noAntialias.IsSet());
+  painter.SetAntialias(!gp.NoAntialias());
   if (parsed.name.endsWith(".svg", Qt::CaseInsensitive)) {
     DrawGlyph(painter, parsed.name, gp);
     return;
@@ -163,29 +160,9 @@ void InstallIconHooks() {
 }
 
 void ComposeIcon(Painter& painter, const String& spec) {
-  painter.SetAntialias(true);
-  // Blending a transparent colour would leave what was there.
-  painter.Qp()->setCompositionMode(QPainter::CompositionMode_Source);
-  painter.Fill(Color(0, 0, 120, 0));
-  painter.Qp()->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const RectF whole(painter.DeviceRect());
-  for (const QString& piece : spec.split('+')) {
-    const String item(piece);
-    GraphicItem parsed;
-    if (!ParseGraphicItem(item, parsed)) continue;
-    RectF rect = whole;
-    if (parsed.hasRect)
-      rect = RectF(whole.x + whole.width * parsed.fractions.x, whole.y + whole.height * parsed.fractions.y,
-                   whole.width * parsed.fractions.width, whole.height * parsed.fractions.height);
-    const Color first = parsed.hasColor ? parsed.first : gGraphicItemHooks.defaultColor;
-    if (parsed.gradient) {
-      QLinearGradient gradient(QPointF(rect.x, rect.y), QPointF(rect.x, rect.Bottom()));
-      gradient.setColorAt(0, QColor(parsed.second));
-      gradient.setColorAt(1, QColor(first));
-      const Brush brush(gradient);
-      DrawGraphicItem(painter, item, parsed, rect, &brush, first);
-    } else {
-      DrawGraphicItem(painter, item, parsed, rect, nullptr, first);
-    }
-  }
+  GraphicItemHooks hooks;
+  hooks.parse = &ParseGraphicItem;
+  hooks.draw = &DrawGraphicItem;
+  hooks.defaultColor = gGraphicItemHooks.defaultColor;
+  DrawGraphicItems(painter, spec, hooks);
 }

@@ -38,3 +38,8 @@ struct GraphicItemHooks {
 
 // Set once on the main thread before icons are drawn.
 extern GraphicItemHooks gGraphicItemHooks;
+
+// Clears the painter's whole device to transparent, then draws the items of
+// the description (joined by "+", later ones on top) through the hooks. With
+// a hook missing only the clearing is done.
+void DrawGraphicItems(Painter& painter, const String& spec, const GraphicItemHooks& hooks);

@@ -52,7 +52,7 @@ bool DrawLineSymbol(Painter& p, const RectF& q, const String& s) {
   else if (s == "-" || s == "<" || s == ">") factor = 0.4f;
   else if (s == "V" || s == "v" || s == "Q") factor = 0.5f;
   else return false;
-  const RectF r = ScaledAboutCentre(q, factor);
+  const RectF r = q.ScaledAbout(RectF::kInflateCentre, factor);
   const float right = r.x + r.width, bottom = r.y + r.height;
   const float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
   const PointF topCentre(cx, r.y), bottomCentre(cx, bottom), leftMiddle(r.x, cy), rightMiddle(right, cy);
@@ -110,7 +110,7 @@ bool cUi::DrawSymbol(Painter& painter, const RectF& q, const String& symbol, con
     const float side = q.height / std::sqrt(2.0f);
     const RectF square(q.x + (q.width - side) / 2, q.y + (q.height - side) / 2, side, side);
     GraphicsParms gp;
-    gp.rect = ScaledAboutCentre(square, 0.85f);
+    gp.rect = square.ScaledAbout(RectF::kInflateCentre, 0.85f);
     gp.colour = colour;
     DrawGlyph(painter, name, gp);
     return true;
@@ -118,6 +118,6 @@ bool cUi::DrawSymbol(Painter& painter, const RectF& q, const String& symbol, con
   const String path = String(QString(":/icons/%1.png").arg(symbol));
   if (!QFile::exists(path)) return false;
   const Image picture(path, nullptr, 4);
-  painter.DrawImage(Rect::FromRectF(ScaledAboutCentre(q, 0.65f), true), picture);
+  painter.DrawImage(Rect::FromRectF(q.ScaledAbout(RectF::kInflateCentre, 0.65f), true), picture);
   return true;
 }

@@ -178,6 +178,36 @@ class TestValue : public QObject {
     QCOMPARE(number.variant.toInt(), 5);
   }
 
+  // Objects, events and records are deleted; a macro is only let go, and
+  // every kind ends with no pointer held.
+  void FreePayloadDeletesByTypeCode() {
+    int deaths = 0;
+    Value event(static_cast<Evn*>(new DyingEvn(&deaths)));
+    QCOMPARE(event.PayloadOf1026(), event.AsEvn());
+    event.FreePayload();
+    QCOMPARE(deaths, 1);
+    QVERIFY(!event.PayloadOf1026());
+
+    Value record = Value::FromRecord(new DyingRecord{&deaths});
+    QVERIFY(record.PayloadOf1028());
+    QVERIFY(!record.PayloadOf1025());
+    record.FreePayload();
+    QCOMPARE(deaths, 2);
+    QVERIFY(!record.PayloadOf1028());
+
+    auto* object = new ProbeObject;
+    Value held(object);
+    QCOMPARE(held.PayloadOf1025(), static_cast<Object*>(object));
+    held.FreePayload();
+    QVERIFY(!Object::Exists(object));
+
+    DyingMacro macro(&deaths);
+    Value named(static_cast<Macro*>(&macro));
+    named.FreePayload();
+    QCOMPARE(deaths, 2);
+    QVERIFY(!named.AsMacro());
+  }
+
   // An owner that is assigned or set to an int would otherwise delete another
   // value's object or forget its own.
   void OwnerLetsGoWhenItsContentIsReplaced() {
