@@ -8,6 +8,8 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/Application.h"
+#include "Ze4/win/PropertyStore.h"
 #include "Ze4/win/Window.h"
 #include "Ze4/win/WidgetCoords.h"
 
@@ -108,6 +110,18 @@ void AWidget::SetupWidget(const WPrms& given) {
     }
   }
   if (owner && numericId != 0) PostEvn(new CmdApplyGenericWPrms(id, owner, given), owner);
+}
+
+void AWidget::ApplyInitialValue(const WPrms& given) {
+  const ValueSetOpts silent(false);
+  const QVariant& own = prms.value.variant;
+  const bool explicitValue = own.isValid() && !own.isNull();
+  if (explicitValue) SetValue(given.value.variant, silent);
+  if (given.variantSource) SetValue(QVariant(given.variantSource->toString()), silent);
+  if (explicitValue) return;
+  Application* app = Application::Get();
+  PropsOfIdStore* store = app ? app->Properties() : nullptr;
+  if (PropsOfId* property = store ? store->Find(id) : nullptr) SetValue(property->Value(), silent);
 }
 
 // --- Simple operations on the Qt widget ---

@@ -140,6 +140,10 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // Control state bit of a multi-line text: Return and Enter reach the
   // control instead of the window's default button.
   enum : quint16 { kKeepsReturn = 0x4 };
+  // The value a control starts with, set silently: the record's initial
+  // value, then the text of its bound variant, and, when the record gave no
+  // initial value, the application's property with the control's id.
+  void ApplyInitialValue(const WPrms& given);
   quint16 WidgetState() const { return widgetState; }
   quint16 ControlState() const { return controlState; }
   bool IsOwnerDrawn() const { return (controlState & kOwnerDrawn) != 0; }
