@@ -42,10 +42,11 @@ void AskFormat(AWidget* control, QryFmtCtl& query) { SendEvn(query, control->Own
 // The value as a user's change would set it, so the owner hears of it.
 void SetReported(AWidget* control, double value) { control->SetValue(QVariant(value), ValueSetOpts(true)); }
 
-// The call point of the in-application drag for control mouse events: the
-// drag of a Dragable takes the move or release here once the application
-// offers its control-side filter (Application::FilterControlMouse).
-bool DragTakesControlMouse(AWidget* control, EvnCtl& ctl) { return false; }
+// The in-application drag of a Dragable takes the move or release.
+bool DragTakesControlMouse(AWidget* control, EvnCtl& ctl) {
+  Application* app = Application::Get();
+  return app && app->FilterControlMouse(control, ctl.mou);
+}
 
 // 0 left, 1 right, 2 any other: the bit of the swallowed-release mask.
 int ReleaseIndex(Qt::MouseButton button) {

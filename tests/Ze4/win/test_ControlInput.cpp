@@ -14,6 +14,7 @@
 #include "Ze4/win/CmdDrawItem.h"
 #include "Ze4/win/ControlInput.h"
 #include "Ze4/win/Dispatcher.h"
+#include "Ze4/win/Drag.h"
 #include "Ze4/win/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
@@ -367,6 +368,22 @@ class TestControlInput : public QObject {
     QCOMPARE(hover.pos, PointF(5, 7));
     QCOMPARE(hover.area, Rect(0, 0, 60, 20));
     QCOMPARE(int(hover.options), int(HoverParms::kOwnerDrawn));
+  }
+
+  // While a Dragable is dragged, the control's move and release carry it
+  // and reach neither the owner as control events nor Qt's handler.
+  void dragTakesMouse() {
+    InputScope scope;
+    OwnerWindow window;
+    ProbeControl control(&window, &window, 40);
+    scope.fresh.App().StartDragableDrag(new Dragable(&window, Point(1, 1), Size(4, 4)));
+    Deliver(&control, "move", Qt::LeftButton);
+    Deliver(&control, "left release");
+    QVERIFY(window.log.isEmpty());
+    QVERIFY(control.qt.isEmpty());
+    QCOMPARE(scope.fresh.App().Drag().current, nullptr);
+    Deliver(&control, "left release");
+    QCOMPARE(window.log, QStringList{"ctl 40 mou 22 0 5,7"});
   }
 
   // An owner destroyed while it handles the event leaves Qt's handler out.
