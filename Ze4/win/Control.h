@@ -15,6 +15,7 @@
 // class the framework uses; a concrete control's header declares its
 // instance extern.
 
+#include "Ze4/obj/SignalDealer.h"
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/win/AWidget.h"
 
@@ -24,10 +25,6 @@ class QMouseEvent;
 class QPaintEvent;
 class QWheelEvent;
 class QWidget;
-
-// The nesting count of held-back control notifications: while it is above 0
-// the signal bridge turns no control signal into an EvnCtlChanged.
-extern int CtlNotifySuppress;
 
 // The guard of every value setter of a control: it holds the notifications
 // back for its lifetime unless the options ask for the change to be
