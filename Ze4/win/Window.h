@@ -35,6 +35,22 @@ class AWindow : public AWidget {
   // The first framework widget with the id below the window, in Qt's order;
   // null when none carries it.
   AWidget* FindChild(IdNum id);
+  // The child accessors: a missing child is no error, each has its answer.
+  // SetChild leaves a control alone while its own change is being reported,
+  // so a handler never writes back into the control that is reporting.
+  void SetChild(IdNum id, const Value& value, const ValueSetOpts& opts = ValueSetOpts());
+  double GetChildDouble(IdNum id, double fallback = 0.0);
+  String GetChildText(IdNum id, const String& fallback = String());
+  Value ChildValue(IdNum id);
+  bool HasChild(IdNum id) { return FindChild(id) != nullptr; }
+  bool IsChildVisible(IdNum id);
+  // The child and its caption label alike.
+  void EnableChild(IdNum id, bool on);
+  void ShowChild(IdNum id, bool on);
+  // The ids end with 0.
+  void ShowChildren(const int* ids, bool on);
+  // The whole child is repainted later.
+  void UpdateChild(IdNum id);
   // Shows the window application-modal and stays in its loop until the
   // window ends it; 0 once the loop has ended (the window may be gone by
   // then).
