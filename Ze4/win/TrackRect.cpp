@@ -94,6 +94,11 @@ Qt::CursorShape TrackRect::HandleCursor(int handle) {
 
 void TrackRect::Draw(Painter& painter, const Point& offset) const {
   if (Has(StateHidden) || parms.noFrame || width < 2 || height < 2) return;
+  // A window paints antialiased; a 1-pixel frame on whole pixels would then
+  // spread over two half-lit pixels, one of them outside the areas that
+  // the rectangle has repainted while it changes.
+  PainterSave save(painter);
+  painter.NoAntialias();
   painter.DrawRect(RectF(Translated(offset.x, offset.y)), pen, brush);
 }
 

@@ -378,7 +378,7 @@ class TestTrackRect : public QObject {
     QCOMPARE(Text(*placed.track), QString("12,10 21x11"));
   }
 
-  // The frame in the colour, filled at half alpha when asked.
+  // The frame in the colour on whole pixels, filled at half alpha when asked.
   void drawing() {
     testapp::FreshApp fresh;
     OwnerWindow window;
@@ -395,10 +395,13 @@ class TestTrackRect : public QObject {
     auto canvas = ze4test::Canvas(40, 32);
     {
       Painter painter(*canvas);
+      // As a window paints: the frame stays on whole pixels all the same.
+      painter.SetAntialias(true);
       one.Draw(painter, Point());
       two.Draw(painter, Point(2, 2));
     }
     QCOMPARE(ze4test::PixelOf(*canvas, 4, 4), QColor(70, 210, 150));
+    QCOMPARE(ze4test::PixelOf(*canvas, 3, 4).alpha(), 0);
     QCOMPARE(ze4test::PixelOf(*canvas, 10, 10).alpha(), 0);
     QCOMPARE(ze4test::PixelOf(*canvas, 22, 22).alpha(), 128);
     const QString problem = ze4test::CompareGolden(QtImgEngine::View(*canvas), ZE4_TEST_DATA_DIR, "track_rects");
