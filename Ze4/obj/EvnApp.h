@@ -373,4 +373,6 @@ class QryFmtCtl : public Evn {
   qint64 value64 = 0;
   String text2;
   quint16 fmtFlags = 0;
+  // The value a double click resets the control to.
+  double defaultValue = 0;
 };

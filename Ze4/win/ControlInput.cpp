@@ -194,8 +194,7 @@ bool ControlInput::DoubleClick(AWidget* control, QMouseEvent* event) {
   QryFmtCtl format(control->Owner(), control->GetId());
   AskFormat(control, format);
   if (format.fmtFlags & ResetsOnDoubleClick) {
-    // The format query carries the owner's default value in its number field.
-    SetReported(control, double(format.value64));
+    SetReported(control, format.defaultValue);
     event->accept();
     return false;
   }

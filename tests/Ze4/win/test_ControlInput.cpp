@@ -48,7 +48,7 @@ class OwnerWindow : public Window {
     } else if (event.kind == QryFmtCtl::evnKind) {
       auto& query = static_cast<QryFmtCtl&>(event);
       query.fmtFlags = fmtFlags;
-      query.value64 = defaultValue;
+      query.defaultValue = defaultValue;
       query.SetHandled();
     } else if (event.kind == EvnCommand::evnKind) {
       log << QString("cmd %1").arg(static_cast<EvnCommand&>(event).cmd.Get());
@@ -66,7 +66,7 @@ class OwnerWindow : public Window {
   QStringList log;
   Reaction reaction = Ignore;
   quint16 fmtFlags = 0;
-  qint64 defaultValue = 0;
+  double defaultValue = 0;
 };
 
 // A control with a number value whose Qt handlers run the translators and
@@ -261,7 +261,7 @@ class TestControlInput : public QObject {
     QTest::newRow("wheel towards steps down") << "wheel towards" << step << 3.0 << true << "ctl 40 mou 24 0 5,7"
                                               << true;
     QTest::newRow("wheel without stepping") << "wheel away" << reset << 4.0 << false << "ctl 40 mou 24 0 5,7" << true;
-    QTest::newRow("double click resets") << "double click" << reset << 10.0 << true << "" << false;
+    QTest::newRow("double click resets") << "double click" << reset << 2.5 << true << "" << false;
     QTest::newRow("double click without reset") << "double click" << step << 4.0 << false << "ctl 40 mou 23 0 5,7"
                                                 << true;
   }
@@ -276,7 +276,7 @@ class TestControlInput : public QObject {
     InputScope scope;
     OwnerWindow window;
     window.fmtFlags = quint16(fmtFlags);
-    window.defaultValue = 10;
+    window.defaultValue = 2.5;
     ProbeControl control(&window, &window, 40);
     control.number = 4;
     Deliver(&control, input);
