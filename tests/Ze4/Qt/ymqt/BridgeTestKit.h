@@ -3,6 +3,7 @@
 // Qt widget, and a window that writes down the events its controls' signals
 // become.
 
+#include <QtTest/QtTest>
 #include <QtWidgets/QWidget>
 #include <functional>
 
@@ -10,10 +11,20 @@
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/SignalDealer.h"
+#include "Ze4/win/Application.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/Window.h"
 
 namespace bridgetest {
+
+// Delivers what a test left posted, then checks that no control is still
+// marked as reporting and that no notification is still held back.
+inline void SettleAndCheck() {
+  DispatchPosted(Application::Get(), true);
+  QCOMPARE(ChangingControls::Count(), 0);
+  QCOMPARE(CtlNotifySuppress, 0);
+}
 
 // A Qt widget with the framework part that every control carries; its
 // parent object, the window, is also its Qt parent. It counts the repaints

@@ -14,11 +14,7 @@ class TestLabel : public QObject {
 
  private slots:
   void initTestCase() { InstallSignalBridge(); }
-  void cleanup() {
-    DispatchPosted(Application::Get(), true);
-    QCOMPARE(ChangingControls::Count(), 0);
-    QCOMPARE(CtlNotifySuppress, 0);
-  }
+  void cleanup() { bridgetest::SettleAndCheck(); }
 
   void setValueReportsOnlyNewTextsWhenAsked_data() {
     QTest::addColumn<QString>("text");

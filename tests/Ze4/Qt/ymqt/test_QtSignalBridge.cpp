@@ -67,11 +67,7 @@ class TestQtSignalBridge : public QObject {
 
  private slots:
   void initTestCase() { InstallSignalBridge(); }
-  void cleanup() {
-    DispatchPosted(Application::Get(), true);
-    QCOMPARE(ChangingControls::Count(), 0);
-    QCOMPARE(CtlNotifySuppress, 0);
-  }
+  void cleanup() { bridgetest::SettleAndCheck(); }
 
   void valueChangeReportsOnceWithItsPair_data() {
     QTest::addColumn<int>("which");
