@@ -226,6 +226,13 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // framework widget that is no QWidget.
   static QWidget* ToQWidget(const AWidget* widget);
 
+  // --- Shortened texts ---
+  // The text cut in the middle with "..." so that it fits the width in the
+  // font (none: the widget's own font); a text that fits comes back as it is.
+  // The cuts stop when either half is down to one character, so the answer
+  // may still be too wide.
+  static String ElideMiddle(AWidget* widget, const String& text, int maxWidth, const QFont* font = nullptr);
+
   // Called by every widget's destructor, so that the tooltips forget a
   // widget that goes; null calls nothing.
   using WidgetGoneHook = void (*)(AWidget* widget);

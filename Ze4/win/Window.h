@@ -7,6 +7,7 @@
 
 #include "Ze4/win/AWidget.h"
 
+class CtlDefs;
 class QEventLoop;
 class EvnMou;
 class QKeyEvent;
@@ -72,6 +73,14 @@ class AWindow : public AWidget {
   // A tick of the innermost modal loop's timer runs the application's
   // timer handler; true when the id was that timer's.
   bool ModalTick(int timerId);
+
+  // --- Button rows and required fields ---
+  // Makes the definitions' buttons in the current layout, in the platform's
+  // order (the caller's list is reordered); id 177 is a stretch. A common
+  // record whose minimum and maximum height agree with minimum width 0 fixes
+  // every button's height; its tool-button flag makes tool buttons; with its
+  // default flag the default buttons take the focus.
+  static void AddButtonRow(Object* owner, CtlDefs& defs, const WPrms& common);
 
  protected:
   // Before a client-area release or a move: a button that went down on the
