@@ -9,7 +9,11 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/Label.h"
+#include "Ze4/win/Layout.h"
+#include "Ze4/win/LayoutBuilder.h"
 #include "Ze4/win/PropertyStore.h"
+#include "Ze4/win/Translator.h"
 #include "Ze4/win/Window.h"
 #include "Ze4/win/WidgetCoords.h"
 
@@ -80,9 +84,10 @@ void AWidget::SetupWidget(const WPrms& given) {
     widget->setFont(bold);
   }
   if (given.IsHidden()) widget->hide();
-  if (given.captionLabel) {
-    if (QLabel* label = qobject_cast<QLabel*>(ToQWidget(given.captionLabel))) label->setBuddy(widget);
-    prms.captionLabel = given.captionLabel;
+  // A window's caption label is noted only in its own record.
+  if (AWidget* caption = given.captionLabel ? given.captionLabel : prms.captionLabel) {
+    if (QLabel* label = qobject_cast<QLabel*>(ToQWidget(caption))) label->setBuddy(widget);
+    prms.captionLabel = caption;
   }
   const Size minSize = WPrms::SizeInPixels(given.minSize, widget->font());
   const Size maxSize = WPrms::SizeInPixels(given.maxSize, widget->font());
@@ -110,6 +115,26 @@ void AWidget::SetupWidget(const WPrms& given) {
     }
   }
   if (owner && numericId != 0) PostEvn(new CmdApplyGenericWPrms(id, owner, given), owner);
+  // A top-level window never goes into a layout: the layout would make it a
+  // child widget of the window being built.
+  if (!AsWindow() || !widget->isWindow()) AddToCurrentLayout(this);
+}
+
+void AWidget::MakeCaptionLabel(WPrms* caller) {
+  ALayout* current = LayoutBuilder::CurrentLayout();
+  if (!current || prms.IsNoCaption()) return;
+  String text = prms.caption;
+  if (text.isEmpty()) text = Tr(id);
+  if (text.isEmpty()) return;
+  WPrms labelPrms;
+  labelPrms.SetStretch(0);
+  if (!dynamic_cast<VBoxLayout*>(current) && !prms.IsCaptionAbove()) labelPrms.AlignRight();
+  labelPrms.SetHidden(prms.IsHidden());
+  labelPrms.SetFont(prms.font);
+  OpenCaptionBox(prms);
+  Label* label = new Label(text + ": ", owner, labelPrms);
+  prms.captionLabel = label;
+  if (caller) caller->captionLabel = label;
 }
 
 void AWidget::ApplyInitialValue(const WPrms& given) {

@@ -126,8 +126,15 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // once the Qt widget exists, with the record the creator passed: margins,
   // the owner-drawn state, font, focus, visibility, the caption buddy, sizes,
   // enabling, frame and transparency attributes, colours; a widget with an
-  // owner and an id then posts CmdApplyGenericWPrms to its owner.
+  // owner and an id then posts CmdApplyGenericWPrms to its owner, and the
+  // widget (a control, or a window that sits inside another) enters the
+  // layout being built.
   void SetupWidget(const WPrms& given);
+  // While a layout is being built, a widget with a caption (or a translated
+  // id) and without the no-caption flag gets a label "caption: " placed
+  // before it, in a caption box of its own when the record asks for one. The
+  // label is noted in the widget's record and, when given, the caller's.
+  void MakeCaptionLabel(WPrms* caller);
 
   int Kind() const { return kind; }
   bool IsLabel() const { return kind == KindLabel; }

@@ -33,8 +33,8 @@ QWidget* QtParentOf(Object* parent) {
 template <class T>
 TQControl<T>::TQControl(IdNum id, Object* parent, WPrms& prms, int kind)
     : AWidget(id, parent, prms, kind), T(QtParentOf(parent)) {
+  MakeCaptionLabel(&prms);
   SetupWidget(prms);
-  AddToCurrentLayout(this);
   Unregister();
 }
 

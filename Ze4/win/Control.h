@@ -38,8 +38,9 @@ class TQControl : public AWidget, public T {
  public:
   // In this order: the AWidget part (keeping a copy of the parameters and
   // the kind), T with the parent's widget as its Qt parent (none when the
-  // parent is null or no widget), the common widget set-up, the insertion
-  // into the layout being built, and last the control leaves the global
+  // parent is null or no widget), the caption label, the common widget
+  // set-up with the insertion into the layout being built, and last the
+  // control leaves the global
   // object registry: controls get no broadcast or posted-to-all events, and
   // everything about a control is addressed to its owner.
   TQControl(IdNum id, Object* parent, WPrms& prms, int kind);

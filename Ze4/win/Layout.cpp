@@ -1,11 +1,11 @@
 #include "Ze4/win/Layout.h"
 
 #include <QtWidgets/QButtonGroup>
-#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QWidget>
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/win/AWidget.h"
+#include "Ze4/win/GroupBox.h"
 #include "Ze4/win/LayoutBuilder.h"
 
 namespace {
@@ -17,11 +17,8 @@ int StretchOf(const WPrms* prms) { return prms && prms->stretch > 0 ? prms->stre
 // control it places itself into the current layout, which is still the one
 // enclosing the box.
 QWidget* MakeFrame(const String& caption, Object* parent, const WPrms& prms) {
-  auto* box = new QGroupBox(caption, WidgetOf(parent));
   WPrms own(prms);
-  own.SetNoCaption();
-  AddToCurrentLayout(box, own);
-  return box;
+  return new GroupBox(caption, parent, own);
 }
 }  // namespace
 

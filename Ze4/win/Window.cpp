@@ -42,7 +42,10 @@ Window::Window(IdNum id, Object* owner, const WPrms& prms)
     : TQWindow<QWidget>(id, owner, prms, ParentOf(owner)) {
   // Without an id there is no caption to place it by, and its frame counts
   // as known so that it is never measured off-screen.
-  if (id.Get() == 0) widgetState |= kFrameKnown;
+  if (id.Get() == 0)
+    widgetState |= kFrameKnown;
+  else
+    MakeCaptionLabel(nullptr);
   SetupWidget(prms);
   Register();
 }

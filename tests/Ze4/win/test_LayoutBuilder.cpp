@@ -5,6 +5,9 @@
 
 #include "Ze4/win/Application.h"
 #include "Ze4/win/Dispatcher.h"
+#include "Ze4/win/Edit.h"
+#include "Ze4/win/GroupBox.h"
+#include "Ze4/win/Label.h"
 #include "Ze4/win/LayoutBuilder.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/LayoutTestKit.h"
@@ -76,8 +79,9 @@ class TestLayoutBuilder : public QObject {
     LayoutBuilder outer(&host);
     VBoxLayout* outerBox = outer.BeginV();
     Ctl first(&host);
+    Host* panel = nullptr;
     {
-      Host* panel = new Host(&host);
+      panel = new Host(&host);
       LayoutBuilder inner(panel);
       QCOMPARE(LayoutBuilder::Top(), &inner);
       HBoxLayout* innerBox = inner.BeginH();
@@ -95,9 +99,22 @@ class TestLayoutBuilder : public QObject {
     QCOMPARE(LayoutBuilder::Top(), &outer);
     QCOMPARE(LayoutBuilder::CurrentLayout(), static_cast<ALayout*>(outerBox));
     Ctl second(&host);
+    // The panel, a window inside the host, took its place like a control.
     QCOMPARE(outerBox->indexOf(&first), 0);
-    QCOMPARE(outerBox->indexOf(&second), 1);
-    QCOMPARE(outerBox->count(), 2);
+    QCOMPARE(outerBox->indexOf(static_cast<QWidget*>(panel)), 1);
+    QCOMPARE(outerBox->indexOf(&second), 2);
+    QCOMPARE(outerBox->count(), 3);
+  }
+
+  void topLevelWindowStaysOutOfTheLayout() {
+    Host host;
+    LayoutBuilder builder(&host);
+    VBoxLayout* box = builder.BeginV();
+    // A dialog opened while the host is built stays a window of its own.
+    Window* dialog = new Window(&host, WPrms().SetDialog());
+    QVERIFY(dialog->isWindow());
+    QCOMPARE(box->count(), 0);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(&host));
   }
 
   void builderEndClosesOnlyTheInnermostLayout() {
@@ -199,7 +216,7 @@ class TestLayoutBuilder : public QObject {
     HBoxLayout* row = builder.BeginH();
     // A record reused from the first control still names its label.
     WPrms reused = WPrms().SetCaptionBeside();
-    reused.captionLabel = first.caption;
+    reused.captionLabel = first.Prms()->captionLabel;
     Ctl second(&host, reused);
     QCOMPARE(builder.Current(), static_cast<ALayout*>(row));
     QCOMPARE(row->count(), 1);
@@ -277,6 +294,112 @@ class TestLayoutBuilder : public QObject {
     auto* frame = qobject_cast<QGroupBox*>(framed->Frame());
     QVERIFY(frame);
     QVERIFY(frame->title().isEmpty());
+  }
+
+  void groupBoxTitleIsItsValue() {
+    Host host;
+    LayoutBuilder builder(&host);
+    builder.BeginV();
+    BoxLayout* framed = builder.BeginV(WPrms().SetInParent().SetCaption("Sound"));
+    auto* frame = dynamic_cast<GroupBox*>(framed->Frame());
+    QVERIFY(frame);
+    QVERIFY(frame->Prms()->IsNoCaption());
+    QCOMPARE(frame->Kind(), int(AWidget::KindGroupBox));
+    frame->SetValue(QString("Music"), ValueSetOpts(true));
+    QCOMPARE(frame->title(), QString("Music"));
+    QCOMPARE(frame->GetValue().variant.toString(), QString());
+  }
+
+  // Pointer moves over a frame are the window's own: the frame reports none
+  // and Qt hands them to the widget beneath.
+  void groupBoxLetsMovesThroughToItsWindow() {
+    struct Recorder : Host {
+      long Event(Evn& event) override {
+        if (auto* mouse = dynamic_cast<EvnMou*>(&event)) {
+          if (mouse->IsMove()) moves << mouse->Pos();
+        }
+        if (dynamic_cast<EvnCtl*>(&event)) ++controlEvents;
+        return Host::Event(event);
+      }
+      QList<Point> moves;
+      int controlEvents = 0;
+    } host;
+    GroupBox* frame = nullptr;
+    {
+      LayoutBuilder builder(&host);
+      builder.BeginV();
+      frame = dynamic_cast<GroupBox*>(builder.BeginV(WPrms().SetInParent().SetCaption("Sound"))->Frame());
+    }
+    host.resize(200, 120);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(frame && frame->isVisible());
+    const QPoint inFrame = frame->rect().center();
+    // Sent through the application, which hands an ignored move on to the
+    // parent widget as Qt's input delivery does.
+    QMouseEvent move(QEvent::MouseMove, inFrame, frame->mapToGlobal(inFrame), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(frame, &move);
+    QCOMPARE(host.moves.size(), 1);
+    QCOMPARE(QPoint(host.moves.last()), frame->mapTo(&host, inFrame));
+    QCOMPARE(host.controlEvents, 0);
+  }
+
+  void captionLabelRules_data() {
+    QTest::addColumn<int>("layout");  // 0 vertical, 1 horizontal, 2 grid
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("labelled");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("grid, right-aligned") << 2 << "Name" << 0 << true << true << false;
+    QTest::newRow("horizontal, right-aligned") << 1 << "Name" << 0 << true << true << false;
+    QTest::newRow("vertical, not aligned") << 0 << "Name" << 0 << true << false << false;
+    QTest::newRow("above, not aligned") << 1 << "Name" << int(WPrms::kCaptionAbove) << true << false << false;
+    QTest::newRow("hidden with its control") << 2 << "Name" << int(WPrms::kHidden) << true << true << true;
+    QTest::newRow("no caption flag") << 2 << "Name" << int(WPrms::kNoCaption) << false << false << false;
+    QTest::newRow("no text, no translation") << 2 << "" << 0 << false << false << false;
+  }
+  void captionLabelRules() {
+    QFETCH(int, layout);
+    QFETCH(QString, caption);
+    QFETCH(int, flags);
+    QFETCH(bool, labelled);
+    QFETCH(bool, right);
+    QFETCH(bool, hidden);
+    Host host;
+    LayoutBuilder builder(&host);
+    ALayout* current = layout == 0 ? static_cast<ALayout*>(builder.BeginV())
+                       : layout == 1 ? static_cast<ALayout*>(builder.BeginH())
+                                     : static_cast<ALayout*>(builder.BeginGrid());
+    WPrms prms = WPrms().SetCaption(caption);
+    prms.ctlFlags |= quint32(flags);
+    Edit edit(IdNum(0), &host, prms);
+    auto* label = dynamic_cast<Label*>(edit.Prms()->captionLabel);
+    QCOMPARE(label != nullptr, labelled);
+    QCOMPARE(prms.captionLabel, edit.Prms()->captionLabel);
+    if (!labelled) {
+      QCOMPARE(current->QtLayout()->count(), 1);
+      return;
+    }
+    QCOMPARE(label->text(), caption + ": ");
+    QCOMPARE(label->buddy(), static_cast<QWidget*>(&edit));
+    QCOMPARE(label->isHidden(), hidden);
+    QLayout* holder = current->QtLayout();
+    if (flags & WPrms::kCaptionAbove) holder = holder->itemAt(0)->layout();
+    const int at = holder->indexOf(label);
+    QCOMPARE(at, 0);
+    QCOMPARE(holder->indexOf(&edit), 1);
+    QCOMPARE(bool(holder->itemAt(at)->alignment() & Qt::AlignRight), right);
+  }
+
+  // A control without a layout being built has no caption label.
+  void noCaptionLabelOutsideABuild() {
+    Host host;
+    WPrms prms = WPrms().SetCaption("Name");
+    Edit edit(IdNum(0), &host, prms);
+    QVERIFY(!edit.Prms()->captionLabel);
+    QVERIFY(host.findChildren<Label*>().isEmpty());
   }
 
   void inParentGridIsNeitherFramedNorAttached() {
