@@ -12,11 +12,13 @@ namespace {
 // is not above 0 (an empty range or a span without width).
 int MulDiv(qint64 a, qint64 b, qint64 c) {
   if (c <= 0) return 0;
-  return int(qBound<qint64>(std::numeric_limits<int>::min(), a * b / c, std::numeric_limits<int>::max()));
+  return int(
+      qBound<qint64>(std::numeric_limits<int>::min(), a * b / c, std::numeric_limits<int>::max()));
 }
 }  // namespace
 
-Slider::Slider(IdNum id, Object* parent, WPrms& prms) : TQControl<QSlider>(id, parent, prms, KindSlider) {
+Slider::Slider(IdNum id, Object* parent, WPrms& prms)
+    : TQControl<QSlider>(id, parent, prms, KindSlider) {
   setOrientation(Qt::Horizontal);
   setMaximum(100);
   if (prms.range.x != 0 || prms.range.y != 0) setRange(int(prms.range.x), int(prms.range.y));
@@ -51,7 +53,8 @@ Rect Slider::SpanRect(Rect* handleRect) {
   QStyleOptionSlider option;
   initStyleOption(&option);
   if (handleRect)
-    *handleRect = Rect(style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this));
+    *handleRect =
+        Rect(style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this));
   const QRect r = rect();
   const int space = style()->pixelMetric(QStyle::PM_SliderSpaceAvailable, &option, this);
   const int margin = (r.width() - space) / 2;

@@ -9,8 +9,11 @@
 #include "Ze4/win/Translator.h"
 #include "Ze4/win/Window.h"
 
-TQTabBar::TQTabBar(IdNum id, Object* parent, WPrms& prms) : TQControl<QTabWidget>(id, parent, prms, KindTabWidget) {
-  if (parent) connect(this, &QTabWidget::currentChanged, &parent->dealer, qOverload<int>(&SignalDealer::ctlChanged));
+TQTabBar::TQTabBar(IdNum id, Object* parent, WPrms& prms)
+    : TQControl<QTabWidget>(id, parent, prms, KindTabWidget) {
+  if (parent)
+    connect(this, &QTabWidget::currentChanged, &parent->dealer,
+            qOverload<int>(&SignalDealer::ctlChanged));
   ApplyInitialValue(prms);
 }
 
@@ -32,7 +35,8 @@ int TQTabBar::AddTab(IdNum id, QWidget* page) {
   const String caption = Tr(id);
   QryFmtCtl query(Owner(), id);
   if (Application* app = Application::Get()) SendEvn(query, static_cast<Object*>(app));
-  const int index = query.icon.isEmpty() ? addTab(page, caption) : addTab(page, IconFromName(query.icon), caption);
+  const int index = query.icon.isEmpty() ? addTab(page, caption)
+                                         : addTab(page, IconFromName(query.icon), caption);
   if (index >= 0) tabBar()->setTabData(index, id.Get());
   return index;
 }

@@ -1,5 +1,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QFont>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
@@ -66,10 +67,12 @@ class TestMenu : public QObject {
     QTest::newRow("plain entry") << 0u << choose << 21 << 1 << 0 << 0 << false;
     QTest::newRow("unchecked entry checks") << checkable << choose << 21 << 1 << 0 << 1 << true;
     QTest::newRow("checked entry unchecks") << checked << choose << 21 << 1 << 0 << 0 << false;
-    QTest::newRow("disabled entry") << uint(WPrms::kDisabled) << choose << 0 << 0 << 0 << 0 << false;
+    QTest::newRow("disabled entry")
+        << uint(WPrms::kDisabled) << choose << 0 << 0 << 0 << 0 << false;
     QTest::newRow("escape") << 0u << QVector<int>{Qt::Key_Escape} << 0 << 0 << 0 << 0 << false;
     QTest::newRow("click outside") << 0u << QVector<int>{ClickOutside} << 0 << 0 << 0 << 0 << false;
-    QTest::newRow("posting entry") << uint(WPrms::kOwnerIcon) << choose << 21 << 0 << 1 << 0 << false;
+    QTest::newRow("posting entry")
+        << uint(WPrms::kOwnerIcon) << choose << 21 << 0 << 1 << 0 << false;
   }
 
   // A sent command reaches the owner while the menu still runs, a posted one
@@ -110,11 +113,12 @@ class TestMenu : public QObject {
     for (Menu* open : openAtCommand) QCOMPARE(open, posted ? nullptr : &menu);
   }
 
-  // The open menu is named while it runs, a menu opened from a command of
-  // another hands the name back to it, and the menus' hovers reach the
-  // tooltips, which forget them when the menu closes.
+  // The open menu is named while it runs at the pointer, a menu opened from
+  // a command of another hands the name back to it, and the menus' hovers
+  // reach the tooltips, which forget them when the menu closes.
   void theOpenMenuAndItsHover() {
     testapp::FreshApp fresh;
+    QCursor::setPos(120, 90);
     RecordingWindow window;
     Menu outer(&window, &window, IdNum(0));
     outer.AddAction(IdNum(21), WPrms());
@@ -122,6 +126,7 @@ class TestMenu : public QObject {
     inner.AddAction(IdNum(22), WPrms());
     QVector<Menu*> openSeen;
     QVector<int> hoverSeen;
+    QPoint placedAt;
     auto noteOpen = [&] { openSeen.append(Menu::Open()); };
     window.onEvent = [&](Evn& event) {
       if (event.kind != EvnCommand::evnKind) return 0L;
@@ -135,11 +140,13 @@ class TestMenu : public QObject {
     DriveNextPopup({Qt::Key_Down, Qt::Key_Return}, [&] {
       noteOpen();
       hoverSeen.append(fresh.App().Tips().Hover().id.Get());
+      placedAt = outer.pos();
     });
     QCOMPARE(outer.Exec(), 21);
     QCOMPARE(openSeen, (QVector<Menu*>{&outer, &inner, &outer}));
     QCOMPARE(hoverSeen, QVector<int>{21});
     QCOMPARE(fresh.App().Tips().Hover().id.Get(), 0);
+    QCOMPARE(placedAt, QPoint(120, 90));
   }
 
   // A menu deleted while it runs (its window went meanwhile) is no longer

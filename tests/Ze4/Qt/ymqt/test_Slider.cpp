@@ -49,14 +49,22 @@ class TestSlider : public QObject {
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("reports");
-    QTest::newRow("no range is 0..100") << 0.f << 0.f << QVariant(50) << false << 0 << 100 << 50 << 0;
-    QTest::newRow("clamped to the range") << 0.f << 0.f << QVariant(150) << false << 0 << 100 << 100 << 0;
-    QTest::newRow("negative range") << -100.f << 100.f << QVariant(-50) << false << -100 << 100 << -50 << 0;
-    QTest::newRow("range truncated") << -10.7f << 20.9f << QVariant(20) << false << -10 << 20 << 20 << 0;
-    QTest::newRow("text read as a number") << 0.f << 0.f << QVariant("42.9") << false << 0 << 100 << 42 << 0;
-    QTest::newRow("text that is no number") << 0.f << 0.f << QVariant("abc") << false << 0 << 100 << 0 << 0;
-    QTest::newRow("reported when asked") << 0.f << 0.f << QVariant(30) << true << 0 << 100 << 30 << 1;
-    QTest::newRow("no change, no report") << 0.f << 0.f << QVariant(10) << true << 0 << 100 << 10 << 0;
+    QTest::newRow("no range is 0..100")
+        << 0.f << 0.f << QVariant(50) << false << 0 << 100 << 50 << 0;
+    QTest::newRow("clamped to the range")
+        << 0.f << 0.f << QVariant(150) << false << 0 << 100 << 100 << 0;
+    QTest::newRow("negative range")
+        << -100.f << 100.f << QVariant(-50) << false << -100 << 100 << -50 << 0;
+    QTest::newRow("range truncated")
+        << -10.7f << 20.9f << QVariant(20) << false << -10 << 20 << 20 << 0;
+    QTest::newRow("text read as a number")
+        << 0.f << 0.f << QVariant("42.9") << false << 0 << 100 << 42 << 0;
+    QTest::newRow("text that is no number")
+        << 0.f << 0.f << QVariant("abc") << false << 0 << 100 << 0 << 0;
+    QTest::newRow("reported when asked")
+        << 0.f << 0.f << QVariant(30) << true << 0 << 100 << 30 << 1;
+    QTest::newRow("no change, no report")
+        << 0.f << 0.f << QVariant(10) << true << 0 << 100 << 10 << 0;
   }
 
   // The slider starts at the record's value 10, silently.
@@ -129,8 +137,8 @@ class TestSlider : public QObject {
     QTest::newRow("minimum not added") << 100 << 200 << 200 << 150 << 100 << 300 << 50;
     QTest::newRow("empty range") << 5 << 5 << 200 << 5 << 100 << 0 << 0;
     QTest::newRow("span without width") << 0 << 100 << 0 << 50 << 10 << 0 << 0;
-    QTest::newRow("range wider than an int") << -2000000000 << 2000000000 << 200 << 1000000000 << 100 << 50
-                                             << 2000000000;
+    QTest::newRow("range wider than an int")
+        << -2000000000 << 2000000000 << 200 << 1000000000 << 100 << 50 << 2000000000;
   }
 
   // An empty range or a span without width gives 0 rather than a division
@@ -178,7 +186,9 @@ class TestSlider : public QObject {
     const Rect span = slider->SpanRect(&handle);
     const int painted = span.x + slider->ValueToPixel(slider->sliderPosition());
     QVERIFY2(qAbs(handle.ToQRect().center().x() - painted) <= 1,
-             qPrintable(QString("handle centre %1, painted %2").arg(handle.ToQRect().center().x()).arg(painted)));
+             qPrintable(QString("handle centre %1, painted %2")
+                            .arg(handle.ToQRect().center().x())
+                            .arg(painted)));
     QVERIFY(span.x >= 0 && span.x + span.width <= slider->width());
   }
 
