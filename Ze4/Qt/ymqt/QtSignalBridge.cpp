@@ -16,6 +16,7 @@
 #include "Ze4/win/Action.h"
 #include "Ze4/win/Application.h"
 #include "Ze4/win/FsWatcher.h"
+#include "Ze4/win/ListBox.h"
 #include "Ze4/win/Modal.h"
 #include "Ze4/win/Window.h"
 
@@ -226,7 +227,13 @@ void QtSignalBridge::OrientationChanged(SignalDealer& dealer, Qt::ScreenOrientat
   BroadcastEvn(event);
 }
 
+void QtSignalBridge::ForgetReportedRow(const AWidget* control) {
+  ReportedRow& last = LastReportedRow();
+  if (control && last.control == control) last = ReportedRow();
+}
+
 void InstallSignalBridge() {
   static QtSignalBridge bridge;
   SignalDealer::SetBridge(&bridge);
+  AMultiItemControl::SetSelectionModelMaker(&SelectionModel::Make);
 }

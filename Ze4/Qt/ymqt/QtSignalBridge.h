@@ -26,6 +26,10 @@ class QtSignalBridge : public SignalBridge {
   // The window that a control's change is reported for: the Qt parent of
   // the widget with the control's id below the control's parent object.
   static AWindow* WindowOfControl(AWidget* control);
+
+  // The list's next current row is reported also when it is the row that
+  // was reported last; for a list that shows a new model.
+  static void ForgetReportedRow(const AWidget* control);
 };
 
 // Makes every SignalDealer hand its signals to the bridge; called once at start.

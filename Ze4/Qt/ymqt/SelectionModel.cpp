@@ -1,9 +1,12 @@
 #include "Ze4/Qt/ymqt/SelectionModel.h"
 
-#include "Ze4/win/AWidget.h"
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
+#include "Ze4/win/ListBox.h"
 
-SelectionModel::SelectionModel(QAbstractItemModel* model, AWidget* control, SelectionModel** holder)
-    : QItemSelectionModel(model), control(control), holder(holder) {}
+SelectionModel::SelectionModel(QAbstractItemModel* model, AMultiItemControl* list, QItemSelectionModel** holder)
+    : QItemSelectionModel(model), list(list), control(list ? list->Control() : nullptr), holder(holder) {
+  QtSignalBridge::ForgetReportedRow(control);
+}
 
 SelectionModel::~SelectionModel() {
   if (holder && *holder == this) *holder = nullptr;
@@ -20,4 +23,11 @@ bool SelectionModel::Connect() {
       connect(this, &QItemSelectionModel::selectionChanged, dealer,
               qOverload<const QItemSelection&, const QItemSelection&>(&SignalDealer::selChanged));
   return current && selection;
+}
+
+QItemSelectionModel* SelectionModel::Make(QAbstractItemModel* model, AMultiItemControl* list,
+                                          QItemSelectionModel** holder) {
+  auto* made = new SelectionModel(model, list, holder);
+  made->Connect();
+  return made;
 }

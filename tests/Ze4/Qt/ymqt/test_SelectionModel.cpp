@@ -1,36 +1,33 @@
 #include <QtCore/QStringListModel>
 #include <QtTest/QtTest>
-#include <QtWidgets/QListView>
 
 #include "Ze4/Qt/ymqt/SelectionModel.h"
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/ListBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 
-using bridgetest::Control;
 using bridgetest::RecordingWindow;
 
 namespace {
-// A list control with its model and its selection model, as the list
-// controls hold them.
+// A list control over three texts with the selection model the bridge made
+// for it.
 struct ListUnderTest {
-  ListUnderTest(RecordingWindow& window, IdNum id)
-      : view(new Control<QListView>(id, &window, AWidget::KindListBox)),
-        model({"a", "b", "c"}) {
-    view->setModel(&model);
-    selection = new SelectionModel(&model, view, &selection);
-    view->setSelectionModel(selection);
-    connected = selection->Connect();
+  ListUnderTest(RecordingWindow& window, IdNum id) : list(new ListBox(id, &window, prms)) {
+    texts << "a" << "b" << "c";
+    list->SetStrings(&texts);
+    selection = qobject_cast<SelectionModel*>(list->Selection());
   }
-  ~ListUnderTest() { delete selection; }
 
-  void SetRow(int row) { selection->setCurrentIndex(model.index(row), QItemSelectionModel::ClearAndSelect); }
+  void SetRow(int row) {
+    selection->setCurrentIndex(list->Model()->index(row), QItemSelectionModel::ClearAndSelect);
+  }
 
-  Control<QListView>* view;
-  QStringListModel model;
+  WPrms prms;
+  ArrayP<String> texts;
+  ListBox* list;
   SelectionModel* selection = nullptr;
-  bool connected = false;
 };
 }  // namespace
 
@@ -39,7 +36,25 @@ class TestSelectionModel : public QObject {
 
  private slots:
   void initTestCase() { InstallSignalBridge(); }
-  void cleanup() { DispatchPosted(Application::Get(), true); }
+  void cleanup() { bridgetest::SettleAndCheck(); }
+
+  // A list gets a connected selection model of the bridge for each model
+  // it shows; the view uses it.
+  void listsGetTheBridgesModel() {
+    RecordingWindow window;
+    ListUnderTest first(window, IdNum(200));
+    QVERIFY(first.selection);
+    QCOMPARE(first.selection->Control(), static_cast<AWidget*>(first.list));
+    QCOMPARE(first.selection->List(), static_cast<AMultiItemControl*>(first.list));
+    QCOMPARE(first.list->selectionModel(), static_cast<QItemSelectionModel*>(first.selection));
+    QVERIFY(first.selection->Connect());
+    QPointer<QItemSelectionModel> old = first.selection;
+    first.list->Reset();
+    QVERIFY(!old);
+    QVERIFY(qobject_cast<SelectionModel*>(first.list->Selection()));
+    first.list->SetModel(nullptr);
+    QCOMPARE(first.list->Selection(), nullptr);
+  }
 
   // A new current row is reported once; the same row again is not, also
   // when the selection signal asks; another row or another list is.
@@ -47,7 +62,6 @@ class TestSelectionModel : public QObject {
     RecordingWindow window;
     ListUnderTest first(window, IdNum(201));
     ListUnderTest second(window, IdNum(202));
-    QVERIFY(first.connected);
     first.SetRow(1);
     QCOMPARE(window.Of(EvnCtlChanged::evnKind).size(), 1);
     QCOMPARE(window.Of(EvnCtlChanged::evnKind)[0].id, IdNum(201));
@@ -80,17 +94,17 @@ class TestSelectionModel : public QObject {
   // destructor while it points there, and left alone otherwise.
   void destructorClearsTheListsPointer() {
     QStringListModel model;
-    SelectionModel* holder = nullptr;
+    QItemSelectionModel* holder = nullptr;
     holder = new SelectionModel(&model, nullptr, &holder);
     delete holder;
     QCOMPARE(holder, nullptr);
 
-    SelectionModel* other = nullptr;
+    QItemSelectionModel* other = nullptr;
     auto* old = new SelectionModel(&model, nullptr, &other);
     auto* replacement = new SelectionModel(&model, nullptr, &other);
     other = replacement;
     delete old;
-    QCOMPARE(other, replacement);
+    QCOMPARE(other, static_cast<QItemSelectionModel*>(replacement));
     delete replacement;
     QCOMPARE(other, nullptr);
     QVERIFY(!SelectionModel(&model, nullptr, nullptr).Connect());
