@@ -6,6 +6,7 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/ComboBox.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/ListBox.h"
 #include "Ze4/win/Painter.h"
@@ -43,6 +44,9 @@ class ListWindow : public Window {
       auto& draw = static_cast<CmdDrawItem&>(event);
       drawn.append(draw.info);
       drawnRects.append(draw.rect);
+      // Each item is filled black; the faint opacity left behind must not
+      // reach the next item.
+      draw.painter->FillRect(RectF(draw.rect), Color(0, 0, 0, 255));
       draw.painter->SetOpacity(0.25f);
       event.SetHandled();
     } else if (event.kind == QryMeasureItem::evnKind) {
@@ -334,7 +338,9 @@ class TestListBox : public QObject {
     QCOMPARE(listed.list->ItemRect(2).height, 24);
     QCOMPARE(listed.list->ItemRect(2).y, 48);
     listed.window.drawn.clear();
-    listed.list->grab();
+    listed.window.drawnRects.clear();
+    const QImage picture = listed.list->viewport()->grab().toImage();
+    if (qEnvironmentVariableIsSet("ZE4_SHOTS")) picture.save("/work/shots/list_owner_drawn.png");
     QCOMPARE(listed.window.drawn.size(), 3);
     for (int row = 0; row < 3; ++row) {
       QCOMPARE(listed.window.drawn[row].row, row);
@@ -342,6 +348,7 @@ class TestListBox : public QObject {
       QCOMPARE(listed.window.drawn[row].selected, row == 1);
       QVERIFY(!listed.window.drawn[row].wholeControl);
       QCOMPARE(listed.window.drawnRects[row].y, 24 * row);
+      QCOMPARE(qGray(picture.pixel(90, 24 * row + 12)), 0);
     }
   }
 
@@ -439,6 +446,21 @@ class TestListBox : public QObject {
     const QVector<SeenCtl> scrolled = listed.window.Ctls(EvnCtl::ListScrolled);
     QVERIFY(!scrolled.isEmpty());
     QCOMPARE(scrolled[0].control, listGoes ? nullptr : static_cast<Object*>(listed.list));
+  }
+
+  // A look at a list and a combo box in a window, for people only.
+  void picture() {
+    if (!qEnvironmentVariableIsSet("ZE4_SHOTS")) QSKIP("pictures only with ZE4_SHOTS");
+    Listed listed(12);
+    WPrms prms;
+    prms.SetInParent();
+    ComboBox combo(IdNum(625), &listed.window, prms);
+    combo.AddItem("Wood", 1);
+    combo.AddItem("Stone", 2);
+    combo.setGeometry(210, 0, 100, 24);
+    listed.Show();
+    listed.list->SetValue(QVariant(3), ValueSetOpts());
+    listed.window.grab().save("/work/shots/list_and_combo.png");
   }
 
   void scrollToTopPutsTheRowFirst() {
