@@ -15,3 +15,13 @@ void ProgressReceiver::SetText(const String& newText) {
   text = newText;
   Refresh();
 }
+
+void ProgressReceiver::SetRange(int newMinimum, int newMaximum) {
+  minimum = newMinimum;
+  maximum = newMaximum;
+}
+
+void ProgressReceiver::AddFraction(float step) {
+  value += step;
+  Refresh();
+}

@@ -1,8 +1,9 @@
 #pragma once
 // The receiver of a long operation's progress: the operation stores a value
-// and a text, and the receiver shows them in its Refresh (a busy cursor, a
-// progress window, the list of running operations). File copies report
-// through it, so it lives with the core library.
+// (in units of a range) and a text, and the receiver shows them in its
+// Refresh (a busy cursor, a progress window, the list of running
+// operations). File copies report through it, so it lives with the core
+// library.
 
 #include "Ze4/sys/String.h"
 
@@ -17,6 +18,12 @@ class ProgressReceiver {
   virtual void SetText(const String& text);
   // Shows the stored value and text.
   virtual void Refresh() = 0;
+
+  // Stores the range the value counts in; nothing is shown anew.
+  void SetRange(int newMinimum, int newMaximum);
+  void AddFraction(float step);
+  // Long loops call it once per step, so that the receiver keeps up.
+  void Pulse() { Refresh(); }
 
   float Value() const { return value; }
   const String& Text() const { return text; }
