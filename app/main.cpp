@@ -5,6 +5,7 @@
 #include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/Icon.h"
 #include "Ze4/win/Language.h"
+#include "Ze4/win/MessageBox.h"
 #include "Ze4/win/ProgramEntry.h"
 #include "app/ShellApp.h"
 #include "image/paint/ImagePaint.h"
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
   InstallIconHooks();
   // Qt signals of controls, menus, timers and the clipboard become events.
   InstallSignalBridge();
+  // The start-up questions of the shell (another copy runs, a folder
+  // cannot be written) are asked with the framework's boxes.
+  InstallMessageBoxes();
   return RunProgram(argc, argv, &ShellApp::Create);
 }

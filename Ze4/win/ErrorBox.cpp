@@ -3,7 +3,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QMessageBox>
 #include <atomic>
 #include <cstdio>
 
@@ -13,6 +12,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/Thread.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/MessageBox.h"
 
 namespace {
 
@@ -48,18 +48,29 @@ void WriteToStandardError(const String& text) {
   std::fflush(stderr);
 }
 
-// A QMessageBox without a QApplication, or off the GUI thread, aborts the
-// program; the message then goes to standard error instead.
+// A box without a QApplication, or off the GUI thread, aborts the program;
+// the message then goes to standard error instead. The framework's box runs
+// modally only under the application; before it, the Qt box shows the text.
 void RealErrorBox(const String& text) {
   QApplication* qt = qobject_cast<QApplication*>(QCoreApplication::instance());
   if (!qt || QThread::currentThread() != qt->thread()) {
     WriteToStandardError(text);
     return;
   }
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, nullptr,
-                  Qt::Dialog | Qt::WindowStaysOnTopHint);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.exec();
+  const int kind = BaseMessageBox::kWarning | BaseMessageBox::kOk;
+  const String title(QStringLiteral("Error"));
+  if (!Application::Get()) {
+    MessageBox box(nullptr, text, kind);
+    box.setWindowTitle(title);
+    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
+    box.Exec(false);
+    return;
+  }
+  WPrms window;
+  window.SetCaption(title).ctlFlags |= WPrms::kBoxOnTop;
+  MUBox box(nullptr, IdNum(0), window, WPrms());
+  box.BuildLayout(text, kind, String());
+  box.Exec(true);
 }
 
 std::atomic<ErrorBoxFn> boxFn{nullptr};

@@ -18,7 +18,8 @@ void ShellReportError(ErrorData& record, const String& extra);
 
 // The modal warning box; raises the application's dispatch lock while open.
 void SysErrorBox(const String& text);
-// Installs the function that runs the box (null: the real QMessageBox);
+// Installs the function that runs the box (null: the framework's warning
+// box, a Qt one before the application exists);
 // returns the previous one.
 ErrorBoxFn SetErrorBox(ErrorBoxFn box);
 

@@ -81,6 +81,10 @@ class AWindow : public AWidget {
   // every button's height; its tool-button flag makes tool buttons; with its
   // default flag the default buttons take the focus.
   static void AddButtonRow(Object* owner, CtlDefs& defs, const WPrms& common);
+  // False when the child holds a text. Otherwise true; unless quiet, a
+  // warning box names the field first and, unless told not to, the child is
+  // focused once the box has closed.
+  bool CheckRequiredChild(IdNum id, bool quiet = false, bool noFocus = false);
 
  protected:
   // Before a client-area release or a move: a button that went down on the

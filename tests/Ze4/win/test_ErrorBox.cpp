@@ -1,9 +1,13 @@
 #include <QtTest/QtTest>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
 #include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/sys/ErrorReporter.h"
@@ -11,8 +15,10 @@
 #include "Ze4/win/Application.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/ErrorBox.h"
+#include "Ze4/win/MessageBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
+#include "tests/Ze4/win/BoxTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
 
 using namespace queuetest;
@@ -254,6 +260,59 @@ class TestErrorBox : public QObject {
     SetErrorReporter(before);
     QCOMPARE(shown.texts.size(), 1);
     QCOMPARE(captured, 1);
+  }
+
+  // Without a replacement the error opens the framework's warning box,
+  // titled "Error" and kept on top, with the dispatch lock up while it waits.
+  void realBoxIsTheFrameworkWarningBox() {
+    testapp::FreshApp fresh;
+    SetErrorBox(nullptr);
+    QString title;
+    QString text;
+    bool warningIcon = false;
+    bool onTop = false;
+    int lock = 0;
+    boxtest::LoopDriver driver({[&] {
+      auto* box = dynamic_cast<MUBox*>(boxtest::OpenModal());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->GetChildText(IdNum(MUBox::kTextLabelId));
+      warningIcon = box->icon && box->icon->pixmap(32).toImage() ==
+                                     box->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32).toImage();
+      onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+      lock = fresh.App().DispatchLock();
+      SendCommand(box, IdNum(BaseMessageBox::kOkId));
+    }});
+    SysErrorBox(String("Disk full"));
+    QCOMPARE(driver.Left(), 0);
+    QCOMPARE(title, QString("Error"));
+    QCOMPARE(text, QString("Disk full"));
+    QVERIFY(warningIcon);
+    QVERIFY(onTop);
+    QVERIFY(lock > 0);
+    QCOMPARE(fresh.App().DispatchLock(), 0);
+  }
+
+  // Before the application exists the Qt box shows the warning.
+  void realBoxBeforeTheApplication() {
+    testapp::NoApp none;
+    SetErrorBox(nullptr);
+    QString title;
+    QString text;
+    int icon = -1;
+    boxtest::LoopDriver driver({[&] {
+      auto* box = qobject_cast<QMessageBox*>(boxtest::OpenModal());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->buttons().first()->click();
+    }});
+    SysErrorBox(String("Disk full"));
+    QCOMPARE(driver.Left(), 0);
+    QCOMPARE(title, QString("Error"));
+    QCOMPARE(text, QString("Disk full"));
+    QCOMPARE(icon, int(QMessageBox::Warning));
   }
 };
 
