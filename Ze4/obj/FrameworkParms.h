@@ -39,6 +39,12 @@ class ValueSetOpts {
   explicit ValueSetOpts(bool notify = false) { flags[0].Set(notify); }
 
   bool Notify() const { return flags[0].IsSet(); }
+  // Bit 0 of the second word: marks the text a display companion takes
+  // from its head control.
+  ValueSetOpts& SetSecondFlag(bool on = true) {
+    flags[1].Set(on);
+    return *this;
+  }
 
   Flag32 flags[6];
 };

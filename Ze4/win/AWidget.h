@@ -215,6 +215,9 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // rectangle is the whole widget.
   void RepaintNow();
   void RepaintRect(const Rect& rect = Rect());
+  // Repaints the rectangle at once, without delivering anything else; a
+  // null rectangle is the whole widget.
+  void Repaint(const Rect& rect = Rect());
   // The screen that overlaps most with the mapped frame rectangle, or with
   // the rectangle given instead; the first wins ties; 0 when none overlaps.
   int ScreenOfWidget(const Rect& instead = Rect());

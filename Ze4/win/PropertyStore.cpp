@@ -9,6 +9,7 @@
 #include "Ze4/win/Application.h"
 #include "Ze4/win/DebugLog.h"
 #include "Ze4/win/Settings.h"
+#include "Ze4/win/Window.h"
 
 namespace {
 // Set once the application's store was read; from then on value reads do
@@ -300,20 +301,17 @@ void Application::BindControlProperty(EvnCtlChanged& changed) {
   PropsOfId* property = properties->Find(control->Id());
   if (!property) return;
   Object* owner = control->Owner();
-  AWidget* window = owner ? owner->AsWidget() : nullptr;
-  const IdNum head = properties->HeadId(property);
-  if (head.Get() != 0) {
+  AWidget* ownerWidget = owner ? owner->AsWidget() : nullptr;
+  // Through the window's child accessor, so that a companion whose own
+  // change is being reported is not written back into.
+  if (AWindow* window = ownerWidget ? ownerWidget->AsWindow() : nullptr) {
+    const IdNum head = properties->HeadId(property);
     // The head control moves by the step and reports its own change.
-    if (AWidget* headControl = window ? FindChild(window, head) : nullptr)
-      headControl->SetValue(QVariant(headControl->GetDouble() + property->step), ValueSetOpts(true));
-  }
-  const IdNum display = properties->DisplayId(property);
-  if (display.Get() != 0) {
-    if (AWidget* shown = window ? FindChild(window, display) : nullptr) {
-      ValueSetOpts opts(false);
-      opts.flags[1].Set(true);
-      shown->SetValue(QVariant(control->GetText()), opts);
-    }
+    if (head.Get() != 0)
+      window->SetChild(head, Value(window->GetChildDouble(head) + property->step), ValueSetOpts(true));
+    const IdNum display = properties->DisplayId(property);
+    if (display.Get() != 0)
+      window->SetChild(display, Value::FromString(control->GetText()), ValueSetOpts(false).SetSecondFlag());
   }
   property->SetValue(control->GetValue().variant);
 }

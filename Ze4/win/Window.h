@@ -20,6 +20,35 @@ class AWindow : public AWidget {
   ~AWindow() override;
 
   const void* ClassTag() const override;
+  // --- Window commands ---
+  // The default handling of every window; window classes call it for what
+  // they leave. It answers the generic window commands (26 repaint, 27
+  // repaint a child, 28 set a child, 124 focus a child, 147 hide, 158 show,
+  // 167 and 168 close with a result, 169 help) once the application's gate
+  // lets them run, applies a new control's parameters, focuses a control on
+  // CmdSetCtlFocus and sets macro variables; the rest goes to Object's
+  // handler, and so does what was handled with the pass-to-base flag.
+  long Event(Evn& event) override;
+  // The child's frame rectangle with its top-left in screen coordinates,
+  // and in the window's; empty for a missing child.
+  Rect ChildRect(IdNum id);
+  Rect ChildFrameRect(IdNum id);
+  // The framework widget under the window point (the innermost that holds
+  // it), or null.
+  AWidget* ChildAt(const Point& pos);
+  // The framework widget that has the window's focus, or null; its id or 0.
+  AWidget* FocusedChild();
+  IdNum FocusedChildId();
+  // Activates the window and focuses the child with the id, or the window
+  // itself for id 0.
+  void Activate(IdNum id);
+  // Opens the help on the topic (empty: the default one) for the window;
+  // while the application holds pushed help topics the last one pushed is
+  // opened instead. The help system plugs in its opener; without one
+  // nothing opens.
+  using HelpOpener = void (*)(const String& topic, AWindow* window, bool nested);
+  static void SetHelpOpener(HelpOpener opener);
+  static void ShowHelp(const String& topic, AWindow* window, bool nested);
   // Called after every Qt paint event of the window.
   virtual void AfterPaint() {}
   // The text of the window's labels in reading order: a line break before

@@ -7,9 +7,12 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/SignalDealer.h"
 #include "Ze4/win/AWidget.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/PropertyStore.h"
+#include "Ze4/win/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 
@@ -72,9 +75,9 @@ class PropsWorld : public Object {
 };
 
 // A window of controls that keep what they are given.
-class Panel : public QWidget, public AWidget {
+class Panel : public Window {
  public:
-  Panel() : AWidget(IdNum(0), nullptr, WPrms()) {}
+  Panel() : Window(IdNum(0), nullptr, WPrms()) { setAttribute(Qt::WA_DeleteOnClose, false); }
 };
 
 class ValueBox : public QWidget, public AWidget {
@@ -107,6 +110,9 @@ class TestPropertyStore : public QObject {
   Q_OBJECT
 
  private slots:
+  // Windows post their created notice; deliver what the test left.
+  void cleanup() { DispatchPosted(Application::Get(), true); }
+
   void aDefinitionWithoutValueStartsAsItsDefault() {
     PropsWorld world;
     PropsOfId* given = world.Add(POIdParms(1, "a", "x").SetValue(QString("given")));
@@ -436,6 +442,38 @@ class TestPropertyStore : public QObject {
     QCOMPARE(shown.secondFlag, QList<bool>{true});
     QCOMPARE(world.store->Find(10)->value.toString(), QString("five"));
     QCOMPARE(world.changes, QList<int>{10});
+  }
+
+  void aCompanionBeingReportedIsNotWrittenBack_data() {
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("reporting");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("head of a step") << 11 << 10 << 10;
+    QTest::newRow("display of a head") << 10 << 12 << 12;
+  }
+  // The companions are set through the window's child accessor, which
+  // leaves a control alone while its own change is being reported.
+  void aCompanionBeingReportedIsNotWrittenBack() {
+    QFETCH(int, changed);
+    QFETCH(int, reporting);
+    QFETCH(int, kept);
+    PropsWorld world;
+    AddGroup(world);
+    Panel panel;
+    ValueBox head(10, panel, 5);
+    ValueBox button(11, panel, 1);
+    ValueBox shown(12, panel, "old");
+    ValueBox* boxes[] = {&head, &button, &shown};
+    ValueBox* keptBox = boxes[kept - 10];
+    const QVariant before = keptBox->value;
+    {
+      ChangingControls::Scope scope(&panel, IdNum(reporting));
+      EvnCtlChanged notice(static_cast<Object*>(boxes[changed - 10]));
+      world.App().BindControlProperty(notice);
+    }
+    QCOMPARE(keptBox->value, before);
+    QVERIFY(keptBox->notified.isEmpty());
+    QCOMPARE(world.store->Find(changed)->value, boxes[changed - 10]->value);
   }
 
   void aCommandOfAControlBindsLikeAChange() {
