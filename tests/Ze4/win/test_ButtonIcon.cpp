@@ -9,6 +9,7 @@
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/Window.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ButtonTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
 
 namespace {
@@ -116,11 +117,7 @@ class TestButtonIcon : public QObject {
     window.icon = picture.path;
     WPrms prms;
     prms.ctlFlags |= flags;
-    std::unique_ptr<QAbstractButton> button;
-    if (tool)
-      button.reset(new ToolButton(IdNum(78), &window, prms));
-    else
-      button.reset(new Button(IdNum(78), &window, prms));
+    std::unique_ptr<QAbstractButton> button(buttontest::MakeButton(tool, IdNum(78), &window, prms));
     QCOMPARE(window.queries, queries);
     QCOMPARE(!button->icon().pixmap(QSize(20, 10)).isNull(), icon);
   }

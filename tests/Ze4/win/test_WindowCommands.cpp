@@ -19,6 +19,7 @@
 #include "Ze4/win/LayoutBuilder.h"
 #include "Ze4/win/Window.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ButtonTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
 
 extern template class TQControl<QLineEdit>;
@@ -465,11 +466,7 @@ class TestWindowCommands : public QObject {
     OwnerWindow window;
     WPrms prms;
     prms.ctlFlags |= flags;
-    std::unique_ptr<QAbstractButton> button;
-    if (tool)
-      button.reset(new ToolButton(IdNum(45), &window, prms));
-    else
-      button.reset(new Button(IdNum(45), &window, prms));
+    std::unique_ptr<QAbstractButton> button(buttontest::MakeButton(tool, IdNum(45), &window, prms));
     button->setGeometry(0, 0, 120, 60);
     button->setIcon(QIcon());
     const QSize before = button->iconSize();

@@ -2,6 +2,7 @@
 
 #include "Ze4/win/Button.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ButtonTestKit.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
 
@@ -9,12 +10,6 @@ using bridgetest::RecordingWindow;
 using bridgetest::Seen;
 
 namespace {
-
-// A push button or a tool button with id 75 in the window.
-QAbstractButton* MakeButton(bool tool, RecordingWindow& window, WPrms& prms) {
-  if (tool) return new ToolButton(IdNum(75), &window, prms);
-  return new Button(IdNum(75), &window, prms);
-}
 
 // The origins of the control events, press and release only.
 QVector<int> PressReports(const RecordingWindow& window) {
@@ -54,7 +49,7 @@ class TestButtonSignals : public QObject {
     RecordingWindow window;
     WPrms prms;
     prms.SetCheckable(checkable);
-    QAbstractButton* button = MakeButton(tool, window, prms);
+    QAbstractButton* button = buttontest::MakeButton(tool, IdNum(75), &window, prms);
     button->setGeometry(0, 0, 80, 40);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -90,7 +85,7 @@ class TestButtonSignals : public QObject {
     RecordingWindow window;
     WPrms prms;
     prms.SetCheckable();
-    QAbstractButton* button = MakeButton(tool, window, prms);
+    QAbstractButton* button = buttontest::MakeButton(tool, IdNum(75), &window, prms);
     auto* framework = dynamic_cast<AWidget*>(button);
     framework->SetValue(QVariant(value), ValueSetOpts(notify));
     QCOMPARE(framework->GetValue().variant.toInt(), value);
