@@ -18,6 +18,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/obj/ScreenMetric.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/BusyCursor.h"
 #include "Ze4/win/Button.h"
 #include "Ze4/win/CmdDrawItem.h"
 #include "Ze4/win/DirLocations.h"
@@ -83,8 +84,8 @@ int StoredChoice(Settings& store, const String& key) {
   return ReadSetting(store, String(kDontAskGroup), key).variant.toInt();
 }
 
-// While a box waits for the user: the application counts the open modal
-// boxes through command 22.
+// While a box waits for the user: no busy cursor shows over it, and the
+// application counts the open modal boxes through command 22.
 class ModalBoxScope {
  public:
   ModalBoxScope() { Tell(1); }
@@ -96,6 +97,8 @@ class ModalBoxScope {
   static void Tell(int open) {
     if (Application* app = Application::Get()) SendCommand(app, IdNum(BaseMessageBox::kModalCommand), open);
   }
+
+  OPleaseWaitPauser pauser;
 };
 
 }  // namespace
@@ -414,7 +417,10 @@ long MUBox::Event(Evn& event) {
         }
         BaseMessageBox::result = IdNum(kCancelId);
       }
-      if (c == kHelpId) break;
+      if (c == kHelpId) {
+        AWindow::ShowHelp(helpTopic, this, false);
+        break;
+      }
       if (command.IsBroadcast() && !FindChild(IdNum(c))) break;
       if (Object* target = Target()) {
         Object* self = this;

@@ -15,6 +15,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/win/Application.h"
+#include "Ze4/win/BusyCursor.h"
 #include "Ze4/win/Button.h"
 #include "Ze4/win/DirLocations.h"
 #include "Ze4/win/Dispatcher.h"
@@ -32,8 +33,12 @@ namespace {
 int heldModifiers = 0;
 int HeldModifiers() { return heldModifiers; }
 
+QStringList helpOpened;
+void RecordHelp(const String& topic, AWindow*, bool) { helpOpened << topic; }
+
 // One test's world: the shared application with a user settings file of its
-// own, a small translation table and a keyboard whose Shift the test holds.
+// own, a small translation table, a keyboard whose Shift the test holds,
+// and a help that writes down what it was asked to open.
 class BoxWorld : public Object {
  public:
   BoxWorld() : registration(this) {
@@ -55,8 +60,11 @@ class BoxWorld : public Object {
     fresh.App().SetTranslator(table);
     heldModifiers = 0;
     previousModifiers = BaseMessageBox::SetModifierSource(&HeldModifiers);
+    helpOpened.clear();
+    AWindow::SetHelpOpener(&RecordHelp);
   }
   ~BoxWorld() override {
+    AWindow::SetHelpOpener(nullptr);
     BaseMessageBox::SetModifierSource(previousModifiers);
     fresh.App().SetTranslator(nullptr);
     std::swap(user, fresh.App().UserSettingsSlot());
@@ -484,9 +492,11 @@ class TestMessageBox : public QObject {
     if (withReceiver) box->receiver = &receiver;
     box->BuildLayout(String("Text"), 48, String());
     bool openAfterFirst = false;
+    bool pausedInside = false;
     bool stoppedClose = false;
     int resultAfterFirst = -1;
     const int got = RunModal(box.get(), {[&] {
+                                           pausedInside = OPleaseWait::PauseCount() > 0;
                                            EvnCommand command{IdNum(first)};
                                            SendEvn(command, box.get());
                                            stoppedClose = command.IsStopped();
@@ -502,6 +512,9 @@ class TestMessageBox : public QObject {
     QCOMPARE(stoppedClose, first == 151 || flags != 0);
     if (first == 151 && !withReceiver) QCOMPARE(resultAfterFirst, 131);
     QCOMPARE(world.modalCommands, (QVector<int>{1, 0}));
+    QVERIFY(pausedInside);
+    QCOMPARE(OPleaseWait::PauseCount(), 0);
+    QCOMPARE(helpOpened, first == 169 ? QStringList{"boxes"} : QStringList{});
   }
 
   // A broadcast command reaches the box only when it has a control of
@@ -730,7 +743,9 @@ class TestMessageBox : public QObject {
     QFETCH(int, answer);
     BoxWorld world;
     MessageBox box(nullptr, String("Text"), kind);
+    bool pausedInside = false;
     LoopDriver driver({[&] {
+      pausedInside = OPleaseWait::PauseCount() > 0;
       if (action == "escape") {
         QTest::keyClick(&box, Qt::Key_Escape);
       } else if (action == "reject") {
@@ -742,6 +757,8 @@ class TestMessageBox : public QObject {
     }});
     QCOMPARE(box.Exec(false), answer);
     QCOMPARE(world.modalCommands, (QVector<int>{1, 0}));
+    QVERIFY(pausedInside);
+    QCOMPARE(OPleaseWait::PauseCount(), 0);
   }
 
   void qtBoxContent_data() {

@@ -85,6 +85,11 @@ class TestRequiredChild : public QObject {
     QCOMPARE(shown, warning);
     if (!warning.isEmpty()) QCOMPARE(icon, int(QMessageBox::Warning));
     QCOMPARE(QueuedFocus(&form), focus);
+    // The posted request reaches the window once the box has gone.
+    form.show();
+    edit->clearFocus();
+    DispatchPosted(Application::Get(), true);
+    QCOMPARE(form.focusWidget() == edit, !focus.isEmpty());
     fresh.App().SetTranslator(nullptr);
   }
 
