@@ -11,7 +11,19 @@
 
 int AWindow::ShowModal(const WPrms& prms) {
   if (QWidget* widget = ToQWidget(this)) widget->setWindowModality(Qt::ApplicationModal);
+  // Showing delivers events, and a handler of one may already end the loop
+  // that is about to start; entering it then would never return.
+  Object* self = this;
+  DeleteGuard guard(self);
+  modalStarting = true;
+  modalEndAsked = false;
   Show(prms);
+  if (!guard.IsAlive(self)) return 0;
+  modalStarting = false;
+  if (modalEndAsked) {
+    modalEndAsked = false;
+    return 0;
+  }
   RunModalLoop();
   return 0;
 }
@@ -42,7 +54,10 @@ void AWindow::RunModalLoop() {
 }
 
 void AWindow::EndModalLoop() {
-  if (!modalLoop) return;
+  if (!modalLoop) {
+    if (modalStarting) modalEndAsked = true;
+    return;
+  }
   modalLoop->exit(0);
   if (Application* app = Application::Get()) app->ModalWindows().RemoveAll(this);
 }

@@ -87,7 +87,9 @@ class AWindow : public AWidget {
   int ShowModal(const WPrms& prms);
   // The loop of ShowModal, driving the dispatcher by a 1 ms timer.
   void RunModalLoop();
-  // Ends the running loop; nothing when none runs.
+  // Ends the running loop. Asked while ShowModal is still showing the
+  // window, before its loop runs, the loop is never entered; otherwise
+  // nothing happens when none runs.
   void EndModalLoop();
   // In the application's list of windows running modally.
   bool IsModal();
@@ -124,6 +126,9 @@ class AWindow : public AWidget {
 
   int* result = nullptr;
   QEventLoop* modalLoop = nullptr;
+  // ShowModal is showing the window; an end asked meanwhile is kept here.
+  bool modalStarting = false;
+  bool modalEndAsked = false;
 };
 
 // The marker function behind AWindow's ClassTag.

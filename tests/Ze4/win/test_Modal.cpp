@@ -89,6 +89,38 @@ class TestModal : public QObject {
     QVERIFY(!alive);
   }
 
+  // A loop ended while its window is being shown, before the loop runs, is
+  // never entered. A stand-by timer ends a loop that was entered anyway, so
+  // the fault shows as a failure rather than a hang.
+  void endWhileShowingNeverEntersTheLoop() {
+    struct EndsOnShow : Window {
+      EndsOnShow() : Window(IdNum(54), nullptr, WPrms()) {}
+      void showEvent(QShowEvent* event) override {
+        Window::showEvent(event);
+        EndModalLoop();
+      }
+    };
+    auto* window = new EndsOnShow;
+    bool entered = false;
+    QTimer standBy;
+    standBy.setSingleShot(true);
+    connect(&standBy, &QTimer::timeout, [&] {
+      if (window->ModalLoop()) {
+        entered = true;
+        window->EndModalLoop();
+      }
+    });
+    standBy.start(2000);
+    QCOMPARE(window->ShowModal(WPrms()), 0);
+    QVERIFY(!entered);
+    QVERIFY(!window->IsModal());
+    // The end asked applies to that one call only.
+    QTimer::singleShot(0, window, [window] { window->EndModalLoop(); });
+    window->RunModalLoop();
+    QVERIFY(!window->IsModal());
+    delete window;
+  }
+
   // Deleting the window inside its loop releases the caller; the loop then
   // touches nothing of the window.
   void deletionInsideTheLoopReleasesTheCaller() {
