@@ -3,8 +3,8 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/Application.h"
-#include "Ze4/win/Button.h"
 #include "Ze4/win/CmdDrawItem.h"
+#include "Ze4/win/CtlDefs.h"
 #include "Ze4/win/Edit.h"
 #include "Ze4/win/Label.h"
 #include "Ze4/win/LayoutBuilder.h"
@@ -56,12 +56,11 @@ WDebug::WDebug(Object* parent)
     new Label(IdNum(kImage1Id), this, image1.SetOwnerDraw().SetHidden());
     {
       const LayoutScope row(builder.BeginH());
-      WPrms copy;
-      new Button(IdNum(kCopyId), this, copy);
-      WPrms hide;
-      new Button(IdNum(kHideId), this, hide.SetWrap());
-      WPrms clear;
-      new Button(IdNum(kClearId), this, clear);
+      CtlDefs buttons;
+      buttons.Add(IdNum(kCopyId), WPrms());
+      buttons.Add(IdNum(kHideId), WPrms().SetWrap());
+      buttons.Add(IdNum(kClearId), WPrms());
+      AddButtonRow(this, buttons, WPrms());
     }
   }
 

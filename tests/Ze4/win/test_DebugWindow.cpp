@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/win/Button.h"
 #include "Ze4/win/DebugWindow.h"
 #include "Ze4/win/Dispatcher.h"
 #include "Ze4/win/Edit.h"
@@ -144,6 +145,11 @@ class TestDebugWindow : public QObject {
     window->SetImage(picture.get(), 0);
     window->SetImage(picture.get(), 1);
     CopyToClipboard("before");
+    if (command != 151) {
+      auto* button = dynamic_cast<Button*>(window->FindChild(IdNum(command)));
+      QVERIFY(button);
+      QCOMPARE(button->isDefault(), command == WDebug::kHideId);
+    }
     QPointer<QWidget> alive(window.get());
     if (command == 151)
       window->close();
