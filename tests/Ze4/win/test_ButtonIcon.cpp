@@ -15,23 +15,10 @@
 namespace {
 
 // Answers the format queries of its buttons with one icon and counts them.
-class OwnerWindow : public Window {
+class OwnerWindow : public Window, public buttontest::FormatAnswer {
  public:
   OwnerWindow() : Window(IdNum(33), nullptr, WPrms()) { setAttribute(Qt::WA_DeleteOnClose, false); }
-  long Event(Evn& event) override {
-    if (event.kind != QryFmtCtl::evnKind) return Window::Event(event);
-    ++queries;
-    auto& fmt = static_cast<QryFmtCtl&>(event);
-    fmt.icon = icon;
-    fmt.iconSize = iconSize;
-    fmt.scale = scale;
-    event.SetHandled();
-    return 1;
-  }
-  String icon;
-  Size iconSize;
-  float scale = 1.0f;
-  int queries = 0;
+  long Event(Evn& event) override { return AnswerFormat(event) ? 1 : Window::Event(event); }
 };
 
 // A 20 x 10 picture file in a folder of its own.

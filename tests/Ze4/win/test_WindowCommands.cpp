@@ -63,22 +63,12 @@ class PaintedControl : public TextControl {
   }
 };
 
-class OwnerWindow : public Window {
+class OwnerWindow : public Window, public buttontest::FormatAnswer {
  public:
   OwnerWindow() : Window(IdNum(30), nullptr, WPrms()) { setAttribute(Qt::WA_DeleteOnClose, false); }
 
-  // Answers the buttons' format queries with the icon below.
-  long Event(Evn& event) override {
-    if (event.kind == QryFmtCtl::evnKind && answerIcons) {
-      auto& fmt = static_cast<QryFmtCtl&>(event);
-      fmt.icon = icon;
-      fmt.iconSize = iconSize;
-      fmt.scale = scale;
-      event.SetHandled();
-      return 1;
-    }
-    return Window::Event(event);
-  }
+  // Answers the buttons' format queries once asked to.
+  long Event(Evn& event) override { return answerIcons && AnswerFormat(event) ? 1 : Window::Event(event); }
   void UpdateRect(const RectF& rect) override {
     ++updates;
     Window::UpdateRect(rect);
@@ -86,9 +76,6 @@ class OwnerWindow : public Window {
   void AfterPaint() override { ++paints; }
 
   bool answerIcons = false;
-  String icon;
-  Size iconSize;
-  float scale = 1.0f;
   int updates = 0;
   int paints = 0;
 };
