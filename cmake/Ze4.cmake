@@ -15,14 +15,18 @@ set(ZE4_PCH_HEADERS
   <atomic>
 )
 
-# ze4_library(<target> <folder> DEPS <libs...>)
-# One folder, one static library; its sources are every .cpp/.h in the folder.
+# ze4_library(<target> [SUBDIRS <folders...>] DEPS <libs...>)
+# One folder, one static library; its sources are every .cpp/.h in the folder
+# and in the sub-folders named, which arrange a large library by subsystem.
 function(ze4_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     # A folder whose first code has not arrived yet.
     add_library(${target} INTERFACE)
@@ -30,7 +34,7 @@ function(ze4_library target)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB headers CONFIGURE_DEPENDS ${header_patterns})
   add_library(${target} STATIC ${sources} ${headers})
   # As for the tests below: a new header with Q_OBJECT would otherwise never
   # get its moc in an existing build folder.

@@ -216,7 +216,7 @@ class Image {
   // odd rows top to bottom.
   void DrawTiled(Painter& painter, const Rect* area, const Point& offset, bool mirror) const;
   // Clears the image and renders the icon description (items joined by "+")
-  // over all of it through the icon code's hooks (Ze4/win/PainterGraphics.h).
+  // over all of it through the icon code's hooks (Ze4/win/controls/PainterGraphics.h).
   void DrawGraphics(const String& spec);
 
   // ---- end of drawing with a painter ----

@@ -14,7 +14,7 @@
 #include <QtCore/QTemporaryDir>
 
 #include "Ze4/sys/CmdLine.h"
-#include "Ze4/win/Dispatcher.h"
+#include "Ze4/win/shell/Dispatcher.h"
 #include "tests/Ze4/win/TestApp.h"
 
 namespace {

@@ -13,12 +13,12 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/win/Action.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/FsWatcher.h"
-#include "Ze4/win/ListBox.h"
-#include "Ze4/win/Modal.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/window/Action.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/FsWatcher.h"
+#include "Ze4/win/controls/ListBox.h"
+#include "Ze4/win/window/Modal.h"
+#include "Ze4/win/window/Window.h"
 
 namespace {
 AWidget* FrameworkWidget(QObject* sender) { return dynamic_cast<AWidget*>(sender); }

@@ -1,7 +1,7 @@
 #include "Ze4/Qt/ymqt/SelectionModel.h"
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
-#include "Ze4/win/ListBox.h"
+#include "Ze4/win/controls/ListBox.h"
 
 SelectionModel::SelectionModel(QAbstractItemModel* model, AMultiItemControl* list, QItemSelectionModel** holder)
     : QItemSelectionModel(model), list(list), control(list ? list->Control() : nullptr), holder(holder) {

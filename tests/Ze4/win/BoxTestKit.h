@@ -9,7 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <functional>
 
-#include "Ze4/win/Window.h"
+#include "Ze4/win/window/Window.h"
 
 namespace boxtest {
 

@@ -3,7 +3,7 @@
 // kinds alike, and the answer an owner gives its buttons' format queries.
 
 #include "Ze4/obj/EvnApp.h"
-#include "Ze4/win/Button.h"
+#include "Ze4/win/controls/Button.h"
 
 namespace buttontest {
 

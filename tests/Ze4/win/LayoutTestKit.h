@@ -5,8 +5,8 @@
 
 #include <QtWidgets/QWidget>
 
-#include "Ze4/win/LayoutBuilder.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
+#include "Ze4/win/window/Window.h"
 
 namespace layouttest {
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Ze4/win/Application.h"
+#include "Ze4/win/shell/Application.h"
 
 namespace testapp {
 

@@ -7,8 +7,8 @@
 #include <QtWidgets/QWidget>
 
 #include "Ze4/obj/EvnApp.h"
-#include "Ze4/win/AWidget.h"
-#include "Ze4/win/Application.h"
+#include "Ze4/win/window/AWidget.h"
+#include "Ze4/win/shell/Application.h"
 
 namespace tiptest {
 

@@ -6,10 +6,10 @@
 #include <memory>
 
 #include "Ze4/obj/EvnApp.h"
-#include "Ze4/win/AWidget.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/WantsStep.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/window/AWidget.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/WantsStep.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

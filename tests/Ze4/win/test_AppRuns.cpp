@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "Ze4/sys/Incrementer.h"
-#include "Ze4/win/AppRuns.h"
-#include "Ze4/win/Settings.h"
+#include "Ze4/win/shell/AppRuns.h"
+#include "Ze4/win/shell/Settings.h"
 #include "tests/TestRegistry.h"
 
 class TestAppRuns : public QObject {

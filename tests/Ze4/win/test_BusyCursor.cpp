@@ -5,7 +5,7 @@
 
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/sys/System.h"
-#include "Ze4/win/BusyCursor.h"
+#include "Ze4/win/window/BusyCursor.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 

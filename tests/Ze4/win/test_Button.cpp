@@ -1,11 +1,11 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QButtonGroup>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Button.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/LayoutBuilder.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

@@ -2,12 +2,12 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/EvnInput.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Button.h"
-#include "Ze4/win/CommandBinding.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Translator.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/window/CommandBinding.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

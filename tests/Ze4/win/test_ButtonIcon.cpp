@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "Ze4/obj/EvnApp.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Button.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ButtonTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

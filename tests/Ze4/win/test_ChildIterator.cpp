@@ -1,8 +1,8 @@
 #include <QtTest/QtTest>
 
-#include "Ze4/win/ChildIterator.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/window/ChildIterator.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

@@ -1,9 +1,9 @@
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/ComboBox.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/ComboBox.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

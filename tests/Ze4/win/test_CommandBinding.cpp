@@ -3,7 +3,7 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnInput.h"
-#include "Ze4/win/CommandBinding.h"
+#include "Ze4/win/window/CommandBinding.h"
 #include "tests/TestRegistry.h"
 
 namespace {

@@ -2,12 +2,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Button.h"
-#include "Ze4/win/CtlDefs.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Font.h"
-#include "Ze4/win/LayoutBuilder.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/window/CtlDefs.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/Font.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/LayoutTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "Ze4/obj/EvnCommand.h"
-#include "Ze4/win/Button.h"
-#include "Ze4/win/DebugWindow.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Edit.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/window/DebugWindow.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/Edit.h"
 #include "image/Image.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"

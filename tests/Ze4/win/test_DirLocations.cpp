@@ -2,7 +2,7 @@
 #include <QtTest/QtTest>
 #include <sys/stat.h>
 
-#include "Ze4/win/DirLocations.h"
+#include "Ze4/win/shell/DirLocations.h"
 #include "tests/Ze4/win/TestApp.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"

@@ -2,9 +2,9 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/sys/FileEncr.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dix.h"
-#include "Ze4/win/Translator.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dix.h"
+#include "Ze4/win/shell/Translator.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"

@@ -1,7 +1,7 @@
 #include <QtGui/QFontInfo>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Font.h"
+#include "Ze4/win/controls/Font.h"
 #include "tests/TestRegistry.h"
 
 // Fonts of the platform stand in for the program's own, so these tests check

@@ -3,7 +3,7 @@
 #include <QtTest/QtTest>
 #include <memory>
 
-#include "Ze4/win/FsWatcher.h"
+#include "Ze4/win/shell/FsWatcher.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/ProbeObject.h"

@@ -3,8 +3,8 @@
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Glyph.h"
-#include "Ze4/win/Painter.h"
+#include "Ze4/win/controls/Glyph.h"
+#include "Ze4/win/controls/Painter.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/PainterTestKit.h"

@@ -1,7 +1,7 @@
 #include <QtCore/QMap>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/HiRes.h"
+#include "Ze4/win/shell/HiRes.h"
 #include "tests/TestRegistry.h"
 
 namespace {

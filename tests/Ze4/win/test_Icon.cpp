@@ -2,9 +2,9 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Icon.h"
-#include "Ze4/win/Painter.h"
-#include "Ze4/win/PainterGraphics.h"
+#include "Ze4/win/controls/Icon.h"
+#include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/controls/PainterGraphics.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/PainterTestKit.h"

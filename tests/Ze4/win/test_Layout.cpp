@@ -1,10 +1,10 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QSpacerItem>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Layout.h"
-#include "Ze4/win/LayoutBuilder.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/Layout.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/LayoutTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

@@ -3,12 +3,12 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGroupBox>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Edit.h"
-#include "Ze4/win/GroupBox.h"
-#include "Ze4/win/Label.h"
-#include "Ze4/win/LayoutBuilder.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/Edit.h"
+#include "Ze4/win/controls/GroupBox.h"
+#include "Ze4/win/controls/Label.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/LayoutTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

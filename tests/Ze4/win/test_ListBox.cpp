@@ -5,12 +5,12 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnInput.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/ComboBox.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/ListBox.h"
-#include "Ze4/win/Painter.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/ComboBox.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/ListBox.h"
+#include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest/QtTest>
 
-#include "Ze4/win/TextParms.h"
+#include "Ze4/win/controls/TextParms.h"
 #include "tests/TestRegistry.h"
 
 class TestMarkupMarks : public QObject {

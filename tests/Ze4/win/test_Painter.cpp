@@ -3,7 +3,7 @@
 #include <QtTest/QtTest>
 #include <memory>
 
-#include "Ze4/win/Painter.h"
+#include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/PainterTestKit.h"

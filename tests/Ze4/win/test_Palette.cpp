@@ -1,7 +1,7 @@
 #include <QtTest/QtTest>
 #include <memory>
 
-#include "Ze4/win/Palette.h"
+#include "Ze4/win/controls/Palette.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 

@@ -2,7 +2,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/ProgramEntry.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "Ze4/obj/EvnCommand.h"
-#include "Ze4/win/Button.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Label.h"
-#include "Ze4/win/ProgressBar.h"
-#include "Ze4/win/ProgressWindow.h"
-#include "Ze4/win/Translator.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/Label.h"
+#include "Ze4/win/controls/ProgressBar.h"
+#include "Ze4/win/window/ProgressWindow.h"
+#include "Ze4/win/shell/Translator.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/ScreenTestKit.h"

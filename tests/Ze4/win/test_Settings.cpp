@@ -8,7 +8,7 @@
 #include "Ze4/sys/DateTime.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "Ze4/sys/TextScrambler.h"
-#include "Ze4/win/Settings.h"
+#include "Ze4/win/shell/Settings.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 

@@ -3,7 +3,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/StdDirs.h"
+#include "Ze4/win/shell/StdDirs.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 

@@ -3,7 +3,7 @@
 #include <QtWidgets/QMenu>
 #include <vector>
 
-#include "Ze4/win/StyleSheet.h"
+#include "Ze4/win/controls/StyleSheet.h"
 #include "tests/TestRegistry.h"
 
 Q_DECLARE_METATYPE(Styler)

@@ -6,8 +6,8 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/ScreenMetric.h"
-#include "Ze4/win/Painter.h"
-#include "Ze4/win/cUi.h"
+#include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/controls/cUi.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/PainterTestKit.h"

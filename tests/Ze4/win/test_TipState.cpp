@@ -1,9 +1,9 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QToolTip>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/TipState.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/TipState.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

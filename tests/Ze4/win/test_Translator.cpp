@@ -2,11 +2,11 @@
 
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/sys/ErrorReporter.h"
-#include "Ze4/win/DirLocations.h"
-#include "Ze4/win/Language.h"
-#include "Ze4/win/ProgramEntry.h"
-#include "Ze4/win/Translator.h"
-#include "Ze4/win/VersionNumber.h"
+#include "Ze4/win/shell/DirLocations.h"
+#include "Ze4/win/shell/Language.h"
+#include "Ze4/win/shell/ProgramEntry.h"
+#include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/shell/VersionNumber.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

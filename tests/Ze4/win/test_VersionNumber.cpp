@@ -1,8 +1,8 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/FrameworkParms.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/VersionNumber.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/VersionNumber.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
 

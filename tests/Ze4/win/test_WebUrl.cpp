@@ -5,7 +5,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "Ze4/sys/TextScrambler.h"
-#include "Ze4/win/WebUrl.h"
+#include "Ze4/win/shell/WebUrl.h"
 #include "tests/Ze4/win/TestApp.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/ProbeObject.h"

@@ -2,8 +2,8 @@
 #include <QtWidgets/QWidget>
 #include <memory>
 
-#include "Ze4/win/AWidget.h"
-#include "Ze4/win/WidgetCoords.h"
+#include "Ze4/win/window/AWidget.h"
+#include "Ze4/win/window/WidgetCoords.h"
 #include "tests/TestRegistry.h"
 
 namespace {

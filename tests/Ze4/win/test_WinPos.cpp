@@ -2,10 +2,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/WinPos.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/WinPos.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 

@@ -5,9 +5,9 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnInput.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

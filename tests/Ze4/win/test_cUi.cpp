@@ -1,8 +1,8 @@
 #include <QtTest/QtTest>
 #include <memory>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/cUi.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/cUi.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

@@ -12,9 +12,9 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/SignalDealer.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Window.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/Window.h"
 
 namespace bridgetest {
 

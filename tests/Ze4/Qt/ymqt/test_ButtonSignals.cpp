@@ -1,6 +1,6 @@
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Button.h"
+#include "Ze4/win/controls/Button.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ButtonTestKit.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"

@@ -1,7 +1,7 @@
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Label.h"
-#include "Ze4/win/Dispatcher.h"
+#include "Ze4/win/controls/Label.h"
+#include "Ze4/win/shell/Dispatcher.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

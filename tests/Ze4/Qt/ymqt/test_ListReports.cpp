@@ -1,8 +1,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QScrollBar>
 
-#include "Ze4/win/ComboBox.h"
-#include "Ze4/win/ListBox.h"
+#include "Ze4/win/controls/ComboBox.h"
+#include "Ze4/win/controls/ListBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 

@@ -3,8 +3,8 @@
 #include <QtWidgets/QPushButton>
 #include <memory>
 
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/MessageBox.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/MessageBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 #include "tests/Ze4/win/BoxTestKit.h"

@@ -6,9 +6,9 @@
 #include <QtWidgets/QApplication>
 #include <functional>
 
-#include "Ze4/win/Dispatcher.h"
-#include "Ze4/win/Menu.h"
-#include "Ze4/win/Translator.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/controls/Menu.h"
+#include "Ze4/win/shell/Translator.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

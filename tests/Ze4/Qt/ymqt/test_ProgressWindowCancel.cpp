@@ -1,7 +1,7 @@
 #include <QtTest/QtTest>
 
-#include "Ze4/win/Button.h"
-#include "Ze4/win/ProgressWindow.h"
+#include "Ze4/win/controls/Button.h"
+#include "Ze4/win/window/ProgressWindow.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

@@ -3,8 +3,8 @@
 
 #include "Ze4/Qt/ymqt/SelectionModel.h"
 #include "Ze4/sys/Incrementer.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/ListBox.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/controls/ListBox.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 

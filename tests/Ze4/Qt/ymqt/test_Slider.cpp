@@ -2,7 +2,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 
-#include "Ze4/win/Slider.h"
+#include "Ze4/win/controls/Slider.h"
 #include "image/Image.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"

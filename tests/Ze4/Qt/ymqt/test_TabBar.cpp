@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "Ze4/obj/EvnApp.h"
-#include "Ze4/win/TabBar.h"
-#include "Ze4/win/Translator.h"
+#include "Ze4/win/controls/TabBar.h"
+#include "Ze4/win/shell/Translator.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/Qt/ymqt/BridgeTestKit.h"
 #include "tests/Ze4/win/TestApp.h"

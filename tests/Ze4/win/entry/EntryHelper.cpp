@@ -20,8 +20,8 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/win/Application.h"
-#include "Ze4/win/ProgramEntry.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 #include "Ze4/sys/LsanSuppressions.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/sys/System.h"
-#include "Ze4/win/SharedMemory.h"
+#include "Ze4/win/shell/SharedMemory.h"
 #include "tests/Ze4/win/instance/RequestReply.h"
 
 namespace {
