@@ -6,8 +6,8 @@
 #include <QtWidgets/QLabel>
 #include <memory>
 
-#include "Ze4/win/Application.h"
-#include "Ze4/win/ProgramEntry.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 
 class ShellApp : public Application {
  public:

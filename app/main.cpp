@@ -3,10 +3,10 @@
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/LsanSuppressions.h"
-#include "Ze4/win/Icon.h"
-#include "Ze4/win/Language.h"
-#include "Ze4/win/MessageBox.h"
-#include "Ze4/win/ProgramEntry.h"
+#include "Ze4/win/controls/Icon.h"
+#include "Ze4/win/shell/Language.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 #include "app/ShellApp.h"
 #include "image/paint/ImagePaint.h"
 

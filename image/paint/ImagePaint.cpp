@@ -7,8 +7,8 @@
 #include <QtGui/QLinearGradient>
 #include <QtGui/QTransform>
 
-#include "Ze4/win/Painter.h"
-#include "Ze4/win/PainterGraphics.h"
+#include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/controls/PainterGraphics.h"
 #include "image/Image.h"
 #include "image/ImgEngine.h"
 #include "image/ImgParms.h"

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Ze4/win/Dix.h"
-#include "Ze4/win/Translator.h"
+#include "Ze4/win/shell/Dix.h"
+#include "Ze4/win/shell/Translator.h"
 
 namespace {
 
