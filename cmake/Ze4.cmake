@@ -1,5 +1,7 @@
 # Helpers shared by every library and test target.
 
+option(ZE4_PCH "Precompile the common Qt headers" ON)
+
 # Qt headers that nearly every file pulls in; precompiled once per target.
 set(ZE4_PCH_HEADERS
   <QtCore/QString>
@@ -41,7 +43,9 @@ function(ze4_library target)
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS})
+  if(ZE4_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS})
+  endif()
 endfunction()
 
 # ze4_test(<target> DEPS <libs...>)
@@ -61,7 +65,9 @@ function(ze4_test target)
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} Qt5::Test Qt5::Widgets)
-  target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS} <QtTest/QtTest>)
+  if(ZE4_PCH)
+    target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS} <QtTest/QtTest>)
+  endif()
   target_compile_definitions(${target} PRIVATE ZE4_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   add_test(NAME ${target} COMMAND ${target})
   set_tests_properties(${target} PROPERTIES
