@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
@@ -54,13 +53,17 @@ inline char** QtArgs(int* argc) {
   return args;
 }
 
+// The application is never destroyed: the fuzzer leaves through exit(), after
+// which Qt's own globals are gone and a destructor run then would crash. A
+// static pointer keeps it reachable, so it is no leak either.
+//
 // A QCoreApplication for readers that need only the core library.
 inline void InitCore(int*, char***) {
   static int qtArgc = 0;
   static char** qtArgv = QtArgs(&qtArgc);
-  static std::unique_ptr<QCoreApplication> app;
+  static QCoreApplication* app = nullptr;
   if (app) return;
-  app.reset(new QCoreApplication(qtArgc, qtArgv));
+  app = new QCoreApplication(qtArgc, qtArgv);
   Silence();
 }
 
@@ -69,10 +72,10 @@ inline void InitCore(int*, char***) {
 inline void InitGui(int*, char***) {
   static int qtArgc = 0;
   static char** qtArgv = QtArgs(&qtArgc);
-  static std::unique_ptr<QGuiApplication> app;
+  static QGuiApplication* app = nullptr;
   if (app) return;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  app.reset(new QGuiApplication(qtArgc, qtArgv));
+  app = new QGuiApplication(qtArgc, qtArgv);
   Silence();
 }
 
