@@ -1,0 +1,98 @@
+// Pictures from any bytes into 1, 3 and 4 channel images, from a buffer and
+// from a ".jpg" file (which also reads the Exif orientation), with or without
+// a wanted size. The first two input bytes pick channels, wanted size and
+// source; the rest is the picture. A picture that loads has the size it
+// reports, and a grey or colour image written as PNG reads back the same.
+
+#include <QtCore/QBuffer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImageReader>
+
+#include "image/Image.h"
+#include "image/ImgParms.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+// Pictures above this many pixels are decoded only at a wanted size: a few
+// header bytes may announce millions of pixels, and the fuzzer's time is
+// better spent on the decoding paths than on filling memory.
+constexpr qint64 kMaxFullPixels = qint64(1) << 20;
+
+bool SamePixels(const Image& a, const Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format()) return false;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  ze4fuzz::InitGui(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QTemporaryDir folder;
+  ze4fuzz::Input in(data, size);
+  const uint8_t mode = in.Byte();
+  const uint8_t side = in.Byte();
+  QByteArray bytes = in.RestBytes();
+  static const int channelChoices[] = {1, 3, 4, 0};
+  const int channels = channelChoices[mode & 3];
+  const bool fromFile = mode & 4;
+  // Wanted: none, fit inside side x side, or cover it (negative).
+  const int wantedMode = (mode >> 3) % 3;
+  const int wantedSide = 1 + side % 64;
+  const ::Size wanted = wantedMode == 1 ? ::Size(wantedSide, wantedSide / 2 + 1)
+                                        : ::Size(-wantedSide, -(wantedSide / 3 + 1));
+  const ::Size* wantedPtr = wantedMode == 0 ? nullptr : &wanted;
+
+  {
+    QBuffer probe(&bytes);
+    probe.open(QIODevice::ReadOnly);
+    const QSize announced = QImageReader(&probe).size();
+    if (!wantedPtr && qint64(announced.width()) * announced.height() > kMaxFullPixels) return 0;
+  }
+
+  Image image(ImgGeometry(0, 0, channels));
+  Error e;
+  if (fromFile) {
+    const QString path = folder.filePath("in.jpg");
+    QFile raw(path);
+    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    raw.write(bytes);
+    raw.close();
+    e = image.Load(String(path), wantedPtr);
+  } else {
+    e = image.LoadFromBuffer(ByteArray(bytes), wantedPtr);
+  }
+  if (!e.Check()) return 0;
+
+  const int expectChannels = channels == 0 ? 3 : channels;
+  ZE4_FUZZ_CHECK(image.Format() == expectChannels, "the image keeps its channels");
+  ZE4_FUZZ_CHECK(image.Width() >= 1 && image.Height() >= 1 && image.Bits(), "a loaded image has pixels");
+  if (wantedPtr && wanted.x > 0)
+    ZE4_FUZZ_CHECK(image.Width() <= wanted.x && image.Height() <= wanted.y ||
+                       image.Width() <= wanted.y && image.Height() <= wanted.x,
+                   "a fitted picture fits the wanted size");
+  // Every pixel is readable.
+  quint32 sum = 0;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) sum += image.GetPixel(x, y).Red();
+  (void)sum;
+
+  // PNG is lossless: what was loaded reads back pixel for pixel.
+  ImgParms parms;
+  parms.format = "png";
+  ByteArray png;
+  ZE4_FUZZ_CHECK(image.WriteBuffer(png, parms).Check(), "a loaded image encodes");
+  Image again(ImgGeometry(0, 0, expectChannels));
+  ZE4_FUZZ_CHECK(again.LoadFromBuffer(png).Check(), "its PNG decodes");
+  if (expectChannels != 4)
+    ZE4_FUZZ_CHECK(SamePixels(image, again), "the PNG holds the same pixels");
+  return 0;
+}

@@ -1,0 +1,89 @@
+// Settings files from any bytes: the INI store the common settings and the
+// developer marker use, and the keyed reads over it. Every key read is
+// written into a fresh store, and that store's file read again must give the
+// same keys with the same texts.
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include "Ze4/sys/StoredLiteral.h"
+#include "Ze4/sys/TextScrambler.h"
+#include "Ze4/win/shell/Settings.h"
+#include "fuzz/FuzzSupport.h"
+
+namespace {
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile raw(path);
+  if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return raw.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  ze4fuzz::InitGui(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static QTemporaryDir folder;
+  // Qt keeps parsed INI files by path and may not notice a file rewritten
+  // within the same second: every input gets names of its own.
+  static int run = 0;
+  ++run;
+  const QString path = folder.filePath(QString("in%1.ini").arg(run));
+  const QString copyPath = folder.filePath(QString("copy%1.ini").arg(run));
+  const QByteArray bytes = ze4fuzz::Bytes(data, size);
+  if (!WriteFile(path, bytes)) return 0;
+
+  QStringList keys;
+  QStringList texts;
+  {
+    Settings store{String(path), true};
+    keys = store.allKeys();
+    keys.sort();
+    for (const QString& key : keys) {
+      texts << ReadSettingText(store, String(key));
+      ReadSettingValue(store, String(key));
+    }
+    QStringList groups;
+    ReadSettingGroups(store, String(), groups);
+    for (const QString& group : groups) {
+      QStringList inGroup;
+      ReadSettingKeys(store, String(group), inGroup);
+    }
+    QStringList times;
+    ReadSettingKeys(store, String("LastTime"), times);
+    for (const QString& key : times) ReadLastTime(store, String(key));
+    QStringList switches;
+    ReadSettingKeys(store, String("defs"), switches);
+    for (const QString& key : switches) ReadDefaultSwitch(store, String(key));
+    DeveloperLockNumber(&store);
+
+    Settings copy{String(copyPath), true};
+    for (const QString& key : keys) copy.setValue(key, store.value(key));
+    copy.sync();
+    ZE4_FUZZ_CHECK(copy.status() == QSettings::NoError, "the copy is written");
+  }
+  {
+    Settings again{String(copyPath), true};
+    QStringList keysAgain = again.allKeys();
+    keysAgain.sort();
+    ZE4_FUZZ_CHECK(keysAgain == keys, "the copy has the same keys");
+    for (int i = 0; i < keys.size(); ++i)
+      ZE4_FUZZ_CHECK(ReadSettingText(again, String(keys[i])) == texts[i], "the copy has the same texts");
+  }
+
+  // The same bytes as the developer marker file.
+  const QString documents = folder.filePath(QString("docs%1").arg(run));
+  QDir().mkpath(documents);
+  WriteFile(documents + "/" + UnscrambleLiteral(StoredLiterals::DeveloperMarkerFile), bytes);
+  DeveloperMarker marker;
+  HasDeveloperMarker(marker, String(documents));
+  QDir(documents).removeRecursively();
+  QFile::remove(path);
+  QFile::remove(copyPath);
+  return 0;
+}
