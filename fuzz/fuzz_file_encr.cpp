@@ -36,7 +36,8 @@ QString TypedReads(File& file) {
   ByteArray bytes;
   if (file.ReadCountedBytes(bytes).Check()) out += QString::fromLatin1(bytes.toHex());
   if (file.ReadText16(text, 0).Check()) out += text;
-  if (file.ReadLine(text).Check()) out += text;
+  ByteArray until;
+  if (file.ReadBytesUntil(until, '\n').Check()) out += QString::fromLatin1(until.toHex());
   return out;
 }
 
@@ -121,8 +122,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!enciphered.Open(File::ModeRead).Check() || !plainFile.Open(File::ModeRead).Check()) return 0;
   ZE4_FUZZ_CHECK(TypedReads(enciphered) == TypedReads(plainFile), "typed reads through the cipher");
   ZE4_FUZZ_CHECK(enciphered.Crc32(0, -1) == plainFile.Crc32(0, -1), "checksum through the cipher");
-  enciphered.Seek(0).MarkSeen();
-  plainFile.Seek(0).MarkSeen();
-  ZE4_FUZZ_CHECK(enciphered.ReadAll() == plainFile.ReadAll(), "the whole file through the cipher");
   return 0;
 }

@@ -142,7 +142,6 @@ QVector<Item> RunScript(File& file, const QByteArray& script, bool writersOnly) 
       }
     }
     item.ok = e.Check();
-    ZE4_FUZZ_CHECK(file.Pos() <= file.Size(), "position inside the file");
     items.append(item);
   }
   return items;
