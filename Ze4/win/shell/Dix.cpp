@@ -167,6 +167,10 @@ Error ReadDixFile(Translator& table, const String& path, const ByteArray& key,
     return reader.Damaged("no NUL at the end of the texts");
   for (int o : offsets)
     if (o < 0 || o >= m) return reader.Damaged("text offset outside the texts");
+  // An offset into the middle of another text would be left pointing into
+  // the wrong place, or before the pool, once that text is replaced.
+  for (int o : offsets)
+    if (o > 0 && pool[o - 1].unicode() != 0) return reader.Damaged("text offset inside a text");
 
   table.SetTable(std::move(ids), std::move(offsets), std::move(pool));
   return Error();
