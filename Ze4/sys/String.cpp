@@ -75,7 +75,13 @@ bool String::IsInteger() const {
   return true;
 }
 
-bool String::IsLatin1() const { return QString::fromLatin1(toLatin1()) == *this; }
+// Unit by unit: a round trip through QByteArray would stop at a NUL and
+// call a Latin-1 text with a NUL in it something else.
+bool String::IsLatin1() const {
+  for (QChar c : *this)
+    if (c.unicode() > 0xff) return false;
+  return true;
+}
 
 String& String::CutAt(const String& s) {
   // An empty s is treated as absent: it would otherwise "occur" at 0 and

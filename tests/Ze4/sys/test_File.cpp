@@ -139,6 +139,9 @@ class TestFile : public QObject {
     QTest::newRow("latin-1 stays narrow")
         << true << QString::fromUtf8("é") << QByteArray::fromHex("0100e9") << 0;
     QTest::newRow("empty") << true << "" << QByteArray::fromHex("0000") << 0;
+    // A NUL inside keeps a Latin-1 text narrow, NUL and all.
+    QTest::newRow("narrow with a NUL inside")
+        << true << QString::fromLatin1("a\0b", 3) << QByteArray::fromHex("0300610062") << 0;
     // Length 5: the 0x00 byte, one unit, the terminator.
     QTest::newRow("wide") << true << QString::fromUtf8("€") << QByteArray::fromHex("050000ac200000")
                           << 1;

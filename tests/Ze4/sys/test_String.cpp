@@ -113,6 +113,7 @@ class TestString : public QObject {
     QCOMPARE(s.IndexOfNoCase("WOR"), 6);
     QVERIFY(String(QStringLiteral(u"caf\u00e9")).IsLatin1());
     QVERIFY(!String(QStringLiteral(u"\u20ac")).IsLatin1());
+    QVERIFY(String(QString::fromLatin1("a\0\xff", 3)).IsLatin1());
     QCOMPARE(StrFind("hello", "ll"), 2);
     QCOMPARE(StrFind("hello", "x"), -1);
     QCOMPARE(StrFind("hello", 'o'), 4);
