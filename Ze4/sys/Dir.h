@@ -78,6 +78,10 @@ class Dir : public QDir {
 
 // A folder plus a name, which may hold several levels joined by "/".
 struct FilePath {
+  // An empty folder path is Qt's working folder ".".
+  FilePath() = default;
+  FilePath(const String& folderPath, const String& name) : folder(folderPath), name(name) {}
+
   Dir folder;
   String name;
 

@@ -74,6 +74,38 @@ class TestDir : public QObject {
     QVERIFY(!QFileInfo::exists(P("new")));
   }
 
+  // Built from a folder path and a name: one "/" between the two whatever
+  // the folder ends with; an empty folder is the working folder.
+  void filePathFromFolderAndName_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("full");  // "." stands for the working folder
+    QTest::newRow("folder without slash") << "/srv/pics" << "a.png" << "/srv/pics/a.png";
+    QTest::newRow("folder with slash") << "/srv/pics/" << "a.png" << "/srv/pics/a.png";
+    QTest::newRow("name with slash") << "/srv/pics" << "/a.png" << "/srv/pics/a.png";
+    QTest::newRow("both with slash") << "/srv/pics/" << "/a.png" << "/srv/pics/a.png";
+    QTest::newRow("levels in the name") << "/srv" << "pics/2026/a.png" << "/srv/pics/2026/a.png";
+    QTest::newRow("root") << "/" << "a.png" << "/a.png";
+    QTest::newRow("empty name") << "/srv/pics" << "" << "/srv/pics";
+    QTest::newRow("empty name, slash") << "/srv/pics/" << "" << "/srv/pics";
+    QTest::newRow("empty folder") << "" << "a.png" << "./a.png";
+    QTest::newRow("relative folder") << "pics" << "a.png" << "./pics/a.png";
+    QTest::newRow("both empty") << "" << "" << ".";
+  }
+  void filePathFromFolderAndName() {
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, full);
+    const String cwd(QDir::currentPath());
+    if (full == ".") full = cwd;
+    else if (full.startsWith("./")) full = cwd + full.mid(1);
+    const FilePath path(folder, name);
+    QCOMPARE(path.name, String(name));
+    QCOMPARE(path.FullPath(), String(full));
+    const FilePath copy = path;
+    QCOMPARE(copy.FullPath(), String(full));
+  }
+
   void filePathMakesEachLevel() {
     FilePath chain;
     chain.folder.SetPath(tmp->path());
