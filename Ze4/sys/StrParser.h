@@ -77,6 +77,9 @@ class StrParseParms : public Parameters {
   StrParseParms& SetNoTrim(bool on) { return SetBits(NoTrim, on); }
   StrParseParms& SetBrackets(bool on) { return SetBits(Brackets, on); }
   StrParseParms& SetWithPrefixChar(bool on) { return SetBits(WithPrefixChar, on); }
+  // The names the services' callers know two of the setters by.
+  StrParseParms& SetFlag0(bool on) { return SetOneSeparator(on); }
+  StrParseParms& SetQuotesPlain(bool on = true) { return SetNoQuotes(on); }
 
   StrParseParms& SetStart(int position) {
     start = position;

@@ -490,6 +490,38 @@ class TestStrParser : public QObject {
     QVERIFY(String("'a").IsOneOf("'a,b'"));
   }
 
+  // The second names of two setters set the same bits and parse the same.
+  void setterSecondNames_data() {
+    QTest::addColumn<QString>("setter");
+    QTest::addColumn<uint>("bit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("tokens");
+    QTest::newRow("SetFlag0: one separator at a time") << "SetFlag0" << uint(P::OneSeparator) << "a,,b"
+                                                        << QStringList{"a", "", "b"};
+    QTest::newRow("SetQuotesPlain: quotes are characters") << "SetQuotesPlain" << uint(P::NoQuotes) << "'a,b'"
+                                                           << QStringList{"'a", "b'"};
+  }
+  void setterSecondNames() {
+    QFETCH(QString, setter);
+    QFETCH(uint, bit);
+    QFETCH(QString, text);
+    QFETCH(QStringList, tokens);
+    const auto set = [&](StrParseParms& p, bool on) -> StrParseParms& {
+      return setter == "SetFlag0" ? p.SetFlag0(on) : p.SetQuotesPlain(on);
+    };
+    StrParseParms parms(P::Brackets);
+    QCOMPARE(&set(parms, true), &parms);
+    QCOMPARE(parms.Options(), quint32(P::Brackets | bit));
+    StrParser parser(text);
+    QStringList got;
+    for (int guard = 0; !parser.AtEnd() && guard <= 2 * text.size() + 2; ++guard)
+      got << parser.GetToken(",", parms);
+    QCOMPARE(got, tokens);
+    set(parms, false);
+    QCOMPARE(parms.Options(), quint32(P::Brackets));
+    QVERIFY(StrParseParms().SetQuotesPlain().Has(P::NoQuotes));
+  }
+
   void parametersAndChainedSetters() {
     StrParseParms parms;
     parms.SetBrackets(true).SetNoRound(true).SetStart(3).SetSeparators(";").SetBrackets(false);
