@@ -93,3 +93,5 @@ Error& Error::ReportOnce(const String& key) {
     MarkSeen();
   return *this;
 }
+
+Error ThrowError() { return Error(RaisedErrorCode, String("err")); }

@@ -77,3 +77,10 @@ class Error {
 
 // Keys already let through by Error::ReportOnce; owns its Strings.
 extern ArrayP<String> ReportedErrorKeys;
+
+// Raising a failure where there is nothing to say but that something went
+// wrong. Nothing is thrown: the answer is a failure whose detail is the 8-bit
+// text "err". Returned, it travels up like any result; left as a statement of
+// its own, nobody looks at it and it reaches the user at once.
+enum : int { RaisedErrorCode = 351 };
+Error ThrowError();
