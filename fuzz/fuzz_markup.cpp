@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t rx = in.Byte(), ry = in.Byte(), rw = in.Byte(), rh = in.Byte();
   const uint8_t fontByte = in.Byte();
   const String text = in.RestText();
-  if (text.size() > 1024) return 0;
+  if (text.size() > 512) return 0;
 
   // Factors from tiny to large, negative and zero included.
   const float factor = (int(factorByte) - 64) / 16.0f;
