@@ -61,6 +61,20 @@ void CopyRows(const QImage& picture, QImage& view) {
   for (int y = 0; y < view.height(); ++y) std::memcpy(view.scanLine(y), picture.constScanLine(y), size_t(rowBytes));
 }
 
+// The picture in a format without alpha, its transparent parts composed over
+// black as a draw onto the zeroed pixels of a new image composes them. A plain
+// conversion would drop the alpha and keep the colours under it, so a
+// half-transparent green would come out full green. Premultiplied colours are
+// the colours over black; read as RGB32, the same bytes ignore their alpha.
+QImage OpaqueInFormat(const QImage& picture, QImage::Format format) {
+  if (!picture.hasAlphaChannel()) return picture.convertToFormat(format);
+  const QImage premultiplied = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QImage overBlack(premultiplied.constBits(), premultiplied.width(), premultiplied.height(),
+                         premultiplied.bytesPerLine(), QImage::Format_RGB32);
+  // A conversion to the same format would share the borrowed bytes.
+  return format == QImage::Format_RGB32 ? overBlack.copy() : overBlack.convertToFormat(format);
+}
+
 // Draws the part of the picture scaled into the whole view. A part of the
 // view's size needs no scaling: a conversion to the view's format gives the
 // same pixels as a draw without its rounding. Qt cannot paint on Indexed8, so
@@ -70,7 +84,8 @@ void DrawInto(QImage& view, const QImage& picture, const QRect& part) {
   if (grey || part.size() == view.size()) {
     QImage same = part == picture.rect() ? picture : picture.copy(part);
     if (same.size() != view.size()) same = same.scaled(view.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    same = same.convertToFormat(grey ? QImage::Format_Grayscale8 : view.format());
+    const QImage::Format format = grey ? QImage::Format_Grayscale8 : view.format();
+    same = view.hasAlphaChannel() ? same.convertToFormat(format) : OpaqueInFormat(same, format);
     CopyRows(same, view);
     return;
   }
