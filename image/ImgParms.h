@@ -18,6 +18,12 @@ class arrFloat : public ArrayR<float> {
   arrFloat() = default;
   // The value at i; 0 for an index outside the array.
   float operator[](int i) const { return i >= 0 && i < Count() ? at(i) : 0.0f; }
+  // Appends the value count times; a count of 0 or less appends nothing.
+  void AddRepeated(float value, int count) {
+    if (count <= 0) return;
+    MutexLocker lock(Mutex());
+    insert(size(), count, value);
+  }
 };
 
 class ImgParms : public Parameters {
