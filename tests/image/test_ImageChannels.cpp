@@ -4,12 +4,9 @@
 #include "image/Image.h"
 #include "image/ImgMaskedMix.h"
 #include "image/ImgParms.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
-
-Q_DECLARE_METATYPE(Point)
-Q_DECLARE_METATYPE(Rect)
-Q_DECLARE_METATYPE(Color)
 
 using ze4test::Bytes;
 using ze4test::FailedWith;

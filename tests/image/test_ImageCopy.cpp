@@ -2,11 +2,9 @@
 
 #include "image/Image.h"
 #include "image/ImgParms.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
-
-Q_DECLARE_METATYPE(Point)
-Q_DECLARE_METATYPE(Rect)
 
 using ze4test::Bytes;
 using ze4test::FailedWith;

@@ -11,6 +11,7 @@
 #include "image/ImgParms.h"
 #include "image/QtImgEngine.h"
 #include "tests/TestFiles.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ExifTestKit.h"
 #include "tests/image/ImageTestKit.h"
@@ -435,6 +436,5 @@ class TestImgEngine : public QObject {
   }
 };
 
-Q_DECLARE_METATYPE(Size)
 ZE4_TEST(TestImgEngine)
 #include "test_ImgEngine.moc"

@@ -2,6 +2,7 @@
 
 #include "image/Image.h"
 #include "image/ImgParms.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 
 class TestImgParms : public QObject {
@@ -76,6 +77,5 @@ class TestImgParms : public QObject {
   }
 };
 
-Q_DECLARE_METATYPE(Rect)
 ZE4_TEST(TestImgParms)
 #include "test_ImgParms.moc"

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "image/Image.h"
+#include "Ze4/sys/tRect.h"
 #include "image/QtImgEngine.h"
 
 namespace ze4test {
@@ -23,6 +24,20 @@ inline std::unique_ptr<Image> Canvas(int width, int height) {
 }
 
 inline QColor PixelOf(const Image& image, int x, int y) { return QtImgEngine::View(image).pixelColor(x, y); }
+
+// The pixels that hold paint (alpha above zero) outside the rectangle, as
+// "x,y" items so that a failure shows where; without a rectangle, all of them.
+inline QStringList PaintedPixels(const Image& image, const Rect& except = Rect(0, 0, 0, 0)) {
+  const QImage view = QtImgEngine::View(image);
+  QStringList painted;
+  for (int y = 0; y < view.height(); ++y)
+    for (int x = 0; x < view.width(); ++x) {
+      const bool excepted =
+          except.x <= x && x < except.x + except.width && except.y <= y && y < except.y + except.height;
+      if (!excepted && view.pixelColor(x, y).alpha() != 0) painted << QString("%1,%2").arg(x).arg(y);
+    }
+  return painted;
+}
 
 // Empty when the picture matches the golden file within the tolerance: a
 // pixel differs when one of its channels is more than tolerance apart, and at

@@ -10,6 +10,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/window/WantsStep.h"
 #include "Ze4/win/window/Window.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
@@ -68,8 +69,6 @@ QVector<AWidget*>& Forgotten() {
 }
 void RecordForgotten(AWidget* widget) { Forgotten().append(widget); }
 }  // namespace
-
-Q_DECLARE_METATYPE(RectF)
 
 class TestAWidget : public QObject {
   Q_OBJECT

@@ -8,8 +8,7 @@
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
-
-Q_DECLARE_METATYPE(VersionNumber)
+#include "tests/Ze4/win/WinMetaTypes.h"
 
 namespace {
 

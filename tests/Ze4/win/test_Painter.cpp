@@ -5,14 +5,13 @@
 
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/PainterTestKit.h"
 
-Q_DECLARE_METATYPE(RectF)
-Q_DECLARE_METATYPE(Point)
-
 namespace {
 using ze4test::Canvas;
+using ze4test::PaintedPixels;
 using ze4test::PixelOf;
 
 const QColor kClear(0, 0, 0, 0);
@@ -295,12 +294,29 @@ class TestPainter : public QObject {
     QVERIFY(Painted(*image, 10, 10));
   }
 
+  // A rectangle without height (or without any extent) keeps its radii
+  // finite: its outline stays on its own row instead of spreading.
+  void drawRoundedRectAbsHandlesFlatRectangles_data() {
+    QTest::addColumn<RectF>("rect");
+    QTest::addColumn<Rect>("allowed");
+    QTest::newRow("no height") << RectF(2, 5, 16, 0) << Rect(2, 5, 17, 1);
+    QTest::newRow("no width") << RectF(5, 2, 0, 16) << Rect(5, 2, 1, 17);
+    QTest::newRow("a point") << RectF(5, 3, 0, 0) << Rect(5, 3, 1, 1);
+    QTest::newRow("ordinary") << RectF(0, 0, 19, 9) << Rect(0, 0, 20, 10);
+  }
   void drawRoundedRectAbsHandlesFlatRectangles() {
+    QFETCH(RectF, rect);
+    QFETCH(Rect, allowed);
     auto image = Canvas(20, 20);
-    Painter p(*image);
-    p.DrawRoundedRectAbs(RectF(0, 5, 20, 0), nullptr, nullptr, 3);
-    p.DrawRoundedRectAbs(RectF(5, 0, 0, 0), nullptr, nullptr, 3);
-    p.DrawRoundedRectAbs(RectF(0, 0, 20, 10), nullptr, nullptr, 3);
+    {
+      Painter p(*image);
+      p.NoAntialias();
+      const QPen pen = MakePen(Color(0, 0, 0, 255), 16, 64, 1);
+      const QBrush brush(QColor(0, 0, 0));
+      p.DrawRoundedRectAbs(rect, &pen, &brush, 3);
+    }
+    QCOMPARE(PaintedPixels(*image, allowed), QStringList());
+    QVERIFY(!PaintedPixels(*image).isEmpty());
   }
 
   void drawLineAndArrowReturnTheEnd() {
@@ -371,17 +387,27 @@ class TestPainter : public QObject {
     QVERIFY(PixelOf(*image, 5, 38).blue() > 200);
   }
 
+  // A path without area has nothing to fill, scaled or not.
+  void fillPathFitWithNoExtent_data() {
+    QTest::addColumn<QPointF>("from");
+    QTest::addColumn<QPointF>("to");
+    QTest::newRow("a dot") << QPointF(3, 3) << QPointF(3, 3);
+    QTest::newRow("a flat line") << QPointF(0, 3) << QPointF(5, 3);
+    QTest::newRow("an upright line") << QPointF(3, 0) << QPointF(3, 5);
+  }
   void fillPathFitWithNoExtent() {
+    QFETCH(QPointF, from);
+    QFETCH(QPointF, to);
     auto image = Canvas(10, 10);
-    Painter p(*image);
-    QPainterPath dot;
-    dot.moveTo(3, 3);
-    dot.lineTo(3, 3);
-    p.FillPathFit(dot, RectF(0, 0, 10, 10));
-    QPainterPath flat;
-    flat.moveTo(0, 3);
-    flat.lineTo(5, 3);
-    p.FillPathFit(flat, RectF(0, 0, 10, 10));
+    {
+      Painter p(*image);
+      p.SetBrush(QBrush(QColor(0, 0, 0)));
+      QPainterPath path;
+      path.moveTo(from);
+      path.lineTo(to);
+      p.FillPathFit(path, RectF(0, 0, 10, 10));
+    }
+    QCOMPARE(PaintedPixels(*image), QStringList());
   }
 
   void fillPathAtBox_data() {
@@ -510,13 +536,39 @@ class TestPainter : public QObject {
     QCOMPARE(Column(*image, 4), QString("####################").replace(10, 10, "..........").replace(4, 2, ".."));
   }
 
+  // Lines starting outside come back into the area shifted by its size, and
+  // never paint beside it; ends far away or an empty area end the walk.
+  void wrappedLineFarOutsideEnds_data() {
+    QTest::addColumn<Point>("from");
+    QTest::addColumn<Point>("to");
+    QTest::addColumn<Rect>("area");
+    QTest::addColumn<QString>("column5");  // column 5's painted pixels, when it matters
+    QTest::addColumn<QString>("row5");     // and row 5's
+    const QString none(20, '.');
+    QTest::newRow("upright, left of the area")
+        << Point(-5, 3) << Point(-5, 8) << Rect(0, 0, 10, 10) << "...######..........." << QString();
+    QTest::newRow("flat, above the area")
+        << Point(3, -5) << Point(8, -5) << Rect(0, 0, 10, 10) << QString() << "...######...........";
+    QTest::newRow("empty area") << Point(3, 3) << Point(3, 3) << Rect(0, 0, 0, 0) << none << none;
+    QTest::newRow("far outside both ways")
+        << Point(-100000, -70000) << Point(90000, 100000) << Rect(0, 0, 10, 10) << QString() << QString();
+  }
   void wrappedLineFarOutsideEnds() {
+    QFETCH(Point, from);
+    QFETCH(Point, to);
+    QFETCH(Rect, area);
+    QFETCH(QString, column5);
+    QFETCH(QString, row5);
     auto image = Canvas(20, 20);
-    Painter p(*image);
-    p.DrawWrappedLine(Point(-100000, -70000), Point(90000, 100000), Rect(0, 0, 10, 10));
-    p.DrawWrappedLine(Point(-5, 3), Point(-5, 8), Rect(0, 0, 10, 10));
-    p.DrawWrappedLine(Point(3, -5), Point(8, -5), Rect(0, 0, 10, 10));
-    p.DrawWrappedLine(Point(3, 3), Point(3, 3), Rect(0, 0, 0, 0));
+    {
+      Painter p(*image);
+      p.NoAntialias();
+      p.SetPen(MakePen(Color(0, 0, 0, 255), 16, 64, 1));
+      p.DrawWrappedLine(from, to, area);
+    }
+    QCOMPARE(PaintedPixels(*image, area), QStringList());
+    if (!column5.isNull()) QCOMPARE(Column(*image, 5), column5);
+    if (!row5.isNull()) QCOMPARE(Row(*image, 5), row5);
   }
 
   // ---- Bevel ----
@@ -620,10 +672,15 @@ class TestPainter : public QObject {
 
   void polygonsWithNoPoints() {
     auto image = Canvas(4, 4);
-    Painter p(*image);
-    p.FillPolygon(arrPointF(), QBrush(QColor(0, 0, 0)));
-    p.DrawPolygon(arrPointF(), nullptr, nullptr, false);
-    p.DrawPolygon(arrPointF(), nullptr, nullptr, true);
+    {
+      Painter p(*image);
+      const QPen pen = MakePen(Color(0, 0, 0, 255), 16, 64, 4);
+      const QBrush brush(QColor(0, 0, 0));
+      p.FillPolygon(arrPointF(), brush);
+      p.DrawPolygon(arrPointF(), &pen, &brush, false);
+      p.DrawPolygon(arrPointF(), &pen, &brush, true);
+    }
+    QCOMPARE(PaintedPixels(*image), QStringList());
   }
 
   void fillPolygonClosesThePath() {

@@ -5,8 +5,7 @@
 #include "Ze4/win/shell/VersionNumber.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/TestApp.h"
-
-Q_DECLARE_METATYPE(VersionNumber)
+#include "tests/Ze4/win/WinMetaTypes.h"
 
 namespace {
 VersionNumber V(int major, int minor, int third, int fourth, bool beta = false,

@@ -4,6 +4,7 @@
 
 #include "Ze4/win/window/AWidget.h"
 #include "Ze4/win/window/WidgetCoords.h"
+#include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 
 namespace {
@@ -20,11 +21,6 @@ class GlobalRectHolder : public IsRectGlobal {
   RectF rect;
 };
 }  // namespace
-
-Q_DECLARE_METATYPE(PointF)
-Q_DECLARE_METATYPE(RectF)
-Q_DECLARE_METATYPE(Rect)
-Q_DECLARE_METATYPE(Point)
 
 class TestWidgetCoords : public QObject {
   Q_OBJECT
