@@ -12,8 +12,10 @@ unsigned BroadcastEvn(Evn& event, Object* except) {
   }
   event.SetBroadcast();
   unsigned count = 0;
-  // The registry lock is not held: receivers may create and destroy objects.
-  // The count is read again before each step for that reason.
+  // The registry lock is recursive, so receivers on this thread may still
+  // create and destroy objects; the count is read again before each step for
+  // that reason. Other threads wait until the walk is done.
+  MutexLocker registryLock(Object::RegistryLock(), "BroadcastEvn");
   ObjectList& registry = Object::Registry();
   for (int i = 0; i < registry.Count(); ++i) {
     Object* object = registry.At(i);

@@ -1,5 +1,9 @@
 #include "Ze4/obj/Object.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QSet>
+#include <QtCore/QThread>
+
 #include "Ze4/obj/AppLink.h"
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/DeleteGuard.h"
@@ -7,11 +11,12 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnDestroyed.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/CmdLine.h"
 #include "Ze4/sys/Mutex.h"
 
 EvnKind EvnDestroyed::evnKind;
 
-int Object::forwardMarker = 0;
+thread_local int Object::forwardMarker = 0;
 
 // ---- ObjectList
 
@@ -59,9 +64,61 @@ QMutex* Object::RegistryLock() {
   return &lock;
 }
 
+namespace {
+
+// The registry's members again, for a quick membership test; changed only
+// together with the registry, under the registry list's own mutex, which is
+// the innermost lock (nothing else is taken while it is held).
+QSet<const Object*>& LiveObjects() {
+  static QSet<const Object*> live;
+  return live;
+}
+
+// Adds to or removes from the registry and the set as one step.
+void Enlist(Object* object) {
+  ObjectList& registry = Object::Registry();
+  MutexLocker lock(registry.Mutex(), "Object::Enlist");
+  registry.Add(object);
+  LiveObjects().insert(object);
+}
+
+void Delist(Object* object) {
+  ObjectList& registry = Object::Registry();
+  MutexLocker lock(registry.Mutex(), "Object::Delist");
+  if (!LiveObjects().remove(object)) return;
+  // Short-lived objects die first, so the search starts at the young end.
+  const int index = registry.lastIndexOf(object);
+  if (index >= 0) registry.RemoveAt(index);
+}
+
+// Each thread runs its own handler chains, so each has its own guard list.
+// The pointer has no destructor: an object that dies after the owner below
+// (a static object at the end of the program) is given a fresh list.
+thread_local ObjectList* chainGuards = nullptr;
+
+struct ChainGuardsOwner {
+  ~ChainGuardsOwner() {
+    delete chainGuards;
+    chainGuards = nullptr;
+  }
+};
+
+// Windows, the application object and its pre-handlers belong to the thread
+// that made the application; the pre-handler list is changed there unlocked.
+bool OnMainThread() {
+  if (const CmdLine* record = CmdLine::Current()) return record->IsMainThread();
+  const QCoreApplication* application = QCoreApplication::instance();
+  return !application || application->thread() == QThread::currentThread();
+}
+
+}  // namespace
+
 ObjectList& Object::ChainGuards() {
-  static ObjectList guards;
-  return guards;
+  if (!chainGuards) {
+    static thread_local ChainGuardsOwner owner;
+    chainGuards = new ObjectList;
+  }
+  return *chainGuards;
 }
 
 int ObjectClassMarker() { return 1; }
@@ -69,12 +126,12 @@ int ObjectClassMarker() { return 1; }
 Object::Object() : dealer(this) {
   // The globals that the destructor uses are built before the first object,
   // so they are destroyed after the last one.
-  ChainGuards();
   PendingDeletions();
   QueueLock();
   DeleteGuard::ForgetPointer(nullptr);
+  LiveObjects();
   MutexLocker lock(RegistryLock(), "Object::Object");
-  Registry().Add(this);
+  Enlist(this);
 }
 
 Object::~Object() {
@@ -91,9 +148,7 @@ Object::~Object() {
     MutexLocker queueLock(QueueLock(), "Object::~Object");
     ForgetQueuedTarget(this);
   }
-  ObjectList& registry = Registry();
-  const int index = registry.IndexOf(this);
-  if (index >= 0) registry.RemoveAt(index);
+  Delist(this);
   DeleteGuard::ForgetPointer(this);
   PendingDeletions().RemoveAll(this);
 
@@ -130,13 +185,15 @@ bool Object::SetAniValue(IdNum property, const QVariant& value) {
   return false;
 }
 
-bool Object::Exists(const Object* object) { return object && Registry().IndexOf(object) >= 0; }
+bool Object::Exists(const Object* object) {
+  if (!object) return false;
+  MutexLocker lock(Registry().Mutex(), "Object::Exists");
+  return LiveObjects().contains(object);
+}
 
 void Object::Unregister() {
   MutexLocker lock(RegistryLock(), "Object::Unregister");
-  ObjectList& registry = Registry();
-  const int index = registry.IndexOf(this);
-  if (index >= 0) registry.RemoveAt(index);
+  Delist(this);
 }
 
 void Object::AddHandler(Object* handler, bool unused) {
@@ -156,6 +213,7 @@ void Object::RemoveHandler(Object* handler, bool unused) {
 }
 
 Object* FindObjectById(IdNum id) {
+  MutexLocker lock(Object::RegistryLock(), "FindObjectById");
   ObjectList& registry = Object::Registry();
   for (int i = 0; i < registry.Count(); ++i) {
     Object* object = registry.At(i);
@@ -180,6 +238,8 @@ int NextIndex(const ObjectList& list, int index, const Object* handler) {
 
 int Object::RunHandlers(Evn& event, Object* target) {
   ObjectList* preHandlers = AppLink::HasApplication() ? AppLink::preHandlers.load() : nullptr;
+  // A worker's send reaches only the target's own handlers.
+  if (preHandlers && !OnMainThread()) preHandlers = nullptr;
   const bool hasPreHandlers = preHandlers && preHandlers->Count() > 0;
   if (!hasPreHandlers && target->handlers.Count() == 0) return 0;
 

@@ -4,6 +4,12 @@
 //
 // Lock order: whoever needs both the registry lock and the queue lock takes
 // the registry lock first.
+//
+// Threads: any thread may make, destroy and send to its own objects; each
+// thread's handler chains keep their state (guard list, forwarding marker)
+// to that thread. The application's pre-handlers see the main thread's sends
+// only. Broadcasting, windows and deletion by the queue stay on the main
+// thread; workers post.
 
 #include <QtCore/QObject>
 #include <QtCore/QVariant>
@@ -51,8 +57,9 @@ class Object {
   // Applies one animated property value; false when the property is unknown.
   virtual bool SetAniValue(IdNum property, const QVariant& value);
 
-  // True while the pointer is an entry of the registry. Callers racing with
-  // other threads hold RegistryLock() around the call.
+  // True while the pointer is an entry of the registry; quick, whatever the
+  // registry's size. A caller that goes on to use the object while another
+  // thread may destroy it holds RegistryLock() around both.
   static bool Exists(const Object* object);
   // Takes the object out of the registry (controls are never in it).
   void Unregister();
@@ -63,12 +70,17 @@ class Object {
   // The handler chain of one send; nonzero keeps the target's Event from running.
   static int RunHandlers(Evn& event, Object* target);
 
+  // Every registered object in the order of making. A walk holds
+  // RegistryLock() throughout; entries are added and removed only through
+  // Object, which keeps its quick membership set beside the list.
   static ObjectList& Registry();
   static QMutex* RegistryLock();
-  // The chain guard list: targets whose chain runs now, innermost last.
+  // The calling thread's chain guard list: targets whose chain runs now on
+  // this thread, innermost last.
   static ObjectList& ChainGuards();
-  // Set to 1 by the default HandlerEvent to have the chain forward the event.
-  static int forwardMarker;
+  // Set to 1 by the default HandlerEvent to have the chain forward the event;
+  // one per thread, like the chains.
+  static thread_local int forwardMarker;
 
   SignalDealer dealer;
   // The objects attached to this one, in the order of attaching; not owned.
@@ -83,7 +95,8 @@ class Object {
 // The marker function behind Object's ClassTag.
 int ObjectClassMarker();
 
-// First registered object whose GetId equals the id, or null.
+// First registered object whose GetId equals the id, or null. Holds the
+// registry lock over the walk.
 Object* FindObjectById(IdNum id);
 
 // Delivers the event now through the target's handler chain and returns the
