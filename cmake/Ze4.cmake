@@ -50,7 +50,11 @@ endfunction()
 
 # ze4_test(<target> DEPS <libs...>)
 # One test executable per area: every test_*.cpp in the folder, run together by
-# the shared test main, registered with CTest under the target's name.
+# the shared test main. Each class the sources register with ZE4_TEST(Name) is
+# its own CTest entry <target>.<Name>, so ctest -j spreads a large area over
+# the cores; <target>.classes fails when the executable registers other
+# classes than CMake read here, i.e. when a class was added without re-running
+# CMake.
 function(ze4_test target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -69,8 +73,26 @@ function(ze4_test target)
     target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS} <QtTest/QtTest>)
   endif()
   target_compile_definitions(${target} PRIVATE ZE4_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    TIMEOUT 600)
+  set(classes)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} lines REGEX "^ZE4_TEST\\([A-Za-z0-9_]+\\)")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^ZE4_TEST\\(([A-Za-z0-9_]+)\\).*" "\\1" class "${line}")
+      list(APPEND classes ${class})
+    endforeach()
+  endforeach()
+  list(SORT classes)
+  set(environment
+    "QT_QPA_PLATFORM=offscreen"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  foreach(class IN LISTS classes)
+    add_test(NAME ${target}.${class} COMMAND ${target} -class ${class})
+    # One class takes seconds; the limit only ends a hung one, with room for
+    # an unoptimised sanitizer build on a busy machine.
+    set_tests_properties(${target}.${class} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+  endforeach()
+  string(REPLACE ";" "," class_list "${classes}")
+  add_test(NAME ${target}.classes COMMAND ${target} -expect-classes "${class_list}")
+  set_tests_properties(${target}.classes PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 60)
 endfunction()

@@ -1,11 +1,14 @@
 // Runs every test class registered in this executable.
 // Usage: <test> [-class Name] [Qt Test options...]
+//        <test> -expect-classes A,B,C   (fails unless exactly these are registered)
 
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "Ze4/sys/LsanSuppressions.h"
 #include "tests/TestRegistry.h"
@@ -29,7 +32,46 @@ void KeepSettingsInside(const QTemporaryDir& root) {
 }  // namespace
 #endif
 
+namespace {
+// The build registers one CTest entry per class it read from the sources; a
+// class added without re-running CMake would silently never run.
+int CheckClasses(const char* expected) {
+  std::set<std::string> wanted;
+  std::string item;
+  for (const char* c = expected;; ++c) {
+    if (*c == ',' || *c == '\0') {
+      if (!item.empty()) wanted.insert(item);
+      item.clear();
+      if (*c == '\0') break;
+    } else {
+      item += *c;
+    }
+  }
+  std::set<std::string> registered;
+  for (const ze4test::Entry& entry : ze4test::Registry()) registered.insert(entry.name);
+  int wrong = 0;
+  for (const std::string& name : registered)
+    if (!wanted.count(name)) {
+      std::fprintf(stderr, "registered but not known to CTest: %s (re-run CMake)\n", name.c_str());
+      ++wrong;
+    }
+  for (const std::string& name : wanted)
+    if (!registered.count(name)) {
+      std::fprintf(stderr, "known to CTest but not registered: %s\n", name.c_str());
+      ++wrong;
+    }
+  if (registered.size() != ze4test::Registry().size()) {
+    std::fprintf(stderr, "a test class is registered twice\n");
+    ++wrong;
+  }
+  std::printf("%d test classes registered, %d mismatches\n", int(registered.size()), wrong);
+  return wrong == 0 ? 0 : 1;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "-expect-classes") == 0) return CheckClasses(argv[2]);
+
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
   const char* only = nullptr;
