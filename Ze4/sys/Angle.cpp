@@ -14,7 +14,13 @@ const float kMaxCirclesToStep = 1000;
 
 Angle& Angle::Normalize() {
   const double full = FullCircle();
-  value = float(value - full * std::floor(value / full));
+  // fmod is exact at every magnitude; value - full x floor(value / full)
+  // would lose the whole remainder to rounding for huge values.
+  double rest = std::fmod(double(value), full);
+  if (rest < 0) rest += full;
+  value = float(rest);
+  // A remainder just below a full circle can round up to it as a float.
+  if (value >= FullCircle()) value = 0;
   return *this;
 }
 

@@ -60,6 +60,24 @@ class TestAngle : public QObject {
     }
   }
 
+  // Far from 0, and just below 0 where adding a circle rounds to a full one.
+  void normalizeStaysInsideTheCircle_data() {
+    QTest::addColumn<float>("value");
+    QTest::newRow("huge negative") << -1.111e36f;
+    QTest::newRow("huge positive") << 3e38f;
+    QTest::newRow("large") << 1e20f;
+    QTest::newRow("tiny negative") << -1e-6f;
+    QTest::newRow("tinier negative") << -1e-30f;
+  }
+  void normalizeStaysInsideTheCircle() {
+    QFETCH(float, value);
+    const float degrees = Degree(value, true).Normalize().Degrees();
+    QVERIFY2(degrees >= 0 && degrees < 360, qPrintable(QString::number(degrees)));
+    Radian r(value, true);
+    const float radians = r.Normalize().Value(false);
+    QVERIFY2(radians >= 0 && radians < r.FullCircle(), qPrintable(QString::number(radians)));
+  }
+
   void makePositive_data() {
     QTest::addColumn<float>("value");
     QTest::addColumn<float>("positive");
