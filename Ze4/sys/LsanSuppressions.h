@@ -4,7 +4,17 @@
 // reports only our own leaks, however it is started. Included once per
 // executable, in the file that holds main.
 
+// GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__, Clang only
+// through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ZE4_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZE4_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ZE4_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
          "leak:libdbus-1.so\n"
