@@ -1,5 +1,6 @@
 #include "Ze4/win/shell/PropertyStore.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QSettings>
 
 #include "Ze4/obj/EvnApp.h"
@@ -18,6 +19,15 @@ bool appPropsLoaded = false;
 // The store whose walk is running, so that value reads made from inside the
 // walk do not start another.
 const PropsOfIdStore* loadingStore = nullptr;
+
+// Guards the values of all properties against a reader on another thread
+// (the sound thread reads two options while the main thread may set them).
+// Held only for the copy itself, never while an event is sent or a file
+// is written.
+QMutex& SharedValueLock() {
+  static QMutex lock;
+  return lock;
+}
 
 PropsOfIdStore* AppStore() {
   Application* app = Application::Get();
@@ -50,8 +60,18 @@ QVariant PropsOfId::Value() {
   return value;
 }
 
-void PropsOfId::SetValue(const QVariant& v) {
+QVariant PropsOfId::SharedValue() const {
+  QMutexLocker lock(&SharedValueLock());
+  return value;
+}
+
+void PropsOfId::AssignValue(const QVariant& v) {
+  QMutexLocker lock(&SharedValueLock());
   value = v;
+}
+
+void PropsOfId::SetValue(const QVariant& v) {
+  AssignValue(v);
   state &= ~StateDefault;
   state |= StateAssigned;
   NotifyChanged(true);
@@ -59,7 +79,7 @@ void PropsOfId::SetValue(const QVariant& v) {
 
 void PropsOfId::SetIfDefault(const ::Value& v) {
   if (!Has(StateDefault)) return;
-  value = v.variant;
+  AssignValue(v.variant);
   state |= StateAssigned;
   // Not written at once either, whatever the save flags say: a value that
   // only stands in for the default must not become the user's choice.
@@ -117,10 +137,29 @@ void PropsOfId::Load() {
     state &= ~StateDefault;
     return;
   }
-  if (settings->contains(key)) {
-    value = ReadSettingValue(*settings, key).variant;
-    state &= ~StateDefault;
+  if (!settings->contains(key)) return;
+  QVariant stored = ReadSettingValue(*settings, key).variant;
+  switch (stored.type()) {
+    case QVariant::String:
+    case QVariant::Int:
+    case QVariant::UInt:
+    case QVariant::LongLong:
+    case QVariant::ULongLong:
+    case QVariant::Double:
+    case QVariant::Bool:
+      break;
+    case QVariant::StringList:
+      // An INI text with commas and without quotes reads as a list; the
+      // property holds the text the file has.
+      stored = QVariant(stored.toStringList().join(QLatin1Char(',')));
+      break;
+    default:
+      // Undecodable (invalid) or of a kind no property holds: the default
+      // stays, as if the key were missing.
+      return;
   }
+  AssignValue(stored);
+  state &= ~StateDefault;
 }
 
 void PropsOfId::Save(bool sync) {
@@ -137,6 +176,7 @@ void PropsOfId::Save(bool sync) {
       WriteSetting(*settings, key, *subKeys.At(i), ::Value(QVariant(sub.toString())));
     }
     state &= ~StateDirty;
+    if (sync) settings->sync();
     return;
   }
   const bool chosen = !Has(StateDefault) && value.isValid() && !value.toString().isEmpty();
@@ -173,7 +213,11 @@ void PropsOfId::ApplyDefaultExpression() {
     if (negate) flag = !flag;
     v = flag ? 1 : 0;
   }
-  SetIfDefault(::Value(v));
+  // Unlike SetIfDefault, nobody hears of it: the installation's default
+  // is no change the user made.
+  if (!Has(StateDefault)) return;
+  AssignValue(v);
+  state &= ~StateDirty;
 }
 
 void PropsOfId::NotifyChanged(bool mayWrite) {
@@ -261,8 +305,7 @@ void PropsOfIdStore::LoadAll() {
     PropsOfId* property = At(i);
     if (!property->IsLoadable()) continue;
     property->Load();
-    if (property->Has(PropsOfId::StateDefault) || property->value == property->defaultValue)
-      property->ApplyDefaultExpression();
+    if (property->IsAtDefault()) property->ApplyDefaultExpression();
   }
   loadingStore = outer;
 }

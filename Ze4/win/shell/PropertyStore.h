@@ -112,8 +112,15 @@ class PropsOfId : public POIdParms {
 
   // The value, once the application's properties are loaded.
   QVariant Value();
+  // The value as it is now, for a reader on another thread: every write of
+  // the value made through this class takes the same lock. Never loads.
+  QVariant SharedValue() const;
   // Stores the value, counts it as set and reports the change.
   void SetValue(const QVariant& v);
+  // Reports a change made to the value or the entries: no longer the
+  // default, the application hears of it, and it is written at once when
+  // the property or the store says so, else marked for the next flush.
+  void Changed() { NotifyChanged(true); }
   // Takes the value only while the property is still the default, and
   // leaves it counted as default: nothing of it is written.
   void SetIfDefault(const ::Value& v);
@@ -121,6 +128,9 @@ class PropsOfId : public POIdParms {
   bool IsEmpty();
   bool IsBoolean() const { return Flag(FlagBoolean); }
   bool ToBool();
+  // Still the default, or holding the same as the definition's default: a
+  // stored empty text counts as no choice at all.
+  bool IsAtDefault() const { return Has(StateDefault) || value == defaultValue; }
 
   // The key in the settings; "" for none.
   String SettingsName() const;
@@ -131,7 +141,9 @@ class PropsOfId : public POIdParms {
   // Writes the value when it was set or its key is already in the settings.
   void Save(bool sync);
   // Replaces a default of the form "[~]?[x]n|name" by the application's
-  // default flag n (or number n, with x) of that name.
+  // default flag n (or number n, with x) of that name. The result stands in
+  // for the default: it stays the default, is not announced and is never
+  // written.
   void ApplyDefaultExpression();
 
   bool Has(quint32 bits) const { return (state & bits) != 0; }
@@ -146,6 +158,7 @@ class PropsOfId : public POIdParms {
 
  private:
   void NotifyChanged(bool mayWrite);
+  void AssignValue(const QVariant& v);
   // The settings file the property lives in, or null.
   QSettings* Store() const;
 };
