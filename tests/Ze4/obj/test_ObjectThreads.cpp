@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kThreads = 4;
 constexpr int kRounds = 1500;
+// Chains that run side by side meet in a narrow window; more rounds make a
+// shared chain state fail on nearly every run.
+constexpr int kChainRounds = 6000;
 
 // Runs the body once on each of kThreads threads and waits for them all.
 template <class Body>
@@ -86,7 +89,7 @@ class TestObjectThreads : public QObject {
           SendEvn(nested, &inner);
           return 0L;
         };
-      for (int i = 0; i < kRounds; ++i) {
+      for (int i = 0; i < kChainRounds; ++i) {
         auto* object = new Object;
         object->AddHandler(handler);
         expected = object;
@@ -96,32 +99,50 @@ class TestObjectThreads : public QObject {
       mine.nested = innerHandler.handlerCalls;
     });
     for (int t = 0; t < kThreads; ++t) {
-      QCOMPARE(seen[t].rounds, kRounds);
-      QCOMPARE(seen[t].own, kRounds);
+      QCOMPARE(seen[t].rounds, kChainRounds);
+      QCOMPARE(seen[t].own, kChainRounds);
       QCOMPARE(seen[t].foreign, 0);
-      QCOMPARE(seen[t].nested, nestedChain ? kRounds : 0);
+      QCOMPARE(seen[t].nested, nestedChain ? kChainRounds : 0);
     }
     QCOMPARE(Object::ChainGuards().Count(), 0);
   }
 
-  // Looking an object up by id walks the registry while other threads add
-  // and remove entries; the walk must never step past the end or skip the
-  // object it looks for.
+  // Looking an object up by id walks the registry while other threads
+  // remove entries before the wanted one and add and remove entries at the
+  // end: the walk must neither skip the wanted object, which moves towards
+  // the front meanwhile, nor step past the end looking for an absent id.
   void findByIdWhileOtherThreadsMakeObjects() {
-    ProbeObject wanted(4731);
+    constexpr int kBatch = 400;
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
     std::atomic<int> running{kThreads};
-    std::atomic<int> misses{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&] {
-        for (int i = 0; i < kRounds; ++i) delete new Object;
+        std::vector<Object*> batch;
+        for (int i = 0; i < kBatch; ++i) batch.push_back(new Object);
+        ++ready;
+        while (!go.load()) std::this_thread::yield();
+        for (Object* object : batch) {
+          delete object;
+          delete new Object;
+        }
         --running;
       });
-    // Bounded: a fixed number of look-ups, plus as many as the makers take.
-    for (int i = 0; i < kRounds || running.load() > 0; ++i)
+    while (ready.load() < kThreads) std::this_thread::yield();
+    // Registered after every batch object, so each removal moves it.
+    ProbeObject wanted(4731);
+    go = true;
+    int misses = 0;
+    int strays = 0;
+    // Bounded: a fixed number of look-ups, plus as many as the threads take.
+    for (int i = 0; i < 50 || running.load() > 0; ++i) {
       if (FindObjectById(IdNum(4731)) != &wanted) ++misses;
+      if (FindObjectById(IdNum(4732)) != nullptr) ++strays;
+    }
     for (std::thread& thread : threads) thread.join();
-    QCOMPARE(misses.load(), 0);
+    QCOMPARE(misses, 0);
+    QCOMPARE(strays, 0);
   }
 
   // A broadcast walks the registry while other threads add and remove their
