@@ -4,6 +4,7 @@
 
 #include <QtCore/QSet>
 #include <QtCore/QVector>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,25 +16,38 @@
 
 namespace queuetest {
 
-// An event whose destructor leaves its address in a log, so tests see that
-// the queue freed what it owned, and freed it once.
+// An event whose destructor leaves its serial number in a log, so tests see
+// that the queue freed what it owned, and freed it once. Serials, not
+// addresses: the allocator hands the next event the address of the last one
+// freed, and a dead event must never be taken for a live one.
 class TestEvn : public Evn {
  public:
   inline static EvnKind evnKind;
-  static QVector<const void*>& DeadLog() {
-    static QVector<const void*> log;
+  static QVector<quint64>& DeadLog() {
+    static QVector<quint64> log;
     return log;
   }
-  explicit TestEvn(quint32 kind = evnKind.Value()) : Evn(kind) {}
-  ~TestEvn() override { DeadLog().append(this); }
+  explicit TestEvn(quint32 kind = evnKind.Value()) : Evn(kind), serial(++LastSerial()) {}
+  ~TestEvn() override { DeadLog().append(serial); }
+
+  // Unique over the whole run; read it before the queue may free the event.
+  const quint64 serial;
 
   std::function<void(int msLeft, int now)> onWaiting;
   void OnWaiting(int msLeft, int now) override {
     if (onWaiting) onWaiting(msLeft, now);
   }
+
+ private:
+  // Events may be made on worker threads.
+  static std::atomic<quint64>& LastSerial() {
+    static std::atomic<quint64> last{0};
+    return last;
+  }
 };
 
-inline bool Died(const void* event) { return TestEvn::DeadLog().count(event) == 1; }
+// Whether the event with this serial was freed, exactly once.
+inline bool Died(quint64 serial) { return TestEvn::DeadLog().count(serial) == 1; }
 
 // Logs every event that reaches it outside a probe. With handles set it marks
 // events (and probes) handled; action runs on each real delivery.
@@ -44,6 +58,13 @@ class Receiver : public Object {
   bool preferred = false;
   QVector<Evn*> got;
   std::function<void(Evn&)> action;
+  // Set when the receiver is destroyed: tests that let the framework delete
+  // it look at this, never at its address, which a new object may reuse.
+  bool* died = nullptr;
+
+  ~Receiver() override {
+    if (died) *died = true;
+  }
 
   long Event(Evn& event) override {
     if (event.IsProbing()) {

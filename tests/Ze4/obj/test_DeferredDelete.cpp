@@ -18,7 +18,15 @@ class TestDeferredDelete : public QObject {
  private slots:
   void cleanup() { QCOMPARE(PendingDeletions().Count(), 0); }
 
-  void emptyPassDoesNothing() { DeletePendingObjects(); }
+  void emptyPassDoesNothing() {
+    int deaths = 0;
+    CountedObject bystander(&deaths);
+    DeletePendingObjects();
+    DeletePendingObjects();
+    QCOMPARE(deaths, 0);
+    QCOMPARE(PendingDeletions().Count(), 0);
+    QVERIFY(Object::Exists(&bystander));
+  }
 
   void objectEnteredTwiceIsDeletedOnce() {
     int deaths = 0;

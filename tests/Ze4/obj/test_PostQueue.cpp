@@ -133,19 +133,21 @@ class TestPostQueue : public QObject {
     if (Object::Registry().Count() > 1) QSKIP("other objects are registered");
     Object* except = Object::Registry().Count() == 1 ? Object::Registry().At(0) : nullptr;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     PostEvnToAll(event, Ticks(), 10, except);
-    QVERIFY(Died(event));
+    QVERIFY(Died(eventId));
   }
 
   void deleteRemovesEveryRecord() {
     Receiver a, b;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     TestEvn* other = new TestEvn;
     PostEvnToAll(event, Ticks(), 0, nullptr);
     PostEvn(other, &a, Ticks());
     QVERIFY(RecordsOf(event) >= 2);
     event->Delete();
-    QVERIFY(Died(event));
+    QVERIFY(Died(eventId));
     QCOMPARE(RecordsOf(event), 0);
     QCOMPARE(RecordsOf(other), 1);
   }
@@ -167,13 +169,14 @@ class TestPostQueue : public QObject {
     Receiver* target = new Receiver;
     Receiver other;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     TestEvn* kept = new TestEvn;
     PostEvn(event, target, Ticks());
     PostEvn(kept, &other, Ticks());
     delete target;
     QVERIFY(OnlyRecordOf(event));
     QCOMPARE(OnlyRecordOf(event)->target, static_cast<Object*>(nullptr));
-    QVERIFY(!Died(event));
+    QVERIFY(!Died(eventId));
     QCOMPARE(OnlyRecordOf(kept)->target, static_cast<Object*>(&other));
   }
 
@@ -249,8 +252,11 @@ class TestPostQueue : public QObject {
   void cancelPostedOfKind() {
     Receiver r;
     TestEvn* waiting = new TestEvn;
+    const quint64 waitingId = waiting->serial;
     TestEvn* inDelivery = new TestEvn;
+    const quint64 inDeliveryId = inDelivery->serial;
     TestEvn* otherOne = new TestEvn(otherKind.Value());
+    const quint64 otherOneId = otherOne->serial;
     PostEvn(waiting, &r, Ticks(50));
     PostEvn(inDelivery, &r, Ticks());
     PostEvn(otherOne, &r, Ticks());
@@ -259,12 +265,12 @@ class TestPostQueue : public QObject {
 
     CancelPostedOfKind(TestEvn::evnKind.Value());
 
-    QVERIFY(Died(waiting));
+    QVERIFY(Died(waitingId));
     QCOMPARE(RecordsOf(waiting), 0);
-    QVERIFY(!Died(inDelivery));
+    QVERIFY(!Died(inDeliveryId));
     QVERIFY(inDelivery->IsQueueOwned());
     QCOMPARE(OnlyRecordOf(inDelivery)->target, static_cast<Object*>(nullptr));
-    QVERIFY(!Died(otherOne));
+    QVERIFY(!Died(otherOneId));
     QCOMPARE(RecordsFor(&r), 1);
     inDelivery->ClearDispatching();
   }
@@ -272,11 +278,12 @@ class TestPostQueue : public QObject {
   void removalFreesTheRecordOnly() {
     Receiver r;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     PostEvn(event, &r, Ticks());
     const int before = QueueCount();
     QueueRemoveAt(before - 1);
     QCOMPARE(QueueCount(), before - 1);
-    QVERIFY(!Died(event));
+    QVERIFY(!Died(eventId));
     QCOMPARE(QueueRecordAt(before), static_cast<QueueRecord*>(nullptr));
     delete event;
   }

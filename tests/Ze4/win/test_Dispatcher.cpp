@@ -69,6 +69,7 @@ class TestDispatcher : public QObject {
     QFETCH(bool, delivered);
     Receiver target;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     int waitedLeft = -1;
     int waitedNow = -1;
     event->onWaiting = [&](int left, int now) {
@@ -79,7 +80,7 @@ class TestDispatcher : public QObject {
     clock->AddMs(step);
     DispatchPosted(app, force);
     QCOMPARE(target.got.size(), delivered ? 1 : 0);
-    QCOMPARE(Died(event), delivered);
+    QCOMPARE(Died(eventId), delivered);
     QCOMPARE(RecordsOf(event), delivered ? 0 : 1);
     if (!delivered) {
       QCOMPARE(waitedLeft, int(delay - step));
@@ -103,11 +104,12 @@ class TestDispatcher : public QObject {
     QFETCH(int, recordsLeft);
     Receiver target;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     event->flags = preset;
     PostEvn(event, &target, Ticks());
     DispatchPosted(app);
     QCOMPARE(target.got.size(), 1);
-    QCOMPARE(Died(event), died);
+    QCOMPARE(Died(eventId), died);
     QCOMPARE(RecordsOf(event), recordsLeft);
     if (!died) {
       QVERIFY(!event->IsDispatching());
@@ -135,10 +137,11 @@ class TestDispatcher : public QObject {
       if (first.got.size() == 1) SetKeepPosted(&e, next, Ticks(delay));
     };
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     PostEvn(event, &first, Ticks());
     DispatchPosted(app);
     QCOMPARE(first.got.size(), 1);
-    QVERIFY(!Died(event));
+    QVERIFY(!Died(eventId));
     QCOMPARE(RecordsOf(event), 1);
 
     clock->AddMs(delay > 0 ? delay - 1 : 0);
@@ -151,7 +154,7 @@ class TestDispatcher : public QObject {
     }
     QCOMPARE(second.got.size(), retarget ? 1 : 0);
     QCOMPARE(first.got.size(), retarget ? 1 : 2);
-    QVERIFY(Died(event));
+    QVERIFY(Died(eventId));
     QCOMPARE(RecordsOf(event), 0);
   }
 
@@ -187,13 +190,14 @@ class TestDispatcher : public QObject {
     };
     PostEvn(new TestEvn, &a, Ticks(10));
     TestEvn* middle = new TestEvn;
+    const quint64 middleId = middle->serial;
     PostEvn(middle, &outer, Ticks());
     PostEvn(new TestEvn, &b, Ticks());
     DispatchPosted(app);
     QCOMPARE(a.got.size(), 1);
     QCOMPARE(outer.got.size(), 1);
     QCOMPARE(b.got.size(), 1);
-    QVERIFY(Died(middle));
+    QVERIFY(Died(middleId));
     QCOMPARE(QueueCount(), 0);
   }
 
@@ -213,6 +217,7 @@ class TestDispatcher : public QObject {
     Receiver* gone = new Receiver;
     Receiver alive;
     TestEvn* lost = new TestEvn;
+    const quint64 lostId = lost->serial;
     TestEvn* kept = new TestEvn;
     kept->SetKeepPostedFlag();
     PostEvn(lost, gone, Ticks());
@@ -222,7 +227,7 @@ class TestDispatcher : public QObject {
     QCOMPARE(RecordsFor(gone), 0);
     DispatchPosted(app, force);
     QCOMPARE(alive.got.size(), 1);
-    QVERIFY(Died(lost));
+    QVERIFY(Died(lostId));
     QCOMPARE(RecordsOf(kept), 0);
     QCOMPARE(QueueCount(), 0);
     delete kept;
@@ -269,10 +274,11 @@ class TestDispatcher : public QObject {
     }
     for (int round = 0; round < 12; ++round) {
       TestEvn* event = new TestEvn;
+      const quint64 eventId = event->serial;
       event->SetPassOn();
       PostEvnToHandler(event, Ticks());
       DispatchPosted(app);
-      QVERIFY(Died(event));
+      QVERIFY(Died(eventId));
       QCOMPARE(QueueCount(), 0);
     }
     int total = 0;
@@ -301,10 +307,11 @@ class TestDispatcher : public QObject {
     r.answersProbe = true;
     app->SetTerminating();
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     PostEvnToHandler(event, Ticks());
     DispatchPosted(app, true);
     QCOMPARE(r.got.size(), 0);
-    QVERIFY(Died(event));
+    QVERIFY(Died(eventId));
     QCOMPARE(QueueCount(), 0);
   }
 
@@ -323,23 +330,25 @@ class TestDispatcher : public QObject {
     Receiver except;
     r[1].handles = handled;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     PostEvnToAll(event, Ticks(), 0, &except);
     DispatchPosted(app);
     for (Receiver& one : r) QCOMPARE(one.got.size(), each);
     QCOMPARE(except.got.size(), handled ? 0 : 1);
-    QVERIFY(Died(event));
+    QVERIFY(Died(eventId));
     QCOMPARE(QueueCount(), 0);
   }
 
   void stoppedWhileWaitingIsCancelled() {
     Receiver target;
     TestEvn* event = new TestEvn;
+    const quint64 eventId = event->serial;
     PostEvn(event, &target, Ticks(1000));
     DispatchPosted(app);
-    QVERIFY(!Died(event));
+    QVERIFY(!Died(eventId));
     event->SetStopped();
     DispatchPosted(app);
-    QVERIFY(Died(event));
+    QVERIFY(Died(eventId));
     QCOMPARE(QueueCount(), 0);
     clock->AddMs(2000);
     DispatchPosted(app);
@@ -390,15 +399,17 @@ class TestDispatcher : public QObject {
 
   void pendingObjectsGoAfterTheDispatch() {
     Receiver* doomed = new Receiver;
+    bool died = false;
+    doomed->died = &died;
     bool existedInHandler = false;
     doomed->action = [&](Evn&) {
       PendingDeletions().Add(doomed);
-      existedInHandler = Object::Exists(doomed);
+      existedInHandler = Object::Exists(doomed) && !died;
     };
     PostEvn(new TestEvn, doomed, Ticks());
     DispatchPosted(app);
     QVERIFY(existedInHandler);
-    QVERIFY(!Object::Exists(doomed));
+    QVERIFY(died);
   }
 
   void slowDispatchIsFlagged() {
