@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need. Quick when all is there.
+# clang builds the fuzz targets; libclang-rt-14-dev holds clang's libFuzzer and
+# sanitizer runtimes (libclang_rt.fuzzer, .asan, .ubsan).
 set -euo pipefail
 
 packages=(
@@ -7,6 +9,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins qt5-image-formats-plugins
   zlib1g-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
 )
 

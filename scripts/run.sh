@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
+# The folder is shared with scripts/test.sh, which runs the suite optimised in
+# it: both configure it alike (tests on), so neither reconfigures the other's
+# build; this script only builds what it starts.
 build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=OFF -DZE4_BENCH=ON
-cmake --build "$build" -j "$(nproc)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
+cmake --build "$build" -j "$(nproc)" --target Tesselmarquin ze4_bench
 exec "$build/app/Tesselmarquin" "$@"

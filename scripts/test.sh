@@ -1,19 +1,69 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite headless.
-set -euo pipefail
+# Installs what is missing and runs the whole test suite headless, twice:
+#   1. built with AddressSanitizer and UndefinedBehaviorSanitizer (build-test),
+#   2. optimised, in the folder scripts/run.sh builds the program in (build);
+# then each fuzz target for a short while, when scripts/fuzz.sh is there.
+# Every test class is its own CTest entry, so ctest -j spreads them over the
+# cores. Prints one summary line per build; exits 1 when anything failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh || exit 1
 
-build=build-test
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF
-cmake --build "$build" -j "$jobs"
-
 export QT_QPA_PLATFORM=offscreen
 # A sanitizer report ends the test executable with a failure.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+summary=()
+failed=0
+
+# suite <label> <folder> <cmake options...>: configures, builds everything,
+# runs ctest, and adds the summary line.
+suite() {
+  local label=$1 build=$2
+  shift 2
+  local start built ended log result
+  start=$(date +%s)
+  log="$build/test-run.log"
+  if ! cmake -S . -B "$build" -G Ninja "$@" >/dev/null || ! cmake --build "$build" -j "$jobs"; then
+    summary+=("$label: BUILD FAILED after $(($(date +%s) - start)) s")
+    failed=1
+    return
+  fi
+  built=$(date +%s)
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+  result=${PIPESTATUS[0]}
+  ended=$(date +%s)
+  local counts
+  counts=$(grep -E "tests passed, [0-9]+ tests? failed out of [0-9]+" "$log" | tail -1)
+  [ -n "$counts" ] || counts="no test result"
+  if [ "$result" -ne 0 ]; then
+    failed=1
+    counts="FAILED: $counts"
+  fi
+  summary+=("$label: $counts; build $((built - start)) s, tests $((ended - built)) s")
+}
+
+suite "sanitizers (gcc, Debug, ASan+UBSan)" build-test \
+  -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF
+# The same options as scripts/run.sh, which builds only the program and the
+# benchmarks here: neither script reconfigures the other's build.
+suite "optimised (gcc, Release)" build \
+  -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
+
+if [ -f scripts/fuzz.sh ]; then
+  start=$(date +%s)
+  if bash scripts/fuzz.sh 15; then
+    summary+=("fuzz targets: no findings; $(($(date +%s) - start)) s")
+  else
+    summary+=("fuzz targets: FAILED; $(($(date +%s) - start)) s")
+    failed=1
+  fi
+fi
+
+echo
+echo "==== Summary"
+for line in "${summary[@]}"; do echo "$line"; done
+exit $failed
