@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "Ze4/sys/Codec.h"
@@ -45,6 +46,14 @@ constexpr qint64 kCrcBuffer = 0x40000;
 // A copy moves its range with one buffer; past this size a bigger buffer only
 // costs memory.
 constexpr qint64 kMaxCopyBuffer = qint64(64) << 20;
+// The most bytes a QByteArray holds: its size is an int, and its one
+// allocation also carries the header and the closing 0 byte.
+constexpr qint64 kMaxArrayBytes =
+    qint64(std::numeric_limits<int>::max()) - qint64(sizeof(QByteArrayData)) - 1;
+
+String TooLargeDetail(const String& path, qint64 n) {
+  return path + "\n" + String(QStringLiteral("%1 bytes are more than can be read at once").arg(n));
+}
 
 // Both paths name one existing file. Paths compare as the file system does;
 // a missing path is never the same file as anything.
@@ -288,7 +297,18 @@ Error File::WriteInt32(qint32 value) {
 
 Error File::ReadBytes(ByteArray& bytes, qint64 n) {
   if (n < 0) n = std::max<qint64>(0, size() - pos());
-  bytes = QByteArray(int(n), '\0');
+  // A count the array cannot hold would be cut to int while the read still
+  // takes n bytes, past the end of the buffer: refuse it and read nothing.
+  if (n > kMaxArrayBytes) {
+    bytes.clear();
+    return Error(kReadFailed, TooLargeDetail(AbsoluteFilePath(), n));
+  }
+  try {
+    bytes = QByteArray(int(n), '\0');
+  } catch (const std::bad_alloc&) {
+    bytes.clear();
+    return Error(kReadFailed, TooLargeDetail(AbsoluteFilePath(), n));
+  }
   return Read(bytes.data(), n);
 }
 
