@@ -10,9 +10,13 @@ void Clock::Step(int amount, const String& name) {
   const qint32 before = depth;
   depth += amount;
   if (before > 0 && depth <= 0)
-    accumulated += ProgramNow() - start;
+    accumulated += MsBetween(start, ProgramNow());
   else if (before <= 0 && depth > 0)
     start = ProgramNow();
 }
 
-TimeMark Clock::Now() const { return TimeMark((depth > 0 ? start : ProgramNow()) - accumulated); }
+TimeMark Clock::Now() const { return TimeMark(MsBetween(accumulated, depth > 0 ? start : ProgramNow())); }
+
+// Here rather than beside the class, so that every difference of program
+// clock readings goes through the one wrap-safe subtraction.
+qint64 TimeMark::Elapsed() const { return MsBetween(mark, System::ElapsedMs()); }

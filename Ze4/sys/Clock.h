@@ -8,6 +8,14 @@
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/sys/System.h"
 
+// The milliseconds from start to now on the program clock. Its 32-bit count
+// wraps after about 24.8 days, so the difference is taken modulo 2^32 and
+// read as signed: right across the wrap for any two readings less than 2^31
+// ms apart. Marks kept in 64 bits count by their low 32 bits.
+inline qint32 MsBetween(qint64 start, qint64 now) {
+  return qint32(quint32(quint64(now)) - quint32(quint64(start)));
+}
+
 class Clock : public Incrementable {
  public:
   Clock() = default;
@@ -20,7 +28,8 @@ class Clock : public Incrementable {
   // The name is not used.
   void Step(int amount, const String& name) override;
 
-  // The clock's time: while held, the moment the hold began.
+  // The clock's time, a reading like the program clock's: while held, the
+  // moment the hold began.
   TimeMark Now() const;
   bool IsHeld() const { return depth > 0; }
 

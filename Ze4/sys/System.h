@@ -76,8 +76,9 @@ class TimeMark {
   // With no argument the mark is now.
   explicit TimeMark(qint64 ms = std::numeric_limits<qint64>::max())
       : mark(ms == std::numeric_limits<qint64>::max() ? qint64(System::ElapsedMs()) : ms) {}
-  // Milliseconds from the mark to now.
-  qint64 Elapsed() const { return qint64(System::ElapsedMs()) - mark; }
+  // Milliseconds from the mark to now, also across the wrap of the 32-bit
+  // count (see MsBetween in Clock.h).
+  qint64 Elapsed() const;
   qint64 Ms() const { return mark; }
 
  private:
