@@ -410,7 +410,7 @@ Error OpenSettings(Application& application) {
     folders->CheckFolder(FolderEntry(IdNum(DirLocations::RoleSettings), folder), false);
   }
   // Every object learns that the settings are there.
-  CommandToAll(IdNum(235), 0, 0, String(), 0);
+  PostCommandDelayed(IdNum(235), 0, 0);
   UpdateDefaultsSeed(application);
   return result;
 }

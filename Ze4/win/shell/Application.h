@@ -243,10 +243,15 @@ class Application : public TQApplication, public AppDefinition {
   void SetProperties(PropsOfIdStore* store) { properties = store; }
   // Called when the application's properties are read for the first time.
   virtual void PropertiesLoaded() {}
-  // The per-installation default switch n of the name, kept in the group
-  // "defs" of the common settings; false without common settings.
+  // The per-installation default switch of the key (0 or 1): decided once
+  // from bit `bit` of the defaults seed, then kept in the group "defs" of the
+  // common settings (see Settings.h). 0 without common settings.
+  int DefaultSwitch(int bit, const String& key);
+  // The number kept under "defs"/key; 0 when absent or without common
+  // settings.
+  int ReadDefaultSwitch(const String& key);
+  // The same as yes or no, and with the bit the property defaults carry.
   bool DefaultFlag(int n, const String& name);
-  // The number kept under "defs"/name; 0 without common settings.
   int DefaultNumber(int n, const String& name);
   // A control whose id is a property id changed: its companions follow and
   // the property takes the control's value.
@@ -478,3 +483,7 @@ FontSizePair StepFontSize(FontSizePair size, double factor);
 
 // Opens both settings stores of the application.
 Error OpenSettings(Application& application);
+
+// The command with its parameter for every object: with a negative delay
+// broadcast at once, otherwise posted to each with the delay (no jitter).
+void PostCommandDelayed(IdNum cmd, qint64 param, int delay);

@@ -113,6 +113,8 @@ long Application::Event(Evn& event) {
   return 1;
 }
 
+void PostCommandDelayed(IdNum cmd, qint64 param, int delay) { CommandToAll(cmd, param, 0, String(), delay); }
+
 void Application::SetBindings(CommandBindings* list) {
   if (list == bindings) return;
   delete bindings;

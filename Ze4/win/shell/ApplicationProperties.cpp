@@ -15,15 +15,23 @@
 
 // --- The application's side ---
 
-bool Application::DefaultFlag(int n, const String& name) {
-  if (!commonSettings) return false;
-  return DefaultSwitch(*commonSettings, defaultsSeed, n, name) != 0;
+int Application::DefaultSwitch(int bit, const String& key) {
+  // Before the settings are open nothing can be kept, and an answer that
+  // could change once they are would be worse than none.
+  if (!commonSettings) return 0;
+  return ::DefaultSwitch(*commonSettings, defaultsSeed, bit, key);
 }
+
+int Application::ReadDefaultSwitch(const String& key) {
+  if (!commonSettings) return 0;
+  return ::ReadDefaultSwitch(*commonSettings, key);
+}
+
+bool Application::DefaultFlag(int n, const String& name) { return DefaultSwitch(n, name) != 0; }
 
 int Application::DefaultNumber(int n, const String& name) {
   Q_UNUSED(n);
-  if (!commonSettings) return 0;
-  return ReadDefaultSwitch(*commonSettings, name);
+  return ReadDefaultSwitch(name);
 }
 
 void Application::BindControlProperty(EvnCtlChanged& changed) {
