@@ -72,26 +72,41 @@ QList<QPoint> Points(const QString& text) {
   return points;
 }
 
+// A tracking rectangle that reports its end. Whether it is gone is asked of
+// this flag, never of the object registry by its address: a new object may
+// have taken that address since.
+class WatchedTrack : public TrackRect {
+ public:
+  WatchedTrack(AWidget* owner, const TrackParms& parms, const Point& topLeft, bool* died)
+      : TrackRect(owner, parms, topLeft), died(died) {}
+  ~WatchedTrack() override { *died = true; }
+
+ private:
+  bool* died;
+};
+
 // A window with a waiting rectangle at (10, 10), 21 x 11: right 30, bottom 20.
 struct Placed {
   testapp::FreshApp fresh;
   OwnerWindow window;
+  bool died = false;
   TrackRect* track;
   explicit Placed(const TrackParms& parms = TrackParms()) {
-    track = new TrackRect(&window, parms, Point(10, 10));
+    track = new WatchedTrack(&window, parms, Point(10, 10), &died);
     track->SetWidth(21);
     track->SetHeight(11);
     window.track = track;
   }
   ~Placed() {
-    if (window.track && Object::Exists(window.track)) delete window.track;
+    if (!died) delete track;
     DeletePendingObjects();
   }
 };
 
-bool Gone(TrackRect* track) {
+// Deletes what waits for deletion; then whether the watched rectangle is gone.
+bool Gone(const bool& died) {
   DeletePendingObjects();
-  return !Object::Exists(track);
+  return died;
 }
 
 }  // namespace
@@ -123,7 +138,8 @@ class TestTrackRect : public QObject {
     OwnerWindow window;
     TrackParms parms;
     parms.trackAtCreation = true;
-    auto* track = new TrackRect(&window, parms, Point(10, 10));
+    bool died = false;
+    auto* track = new WatchedTrack(&window, parms, Point(10, 10), &died);
     window.track = track;
     QVERIFY(track->Has(TrackRect::StateNew | TrackRect::StateResizing));
     for (const QPoint& point : Points(moves)) Move(&window, point);
@@ -131,7 +147,7 @@ class TestTrackRect : public QObject {
     window.log.removeAll("mou 20");
     QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(27, 26));
     QCOMPARE(window.log.join(' '), expected);
-    QCOMPARE(!Gone(track), survives);
+    QCOMPARE(!Gone(died), survives);
     if (survives) {
       QVERIFY(!track->Has(TrackRect::StateResizing | TrackRect::StateNew));
       delete track;
@@ -313,7 +329,7 @@ class TestTrackRect : public QObject {
     }
     placed.window.log.removeAll("cmd");
     QCOMPARE(placed.window.log.join(' '), expected);
-    QCOMPARE(!Gone(placed.track), survives);
+    QCOMPARE(!Gone(placed.died), survives);
   }
 
   // A rectangle that closes itself from its own handler is deleted only once
@@ -328,14 +344,13 @@ class TestTrackRect : public QObject {
     TrackParms parms;
     parms.closeOnOutsidePress = true;
     Placed placed(parms);
-    TrackRect* track = placed.track;
     placed.window.deleteOnClose = ownerDeletes;
     QTest::mousePress(&placed.window, Qt::LeftButton, {}, QPoint(60, 60));
     QCOMPARE(placed.window.log.join(' '), QString("6 mou 21"));
-    QCOMPARE(Object::Exists(track), !ownerDeletes);
+    QCOMPARE(!placed.died, !ownerDeletes);
     Move(&placed.window, QPoint(20, 15));
     QCOMPARE(placed.window.log.join(' '), QString("6 mou 21 mou 20"));
-    QVERIFY(Gone(track));
+    QVERIFY(Gone(placed.died));
     placed.window.track = nullptr;
   }
 
@@ -347,7 +362,7 @@ class TestTrackRect : public QObject {
     QVERIFY(placed.track->Close(false));
     QVERIFY(placed.track->Close(false));
     QCOMPARE(placed.window.log.join(' '), QString("7 7"));
-    QVERIFY(Gone(placed.track));
+    QVERIFY(Gone(placed.died));
   }
 
   // The owner may go before its rectangle, also while the rectangle waits
@@ -361,12 +376,13 @@ class TestTrackRect : public QObject {
     QFETCH(bool, closedFirst);
     testapp::FreshApp fresh;
     auto* window = new OwnerWindow;
-    auto* track = new TrackRect(window, TrackParms(), Point(1, 1));
+    bool died = false;
+    auto* track = new WatchedTrack(window, TrackParms(), Point(1, 1), &died);
     if (closedFirst) QVERIFY(track->Close(false));
     delete window;
     QVERIFY(!track->Owner());
     QVERIFY(track->Close(true));
-    QVERIFY(Gone(track));
+    QVERIFY(Gone(died));
   }
 
   // A hidden rectangle still takes the mouse.
