@@ -299,14 +299,16 @@ class TestPainter : public QObject {
   void drawRoundedRectAbsHandlesFlatRectangles_data() {
     QTest::addColumn<RectF>("rect");
     QTest::addColumn<Rect>("allowed");
-    QTest::newRow("no height") << RectF(2, 5, 16, 0) << Rect(2, 5, 17, 1);
-    QTest::newRow("no width") << RectF(5, 2, 0, 16) << Rect(5, 2, 1, 17);
-    QTest::newRow("a point") << RectF(5, 3, 0, 0) << Rect(5, 3, 1, 1);
-    QTest::newRow("ordinary") << RectF(0, 0, 19, 9) << Rect(0, 0, 20, 10);
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("no height") << RectF(2, 5, 16, 0) << Rect(2, 5, 17, 1) << true;
+    QTest::newRow("no width") << RectF(5, 2, 0, 16) << Rect(5, 2, 1, 17) << true;
+    QTest::newRow("a point") << RectF(5, 3, 0, 0) << Rect(5, 3, 1, 1) << false;
+    QTest::newRow("ordinary") << RectF(0, 0, 19, 9) << Rect(0, 0, 20, 10) << true;
   }
   void drawRoundedRectAbsHandlesFlatRectangles() {
     QFETCH(RectF, rect);
     QFETCH(Rect, allowed);
+    QFETCH(bool, shows);
     auto image = Canvas(20, 20);
     {
       Painter p(*image);
@@ -316,7 +318,7 @@ class TestPainter : public QObject {
       p.DrawRoundedRectAbs(rect, &pen, &brush, 3);
     }
     QCOMPARE(PaintedPixels(*image, allowed), QStringList());
-    QVERIFY(!PaintedPixels(*image).isEmpty());
+    QCOMPARE(!PaintedPixels(*image).isEmpty(), shows);
   }
 
   void drawLineAndArrowReturnTheEnd() {
