@@ -209,8 +209,13 @@ class TestImagePaint : public QObject {
   void emptyTileDrawsNothing() {
     Image empty;
     auto target = Canvas(4, 4);
-    Painter p(*target);
-    empty.DrawTiled(p, nullptr, Point(0, 0), true);
+    {
+      Painter p(*target);
+      empty.DrawTiled(p, nullptr, Point(0, 0), true);
+      const Rect area(1, 1, 2, 2);
+      empty.DrawTiled(p, &area, Point(-1, -1), false);
+    }
+    QCOMPARE(ze4test::PaintedPixels(*target), QStringList());
   }
 
   void tiledMirroredAndShiftedGolden() {
