@@ -85,8 +85,10 @@ Error& Error::ReportOnce(const String& key) {
   // would be silenced.
   if (IsOk()) return *this;
   const String k = key.isEmpty() ? Detail() : key;
-  // The lookup is unlocked; two threads may both append one key, which only
-  // costs a duplicate entry.
+  // Looked up and added as one step: threads that fail alike at once must
+  // still let the key through only once, and an unlocked lookup would read
+  // the list while another thread's append moves it.
+  MutexLocker lock(ReportedErrorKeys.Mutex(), "Error::ReportOnce");
   if (ReportedErrorKeys.Find(k) < 0)
     ReportedErrorKeys.Add(k);
   else

@@ -75,7 +75,8 @@ class Error {
   ErrorData* d;
 };
 
-// Keys already let through by Error::ReportOnce; owns its Strings.
+// Keys already let through by Error::ReportOnce; owns its Strings. Readers
+// that may run beside a failing thread hold its Mutex().
 extern ArrayP<String> ReportedErrorKeys;
 
 // Raising a failure where there is nothing to say but that something went
