@@ -4,6 +4,8 @@
 // gImgEngine; it holds no state, so every thread may call it on images of
 // its own (the clipboard only from the main thread).
 
+#include <atomic>
+
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/ByteArray.h"
 #include "Ze4/sys/Error.h"
@@ -65,5 +67,7 @@ extern ImgEngine* gImgEngine;
 extern void (*gImgScaledDraw)(Image* destination, const Image& source, ImgParms& parms);
 
 // Where the image library writes its debug log lines. The application plugs
-// its debug log in; null writes nothing.
-extern void (*gImgLogLine)(const String& line);
+// its debug log in; null writes nothing. Atomic: worker threads log while the
+// main thread plugs the hook in or out.
+using ImgLogLineFn = void (*)(const String& line);
+extern std::atomic<ImgLogLineFn> gImgLogLine;

@@ -25,7 +25,7 @@ QtImgEngine theEngine;
 enum : int { kReadFailed = 361, kWriteFailed = 379, kBadPicture = 382 };
 
 void Log(const String& line) {
-  if (gImgLogLine) gImgLogLine(line);
+  if (const ImgLogLineFn hook = gImgLogLine.load()) hook(line);
 }
 
 // Built on first use; a function-local static, so two threads that need it
@@ -99,7 +99,7 @@ int RoundHalfAway(double v) { return int(v < 0 ? std::ceil(v - 0.5) : std::floor
 }  // namespace
 
 ImgEngine* gImgEngine = &theEngine;
-void (*gImgLogLine)(const String& line) = nullptr;
+std::atomic<ImgLogLineFn> gImgLogLine{nullptr};
 
 int QtImgEngine::RowAlignment(int, int, int) { return 4; }
 
