@@ -1,8 +1,50 @@
 #include "Ze4/sys/Mutex.h"
 
+#if defined(__SANITIZE_THREAD__)
+#define ZE4_TELL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZE4_TELL_TSAN 1
+#endif
+#endif
+
+#if defined(ZE4_TELL_TSAN)
+#include <sanitizer/tsan_interface.h>
+#endif
+
+namespace {
+
+// Qt is not built with ThreadSanitizer, and its mutexes wait inside Qt, where
+// the tool cannot see them: without being told of each lock and unlock, it
+// would report everything a framework mutex guards as raced. Every framework
+// mutex may be recursive.
+#if defined(ZE4_TELL_TSAN)
+constexpr unsigned kMutexKind = __tsan_mutex_write_reentrant;
+
+bool TryLock(QMutex* mutex, int timeoutMs) {
+  __tsan_mutex_pre_lock(mutex, kMutexKind | __tsan_mutex_try_lock);
+  const bool locked = mutex->tryLock(timeoutMs);
+  __tsan_mutex_post_lock(mutex,
+                         kMutexKind | __tsan_mutex_try_lock | (locked ? 0 : __tsan_mutex_try_lock_failed),
+                         0);
+  return locked;
+}
+
+void Unlock(QMutex* mutex) {
+  __tsan_mutex_pre_unlock(mutex, 0);
+  mutex->unlock();
+  __tsan_mutex_post_unlock(mutex, 0);
+}
+#else
+bool TryLock(QMutex* mutex, int timeoutMs) { return mutex->tryLock(timeoutMs); }
+void Unlock(QMutex* mutex) { mutex->unlock(); }
+#endif
+
+}  // namespace
+
 bool LockMutex(QMutex* mutex, LockTag, int timeoutMs) {
-  if (timeoutMs >= 0) return mutex->tryLock(timeoutMs);
-  while (!mutex->tryLock(1000)) {
+  if (timeoutMs >= 0) return TryLock(mutex, timeoutMs);
+  while (!TryLock(mutex, 1000)) {
   }
   return true;
 }
@@ -15,6 +57,6 @@ MutexLocker::MutexLocker(QMutex* m, LockTag tag, bool lockNow, int timeoutMs)
 MutexLocker::MutexLocker(QMutex* m, int timeoutMs) : MutexLocker(m, "", true, timeoutMs) {}
 
 MutexLocker::~MutexLocker() {
-  if (locked) mutex->unlock();
+  if (locked) Unlock(mutex);
   locked = false;
 }

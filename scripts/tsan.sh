@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the tests with ThreadSanitizer and runs the test classes that use
+# threads, headless. Any report on the framework's code fails the run; Qt is
+# not built with ThreadSanitizer, so reports inside Qt's own frames are
+# suppressed by scripts/tsan.supp.
+# Usage: scripts/tsan.sh [-j N]
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+
+jobs=$(nproc)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -j) jobs="${2:?-j needs a number}"; shift 2 ;;
+    -j*) jobs="${1#-j}"; shift ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+
+bash scripts/install-deps.sh || exit 1
+
+build="$root/build-tsan"
+cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug -DZE4_TESTS=ON -DZE4_TSAN=ON -DZE4_SANITIZE=OFF -DZE4_BENCH=OFF \
+  -DZE4_FUZZ=OFF || exit 1
+
+# Each executable with the classes in it that start threads.
+declare -A classes=(
+  [Ze4/sys/test_ze4_sys]="TestThread TestError TestErrorThreads TestArray TestCmdLine"
+  [Ze4/obj/test_ze4_obj]="TestObject TestObjectThreads TestThreadBody TestPostQueue TestEvnApp"
+  [Ze4/win/test_ze4_win]="TestDispatcher TestApplication TestAppEvent TestAppTimer TestErrorBox"
+  [image/test_ze4_image]="TestBlend TestImageRelief TestImgEngine TestImgLogHook"
+)
+order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image)
+
+targets=()
+for exe in "${order[@]}"; do targets+=("$(basename "$exe")"); done
+cmake --build "$build" -j "$jobs" --target "${targets[@]}" || exit 1
+
+export QT_QPA_PLATFORM=offscreen
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
+
+failed=()
+for exe in "${order[@]}"; do
+  for class in ${classes[$exe]}; do
+    echo "=== $(basename "$exe") -class $class"
+    if ! "$build/tests/$exe" -class "$class"; then
+      failed+=("$(basename "$exe") $class")
+    fi
+  done
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "ThreadSanitizer run failed in:" >&2
+  printf '  %s\n' "${failed[@]}" >&2
+  exit 1
+fi
+echo "ThreadSanitizer run: no reports"
