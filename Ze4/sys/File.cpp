@@ -3,7 +3,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QTextStream>
 
 #include <algorithm>
 #include <cerrno>
@@ -462,9 +461,11 @@ Error File::ReadUnits16(quint16* units, int n) { return Read(units, qint64(n) * 
 
 ByteArray File::ReadAll() {
   const bool opened = !isOpen();
-  if (opened) Open(ModeRead);
-  ByteArray bytes = readAll();
-  if (opened) Close();
+  if (opened) Open(ModeRead).MarkSeen();
+  // Through Read, so an enciphered file gives its plain bytes.
+  ByteArray bytes;
+  if (isOpen()) ReadBytes(bytes, -1).MarkSeen();
+  if (opened) Close().MarkSeen();
   return bytes;
 }
 
@@ -493,15 +494,41 @@ ArrayP<String> File::ReadLines(const String& commentSeparator, bool skipEmpty, b
 
 // ---- Line reads
 
-Error File::ReadLineBytes(QByteArray& bytes) {
-  constexpr int kLineBuffer = 10000;
-  bytes.resize(kLineBuffer);
-  const qint64 got = readLine(bytes.data(), kLineBuffer);
-  if (got <= 0) {
-    bytes.clear();
-    return Error(AtEnd() ? kEndOfFile : kReadFailed, AbsoluteFilePath());
+// The bytes up to and with the next line feed, at most limit of them (none
+// when negative), read through Read so that an enciphering subclass hands out
+// deciphered lines; the file is left just after the bytes taken.
+Error File::ReadRawLine(QByteArray& bytes, qint64 limit) {
+  bytes.clear();
+  constexpr qint64 kChunk = 512;
+  char chunk[kChunk];
+  while (limit < 0 || bytes.size() < limit) {
+    const qint64 start = pos();
+    const qint64 want = limit < 0 ? kChunk : std::min<qint64>(kChunk, limit - bytes.size());
+    qint64 got = 0;
+    Read(chunk, want, &got).MarkSeen();
+    if (got <= 0) break;
+    const void* feed = std::memchr(chunk, '\n', size_t(got));
+    if (feed) {
+      const qint64 take = static_cast<const char*>(feed) - chunk + 1;
+      bytes.append(chunk, int(take));
+      if (take < got) return Seek(start + take);
+      return Error();
+    }
+    bytes.append(chunk, int(got));
+    if (got < want) break;
   }
-  bytes.resize(int(got));
+  if (bytes.isEmpty()) return Error(AtEnd() ? kEndOfFile : kReadFailed, AbsoluteFilePath());
+  return Error();
+}
+
+Error File::ReadLineBytes(QByteArray& bytes) {
+  // As QIODevice::readLine with a buffer of 10000: one byte stays for its NUL.
+  constexpr qint64 kLineLimit = 10000 - 1;
+  Error e = ReadRawLine(bytes, kLineLimit);
+  if (!e.IsOk()) {
+    bytes.clear();
+    return e;
+  }
   if (bytes.endsWith("\r\n")) {
     bytes.chop(2);
     flags |= FlagReadCrLf;
@@ -530,18 +557,11 @@ Error File::ReadLineUtf8(String& line) {
 }
 
 String File::ReadStreamLine() {
-  const qint64 start = pos();
-  String line;
-  qint64 after = start;
-  {
-    QTextStream stream(this);
-    stream.seek(start);
-    stream.setCodec("UTF-8");
-    line = stream.readLine();
-    after = stream.pos();
-  }
-  Seek(after);
-  return line;
+  QByteArray bytes;
+  ReadRawLine(bytes, -1).MarkSeen();
+  if (bytes.endsWith('\n')) bytes.chop(1);
+  if (bytes.endsWith('\r')) bytes.chop(1);
+  return String(QString::fromUtf8(bytes));
 }
 
 // ---- Whole-file operations

@@ -127,6 +127,7 @@ class File : public QFile {
   Error ErrorFromDevice(int deviceCode, int fallbackCode, const String& detail) const;
 
  private:
+  Error ReadRawLine(QByteArray& bytes, qint64 limit);
   Error ReadLineBytes(QByteArray& bytes);
   Error PutBytes(const void* data, qint64 length);
   void DiscardReplacement() { replaceFailed = true; }

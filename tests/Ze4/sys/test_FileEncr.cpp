@@ -189,6 +189,57 @@ class TestFileEncr : public QObject {
     QCOMPARE(QString(back), QString("topic"));
   }
 
+  // Line and whole-file reads hand out the plain text too, not the stored
+  // bytes: they reach the file through Read like every typed read.
+  void textReadsAreDeciphered_data() {
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ReadLine") << "ReadLine"
+                              << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+    QTest::newRow("ReadLineUtf8") << "ReadLineUtf8"
+                                  << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+    QTest::newRow("ReadStreamLine") << "ReadStreamLine"
+                                    << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+    QTest::newRow("ReadAll") << "ReadAll"
+                             << QStringList{QString::fromUtf8("first\r\ns\xc3\xa9cond\nthird")};
+    QTest::newRow("ReadLines") << "ReadLines"
+                               << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+  }
+
+  void textReadsAreDeciphered() {
+    QFETCH(QString, reader);
+    QFETCH(QStringList, expected);
+    const QString path = dir.filePath("lines.bin");
+    const QByteArray plain("first\r\ns\xc3\xa9cond\nthird");
+    WriteWhole(path, CountingKey(5), plain);
+    QVERIFY(Raw(path) != plain);
+    FileEncr f(path, CountingKey(5));
+    QVERIFY(f.Open(File::ModeRead).Check());
+    QStringList got;
+    if (reader == "ReadAll") {
+      got << QString::fromUtf8(f.ReadAll());
+    } else if (reader == "ReadLines") {
+      const ArrayP<String> lines = f.ReadLines(String(), false, false);
+      for (int i = 0; i < lines.Count(); ++i) got << *lines.At(i);
+    } else {
+      for (int i = 0; i < expected.size(); ++i) {
+        String line;
+        if (reader == "ReadStreamLine") {
+          line = f.ReadStreamLine();
+        } else {
+          Error e = reader == "ReadLine" ? f.ReadLine(line) : f.ReadLineUtf8(line);
+          QVERIFY2(e.Check(), qPrintable(reader));
+        }
+        got << (reader == "ReadLine" ? QString::fromUtf8(line.toLatin1()) : QString(line));
+      }
+      String after;
+      Error end = f.ReadLine(after);
+      QVERIFY(end.IsCode(362));
+      end.MarkSeen();
+    }
+    QCOMPARE(got, expected);
+  }
+
   void copyDeciphersIntoAPlainFile() {
     const QString path = dir.filePath("enc.bin");
     const QByteArray plain = Pattern(3000);
