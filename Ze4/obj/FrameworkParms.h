@@ -3,7 +3,7 @@
 // the hover record of the tooltips, text and figure drawing parameters, the
 // standard-folder request, version-text options, object sets and the input
 // record of the gesture recogniser. Each is built with its defaults and
-// copies every field itself, since the Parameters base copies nothing.
+// copies field by field; the Parameters base copies nothing.
 
 #include <QtCore/QtGlobal>
 #include <QtGui/QBrush>
@@ -53,8 +53,8 @@ class ValueSetOpts {
 class HoverParms : public Parameters {
  public:
   HoverParms() { Reset(); }
-  HoverParms(const HoverParms& other) : Parameters() { *this = other; }
-  HoverParms& operator=(const HoverParms& other);
+  HoverParms(const HoverParms&) = default;
+  HoverParms& operator=(const HoverParms&) = default;
 
   // Back to hovering nothing, with the System's tooltip delay.
   void Reset();
@@ -82,8 +82,8 @@ class TextParms : public Parameters {
   enum : quint32 { OptBoxPlain = 0x1, OptMeasureOnly = 0x2, OptRich = 0x4 };
 
   TextParms() = default;
-  TextParms(const TextParms& other) : Parameters() { *this = other; }
-  TextParms& operator=(const TextParms& other);
+  TextParms(const TextParms&) = default;
+  TextParms& operator=(const TextParms&) = default;
 
   const QFont* font = nullptr;  // not owned; none: the painter's font
   RectF rect;                   // all zero: the whole paint device
@@ -149,8 +149,8 @@ class XtraText : public TextParms {
 class GraphicsParms : public Parameters {
  public:
   GraphicsParms() = default;
-  GraphicsParms(const GraphicsParms& other) : Parameters() { *this = other; }
-  GraphicsParms& operator=(const GraphicsParms& other);
+  GraphicsParms(const GraphicsParms&) = default;
+  GraphicsParms& operator=(const GraphicsParms&) = default;
 
   GraphicsParms& SetColour(const Color& c);
   GraphicsParms& SetSecondColour(const Color& c);
@@ -181,8 +181,8 @@ class GraphicsParms : public Parameters {
 class StdDirParms : public Parameters {
  public:
   StdDirParms() = default;
-  StdDirParms(const StdDirParms& other) : Parameters() { *this = other; }
-  StdDirParms& operator=(const StdDirParms& other);
+  StdDirParms(const StdDirParms&) = default;
+  StdDirParms& operator=(const StdDirParms&) = default;
 
   Flag32 orgSubFolder;
   Flag32 appSubFolder;
@@ -197,11 +197,8 @@ class StdDirParms : public Parameters {
 class VersionParms : public Parameters {
  public:
   VersionParms() = default;
-  VersionParms(const VersionParms& other) : Parameters(), flags(other.flags) {}
-  VersionParms& operator=(const VersionParms& other) {
-    flags = other.flags;
-    return *this;
-  }
+  VersionParms(const VersionParms&) = default;
+  VersionParms& operator=(const VersionParms&) = default;
 
   quint16 flags = 0;
 };
@@ -223,8 +220,8 @@ class ObjectParms : public Parameters {
 class GestParms : public Parameters {
  public:
   explicit GestParms(const PointGlobal& pos = PointGlobal(), qint64 value = 0) : pos(pos), value(value) {}
-  GestParms(const GestParms& other) : Parameters() { *this = other; }
-  GestParms& operator=(const GestParms& other);
+  GestParms(const GestParms&) = default;
+  GestParms& operator=(const GestParms&) = default;
 
   Flag32 fromMouse;
   Flag32 released;

@@ -1,5 +1,7 @@
 #include "Ze4/obj/PostQueue.h"
 
+#include <QtCore/QHash>
+
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/obj/Object.h"
@@ -11,17 +13,35 @@ namespace {
 struct Queue {
   QMutex lock{QMutex::Recursive};
   QueueArray records;
+  // How many queued records hold each event: the last copy of a broadcast
+  // is told without a walk over the queue. Every change of a queued
+  // record's event goes through Hold and Release.
+  QHash<const Evn*, int> holders;
 
   // Records left at exit have nobody else to free them.
   ~Queue() {
     for (int i = 0; i < records.Count(); ++i) delete records.At(i);
     records.Clear();
+    holders.clear();
   }
 };
 
 Queue& TheQueue() {
   static Queue queue;
   return queue;
+}
+
+// Both under the queue lock.
+void Hold(const Evn* event) {
+  if (event) ++TheQueue().holders[event];
+}
+
+void Release(const Evn* event) {
+  if (!event) return;
+  QHash<const Evn*, int>& holders = TheQueue().holders;
+  const auto it = holders.find(event);
+  if (it == holders.end()) return;
+  if (--it.value() <= 0) holders.erase(it);
 }
 
 // Made at load time, so that the first posts from several threads find it.
@@ -55,6 +75,7 @@ void QueueRemoveAt(int index) {
   if (index < 0 || index >= records.Count()) return;
   QueueRecord* record = records.At(index);
   records.Remove(index);
+  Release(record->event);
   delete record;
 }
 
@@ -62,7 +83,21 @@ void QueueAppend(QueueRecord* record) {
   if (!record) return;
   MutexLocker lock(QueueLock(), "QueueAppend");
   if (record->event) record->event->SetQueued();
+  Hold(record->event);
   TheQueue().records.Add(record);
+}
+
+int QueueHolders(const Evn* event) {
+  MutexLocker lock(QueueLock(), "QueueHolders");
+  return event ? TheQueue().holders.value(event, 0) : 0;
+}
+
+void QueueClearRecord(QueueRecord* record) {
+  if (!record) return;
+  MutexLocker lock(QueueLock(), "QueueClearRecord");
+  Release(record->event);
+  record->event = nullptr;
+  record->target = nullptr;
 }
 
 bool QueueRefind(const QueueRecord* record, int& position, bool lock) {
@@ -90,6 +125,7 @@ void ForgetQueuedTarget(Object* target) {
 void ForgetQueuedEvent(Evn* event) {
   if (!event) return;
   MutexLocker lock(QueueLock(), "ForgetQueuedEvent");
+  TheQueue().holders.remove(event);
   QueueArray& records = TheQueue().records;
   for (int i = 0; i < records.Count(); ++i) {
     QueueRecord* record = records.At(i);
@@ -103,6 +139,7 @@ void ForgetQueuedEvent(Evn* event) {
 void RemoveQueuedEvent(Evn* event) {
   if (!event) return;
   MutexLocker lock(QueueLock(), "RemoveQueuedEvent");
+  TheQueue().holders.remove(event);
   QueueArray& records = TheQueue().records;
   for (int i = records.Count() - 1; i >= 0; --i)
     if (records.At(i)->event == event) {
@@ -254,8 +291,7 @@ void CancelPostedOfKind(quint32 kind) {
       event->SetQueueOwned();
       record->target = nullptr;
     } else {
-      record->event = nullptr;
-      record->target = nullptr;
+      QueueClearRecord(record);
       // The destructor clears the other records that hold the event.
       delete event;
     }

@@ -75,6 +75,11 @@ void QueueAppend(QueueRecord* record);
 // position to its index and answers true; leaves position alone and answers
 // false when the record is gone. With lock false the caller holds the lock.
 bool QueueRefind(const QueueRecord* record, int& position, bool lock = true);
+// How many queued records hold the event.
+int QueueHolders(const Evn* event);
+// Takes the event and the target from a queued record; the dispatcher drops
+// the emptied record. The one way besides removal to take a record's event.
+void QueueClearRecord(QueueRecord* record);
 
 // Queues one delivery of the event to the target after the delay. A null
 // target makes a record that the dispatcher drops.

@@ -35,39 +35,19 @@ void SetTargetOf(QueueRecord* record, Object* target) {
   record->target = target;
 }
 
-void ClearRecord(QueueRecord* record) {
-  MutexLocker lock(QueueLock(), "Dispatch");
-  record->target = nullptr;
-  record->event = nullptr;
-}
-
-// Other threads only append, so a record stays where it is or moves toward
-// the front when records before it are removed.
-int RefindRecord(QueueRecord* record, int position) {
-  MutexLocker lock(QueueLock(), "Dispatch");
-  const int count = QueueCount();
-  if (position < count && QueueRecordAt(position) == record) return position;
-  for (int i = qMin(position, count) - 1; i >= 0; --i)
-    if (QueueRecordAt(i) == record) return i;
-  return -1;
-}
-
 // Returns false when the record is no longer in the queue.
 bool RemoveRecord(QueueRecord* record, int position) {
   MutexLocker lock(QueueLock(), "Dispatch");
-  const int index = RefindRecord(record, position);
-  if (index < 0) return false;
-  QueueRemoveAt(index);
+  if (!QueueRefind(record, position, false)) return false;
+  QueueRemoveAt(position);
   return true;
 }
 
+// The record is queued and holds the event, so any further holder is
+// another copy.
 bool HasOtherRecord(Evn* event, QueueRecord* record) {
   MutexLocker lock(QueueLock(), "Dispatch");
-  for (int i = 0; i < QueueCount(); ++i) {
-    QueueRecord* other = QueueRecordAt(i);
-    if (other != record && other->event == event) return true;
-  }
-  return false;
+  return QueueHolders(event) > (record->event == event ? 1 : 0);
 }
 
 void DeleteUnlessKeptAlive(Evn* event) {
@@ -106,7 +86,7 @@ void Walk::Deliver(QueueRecord* record, Evn* event) {
 
   if (event->IsFindTarget()) {
     if (force && terminating) {
-      ClearRecord(record);
+      QueueClearRecord(record);
       DeleteUnlessKeptAlive(event);
       RemoveRecord(record, p);
       ++v;
@@ -148,8 +128,8 @@ void Walk::Deliver(QueueRecord* record, Evn* event) {
 
     // Receivers may have dispatched again or removed records: the record
     // may have moved toward the front. Looking at p first makes this cheap.
-    const int at = RefindRecord(record, p);
-    if (at < 0) {
+    int at = p;
+    if (!QueueRefind(record, at)) {
       // Removed during its delivery; nothing is left to keep or free.
       p = qMin(p, QueueCount());
       ++v;
@@ -166,7 +146,7 @@ void Walk::Deliver(QueueRecord* record, Evn* event) {
   } else {
     if (event->IsQueueOwned()) {
       if (lastCopy && event->IsNotHandled()) SendToEveryone(event);
-      ClearRecord(record);
+      QueueClearRecord(record);
       event->SetDelivered();
       DeleteUnlessKeptAlive(event);
     }
@@ -216,7 +196,7 @@ void DispatchPosted(Application* application, bool force) {
     if (!force && now < due && due != std::numeric_limits<qint64>::max()) {
       event->OnWaiting(int(qMin<qint64>(due - now, std::numeric_limits<int>::max())), int(now));
       if (event->IsStopped() && !event->IsKeepAlive()) {
-        ClearRecord(record);
+        QueueClearRecord(record);
         event->SetDelivered();
         delete event;
         RemoveRecord(record, walk.p);
