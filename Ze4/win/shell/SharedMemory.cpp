@@ -11,6 +11,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/obj/Object.h"
+#include "Ze4/sys/Clock.h"
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/sys/Thread.h"
@@ -300,7 +301,7 @@ void SharedMemory::Watch(Object* receiver) {
     return;
   }
 
-  if (qint64(System::ElapsedMs()) - watchMark < 500) return;
+  if (MsBetween(watchMark, System::ElapsedMs()) < 500) return;
   String text;
   const int code = ReadRequest(text);
   if (code != 0) {
