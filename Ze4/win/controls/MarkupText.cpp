@@ -230,7 +230,10 @@ QFont FitText(Painter& p, const String& text, FontParms& fp, XtraText& xt) {
       // Shrinking stops where the size can shrink no further, else it
       // would measure the same font for ever.
       if (!(g > 0.0001f) || fp.size.Value() < 1) break;
-      const float k = g + (1 - g) * 0.5f;
+      // Just below 1, g + (1 - g) / 2 rounds to 1 in float, and a factor of
+      // 1 would step the size up a pixel: the fit would swing between two
+      // sizes for ever.
+      const float k = std::min(g + (1 - g) * 0.5f, std::nextafter(1.0f, 0.0f));
       if (xt.IsRich()) xt.sizeFactor *= k;
       fp.size.Scale(k);
       if (fp.size.Value() < 1) break;

@@ -407,6 +407,26 @@ class TestMarkupText : public QObject {
     }
   }
 
+  // A box a hair lower than the text: the fit must shrink the font, not swing
+  // between the start size and one pixel more.
+  void fitTextShrinksForABoxJustTooLow() {
+    auto canvas = Canvas(300, 300);
+    Painter p(*canvas);
+    const QFont start = TestFont(20);
+    TextParms measure;
+    measure.SetFont(&start).SetRect(RectF(0, 0, 1000, 1000)).SetFlags(Qt::AlignLeft | Qt::AlignTop);
+    measure.SetMeasureOnly(true);
+    const float height = DrawText(p, "Caption", measure).height;
+    QVERIFY(height > 1);
+    FontParms fp;
+    fp.family = start.family();
+    fp.SetPixelSize(20);
+    XtraText xt;
+    xt.SetRect(RectF(0, 0, 1000, std::nextafter(height, 0.0f))).SetFlags(Qt::AlignLeft | Qt::AlignTop);
+    const QFont font = FitText(p, "Caption", fp, xt);
+    QVERIFY(font.pixelSize() < 20);
+  }
+
   void textBoxAddsItsMargins() {
     const QFont font = TestFont();
     auto canvas = Canvas(300, 100);
