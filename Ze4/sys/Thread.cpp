@@ -2,7 +2,35 @@
 
 #include <QtCore/QThreadStorage>
 
+#if defined(__SANITIZE_THREAD__)
+#define ZE4_TELL_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZE4_TELL_TSAN 1
+#endif
+#endif
+
+#if defined(ZE4_TELL_TSAN)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace {
+
+// QThread::wait meets the ending thread inside Qt, which is not built with
+// ThreadSanitizer, so the tool cannot see that everything run() did comes
+// before what the waiter does next (destroying the object among it). run()
+// releases on the thread's address as its last step; each wait that saw
+// the end acquires it.
+#if defined(ZE4_TELL_TSAN)
+void TellEnded(const Thread* thread) { __tsan_release(const_cast<Thread*>(thread)); }
+bool TellJoined(const Thread* thread, bool finished) {
+  if (finished) __tsan_acquire(const_cast<Thread*>(thread));
+  return finished;
+}
+#else
+void TellEnded(const Thread*) {}
+bool TellJoined(const Thread*, bool finished) { return finished; }
+#endif
 
 // QThreadStorage deletes each thread's ThreadInfo when that thread ends.
 QThreadStorage<ThreadInfo*>& InfoStorage() {
@@ -31,7 +59,7 @@ Thread::~Thread() {
   // The last guard: the running flag drops before run() has released the
   // semaphore and returned, so wait for the thread itself. A subclass is
   // already destroyed here, which is why owners stop and wait first.
-  if (QThread::currentThread() != this) QThread::wait();
+  if (QThread::currentThread() != this) TellJoined(this, QThread::wait());
 }
 
 void Thread::Start(QThread::Priority priority) {
@@ -46,18 +74,18 @@ void Thread::Stop(bool waitAndDelete) {
   // Deleting runs the subclass's destructor first; if Do() were still
   // running it would run on a half-destroyed object. So wait for the thread
   // itself, however long its work takes to notice the request.
-  if (QThread::currentThread() != this) QThread::wait();
+  if (QThread::currentThread() != this) TellJoined(this, QThread::wait());
   delete this;
 }
 
 bool Thread::StopAndWait(bool waitAndDelete) {
   Stop(waitAndDelete);
   if (waitAndDelete) return true;
-  return QThread::wait(10000);
+  return TellJoined(this, QThread::wait(10000));
 }
 
 bool Thread::Wait(int ms) {
-  return ms < 0 ? QThread::wait() : QThread::wait(static_cast<unsigned long>(ms));
+  return TellJoined(this, ms < 0 ? QThread::wait() : QThread::wait(static_cast<unsigned long>(ms)));
 }
 
 void Thread::MSleep(int ms) { ::MSleep(ms); }
@@ -75,6 +103,7 @@ void Thread::run() {
   info = nullptr;
   running.store(0);
   if (semaphore) semaphore->release();
+  TellEnded(this);
 }
 
 ThreadInfo* CurrentThreadInfo() {

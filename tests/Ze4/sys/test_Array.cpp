@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <thread>
+
 #include "Ze4/sys/Array.h"
 #include "tests/TestRegistry.h"
 
@@ -16,17 +18,18 @@ struct Tracked {
 };
 QVector<int>* Tracked::deleted = nullptr;
 
-// Holds a mutex on another thread until released.
+// Holds a mutex on another thread until released. A std::thread, because
+// ThreadSanitizer sees its join, and QThread::wait ends inside Qt, where it
+// does not look.
 class HeldElsewhere {
  public:
   explicit HeldElsewhere(QMutex* mutex)
-      : holder(QThread::create([this, mutex] {
+      : holder([this, mutex] {
           mutex->lock();
           held.release();
           release.acquire();
           mutex->unlock();
-        })) {
-    holder->start();
+        }) {
     held.acquire();
   }
   ~HeldElsewhere() { Release(); }
@@ -38,13 +41,13 @@ class HeldElsewhere {
   // Lets the other thread unlock and waits until it has.
   void Release() {
     LetGo();
-    holder->wait();
+    if (holder.joinable()) holder.join();
   }
 
  private:
   QSemaphore held, release;
   bool letGo = false;
-  std::unique_ptr<QThread> holder;
+  std::thread holder;
 };
 }  // namespace
 
@@ -142,16 +145,14 @@ class TestArray : public QObject {
   void concurrentAddsGetDistinctIndexes() {
     ArrayR<int> indexes;
     ArrayR<int> values;
-    QVector<QThread*> threads;
+    // std::thread, so that ThreadSanitizer sees the joins that order the
+    // checks below after every Add.
+    std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-      threads << QThread::create([&] {
+      threads.emplace_back([&] {
         for (int i = 0; i < 500; ++i) indexes.Add(values.Add(i));
       });
-    for (QThread* t : threads) t->start();
-    for (QThread* t : threads) {
-      t->wait();
-      delete t;
-    }
+    for (std::thread& t : threads) t.join();
     QCOMPARE(values.Count(), 2000);
     QVector<int> seen = indexes;
     std::sort(seen.begin(), seen.end());
