@@ -128,7 +128,9 @@ Error QtImgEngine::LoadFile(const String& path, Image* image, const Size* wanted
 Error QtImgEngine::LoadBuffer(const ByteArray& bytes, Image* image, const Size* wanted) {
   QByteArray data(bytes);
   QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadWrite);
+  // Read-only: a decoder seeking past the end of a writable buffer would pad it
+  // with zeros, so a small damaged file could cost gigabytes.
+  buffer.open(QIODevice::ReadOnly);
   Error e = Decode(&buffer, image, wanted, 0, String());
   buffer.close();
   return e;
