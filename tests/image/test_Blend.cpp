@@ -3,6 +3,7 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <set>
+#include <thread>
 
 #include "image/Blend.h"
 #include "image/Image.h"
@@ -76,10 +77,12 @@ std::unique_ptr<Image> PairGrid(bool layer) {
 
 // Blends a big pattern with Interpolate on a thread of its own; the start is
 // held until both threads are ready, so that both ask for the table at once.
-class InterpolateRun : public QThread {
+// Run on a std::thread, whose join ThreadSanitizer sees; QThread::wait ends
+// inside Qt, where it does not look.
+class InterpolateRun {
  public:
   InterpolateRun(QSemaphore* ready, QSemaphore* go) : ready(ready), go(go) {}
-  void run() override {
+  void Run() {
     ready->release();
     go->acquire();
     result = a->BlendInterpolate(nullptr, b.get(), nullptr);
@@ -114,12 +117,12 @@ class TestBlend : public QObject {
 void TestBlend::TwoThreadsInterpolateAtOnce() {
   QSemaphore ready, go;
   InterpolateRun one(&ready, &go), two(&ready, &go);
-  one.start();
-  two.start();
+  std::thread first([&one] { one.Run(); });
+  std::thread second([&two] { two.Run(); });
   ready.acquire(2);
   go.release(2);
-  one.wait();
-  two.wait();
+  first.join();
+  second.join();
   QVERIFY(one.result.Check());
   QVERIFY(two.result.Check());
   // Interpolate is symmetric and both threads blended the same pair of patterns.
