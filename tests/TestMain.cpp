@@ -107,6 +107,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "FAILED: %s\n", entry.name);
     }
   }
+#if defined(ZE4_TEST_APPLICATION)
+  // As the program does at its end: what the tests left posted is delivered or
+  // dropped, so a class run on its own leaves no event behind.
+  DispatchPosted(&app, true);
+#endif
   if (ran == 0) {
     std::fprintf(stderr, "no test class ran\n");
     return 1;

@@ -7,6 +7,7 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Clock.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
@@ -113,7 +114,7 @@ void TraceTime(const char* text) {
   const qint32 now = System::ElapsedMs();
   const String line = String(QString("%1(%2)*:\t%3")
                                  .arg(now)
-                                 .arg(qint64(now) - qint64(lastTraceMs))
+                                 .arg(MsBetween(lastTraceMs, now))
                                  .arg(QString::fromUtf8(text ? text : "")));
   if (Application* application = Application::Get())
     PostEvn(new EvnGeneric(DebugLog::GenericTraceTime, line), application);

@@ -140,10 +140,20 @@ class TestDebugLog : public QObject {
     QVERIFY(!app.Log().Text().contains("after removal"));
   }
 
-  // A timing line says how long ago the previous one was taken.
+  // A timing line says how long ago the previous one was taken, also when
+  // the program clock's 32-bit count wrapped between the two.
+  void traceTimeTellsTheTimeSinceTheLastTrace_data() {
+    QTest::addColumn<qint64>("startMs");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << qint64(1000) << QString("1040(40)*:\tsecond");
+    QTest::newRow("across the wrap") << (qint64(1) << 32) - 20 << QString("20(40)*:\tsecond");
+  }
+
   void traceTimeTellsTheTimeSinceTheLastTrace() {
+    QFETCH(qint64, startMs);
+    QFETCH(QString, expected);
     System system;
-    qint64 nanos = 1000000000;
+    qint64 nanos = startMs * 1000000;
     system.SetClockSource([&nanos] { return nanos; });
     Application& app = *testapp::Shared();
     TraceTime("first");
@@ -161,7 +171,7 @@ class TestDebugLog : public QObject {
     }
     DrainQueue();
     QCOMPARE(lines.size(), 2);
-    QCOMPARE(lines[1], QString("1040(40)*:\tsecond"));
+    QCOMPARE(lines[1], expected);
   }
 };
 
