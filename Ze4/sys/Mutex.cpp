@@ -1,16 +1,5 @@
 #include "Ze4/sys/Mutex.h"
-
-#if defined(__SANITIZE_THREAD__)
-#define ZE4_TELL_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZE4_TELL_TSAN 1
-#endif
-#endif
-
-#if defined(ZE4_TELL_TSAN)
-#include <sanitizer/tsan_interface.h>
-#endif
+#include "Ze4/sys/TsanAnnotations.h"
 
 namespace {
 

@@ -1,18 +1,7 @@
 #include "Ze4/sys/Thread.h"
+#include "Ze4/sys/TsanAnnotations.h"
 
 #include <QtCore/QThreadStorage>
-
-#if defined(__SANITIZE_THREAD__)
-#define ZE4_TELL_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZE4_TELL_TSAN 1
-#endif
-#endif
-
-#if defined(ZE4_TELL_TSAN)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 namespace {
 
