@@ -10,6 +10,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
+#include "tests/Ze4/win/DispatchTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
 
 using namespace queuetest;
@@ -28,28 +29,12 @@ class CountingFunctor : public Functor {
 };
 }  // namespace
 
-class TestDispatcher : public QObject {
+class TestDispatcher : public QObject, private DispatchFixture {
   Q_OBJECT
 
-  std::unique_ptr<ManualClock> clock;
-  std::unique_ptr<testapp::FreshApp> fresh;
-  Application* app = nullptr;
-
  private slots:
-  void init() {
-    DrainQueue();
-    TestEvn::DeadLog().clear();
-    clock.reset(new ManualClock);
-    clock->SetMs(5000);
-    fresh.reset(new testapp::FreshApp);
-    app = &fresh->App();
-  }
-  void cleanup() {
-    DrainQueue();
-    fresh.reset();
-    app = nullptr;
-    clock.reset();
-  }
+  void init() { SetUpDispatch(); }
+  void cleanup() { TearDownDispatch(); }
 
   void deliversWhenDue_data() {
     QTest::addColumn<qint64>("delay");

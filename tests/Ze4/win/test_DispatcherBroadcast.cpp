@@ -6,6 +6,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
+#include "tests/Ze4/win/DispatchTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
 
 using namespace queuetest;
@@ -13,28 +14,12 @@ using namespace queuetest;
 // Broadcast copies of two events whose records lie interleaved in the queue:
 // each event lives until its last copy is delivered, wherever that copy lies
 // and whenever it falls due, and dies once.
-class TestDispatcherBroadcast : public QObject {
+class TestDispatcherBroadcast : public QObject, private DispatchFixture {
   Q_OBJECT
 
-  std::unique_ptr<ManualClock> clock;
-  std::unique_ptr<testapp::FreshApp> fresh;
-  Application* app = nullptr;
-
  private slots:
-  void init() {
-    DrainQueue();
-    TestEvn::DeadLog().clear();
-    clock.reset(new ManualClock);
-    clock->SetMs(5000);
-    fresh.reset(new testapp::FreshApp);
-    app = &fresh->App();
-  }
-  void cleanup() {
-    DrainQueue();
-    fresh.reset();
-    app = nullptr;
-    clock.reset();
-  }
+  void init() { SetUpDispatch(); }
+  void cleanup() { TearDownDispatch(); }
 
   // Records: the event's letter and the receiver's number, "+" when the copy
   // falls due 100 ms later. The logs list each delivery the same way and
