@@ -15,10 +15,13 @@
 
 namespace {
 
-// Pictures above this many pixels are decoded only at a wanted size: a few
-// header bytes may announce millions of pixels, and the fuzzer's time is
-// better spent on the decoding paths than on filling memory.
+// A few header bytes may announce millions of pixels, which every decoder but
+// JPEG's fills row by row before Qt scales them down to a wanted size: a
+// second per input spent on filling memory, not on the decoding paths. Such
+// pictures are left out, except JPEGs at a wanted size, which libjpeg decodes
+// at a fraction of their size.
 constexpr qint64 kMaxFullPixels = qint64(1) << 20;
+constexpr qint64 kMaxScaledJpegPixels = qint64(1) << 26;
 
 bool SamePixels(const Image& a, const Image& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format()) return false;
@@ -54,8 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     QBuffer probe(&bytes);
     probe.open(QIODevice::ReadOnly);
-    const QSize announced = QImageReader(&probe).size();
-    if (!wantedPtr && qint64(announced.width()) * announced.height() > kMaxFullPixels) return 0;
+    QImageReader reader(&probe);
+    const QSize announced = reader.size();
+    const bool scaledJpeg = wantedPtr && reader.format() == "jpeg";
+    const qint64 pixels = qint64(announced.width()) * announced.height();
+    if (pixels > (scaledJpeg ? kMaxScaledJpegPixels : kMaxFullPixels)) return 0;
   }
 
   Image image(ImgGeometry(0, 0, channels));

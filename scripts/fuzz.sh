@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a while.
-# Usage: scripts/fuzz.sh [seconds] [-j N] [target...]
+# Usage: scripts/fuzz.sh [seconds | --replay | --merge] [-j N] [target...]
 #   seconds   run time per target (default 60)
+#   --replay  run every input of fuzz/corpus/<name>/ once and stop: the same
+#             inputs every time, which is what the test suite runs
+#   --merge   fold the inputs an earlier run found into fuzz/corpus/<name>/,
+#             keeping only those that add coverage
 #   -j N      run N targets at the same time (default 1)
 #   target    only these targets (names as fuzz/fuzz_<name>.cpp, with or without "fuzz_")
 # The build folder is ${ZE4_FUZZ_BUILD:-build-fuzz} under the repository. Each
@@ -12,12 +16,15 @@ set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=60
+mode=fuzz
 jobs=1
 only=()
 while [ $# -gt 0 ]; do
   case "$1" in
     -j) jobs="${2:?-j needs a number}"; shift 2 ;;
     -j*) jobs="${1#-j}"; shift ;;
+    --replay) mode=replay; shift ;;
+    --merge) mode=merge; shift ;;
     [0-9]*) seconds="$1"; shift ;;
     *) only+=("${1#fuzz_}"); shift ;;
   esac
@@ -72,20 +79,37 @@ run_one() {
   local work="$out/$name/corpus"
   local artifacts="$out/$name/artifacts/"
   local log="$out/$name/log.txt"
-  mkdir -p "$work" "$artifacts"
-  local seeds=()
-  [ -d "$root/fuzz/corpus/$name" ] && seeds+=("$root/fuzz/corpus/$name")
+  local seeds="$root/fuzz/corpus/$name"
+  mkdir -p "$work" "$artifacts" "$seeds"
   local dict=()
   [ -f "$root/fuzz/$name.dict" ] && dict+=("-dict=$root/fuzz/$name.dict")
-  "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$artifacts" "${dict[@]}" "$work" "${seeds[@]}" >"$log" 2>&1
-  local rc=$?
+  local rc
+  case "$mode" in
+    replay)
+      # Only the checked-in inputs, each once: a result that does not depend
+      # on the machine's speed or on luck.
+      "$exe" -runs=0 -timeout=60 -rss_limit_mb=2048 -artifact_prefix="$artifacts" \
+        "$seeds" >"$log" 2>&1
+      rc=$? ;;
+    merge)
+      "$exe" -merge=1 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts" \
+        "$seeds" "$work" >"$log" 2>&1
+      rc=$? ;;
+    *)
+      "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$artifacts" "${dict[@]}" "$work" "$seeds" >"$log" 2>&1
+      rc=$? ;;
+  esac
   local found
   found="$(ls -t "$artifacts" 2>/dev/null | head -n 1)"
   if [ $rc -eq 0 ] && [ -z "$found" ]; then
     local runs
     runs="$(grep -o 'Done [0-9]* runs' "$log" | tail -n 1)"
-    echo "ok      fuzz_$name (${runs:-no run count}, corpus $(ls "$work" | wc -l))" >"$out/$name.result"
+    case "$mode" in
+      replay) echo "ok      fuzz_$name ($(ls "$seeds" | wc -l) inputs replayed)" >"$out/$name.result" ;;
+      merge) echo "ok      fuzz_$name (fuzz/corpus/$name holds $(ls "$seeds" | wc -l) inputs)" >"$out/$name.result" ;;
+      *) echo "ok      fuzz_$name (${runs:-no run count}, corpus $(ls "$work" | wc -l))" >"$out/$name.result" ;;
+    esac
   elif [ -n "$found" ]; then
     echo "FAILED  fuzz_$name: $artifacts$found (log $log)" >"$out/$name.result"
   else

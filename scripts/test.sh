@@ -2,7 +2,8 @@
 # Installs what is missing and runs the whole test suite headless, twice:
 #   1. built with AddressSanitizer and UndefinedBehaviorSanitizer (build-test),
 #   2. optimised, in the folder scripts/run.sh builds the program in (build);
-# then each fuzz target for a short while, when scripts/fuzz.sh is there.
+# in both, every fuzz target runs once over its checked-in inputs (the CTest
+# entries fuzz_<name>.replay), a fixed set, so the result never depends on luck.
 # Every test class is its own CTest entry, so ctest -j spreads them over the
 # cores. Prints one summary line per build; exits 1 when anything failed.
 set -uo pipefail
@@ -52,16 +53,6 @@ suite "sanitizers (gcc, Debug, ASan+UBSan)" build-test \
 # benchmarks here: neither script reconfigures the other's build.
 suite "optimised (gcc, Release)" build \
   -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
-
-if [ -f scripts/fuzz.sh ]; then
-  start=$(date +%s)
-  if bash scripts/fuzz.sh 15; then
-    summary+=("fuzz targets: no findings; $(($(date +%s) - start)) s")
-  else
-    summary+=("fuzz targets: FAILED; $(($(date +%s) - start)) s")
-    failed=1
-  fi
-fi
 
 echo
 echo "==== Summary"
