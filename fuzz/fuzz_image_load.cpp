@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZE4_FUZZ_CHECK(image.Format() == expectChannels, "the image keeps its channels");
   ZE4_FUZZ_CHECK(image.Width() >= 1 && image.Height() >= 1 && image.Bits(), "a loaded image has pixels");
   if (wantedPtr && wanted.x > 0)
-    ZE4_FUZZ_CHECK(image.Width() <= wanted.x && image.Height() <= wanted.y ||
-                       image.Width() <= wanted.y && image.Height() <= wanted.x,
+    ZE4_FUZZ_CHECK((image.Width() <= wanted.x && image.Height() <= wanted.y) ||
+                       (image.Width() <= wanted.y && image.Height() <= wanted.x),
                    "a fitted picture fits the wanted size");
   // Every pixel is readable.
   quint32 sum = 0;

@@ -21,8 +21,7 @@ class CloudParms : public Parameters {
 
   // The parameters every request of the game starts from, with the extra
   // text in the descriptor; the detailed form also asks for the account
-  // values. The game's application code defines these two: they read its
-  // options and its run counters, which this layer cannot see.
+  // values. Both read the game's options and its run counters.
   static void InitForApp(CloudParms& parms, const String& extra);
   static void InitForAppDetailed(CloudParms& parms, const String& extra);
 
