@@ -17,11 +17,13 @@ set(ZE4_PCH_HEADERS
   <atomic>
 )
 
-# ze4_library(<target> [SUBDIRS <folders...>] DEPS <libs...>)
+# ze4_library(<target> [SUBDIRS <folders...>] [EXCLUDE <files...>] DEPS <libs...>)
 # One folder, one static library; its sources are every .cpp/.h in the folder
 # and in the sub-folders named, which arrange a large library by subsystem.
+# EXCLUDE names files of the folder that belong to another target (the
+# program entry).
 function(ze4_library target)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;EXCLUDE;DEPS" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(sub IN LISTS ARG_SUBDIRS)
@@ -29,6 +31,9 @@ function(ze4_library target)
     list(APPEND header_patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
   endforeach()
   file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(NOT sources)
     # A folder whose first code has not arrived yet.
     add_library(${target} INTERFACE)
@@ -37,6 +42,9 @@ function(ze4_library target)
     return()
   endif()
   file(GLOB headers CONFIGURE_DEPENDS ${header_patterns})
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM headers ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   add_library(${target} STATIC ${sources} ${headers})
   # As for the tests below: a new header with Q_OBJECT would otherwise never
   # get its moc in an existing build folder.
