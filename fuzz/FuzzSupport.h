@@ -18,7 +18,9 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 
 #include "Ze4/sys/Error.h"
@@ -121,6 +123,19 @@ class Input {
 };
 
 // A check of the target's own: a broken round trip is a finding like a crash.
+// A path for the named file in a folder of the run's own, removed at the end.
+inline QString TempPath(const QString& name) {
+  static QTemporaryDir folder;
+  return folder.filePath(name);
+}
+
+// Writes the bytes as the whole file; false when they could not all be written.
+inline bool WriteInput(const QString& path, const QByteArray& bytes) {
+  QFile raw(path);
+  if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return raw.write(bytes) == bytes.size();
+}
+
 #define ZE4_FUZZ_CHECK(cond, what)                                              \
   do {                                                                         \
     if (!(cond)) {                                                             \

@@ -4,7 +4,6 @@
 // to the same table, and every look-up in it stays inside the pool.
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 #include "Ze4/win/shell/Dix.h"
 #include "Ze4/win/shell/Translator.h"
@@ -31,17 +30,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
   ze4fuzz::Input in(data, size);
   const uint8_t mode = in.Byte();
   const ByteArray key = (mode & 1) ? DixKey() : ByteArray();
-  const QString path = folder.filePath("in.dix");
-  const QString copyPath = folder.filePath("again.dix");
-  {
-    QFile raw(path);
-    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    raw.write(in.RestBytes());
-  }
+  const QString path = ze4fuzz::TempPath("in.dix");
+  const QString copyPath = ze4fuzz::TempPath("again.dix");
+  if (!ze4fuzz::WriteInput(path, in.RestBytes())) return 0;
 
   Translator table;
   table.Add(String("before"), 1);

@@ -5,7 +5,6 @@
 // through the cipher must see what a plain file of the deciphered bytes holds.
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 #include "Ze4/sys/FileEncr.h"
 #include "fuzz/FuzzSupport.h"
@@ -49,7 +48,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
   ze4fuzz::Input in(data, size);
   const uint8_t head = in.Byte();
   const int keyLength = head & 0x0f;
@@ -60,14 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const qint64 start = in.Byte();
   const QByteArray stored = in.RestBytes();
 
-  const QString path = folder.filePath("stored.bin");
-  const QString copyPath = folder.filePath("again.bin");
-  const QString plainPath = folder.filePath("plain.bin");
-  {
-    QFile raw(path);
-    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    raw.write(stored);
-  }
+  const QString path = ze4fuzz::TempPath("stored.bin");
+  const QString copyPath = ze4fuzz::TempPath("again.bin");
+  const QString plainPath = ze4fuzz::TempPath("plain.bin");
+  if (!ze4fuzz::WriteInput(path, stored)) return 0;
 
   QByteArray plain;
   {
@@ -109,11 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // Typed reads through the cipher see the deciphered bytes.
-  {
-    QFile raw(plainPath);
-    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    raw.write(plain);
-  }
+  if (!ze4fuzz::WriteInput(plainPath, plain)) return 0;
   FileEncr enciphered(path, key, plainPrefix);
   File plainFile(plainPath);
   const bool little = head & 0x10;

@@ -5,7 +5,6 @@
 // values: what the framework writes it reads back unchanged.
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QVector>
 
 #include "Ze4/sys/File.h"
@@ -199,19 +198,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
   if (size < 1) return 0;
   const QByteArray input = ze4fuzz::Bytes(data, size);
   const QByteArray script = input.left(kScriptLength);
   const QByteArray content = input.mid(kScriptLength);
   const bool little = (quint8(script[0]) & 1) != 0;
-  const QString path = folder.filePath("typed.bin");
-  const QString copyPath = folder.filePath("again.bin");
-  {
-    QFile raw(path);
-    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    raw.write(content);
-  }
+  const QString path = ze4fuzz::TempPath("typed.bin");
+  const QString copyPath = ze4fuzz::TempPath("again.bin");
+  if (!ze4fuzz::WriteInput(path, content)) return 0;
 
   QVector<Item> read;
   {

@@ -6,7 +6,6 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
 
 #include "image/Image.h"
@@ -39,7 +38,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
   ze4fuzz::Input in(data, size);
   const uint8_t mode = in.Byte();
   const uint8_t side = in.Byte();
@@ -62,17 +60,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool scaledJpeg = wantedPtr && reader.format() == "jpeg";
     const qint64 pixels = qint64(announced.width()) * announced.height();
     if (pixels > (scaledJpeg ? kMaxScaledJpegPixels : kMaxFullPixels)) return 0;
+    // Covering a box with a long thin picture enlarges it as much: a 2 x 65535
+    // picture covering 57 x 20 is 57 x 1.9 million pixels.
+    if (wantedPtr && wanted.x < 0 && pixels > 0) {
+      const double scale = qMax(double(-wanted.x) / announced.width(), double(-wanted.y) / announced.height());
+      if (scale * scale * double(pixels) > double(kMaxFullPixels)) return 0;
+    }
   }
 
   Image image(ImgGeometry(0, 0, channels));
   Error e;
   if (fromFile) {
-    const QString path = folder.filePath("in.jpg");
-    QFile raw(path);
-    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    raw.write(bytes);
-    raw.close();
-    e = image.Load(String(path), wantedPtr);
+    const QString path = ze4fuzz::TempPath("in.jpg");
+    if (!ze4fuzz::WriteInput(path, bytes)) return 0;
+        e = image.Load(String(path), wantedPtr);
   } else {
     e = image.LoadFromBuffer(ByteArray(bytes), wantedPtr);
   }

@@ -7,7 +7,6 @@
 // justify.
 
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
 
 #include "Ze4/sys/File.h"
 #include "image/Image.h"
@@ -19,7 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
   ze4fuzz::Input in(data, size);
   const uint8_t mode = in.Byte();
   const QByteArray rest = in.RestBytes();
@@ -27,12 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray tail = lineEnd < 0 ? rest : rest.left(lineEnd);
   const QByteArray container = lineEnd < 0 ? QByteArray() : rest.mid(lineEnd + 1);
   // A path of the container's own may not hold "::".
-  const QString path = folder.filePath("container.bin");
-  {
-    QFile raw(path);
-    if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
-    raw.write(container);
-  }
+  const QString path = ze4fuzz::TempPath("container.bin");
+  if (!ze4fuzz::WriteInput(path, container)) return 0;
   const String spec(QString("::") + path + QString::fromLatin1(tail));
   const ::Size wanted(16, 16);
   static const int channelChoices[] = {1, 3, 4, 0};

@@ -6,7 +6,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
 
 #include "Ze4/sys/StoredLiteral.h"
 #include "Ze4/sys/TextScrambler.h"
@@ -23,11 +22,6 @@ bool PlainKey(const QString& key) {
   return plain.match(key).hasMatch();
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile raw(path);
-  if (!raw.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  return raw.write(bytes) == bytes.size();
-}
 
 }  // namespace
 
@@ -37,15 +31,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
   // Qt keeps parsed INI files by path and may not notice a file rewritten
   // within the same second: every input gets names of its own.
   static int run = 0;
   ++run;
-  const QString path = folder.filePath(QString("in%1.ini").arg(run));
-  const QString copyPath = folder.filePath(QString("copy%1.ini").arg(run));
+  const QString path = ze4fuzz::TempPath(QString("in%1.ini").arg(run));
+  const QString copyPath = ze4fuzz::TempPath(QString("copy%1.ini").arg(run));
   const QByteArray bytes = ze4fuzz::Bytes(data, size);
-  if (!WriteFile(path, bytes)) return 0;
+  if (!ze4fuzz::WriteInput(path, bytes)) return 0;
 
   QStringList keys;
   QStringList texts;
@@ -88,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The same bytes as the developer marker file.
-  const QString documents = folder.filePath(QString("docs%1").arg(run));
+  const QString documents = ze4fuzz::TempPath(QString("docs%1").arg(run));
   QDir().mkpath(documents);
-  WriteFile(documents + "/" + UnscrambleLiteral(StoredLiterals::DeveloperMarkerFile), bytes);
+  ze4fuzz::WriteInput(documents + "/" + UnscrambleLiteral(StoredLiterals::DeveloperMarkerFile), bytes);
   DeveloperMarker marker;
   HasDeveloperMarker(marker, String(documents));
   QDir(documents).removeRecursively();

@@ -1,6 +1,7 @@
 #include "Ze4/obj/PostQueue.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/FrameworkParms.h"
@@ -295,5 +296,19 @@ void CancelPostedOfKind(quint32 kind) {
       // The destructor clears the other records that hold the event.
       delete event;
     }
+  }
+}
+
+void DiscardQueue() {
+  MutexLocker lock(QueueLock(), "DiscardQueue");
+  // A broadcast's event sits in many records: free it once.
+  QSet<Evn*> events;
+  while (QueueCount() > 0) {
+    if (Evn* event = QueueRecordAt(0)->event) events.insert(event);
+    QueueRemoveAt(0);
+  }
+  for (Evn* event : events) {
+    event->flags &= ~(Evn::Dispatching | Evn::Queued);
+    delete event;
   }
 }

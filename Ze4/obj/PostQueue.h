@@ -80,6 +80,9 @@ int QueueHolders(const Evn* event);
 // Takes the event and the target from a queued record; the dispatcher drops
 // the emptied record. The one way besides removal to take a record's event.
 void QueueClearRecord(QueueRecord* record);
+// Removes every record and frees each event they held once, for when nothing
+// can be delivered any more (the end of the run, a test's end).
+void DiscardQueue();
 
 // Queues one delivery of the event to the target after the delay. A null
 // target makes a record that the dispatcher drops.

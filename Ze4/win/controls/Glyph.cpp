@@ -2,6 +2,7 @@
 
 #include <QtGui/QTransform>
 
+#include "Ze4/sys/Clock.h"
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/Painter.h"
@@ -257,10 +258,12 @@ void GlyphCache::Evict(const String& keep) {
   while (entries.size() >= Limit) {
     // Oldest use first, ties to the first name; the glyph just stored stays,
     // or a full cache would drop it again at once.
+    // Ages from now, so that uses on either side of the clock's wrap compare.
+    const qint32 at = now();
     auto victim = entries.end();
     for (auto it = entries.begin(); it != entries.end(); ++it) {
       if (it.key() == keep) continue;
-      if (victim == entries.end() || it->lastUse < victim->lastUse) victim = it;
+      if (victim == entries.end() || MsBetween(it->lastUse, at) > MsBetween(victim->lastUse, at)) victim = it;
     }
     if (victim == entries.end()) return;
     entries.erase(victim);

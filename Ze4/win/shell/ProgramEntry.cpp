@@ -1,6 +1,5 @@
 #include "Ze4/win/shell/ProgramEntry.h"
 
-#include <QtCore/QSet>
 #include <memory>
 
 #include "Ze4/obj/Broadcast.h"
@@ -56,21 +55,6 @@ int RunApplication(Application& application) {
 }
 
 namespace {
-// Frees what is still queued once nothing can be delivered any more: the
-// records of a run that stopped early, and what the last drain posted.
-void DiscardQueue() {
-  MutexLocker lock(QueueLock(), "DiscardQueue");
-  QSet<Evn*> events;
-  while (QueueCount() > 0) {
-    if (Evn* event = QueueRecordAt(0)->event) events.insert(event);
-    QueueRemoveAt(0);
-  }
-  for (Evn* event : events) {
-    event->flags &= ~(Evn::Dispatching | Evn::Queued);
-    delete event;
-  }
-}
-
 void AnnounceTermination() {
   EvnTerminatingApp terminating;
   BroadcastEvn(terminating);

@@ -2,7 +2,6 @@
 // Shared pieces of the queue, broadcast and dispatcher tests: an event that
 // reports its death, a receiver that logs what reaches it, and a queue drain.
 
-#include <QtCore/QSet>
 #include <QtCore/QVector>
 #include <atomic>
 #include <functional>
@@ -100,18 +99,7 @@ inline int RecordsOf(const Evn* event) {
 }
 
 // Frees every record and every event still queued, so each test starts empty.
-inline void DrainQueue() {
-  MutexLocker lock(QueueLock());
-  QSet<Evn*> events;
-  while (QueueCount() > 0) {
-    if (Evn* event = QueueRecordAt(0)->event) events.insert(event);
-    QueueRemoveAt(0);
-  }
-  for (Evn* event : events) {
-    event->flags &= ~(Evn::Dispatching | Evn::Queued);
-    delete event;
-  }
-}
+inline void DrainQueue() { DiscardQueue(); }
 
 // A System whose clock the test sets by hand.
 struct ManualClock {

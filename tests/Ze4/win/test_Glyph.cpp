@@ -3,6 +3,8 @@
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
+#include <limits>
+
 #include "Ze4/win/controls/Glyph.h"
 #include "Ze4/win/controls/Painter.h"
 #include "tests/TestFiles.h"
@@ -32,6 +34,8 @@ QString PathText(const QPainterPath& path) {
 
 qint32 fakeNow = 0;
 qint32 FakeClock() { return fakeNow; }
+// The program clock's 32-bit count wraps; so does the fake one.
+void Tick() { fakeNow = qint32(quint32(fakeNow) + 1u); }
 
 const char* const ArrowFile = "<svg><path d=\"M 5,9 0,4 H 3 V 0 h 4 v 4 h 3 z\"/></svg>\n";
 
@@ -138,24 +142,32 @@ class TestGlyph : public QObject {
     QCOMPARE(g.PathCount(), 0);
   }
 
+  void CacheDropsLeastRecentlyUsed_data() {
+    QTest::addColumn<qint32>("start");
+    QTest::newRow("plain") << qint32(1000);
+    // The count passes from the largest value to the smallest while the
+    // cache fills: the glyphs used before the wrap are still the older ones.
+    QTest::newRow("across the clock's wrap") << qint32(std::numeric_limits<qint32>::max() - 50);
+  }
   void CacheDropsLeastRecentlyUsed() {
+    QFETCH(qint32, start);
     GlyphCache cache(&FakeClock);
-    fakeNow = 1000;
+    fakeNow = start;
     QTemporaryDir dir;
     ze4test::WriteFile(dir.filePath("g.svg"), ArrowFile);
     const String file(dir.filePath("g.svg"));
     GlyphCache::GlyphRef held;
     for (int i = 0; i < 99; ++i) {
-      ++fakeNow;
+      Tick();
       GlyphCache::GlyphRef g(new SvgGlyph(file, String()));
       if (i == 0) held = g;
       cache.Insert(String(QString("n%1").arg(i, 3, 10, QChar('0'))), g);
     }
     QCOMPARE(cache.Count(), 99);
     // n000 is the oldest, but used again; n001 is then the least recent.
-    ++fakeNow;
+    Tick();
     QVERIFY(cache.Find(String("n000")));
-    ++fakeNow;
+    Tick();
     cache.Insert(String("zz"), GlyphCache::GlyphRef(new SvgGlyph(file, String())));
     QCOMPARE(cache.Count(), 99);
     QVERIFY(cache.Holds(String("n000")));
@@ -167,7 +179,7 @@ class TestGlyph : public QObject {
     QCOMPARE(cache.Count(), 99);
     // A glyph someone still holds outlives its entry.
     for (int i = 0; i < 120; ++i) {
-      ++fakeNow;
+      Tick();
       cache.Insert(String(QString("m%1").arg(i)), GlyphCache::GlyphRef(new SvgGlyph(file, String())));
     }
     QVERIFY(!cache.Holds(String("n000")));
