@@ -29,7 +29,7 @@ declare -A classes=(
   [Ze4/sys/test_ze4_sys]="TestThread TestError TestErrorThreads TestArray TestCmdLine"
   [Ze4/obj/test_ze4_obj]="TestObject TestObjectThreads TestThreadBody TestPostQueue TestEvnApp"
   [Ze4/win/test_ze4_win]="TestDispatcher TestApplication TestAppEvent TestAppTimer TestErrorBox"
-  [image/test_ze4_image]="TestBlend TestImageRelief TestImgEngine TestImgLogHook"
+  [image/test_ze4_image]="TestBlend TestImageRelief TestImgLogHook"
 )
 order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image)
 

@@ -92,12 +92,13 @@ class TestEvn : public QObject {
   }
 
   void constructorsAndCopy() {
+    // Before the event, whose payload counts here when it dies.
+    int deaths = 0;
     Evn plain;
     QCOMPARE(plain.kind, Evn::evnKind.Value());
     QCOMPARE(plain.flags, 0u);
     Evn source(secondKind);
     source.SetPassOn();
-    int deaths = 0;
     source.SetPayload(new CountedFunctor(&deaths));
     {
       Evn copy(source);

@@ -195,22 +195,22 @@ class TestFileEncr : public QObject {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("ReadLine") << "ReadLine"
-                              << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+                              << QStringList{"first", QString::fromUtf8("s\xc3\xa9" "cond"), "third"};
     QTest::newRow("ReadLineUtf8") << "ReadLineUtf8"
-                                  << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+                                  << QStringList{"first", QString::fromUtf8("s\xc3\xa9" "cond"), "third"};
     QTest::newRow("ReadStreamLine") << "ReadStreamLine"
-                                    << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+                                    << QStringList{"first", QString::fromUtf8("s\xc3\xa9" "cond"), "third"};
     QTest::newRow("ReadAll") << "ReadAll"
-                             << QStringList{QString::fromUtf8("first\r\ns\xc3\xa9cond\nthird")};
+                             << QStringList{QString::fromUtf8("first\r\ns\xc3\xa9" "cond\nthird")};
     QTest::newRow("ReadLines") << "ReadLines"
-                               << QStringList{"first", QString::fromUtf8("s\xc3\xa9cond"), "third"};
+                               << QStringList{"first", QString::fromUtf8("s\xc3\xa9" "cond"), "third"};
   }
 
   void textReadsAreDeciphered() {
     QFETCH(QString, reader);
     QFETCH(QStringList, expected);
     const QString path = dir.filePath("lines.bin");
-    const QByteArray plain("first\r\ns\xc3\xa9cond\nthird");
+    const QByteArray plain("first\r\ns\xc3\xa9" "cond\nthird");
     WriteWhole(path, CountingKey(5), plain);
     QVERIFY(Raw(path) != plain);
     FileEncr f(path, CountingKey(5));

@@ -14,6 +14,7 @@
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/WantsStep.h"
 #include "Ze4/win/window/Window.h"
+#include "Ze4/sys/TsanAnnotations.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/obj/ProbeObject.h"
 #include "tests/Ze4/obj/QueueTestKit.h"
@@ -333,6 +334,11 @@ class TestAppTimer : public QObject {
     QTest::newRow("file from a file") << false << true;
   }
   void fileDialogsStartInTheStartFolder() {
+#if defined(ZE4_TELL_TSAN)
+    // The dialog's file-system model hands its findings over from a thread
+    // of Qt's, through Qt's locks, which ThreadSanitizer cannot see.
+    QSKIP("Qt's file-system model thread is not instrumented");
+#endif
     QFETCH(bool, folderDialog);
     QFETCH(bool, startAtFile);
     FreshTimer fresh;

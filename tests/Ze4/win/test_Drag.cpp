@@ -123,8 +123,8 @@ class TestDrag : public QObject {
   // the focus, A's cursor, the grab, the move in its coordinates and the
   // Dragable; the next moves come to B; a left release there drops it.
   void dragMovesOnToTheWindowUnderThePointer() {
-    TwoWindows two;
     bool deleted = false;
+    TwoWindows two;
     two.a.setCursor(Qt::CrossCursor);
     two.App().StartDragableDrag(new Square(&two.a, Point(10, 10), &deleted));
     QCOMPARE(QWidget::mouseGrabber(), static_cast<QWidget*>(&two.a));
@@ -168,8 +168,8 @@ class TestDrag : public QObject {
   }
   void refusedMoveDropsWhereItCameFrom() {
     QFETCH(bool, intoOther);
-    TwoWindows two;
     bool deleted = false;
+    TwoWindows two;
     (intoOther ? two.b : two.a).refuse = true;
     two.App().StartDragableDrag(new Square(&two.a, Point(10, 10), &deleted));
     const QPoint to = intoOther ? two.OverB(QPoint(20, 30)) : QPoint(70, 80);
@@ -222,8 +222,9 @@ class TestDrag : public QObject {
   }
   void escapeEndsTheDrag() {
     QFETCH(bool, stopEscape);
-    TwoWindows two;
+    // Before the windows: a drag still running at their end deletes its item.
     bool deleted = false;
+    TwoWindows two;
     two.a.stopEscape = stopEscape;
     two.App().StartDragableDrag(new Square(&two.a, Point(10, 10), &deleted));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
