@@ -47,14 +47,16 @@ suite() {
   summary+=("$label: $counts; build $((built - start)) s, tests $((ended - built)) s")
 }
 
-# Clang for the sanitizer build: it compiles this code three times faster
-# than gcc with the sanitizers on, and its address sanitizer sees more.
+# Clang for both builds: with the sanitizers it compiles this code three
+# times faster than gcc, optimised twice as fast, which keeps a full run on a
+# small machine within its time.
 suite "sanitizers (clang, Debug, ASan+UBSan)" build-test \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF
 # The same options as scripts/run.sh, which builds only the program and the
 # benchmarks here: neither script reconfigures the other's build.
-suite "optimised (gcc, Release)" build \
+suite "optimised (clang, Release)" build \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
 
 echo

@@ -39,7 +39,7 @@ class Button : public TQControl<QPushButton> {
   Value GetValue() override;
   ~Button() override = default;
   // The text as it stands, without padding.
-  virtual void ShowText(const String& text);
+  void ShowText(const String& text) override;
 
   void SetIcon(const String& name, const Size& size, float scale);
 

@@ -578,7 +578,9 @@ void TestWPrms::copiesEveryField() {
   QCOMPARE(assigned.font, &someFont);
   QCOMPARE(assigned.variantSource, &someVariant);
 
-  assigned = assigned;
+  // Through a reference, as a self-assignment happens in real code.
+  const WPrms& same = assigned;
+  assigned = same;
   QCOMPARE(CompareWPrms(assigned, full).differ.join(", "), QString());
 }
 

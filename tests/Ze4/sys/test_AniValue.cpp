@@ -78,7 +78,9 @@ class TestAniValue : public QObject {
     QCOMPARE(copy.kind, qint32(AniValue::KindHsl));
     QCOMPARE(copy.AsHsl().lightness, 0.75f);
     QCOMPARE(assigned.AsHsl().saturation, 0.25f);
-    assigned = assigned;
+    // Through a reference, as a self-assignment happens in real code.
+    const AniValue& same = assigned;
+    assigned = same;
     QCOMPARE(assigned.AsHsl().hue, 0.5f);
 
     AniValue vector(Vector3F(4, 5, 6));

@@ -8,7 +8,7 @@
 #include "tests/Ze4/obj/ProbeObject.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/TestApp.h"
-#include "tests/Ze4/win/instance/RequestReply.h"
+#include "tests/Ze4/win/instance/InstancePair.h"
 
 namespace {
 
@@ -16,11 +16,6 @@ namespace {
 // after the start; a ClockScope starts at 5000 ms.
 constexpr qint64 kWrapMs = qint64(1) << 31;
 constexpr qint64 kScopeStartMs = 5000;
-
-String FreshKey() {
-  static int n = 0;
-  return String(QString("ze4-wrap-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n));
-}
 
 // One tick as a modal loop's timer gives it.
 void Tick(Application& app) {
@@ -57,14 +52,11 @@ class TestClockWrapShell : public QObject {
       clock.Advance(ms - at);
       at = ms;
     };
-    const String key = FreshKey();
-    SharedMemory running;
-    QVERIFY(running.MayStart(key, String(), String()));
-    SharedMemory starting;
-    starting.setKey(key);
-    QVERIFY(starting.Attach());
-    ProbeObject application;
-    application.onEvent = [](Evn& event) { return instancetest::ReplyToRequest(event, "take", nullptr); };
+    instancetest::InstancePair pair("ze4-wrap");
+    QVERIFY(pair.Open());
+    SharedMemory& running = pair.running;
+    SharedMemory& starting = pair.starting;
+    ProbeObject& application = pair.application;
 
     // The watch's mark is shared by the process; this look sets it 300 ms
     // before the wrap whatever earlier tests left.

@@ -9,16 +9,13 @@
 #include "Ze4/win/shell/SharedMemory.h"
 #include "Ze4/win/shell/VersionNumber.h"
 #include "tests/TestRegistry.h"
-#include "tests/Ze4/win/instance/RequestReply.h"
+#include "tests/Ze4/win/instance/InstancePair.h"
 #include "tests/Ze4/obj/ProbeObject.h"
 
 namespace {
 
 // A key no other test or run uses.
-String FreshKey() {
-  static int n = 0;
-  return String(QString("ze4-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(++n));
-}
+String FreshKey() { return instancetest::FreshKey("ze4-test"); }
 
 const quint8* Bytes(SharedMemory& memory) { return static_cast<const quint8*>(memory.constData()); }
 
@@ -327,14 +324,11 @@ class TestSingleInstance : public QObject {
   }
 
   void watchTakesOneRequestEvery500Ms() {
-    const String key = FreshKey();
-    SharedMemory running;
-    QVERIFY(running.MayStart(key, String(), String()));
-    SharedMemory starting;
-    starting.setKey(key);
-    QVERIFY(starting.Attach());
-    ProbeObject application;
-    application.onEvent = [](Evn& event) { return AnswerRequest(event, "take", nullptr); };
+    instancetest::InstancePair pair("ze4-test");
+    QVERIFY(pair.Open());
+    SharedMemory& running = pair.running;
+    SharedMemory& starting = pair.starting;
+    ProbeObject& application = pair.application;
     Advance(1000);
     running.Watch(&application);
     QVERIFY(starting.Request(1, String("one")));
