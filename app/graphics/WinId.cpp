@@ -8,29 +8,10 @@
 #include "app/options/UserOptions.h"
 
 namespace {
-DeskWindows* currentDesk = nullptr;
 std::atomic<AnimationStepper> animationStepper{nullptr};
 
 Point TopLeftOf(WinId id) { return id.ScreenRect().TopLeft(); }
 }  // namespace
-
-// ---- The desk's windows
-
-DeskWindows* DeskWindows::Current() { return currentDesk; }
-
-void DeskWindows::SetCurrent(DeskWindows* desk) { currentDesk = desk; }
-
-QWidget* DeskWindows::BoardWindow(WinId id) const {
-  if (!id.IsBoard() || size_t(~id.Value()) >= puzzleWindows.size()) return nullptr;
-  for (const Entry& entry : puzzleWindows)
-    if (entry.id == id) return entry.window.data();
-  return nullptr;
-}
-
-Rect ScreenRectOf(const QWidget* widget) {
-  if (!widget) return Rect();
-  return Rect(Point(widget->mapToGlobal(QPoint(0, 0))), Size(widget->width(), widget->height()));
-}
 
 // ---- WinId
 
