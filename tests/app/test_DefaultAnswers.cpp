@@ -1,10 +1,12 @@
 #include <QtCore/QFile>
+#include <QtGui/QImage>
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/win/controls/PainterGraphics.h"
+#include "Ze4/win/controls/Glyph.h"
 #include "Ze4/win/controls/Icon.h"
 #include "Ze4/win/window/Action.h"
 #include "Ze4/win/window/MessageBox.h"
@@ -176,7 +178,15 @@ class TestDefaultAnswers : public QObject {
       for (const QString& item : QString(query.icon).split('+')) {
         GraphicItem parsed;
         QVERIFY(ParseGraphicItem(String(item), parsed));
-        if (!QFile::exists(parsed.name)) missing << parsed.name;
+        if (!QFile::exists(parsed.name)) {
+          missing << parsed.name;
+        } else if (parsed.name.endsWith(".svg")) {
+          // A glyph is its path data; one the drawer cannot read shows nothing.
+          SvgGlyph glyph(parsed.name, String());
+          QVERIFY2(glyph.PathCount() == 1 && !glyph.PathAt(0)->isEmpty(), qPrintable(parsed.name));
+        } else {
+          QVERIFY2(!QImage(parsed.name).isNull(), qPrintable(parsed.name));
+        }
       }
     }
     QCOMPARE(missing, QSet<QString>{":/icons/x.png"});
