@@ -120,12 +120,13 @@ void KwApp::DefineApp(AppDefinition& definition) {
   definition.definitionFlags = AppDefinition::DefCommonDataShared;
   definition.option1 = true;
   definition.option2 = true;
-  definition.version.Set(5, 8, 5, 7);
+  definition.version.Set(TM_VERSION_MAJOR, TM_VERSION_MINOR, TM_VERSION_PATCH, TM_VERSION_TWEAK);
   definition.iconName = "kw256";
   definition.hostName = TM_SERVICE_HOST;
   definition.webHost = String(QUrl(QStringLiteral(TM_WEB_LINK)).host());
   definition.year = "2020";
-  definition.defaultsText = TM_VERSION_TEXT;
+  // The installation's defaults stay those of the release that made them.
+  definition.defaultsText = "5.2.4.5";
   definition.defaultsMask = 15;
   definition.productTitle = "Tesselmarquin 5";
   definition.editionCode = "DE5";

@@ -23,8 +23,10 @@ namespace apptest {
 
 #if defined(ZE4_TEST_KWAPP)
 using FreshWorldApp = kwtest::FreshKwApp;
+using WorldApp = kwtest::KwTestApp;
 #else
 using FreshWorldApp = testapp::FreshApp;
+using WorldApp = testapp::TestApp;
 #endif
 
 class SettingsWorld : public Object {
@@ -67,7 +69,7 @@ class SettingsWorld : public Object {
     if (!changed.control) changes << changed.id.Get();
   }
 
-  auto& App() { return fresh.App(); }
+  WorldApp& App() { return fresh.App(); }
   QSettings& User() { return *App().UserSettings(); }
   QSettings& Common() { return *App().CommonSettings(); }
 

@@ -22,7 +22,7 @@ class TestAppServices : public QObject {
       QCOMPARE(QString(dir.Path()), QString("/home/me"));
       dir.Set(String(folder));
     }
-    QCOMPARE(world.FileValue("LastDir/imagesForBkg").toString(), folder);
+    QCOMPARE(world.User().value("LastDir/imagesForBkg").toString(), folder);
     LastDir again(String("imagesForBkg"), String("/home/me"));
     QCOMPARE(QString(again.Path()), folder);
     QVERIFY(!again.IsChanged());
@@ -57,7 +57,7 @@ class TestAppServices : public QObject {
       LastDir dir(String("saveTexture"), String("/home/me"));
       dir.Set(String(expand(chosen)));
     }
-    QCOMPARE(world.FileValue("LastDir/saveTexture").toString(), expand(stored));
+    QCOMPARE(world.User().value("LastDir/saveTexture").toString(), expand(stored));
     LastDir again(String("saveTexture"), String("/home/me"));
     QCOMPARE(QString(again.Path()), expand(readBack));
   }
@@ -69,7 +69,7 @@ class TestAppServices : public QObject {
       dir.Set(String());
       QVERIFY(!dir.IsChanged());
     }
-    QVERIFY(!world.FileHas("LastDir/imgsRandom"));
+    QVERIFY(!world.User().contains("LastDir/imgsRandom"));
   }
 
   void puzzleExtensions_data() {

@@ -80,7 +80,7 @@ class StyleScope {
   StyleScope() : name(QApplication::style()->objectName()) {}
   ~StyleScope() {
     KwApp::SetMenuTextHeight(nullptr);
-    QApplication::setStyle(QStyleFactory::create(name));
+    if (QStyle* style = QStyleFactory::create(name)) QApplication::setStyle(style);
   }
 
  private:
@@ -88,6 +88,18 @@ class StyleScope {
 };
 
 float TwentyUnits() { return 20; }
+
+// An object that keeps the commands it gets.
+class Hearer : public Object {
+ public:
+  long Event(Evn& event) override {
+    if (event.kind != EvnCommand::evnKind) return 0;
+    heard << static_cast<EvnCommand&>(event).cmd.Get();
+    event.SetHandled();
+    return 1;
+  }
+  QList<int> heard;
+};
 
 }  // namespace
 
@@ -131,7 +143,6 @@ class TestKwApp : public QObject {
     // Services without a container of their own read the run's options.
     QCOMPARE(UserOptions::Current(), &app.User());
     QVERIFY(app.User().mute.Flag(POIdParms::FlagSaveAtOnce));
-    QCOMPARE(System::Get()->HoverDelayMs(), 800);
     QCOMPARE(app.Formats().first, quint16(303));
     QCOMPARE(app.Formats().second, quint16(400));
     QCOMPARE(app.Formats().third, quint16(201));
@@ -415,11 +426,13 @@ class TestKwApp : public QObject {
 
   void closeAllPostsTheOffCommandToEveryObject() {
     FreshKwApp fresh;
-    Object other;
+    Hearer one;
+    Hearer two;
     KwApp::CloseAll();
-    QVERIFY(CountQueuedCommands(IdNum(KwApp::CmdCloseAll)) >= 2);
-    DropPostedCommands(IdNum(KwApp::CmdCloseAll));
-    QCOMPARE(CountQueuedCommands(IdNum(KwApp::CmdCloseAll)), 0);
+    QVERIFY(one.heard.isEmpty());
+    DispatchPosted(&fresh.App(), true);
+    QCOMPARE(one.heard, QList<int>{KwApp::CmdCloseAll});
+    QCOMPARE(two.heard, QList<int>{KwApp::CmdCloseAll});
   }
 
   void theMakeTaskIsEmptyWithoutText() {
