@@ -21,6 +21,7 @@
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/MacroOpers.h"
+#include "app/graphics/Palette.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ KwApp::KwApp() : Application(&KwApp::DefineApp) {
 
 KwApp::~KwApp() {
   statusWindow.reset();
+  palette.reset();
   SetGameMacroOperHook(nullptr);
   if (UserOptions::Current() == &userOptions) UserOptions::SetCurrent(nullptr);
   if (theApp == this) theApp = nullptr;
@@ -171,6 +173,7 @@ const void* KwApp::ClassTag() const { return &ClassMarker; }
 
 bool KwApp::Start() {
   SetGameStarted(true);
+  if (!palette) palette.reset(new Palette);
   if (!Properties()) new PropsOfIdStore();  // the application deletes it at its end
   const String style = GetStyle();
   if (!style.isEmpty()) setStyleSheet(style);
@@ -189,6 +192,7 @@ bool KwApp::Start() {
 
 void KwApp::End() {
   statusWindow.reset();
+  palette.reset();
   globalOptions.WriteAll();
   userOptions.SaveDirty();
   if (Settings* settings = UserSettings()) SyncSettings(*settings);

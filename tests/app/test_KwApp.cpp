@@ -10,6 +10,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "app/KwApp.h"
 #include "app/MacroOpers.h"
+#include "app/graphics/Palette.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
 #include "tests/app/KwTestApp.h"
@@ -32,15 +33,15 @@ class FakeGame : public CurrentGame {
     savedWith << flags;
     return saveResult;
   }
-  void MovePiecesTo(Object* group, const QPoint& point, int winId) override {
+  void MovePiecesTo(Object* group, const PosInWin& position) override {
     moved = group;
-    movedTo = point;
-    movedIn = winId;
+    movedTo = QPoint(position.point.x, position.point.y);
+    movedIn = position.id.Value();
   }
-  void MovePieceTo(int piece, const QPoint& point, int winId, float degrees, int option) override {
+  void MovePieceTo(int piece, const PosInWin& position, float degrees, int option) override {
     movedPiece = piece;
-    movedTo = point;
-    movedIn = winId;
+    movedTo = QPoint(position.point.x, position.point.y);
+    movedIn = position.id.Value();
     movedDegrees = degrees;
   }
 
@@ -176,6 +177,23 @@ class TestKwApp : public QObject {
     QVERIFY2(sheet.contains("606060") && sheet.contains("ffffff"), qPrintable(sheet));
     QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize), 27);
     QVERIFY(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) > 0);
+  }
+
+  // Until the desk exists the start makes the palette, the property table
+  // and the menu style; the end lets the palette go.
+  void startAndEndOfPlay() {
+    StyleScope restore;
+    KwApp::SetMenuTextHeight(&TwentyUnits);
+    FreshKwApp fresh;
+    KwApp& app = fresh.App();
+    QVERIFY(!Palette::Get());
+    QVERIFY(app.Start());
+    QVERIFY(Palette::Get());
+    QVERIFY(app.Properties());
+    QVERIFY(app.styleSheet().contains("QMenu::item"));
+    app.End();
+    QVERIFY(!Palette::Get());
+    app.setStyleSheet(QString());
   }
 
   void commandsAreCheckedByMode_data() {

@@ -24,15 +24,15 @@ class FakeGame : public CurrentGame {
     savedWith = flags;
     return saveResult;
   }
-  void MovePiecesTo(Object* group, const QPoint& point, int winId) override {
+  void MovePiecesTo(Object* group, const PosInWin& position) override {
     moved = group;
-    to = point;
-    in = winId;
+    to = QPoint(position.point.x, position.point.y);
+    in = position.id.Value();
   }
-  void MovePieceTo(int number, const QPoint& point, int winId, float degrees, int option) override {
+  void MovePieceTo(int number, const PosInWin& position, float degrees, int option) override {
     piece = number;
-    to = point;
-    in = winId;
+    to = QPoint(position.point.x, position.point.y);
+    in = position.id.Value();
     turn = degrees;
     movedOption = option;
   }
