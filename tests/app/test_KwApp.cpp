@@ -13,50 +13,15 @@
 #include "app/graphics/Palette.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
+#include "tests/app/GameTestKit.h"
 #include "tests/app/KwTestApp.h"
 
 using apptest::SettingsWorld;
+using kwtest::FakeGame;
 using kwtest::FreshKwApp;
 using kwtest::ServicesScope;
 
 namespace {
-
-// The open game as the application sees it.
-class FakeGame : public CurrentGame {
- public:
-  bool IsCompleted() const override { return completed; }
-  bool HasPieces() const override { return pieces; }
-  KwOptions& OwnOptions() override { return options; }
-  void PauseScore(int n) override { pauses += n; }
-  void ResumeScore(int n) override { pauses -= n; }
-  Error SavePuz(int flags) override {
-    savedWith << flags;
-    return saveResult;
-  }
-  void MovePiecesTo(Object* group, const PosInWin& position) override {
-    moved = group;
-    movedTo = QPoint(position.point.x, position.point.y);
-    movedIn = position.id.Value();
-  }
-  void MovePieceTo(int piece, const PosInWin& position, float degrees, int option) override {
-    movedPiece = piece;
-    movedTo = QPoint(position.point.x, position.point.y);
-    movedIn = position.id.Value();
-    movedDegrees = degrees;
-  }
-
-  bool completed = false;
-  bool pieces = true;
-  GameOptions options;
-  int pauses = 0;
-  QList<int> savedWith;
-  Error saveResult;
-  Object* moved = nullptr;
-  int movedPiece = -1;
-  QPoint movedTo;
-  int movedIn = 0;
-  float movedDegrees = -1;
-};
 
 // What the application handed to the item store.
 QList<InAppMessage> posted;
@@ -184,15 +149,20 @@ class TestKwApp : public QObject {
   void startAndEndOfPlay() {
     StyleScope restore;
     KwApp::SetMenuTextHeight(&TwentyUnits);
-    FreshKwApp fresh;
-    KwApp& app = fresh.App();
+    SettingsWorld world;
+    KwApp& app = world.App();
     QVERIFY(!Palette::Get());
     QVERIFY(app.Start());
     QVERIFY(Palette::Get());
     QVERIFY(app.Properties());
     QVERIFY(app.styleSheet().contains("QMenu::item"));
+    // Global options wait for the end of the run.
+    app.Global().dirData.SetValue(Value("/srv/puzzles"));
+    QVERIFY(!world.FileHas("DirData"));
     app.End();
     QVERIFY(!Palette::Get());
+    QCOMPARE(world.FileValue("DirData").toString(), QString("/srv/puzzles"));
+    app.Global().dirData.SetValue(Value(""));
     app.setStyleSheet(QString());
   }
 
