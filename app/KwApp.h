@@ -12,7 +12,6 @@
 
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
-#include <functional>
 #include <memory>
 
 #include "Ze4/obj/Macro.h"
