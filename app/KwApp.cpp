@@ -21,6 +21,7 @@
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/MacroOpers.h"
+#include "app/graphics/Palette.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ KwApp::KwApp() : Application(&KwApp::DefineApp) {
 
 KwApp::~KwApp() {
   statusWindow.reset();
+  palette.reset();
   SetGameMacroOperHook(nullptr);
   if (UserOptions::Current() == &userOptions) UserOptions::SetCurrent(nullptr);
   if (theApp == this) theApp = nullptr;
@@ -120,12 +122,13 @@ void KwApp::DefineApp(AppDefinition& definition) {
   definition.definitionFlags = AppDefinition::DefCommonDataShared;
   definition.option1 = true;
   definition.option2 = true;
-  definition.version.Set(5, 8, 5, 7);
+  definition.version.Set(TM_VERSION_MAJOR, TM_VERSION_MINOR, TM_VERSION_PATCH, TM_VERSION_TWEAK);
   definition.iconName = "kw256";
   definition.hostName = TM_SERVICE_HOST;
   definition.webHost = String(QUrl(QStringLiteral(TM_WEB_LINK)).host());
   definition.year = "2020";
-  definition.defaultsText = TM_VERSION_TEXT;
+  // The installation's defaults stay those of the release that made them.
+  definition.defaultsText = "5.2.4.5";
   definition.defaultsMask = 15;
   definition.productTitle = "Tesselmarquin 5";
   definition.editionCode = "DE5";
@@ -170,6 +173,7 @@ const void* KwApp::ClassTag() const { return &ClassMarker; }
 
 bool KwApp::Start() {
   SetGameStarted(true);
+  if (!palette) palette.reset(new Palette);
   if (!Properties()) new PropsOfIdStore();  // the application deletes it at its end
   const String style = GetStyle();
   if (!style.isEmpty()) setStyleSheet(style);
@@ -188,6 +192,7 @@ bool KwApp::Start() {
 
 void KwApp::End() {
   statusWindow.reset();
+  palette.reset();
   globalOptions.WriteAll();
   userOptions.SaveDirty();
   if (Settings* settings = UserSettings()) SyncSettings(*settings);

@@ -11,9 +11,7 @@
 // subsystems fill; while one is empty the application does without it.
 
 #include <QtCore/QMutex>
-#include <QtCore/QPoint>
 #include <QtCore/QStringList>
-#include <functional>
 #include <memory>
 
 #include "Ze4/obj/Macro.h"
@@ -25,11 +23,13 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/VersionNumber.h"
 #include "app/CloudAccount.h"
+#include "app/graphics/WinId.h"
 #include "app/options/GlobalOptions.h"
 #include "app/options/UserOptions.h"
 
 class DirLocations;
 class KwOptions;
+class Palette;
 class QLabel;
 class QWidget;
 class Window;
@@ -76,10 +76,9 @@ class CurrentGame {
   virtual void PauseScore(int n) = 0;
   virtual void ResumeScore(int n) = 0;
   virtual Error SavePuz(int flags) = 0;
-  // A group (an object) or one piece with its group, to a point of the
-  // coordinate space winId.
-  virtual void MovePiecesTo(Object* group, const QPoint& point, int winId) = 0;
-  virtual void MovePieceTo(int piece, const QPoint& point, int winId, float degrees, int option) = 0;
+  // A group (an object), or one piece with its group, to a position.
+  virtual void MovePiecesTo(Object* group, const PosInWin& position) = 0;
+  virtual void MovePieceTo(int piece, const PosInWin& position, float degrees, int option) = 0;
 };
 
 // An in-app message for the item store, as the new-version notice makes it.
@@ -245,5 +244,7 @@ class KwApp : public Application, public KwAppMode {
   ArrayR<ServerMessage> serverMessages;
   int serverSearchStart = 0;
   CurrentGame* game = nullptr;
+  // From the start of play to its end.
+  std::unique_ptr<Palette> palette;
   std::unique_ptr<QLabel> statusWindow;
 };

@@ -32,11 +32,11 @@ void RunAppMacroOper(Value& result, MacroOper& oper, const Value&, const Value&)
     if (!game) return;
     const Value pieces = DynaVar(DynaVarMovePieces);
     const QPoint point = DynaVar(DynaVarMovePoint).variant.toPoint();
-    const int winId = VariantToInt(DynaVar(DynaVarMoveWinId).variant);
+    const PosInWin position(Point(point.x(), point.y()), WinId(VariantToInt(DynaVar(DynaVarMoveWinId).variant)));
     if (Object* group = pieces.AsObject())
-      game->MovePiecesTo(group, point, winId);
+      game->MovePiecesTo(group, position);
     else
-      game->MovePieceTo(VariantToInt(pieces.variant), point, winId, 0.0f, 0);
+      game->MovePieceTo(VariantToInt(pieces.variant), position, 0.0f, 0);
   } else if (type == MacroOperNewWCapture.Value()) {
     if (KwApp::Services().openCapture) KwApp::Services().openCapture();
   }

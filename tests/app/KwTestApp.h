@@ -6,6 +6,7 @@
 
 #include "Ze4/win/shell/Application.h"
 #include "app/KwApp.h"
+#include "tests/Ze4/win/TestApp.h"
 
 namespace kwtest {
 
@@ -55,18 +56,7 @@ class KwTestApp : public KwApp {
 
 inline KwTestApp* Shared() { return static_cast<KwTestApp*>(Application::Slot()); }
 
-class FreshKwApp {
- public:
-  FreshKwApp() : app(*Shared()) { app.Refresh(); }
-  ~FreshKwApp() { app.Refresh(); }
-  FreshKwApp(const FreshKwApp&) = delete;
-  FreshKwApp& operator=(const FreshKwApp&) = delete;
-
-  KwTestApp& App() { return app; }
-
- private:
-  KwTestApp& app;
-};
+using FreshKwApp = testapp::FreshOf<KwTestApp>;
 
 // For one test: the application's seams as the test sets them; empty again
 // when the scope ends.

@@ -2,6 +2,10 @@
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
 
+#include <QtGui/QCursor>
+
+#include "Ze4/win/window/Window.h"
+#include "Ze4/win/window/WidgetCoords.h"
 #include "app/AppServices.h"
 #include "app/KwApp.h"
 #include "tests/TestRegistry.h"
@@ -22,7 +26,7 @@ class TestAppServices : public QObject {
       QCOMPARE(QString(dir.Path()), QString("/home/me"));
       dir.Set(String(folder));
     }
-    QCOMPARE(world.FileValue("LastDir/imagesForBkg").toString(), folder);
+    QCOMPARE(world.User().value("LastDir/imagesForBkg").toString(), folder);
     LastDir again(String("imagesForBkg"), String("/home/me"));
     QCOMPARE(QString(again.Path()), folder);
     QVERIFY(!again.IsChanged());
@@ -57,7 +61,7 @@ class TestAppServices : public QObject {
       LastDir dir(String("saveTexture"), String("/home/me"));
       dir.Set(String(expand(chosen)));
     }
-    QCOMPARE(world.FileValue("LastDir/saveTexture").toString(), expand(stored));
+    QCOMPARE(world.User().value("LastDir/saveTexture").toString(), expand(stored));
     LastDir again(String("saveTexture"), String("/home/me"));
     QCOMPARE(QString(again.Path()), expand(readBack));
   }
@@ -69,7 +73,7 @@ class TestAppServices : public QObject {
       dir.Set(String());
       QVERIFY(!dir.IsChanged());
     }
-    QVERIFY(!world.FileHas("LastDir/imgsRandom"));
+    QVERIFY(!world.User().contains("LastDir/imgsRandom"));
   }
 
   void puzzleExtensions_data() {
@@ -94,6 +98,25 @@ class TestAppServices : public QObject {
     QFETCH(bool, packOrBackup);
     QCOMPARE(IsPuzzleFileExtension(String(extension)), puzzle);
     QCOMPARE(IsPackOrBackupExtension(String(extension)), packOrBackup);
+  }
+
+  void thePointerIsOverAWidgetUpToItsEdges() {
+    Window window(IdNum(0), nullptr, WPrms());
+    window.setGeometry(200, 100, 100, 50);
+    window.show();
+    const Rect box = GlobalRectOf(&window);
+    const QPoint before = QCursor::pos();
+    QCursor::setPos(box.x + 10, box.y + 10);
+    const bool inside = IsUnderCursor(&window);
+    QCursor::setPos(box.Right(), box.Bottom());
+    const bool corner = IsUnderCursor(&window);
+    QCursor::setPos(box.Right() + 1, box.y + 10);
+    const bool beside = IsUnderCursor(&window);
+    QCursor::setPos(before);
+    QVERIFY(inside);
+    QVERIFY(corner);
+    QVERIFY(!beside);
+    QVERIFY(!IsUnderCursor(nullptr));
   }
 
   void pieceLevels_data() {

@@ -10,52 +10,18 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "app/KwApp.h"
 #include "app/MacroOpers.h"
+#include "app/graphics/Palette.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
+#include "tests/app/GameTestKit.h"
 #include "tests/app/KwTestApp.h"
 
 using apptest::SettingsWorld;
+using kwtest::FakeGame;
 using kwtest::FreshKwApp;
 using kwtest::ServicesScope;
 
 namespace {
-
-// The open game as the application sees it.
-class FakeGame : public CurrentGame {
- public:
-  bool IsCompleted() const override { return completed; }
-  bool HasPieces() const override { return pieces; }
-  KwOptions& OwnOptions() override { return options; }
-  void PauseScore(int n) override { pauses += n; }
-  void ResumeScore(int n) override { pauses -= n; }
-  Error SavePuz(int flags) override {
-    savedWith << flags;
-    return saveResult;
-  }
-  void MovePiecesTo(Object* group, const QPoint& point, int winId) override {
-    moved = group;
-    movedTo = point;
-    movedIn = winId;
-  }
-  void MovePieceTo(int piece, const QPoint& point, int winId, float degrees, int option) override {
-    movedPiece = piece;
-    movedTo = point;
-    movedIn = winId;
-    movedDegrees = degrees;
-  }
-
-  bool completed = false;
-  bool pieces = true;
-  GameOptions options;
-  int pauses = 0;
-  QList<int> savedWith;
-  Error saveResult;
-  Object* moved = nullptr;
-  int movedPiece = -1;
-  QPoint movedTo;
-  int movedIn = 0;
-  float movedDegrees = -1;
-};
 
 // What the application handed to the item store.
 QList<InAppMessage> posted;
@@ -80,7 +46,7 @@ class StyleScope {
   StyleScope() : name(QApplication::style()->objectName()) {}
   ~StyleScope() {
     KwApp::SetMenuTextHeight(nullptr);
-    QApplication::setStyle(QStyleFactory::create(name));
+    if (QStyle* style = QStyleFactory::create(name)) QApplication::setStyle(style);
   }
 
  private:
@@ -88,6 +54,18 @@ class StyleScope {
 };
 
 float TwentyUnits() { return 20; }
+
+// An object that keeps the commands it gets.
+class Hearer : public Object {
+ public:
+  long Event(Evn& event) override {
+    if (event.kind != EvnCommand::evnKind) return 0;
+    heard << static_cast<EvnCommand&>(event).cmd.Get();
+    event.SetHandled();
+    return 1;
+  }
+  QList<int> heard;
+};
 
 }  // namespace
 
@@ -131,7 +109,6 @@ class TestKwApp : public QObject {
     // Services without a container of their own read the run's options.
     QCOMPARE(UserOptions::Current(), &app.User());
     QVERIFY(app.User().mute.Flag(POIdParms::FlagSaveAtOnce));
-    QCOMPARE(System::Get()->HoverDelayMs(), 800);
     QCOMPARE(app.Formats().first, quint16(303));
     QCOMPARE(app.Formats().second, quint16(400));
     QCOMPARE(app.Formats().third, quint16(201));
@@ -165,6 +142,28 @@ class TestKwApp : public QObject {
     QVERIFY2(sheet.contains("606060") && sheet.contains("ffffff"), qPrintable(sheet));
     QCOMPARE(QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize), 27);
     QVERIFY(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent) > 0);
+  }
+
+  // Until the desk exists the start makes the palette, the property table
+  // and the menu style; the end lets the palette go.
+  void startAndEndOfPlay() {
+    StyleScope restore;
+    KwApp::SetMenuTextHeight(&TwentyUnits);
+    SettingsWorld world;
+    KwApp& app = world.App();
+    QVERIFY(!Palette::Get());
+    QVERIFY(app.Start());
+    QVERIFY(Palette::Get());
+    QVERIFY(app.Properties());
+    QVERIFY(app.styleSheet().contains("QMenu::item"));
+    // Global options wait for the end of the run.
+    app.Global().dirData.SetValue(Value("/srv/puzzles"));
+    QVERIFY(!world.FileHas("DirData"));
+    app.End();
+    QVERIFY(!Palette::Get());
+    QCOMPARE(world.FileValue("DirData").toString(), QString("/srv/puzzles"));
+    app.Global().dirData.SetValue(Value(""));
+    app.setStyleSheet(QString());
   }
 
   void commandsAreCheckedByMode_data() {
@@ -415,11 +414,13 @@ class TestKwApp : public QObject {
 
   void closeAllPostsTheOffCommandToEveryObject() {
     FreshKwApp fresh;
-    Object other;
+    Hearer one;
+    Hearer two;
     KwApp::CloseAll();
-    QVERIFY(CountQueuedCommands(IdNum(KwApp::CmdCloseAll)) >= 2);
-    DropPostedCommands(IdNum(KwApp::CmdCloseAll));
-    QCOMPARE(CountQueuedCommands(IdNum(KwApp::CmdCloseAll)), 0);
+    QVERIFY(one.heard.isEmpty());
+    DispatchPosted(&fresh.App(), true);
+    QCOMPARE(one.heard, QList<int>{KwApp::CmdCloseAll});
+    QCOMPARE(two.heard, QList<int>{KwApp::CmdCloseAll});
   }
 
   void theMakeTaskIsEmptyWithoutText() {

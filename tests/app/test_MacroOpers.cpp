@@ -6,47 +6,14 @@
 #include "app/KwApp.h"
 #include "app/MacroOpers.h"
 #include "tests/TestRegistry.h"
+#include "tests/app/GameTestKit.h"
 #include "tests/app/KwTestApp.h"
 
+using kwtest::FakeGame;
 using kwtest::FreshKwApp;
 using kwtest::ServicesScope;
 
 namespace {
-
-class FakeGame : public CurrentGame {
- public:
-  bool IsCompleted() const override { return false; }
-  bool HasPieces() const override { return true; }
-  KwOptions& OwnOptions() override { return options; }
-  void PauseScore(int) override {}
-  void ResumeScore(int) override {}
-  Error SavePuz(int flags) override {
-    savedWith = flags;
-    return saveResult;
-  }
-  void MovePiecesTo(Object* group, const QPoint& point, int winId) override {
-    moved = group;
-    to = point;
-    in = winId;
-  }
-  void MovePieceTo(int number, const QPoint& point, int winId, float degrees, int option) override {
-    piece = number;
-    to = point;
-    in = winId;
-    turn = degrees;
-    movedOption = option;
-  }
-
-  GameOptions options;
-  int savedWith = -1;
-  Error saveResult;
-  Object* moved = nullptr;
-  int piece = -1;
-  QPoint to;
-  int in = 0;
-  float turn = -1;
-  int movedOption = -1;
-};
 
 int captures = 0;
 void OpenCapture() { ++captures; }
@@ -76,7 +43,7 @@ class TestMacroOpers : public QObject {
     MacroOper oper(int(unknown.Value()), Value());
     RunAppMacroOper(result, oper, Value(), Value());
     QVERIFY(!result.variant.isValid() && !result.IsError());
-    QCOMPARE(game.savedWith, -1);
+    QVERIFY(game.savedWith.isEmpty());
   }
 
   void theSaveYieldsItsError_data() {
@@ -92,7 +59,7 @@ class TestMacroOpers : public QObject {
     fresh.App().SetGame(&game);
     SetDynaVar(DynaVarSaveFlags, Value(16));
     Value result = Run(MacroOperSavePuzzle);
-    QCOMPARE(game.savedWith, 16);
+    QCOMPARE(game.savedWith, QList<int>{16});
     QVERIFY(result.IsError());
     QCOMPARE(result.error.IsOk(), !fails);
     if (fails) QVERIFY(result.error.IsCode(IdNum(360)));
