@@ -1,14 +1,18 @@
-// Program entry of the game. Until the game's own application class exists,
-// a small shell application shows what the framework can do so far.
+// Program entry of the game: the hooks of the framework and of the
+// subsystems above the application are plugged in before the desk
+// application is made.
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/controls/Icon.h"
 #include "Ze4/win/shell/Language.h"
-#include "Ze4/win/window/MessageBox.h"
 #include "Ze4/win/shell/ProgramEntry.h"
-#include "app/ShellApp.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "app/DefaultAnswers.h"
+#include "board/KwAppDesk.h"
+#include "gallery/KwDirLocations.h"
 #include "image/paint/ImagePaint.h"
+#include "windows/Doing.h"
 
 int main(int argc, char** argv) {
   // The language choice, the translator loader and the translated error
@@ -23,5 +27,14 @@ int main(int argc, char** argv) {
   // The start-up questions of the shell (another copy runs, a folder
   // cannot be written) are asked with the framework's boxes.
   InstallMessageBoxes();
-  return RunProgram(argc, argv, &ShellApp::Create);
+  // Every object answers icon, tooltip and message-box queries the game's
+  // way, with the game's built-in icons.
+  InstallDefaultAnswers();
+  // The application's folder locations are the game's, and its notices
+  // appear in the progress windows.
+  KwAppServices services = KwApp::Services();
+  services.makeFolderLocations = &KwDirLocations::Make;
+  KwApp::SetServices(services);
+  InstallDoingNotices();
+  return RunProgram(argc, argv, &CreateApplication);
 }

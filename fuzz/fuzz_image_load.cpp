@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every pixel is readable.
   quint32 sum = 0;
   for (int y = 0; y < image.Height(); ++y)
-    for (int x = 0; x < image.Width(); ++x) sum += image.GetPixel(x, y).Red();
+    for (int x = 0; x < image.Width(); ++x) sum += image.GetPixel(x, y).red();
   (void)sum;
 
   // PNG is lossless: what was loaded reads back pixel for pixel.

@@ -1,10 +1,12 @@
 // The text forms of the game's settings that arrive from outside: a game's
 // options as a saved game carries them ("/key:value" items), and an
-// account's flags text from the settings. Any text reads without harm; a
-// flags text written back reads as the same flags.
+// account's flags text from the settings, and the piece counts of the
+// option "piecesLevel". Any text reads without harm; a flags text written
+// back reads as the same flags.
 
 #include "app/CloudAccount.h"
 #include "app/options/KwOptions.h"
+#include "app/options/UserOptions.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -25,6 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    "a flags text written back reads as the same flags");
     ZE4_FUZZ_CHECK(flags.isEmpty() || (flags.startsWith('-') && flags.endsWith('-')),
                    "a flags text is empty or closed by dashes");
+    return 0;
+  }
+
+  if ((mode & 3) == 2) {
+    UserOptions user;
+    // Set as the settings hold it, without the change report and its save.
+    user.piecesLevel.value = QVariant(QString(text));
+    const ArrayR<int> levels = user.GetPiecesLevels();
+    ZE4_FUZZ_CHECK(levels.Count() <= text.count(QLatin1Char(',')) + 1, "one count at most per part");
     return 0;
   }
 

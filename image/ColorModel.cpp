@@ -173,9 +173,9 @@ void HslTablesToRgb(const float* hue, const float* saturation, const float* ligh
                     int* green, int* blue) {
   for (int i = 0; i < 256; ++i) {
     const Color c(Hsl(hue[i], saturation[i], lightness[i]));
-    red[i] = c.Red();
-    green[i] = c.Green();
-    blue[i] = c.Blue();
+    red[i] = c.red();
+    green[i] = c.green();
+    blue[i] = c.blue();
   }
 }
 

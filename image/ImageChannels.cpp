@@ -155,8 +155,8 @@ Error Image::ColorizePerValue(const Color& high, const Color& low, const Image* 
   if (k >= 2 && !sc.Complete()) return UnfitError("ColorizePerValue");
   const ::Size me = PixelExtent(*this), se = PixelExtent(src);
   const int width = qMin(me.x, se.x), height = qMin(me.y, se.y);
-  const int rh = high.Red(), gh = high.Green(), bh = high.Blue();
-  const int rl = low.Red(), gl = low.Green(), bl = low.Blue();
+  const int rh = high.red(), gh = high.green(), bh = high.blue();
+  const int rl = low.red(), gl = low.green(), bl = low.blue();
   const int step = BytesPerPixel();
   for (int y = 0; y < height; ++y) {
     if (IsCancelled()) return CancelledError();
@@ -212,7 +212,7 @@ Error Image::FillWithAlpha(const Color& color, const Image& alpha, Channel alpha
   const int ownAlpha = setAlpha && Format() == 4 ? ChannelByte(*this, Channel::Alpha) : -1;
   const ::Size me = PixelExtent(*this), ae = PixelExtent(alpha);
   const int width = qMin(me.x, ae.x), height = qMin(me.y, ae.y);
-  const float cr = float(color.Red()), cg = float(color.Green()), cb = float(color.Blue());
+  const float cr = float(color.red()), cg = float(color.green()), cb = float(color.blue());
   const int step = BytesPerPixel(), aStep = alpha.BytesPerPixel();
   for (int y = 0; y < height; ++y) {
     if (IsCancelled()) return CancelledError();
@@ -239,16 +239,16 @@ Error Image::CopyRgbAndAlphaFrom(const Image& rgb, const Rect& rgbRect, const Im
   // The key's channels at 255 tell which mask channels mark the piece.
   Channel first, second, third;
   bool pair;
-  if (key.Red() == 255) {
-    if (key.Green() == 255) {
+  if (key.red() == 255) {
+    if (key.green() == 255) {
       first = Channel::Red, second = Channel::Green, third = Channel::Blue, pair = true;
-    } else if (key.Blue() == 255) {
+    } else if (key.blue() == 255) {
       first = Channel::Red, second = Channel::Blue, third = Channel::Green, pair = true;
     } else {
       first = Channel::Red, second = Channel::Green, third = Channel::Blue, pair = false;
     }
-  } else if (key.Green() == 255) {
-    if (key.Blue() == 255) {
+  } else if (key.green() == 255) {
+    if (key.blue() == 255) {
       first = Channel::Green, second = Channel::Blue, third = Channel::Red, pair = true;
     } else {
       first = Channel::Green, second = Channel::Red, third = Channel::Blue, pair = false;

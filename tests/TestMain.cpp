@@ -18,7 +18,14 @@
 
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#if defined(ZE4_TEST_KWAPP)
+// The game's areas run under the game's application.
+#include "tests/app/KwTestApp.h"
+using TestApplication = kwtest::KwTestApp;
+#else
 #include "tests/Ze4/win/TestApp.h"
+using TestApplication = testapp::TestApp;
+#endif
 
 namespace {
 // The application opens its settings while it is built: they go to a folder
@@ -88,7 +95,7 @@ int main(int argc, char** argv) {
   QTemporaryDir root;
   KeepSettingsInside(root);
   CmdLine cmdLine(qtArgc, args.data());
-  testapp::TestApp app;
+  TestApplication app;
   // What the construction posted is out of the way before the first test.
   DispatchPosted(&app, true);
   qtArgc = cmdLine.ArgCount();

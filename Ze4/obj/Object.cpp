@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <atomic>
 
 #include "Ze4/obj/AppLink.h"
 #include "Ze4/obj/DeferredDelete.h"
@@ -171,10 +172,23 @@ void Object::HandlerEvent(Evn& event) {
   forwardMarker = 1;
 }
 
-// The framework's answers for events that no override took.
-long Object::Event(Evn& event) {
+namespace {
+// Read by every thread that sends; set once at start.
+std::atomic<Object::DefaultAnswer> defaultAnswer{nullptr};
+}  // namespace
+
+void Object::SetDefaultAnswer(DefaultAnswer answer) { defaultAnswer.store(answer); }
+
+long Object::CommonEvent(Object& object, Evn& event) {
+  Q_UNUSED(object);
   if (event.kind == CmdDeleteVariantPtr::evnKind) static_cast<CmdDeleteVariantPtr&>(event).Answer();
   return event.IsHandled() ? 1 : 0;
+}
+
+// The answers for events that no override took.
+long Object::Event(Evn& event) {
+  if (const DefaultAnswer answer = defaultAnswer.load()) return answer(*this, event);
+  return CommonEvent(*this, event);
 }
 
 AWidget* Object::AsWidget() { return nullptr; }

@@ -51,7 +51,8 @@ class Object {
   // Called on a handler for each event sent to an object it is attached to.
   // The default asks the chain to pass the event on to this object's Event.
   virtual void HandlerEvent(Evn& event);
-  // Returns nonzero when the event was handled.
+  // Returns nonzero when the event was handled. Object's own body is the
+  // default answer of every class that leaves an event to its base.
   virtual long Event(Evn& event);
   virtual AWidget* AsWidget();
   // Applies one animated property value; false when the property is unknown.
@@ -66,6 +67,16 @@ class Object {
 
   void AddHandler(Object* handler, bool unused = false);
   void RemoveHandler(Object* handler, bool unused = false);
+
+  // The program's default answer, which Object::Event hands every event to:
+  // it answers the queries and commands that any object may get and passes
+  // the rest on to CommonEvent. Null (the default) leaves every event to
+  // CommonEvent. Installed once at start, before objects are made.
+  using DefaultAnswer = long (*)(Object& object, Evn& event);
+  static void SetDefaultAnswer(DefaultAnswer answer);
+  // The framework's handling of the events every object understands
+  // (requests to delete a held object); nonzero when the event is handled.
+  static long CommonEvent(Object& object, Evn& event);
 
   // The handler chain of one send; nonzero keeps the target's Event from running.
   static int RunHandlers(Evn& event, Object* target);

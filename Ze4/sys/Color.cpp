@@ -7,9 +7,9 @@ void TQColor::SetHsv(float h, float s, float v, float a) {
 }
 
 Hsl::Hsl(const Color& color) {
-  const double r = color.Red() / 255.0;
-  const double g = color.Green() / 255.0;
-  const double b = color.Blue() / 255.0;
+  const double r = color.red() / 255.0;
+  const double g = color.green() / 255.0;
+  const double b = color.blue() / 255.0;
   const double max = qMax(r, qMax(g, b));
   const double min = qMin(r, qMin(g, b));
   const double l = (max + min) / 2;
@@ -43,6 +43,25 @@ Hsl Hsl::ClampSaturation(float lo, float hi) const {
 }
 
 Color::Color(int red, int green, int blue, int alpha) : TQColor(QColor(red, green, blue, alpha)) {}
+
+const Color Color::Black(0, 0, 0);
+const Color Color::White(255, 255, 255);
+const Color Color::Gray64(64, 64, 64);
+const Color Color::Gray128(128, 128, 128);
+const Color Color::Gray192(192, 192, 192);
+const Color Color::Gray224(224, 224, 224);
+const Color Color::Red(255, 0, 0);
+const Color Color::Green(0, 255, 0);
+const Color Color::Blue(0, 0, 255);
+const Color Color::Cyan(0, 255, 255);
+const Color Color::Yellow(255, 255, 0);
+const Color Color::Gold(255, 215, 0);
+const Color Color::Magenta(255, 0, 255);
+const Color Color::Navy(0, 0, 128);
+const Color Color::DarkGreen(0, 128, 0);
+const Color Color::Maroon(128, 0, 0);
+const Color Color::Olive(128, 128, 0);
+const Color Color::Teal(0, 128, 128);
 
 namespace {
 double HueToComponent(double p, double q, double t) {

@@ -97,6 +97,29 @@ class Color : public Stringable, public TQColor {
   // All four components 0, or an invalid colour.
   bool IsNull() const override;
   const char* DefaultFmt() const override { return ""; }
+
+  // The basic colours every part draws with, opaque and never changed. They
+  // are made during static initialisation, so no other static object may
+  // read them while it is being made. Red, Green and Blue hide TQColor's
+  // component getters here: a Color's components are red(), green(), blue().
+  static const Color Black;
+  static const Color White;
+  static const Color Gray64;
+  static const Color Gray128;
+  static const Color Gray192;
+  static const Color Gray224;
+  static const Color Red;
+  static const Color Green;
+  static const Color Blue;
+  static const Color Cyan;
+  static const Color Yellow;
+  static const Color Gold;
+  static const Color Magenta;
+  static const Color Navy;
+  static const Color DarkGreen;
+  static const Color Maroon;
+  static const Color Olive;
+  static const Color Teal;
 };
 
 class Rgb : public Color {

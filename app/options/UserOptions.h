@@ -21,6 +21,10 @@ class UserOptions : public KwOptions {
   static UserOptions* Current();
   static void SetCurrent(UserOptions* options);
 
+  // The piece counts of "piecesLevel": its text cut at commas, each part
+  // trimmed and read as a number; an empty text gives none.
+  ArrayR<int> GetPiecesLevels();
+
   Option activeShelf{"activeShelf", 0, Option::WriteThrough, "Tesselmarquin", *this};
   Option activeShelfShelf{"activeShelfShelf", 0, Option::WriteThrough, "Tesselmarquin", *this};
   Option activeShelfOrOwnedPack{"activeShelfOrOwnedPack", 0, Option::WriteThrough, "Tesselmarquin",

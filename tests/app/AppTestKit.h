@@ -13,9 +13,21 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Settings.h"
+#if defined(ZE4_TEST_KWAPP)
+#include "tests/app/KwTestApp.h"
+#else
 #include "tests/Ze4/win/TestApp.h"
+#endif
 
 namespace apptest {
+
+#if defined(ZE4_TEST_KWAPP)
+using FreshWorldApp = kwtest::FreshKwApp;
+using WorldApp = kwtest::KwTestApp;
+#else
+using FreshWorldApp = testapp::FreshApp;
+using WorldApp = testapp::TestApp;
+#endif
 
 class SettingsWorld : public Object {
  public:
@@ -57,7 +69,7 @@ class SettingsWorld : public Object {
     if (!changed.control) changes << changed.id.Get();
   }
 
-  testapp::TestApp& App() { return fresh.App(); }
+  WorldApp& App() { return fresh.App(); }
   QSettings& User() { return *App().UserSettings(); }
   QSettings& Common() { return *App().CommonSettings(); }
 
@@ -77,7 +89,7 @@ class SettingsWorld : public Object {
     return file.allKeys();
   }
 
-  testapp::FreshApp fresh;
+  FreshWorldApp fresh;
   QTemporaryDir dir;
   QList<int> changes;
 

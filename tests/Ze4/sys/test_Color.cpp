@@ -263,6 +263,36 @@ class TestColor : public QObject {
     QFETCH(QVector<int>, expected);
     QCOMPARE(Parts(result), expected);
   }
+
+  // The basic colours are read by name all over the program; each is opaque
+  // and none is the unset colour (0, 0, 0, 0).
+  void basicColours_data() {
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QVector<int>>("rgba");
+    QTest::newRow("Black") << QColor(Color::Black) << QVector<int>{0, 0, 0, 255};
+    QTest::newRow("White") << QColor(Color::White) << QVector<int>{255, 255, 255, 255};
+    QTest::newRow("Gray64") << QColor(Color::Gray64) << QVector<int>{64, 64, 64, 255};
+    QTest::newRow("Gray128") << QColor(Color::Gray128) << QVector<int>{128, 128, 128, 255};
+    QTest::newRow("Gray192") << QColor(Color::Gray192) << QVector<int>{192, 192, 192, 255};
+    QTest::newRow("Gray224") << QColor(Color::Gray224) << QVector<int>{224, 224, 224, 255};
+    QTest::newRow("Red") << QColor(Color::Red) << QVector<int>{255, 0, 0, 255};
+    QTest::newRow("Green") << QColor(Color::Green) << QVector<int>{0, 255, 0, 255};
+    QTest::newRow("Blue") << QColor(Color::Blue) << QVector<int>{0, 0, 255, 255};
+    QTest::newRow("Cyan") << QColor(Color::Cyan) << QVector<int>{0, 255, 255, 255};
+    QTest::newRow("Yellow") << QColor(Color::Yellow) << QVector<int>{255, 255, 0, 255};
+    QTest::newRow("Gold") << QColor(Color::Gold) << QVector<int>{255, 215, 0, 255};
+    QTest::newRow("Magenta") << QColor(Color::Magenta) << QVector<int>{255, 0, 255, 255};
+    QTest::newRow("Navy") << QColor(Color::Navy) << QVector<int>{0, 0, 128, 255};
+    QTest::newRow("DarkGreen") << QColor(Color::DarkGreen) << QVector<int>{0, 128, 0, 255};
+    QTest::newRow("Maroon") << QColor(Color::Maroon) << QVector<int>{128, 0, 0, 255};
+    QTest::newRow("Olive") << QColor(Color::Olive) << QVector<int>{128, 128, 0, 255};
+    QTest::newRow("Teal") << QColor(Color::Teal) << QVector<int>{0, 128, 128, 255};
+  }
+  void basicColours() {
+    QFETCH(QColor, colour);
+    QTEST(Parts(colour), "rgba");
+    QVERIFY(!Color(colour).IsNull());
+  }
 };
 
 ZE4_TEST(TestColor)

@@ -57,19 +57,21 @@ class TestApp : public Application {
 inline TestApp* Shared() { return static_cast<TestApp*>(Application::Slot()); }
 
 // For one test: the shared application as it was built; left as it was
-// built again afterwards.
-class FreshApp {
+// built again afterwards. Any test application with a Refresh serves.
+template <class T>
+class FreshOf {
  public:
-  FreshApp() : app(*Shared()) { app.Refresh(); }
-  ~FreshApp() { app.Refresh(); }
-  FreshApp(const FreshApp&) = delete;
-  FreshApp& operator=(const FreshApp&) = delete;
+  FreshOf() : app(*static_cast<T*>(Application::Slot())) { app.Refresh(); }
+  ~FreshOf() { app.Refresh(); }
+  FreshOf(const FreshOf&) = delete;
+  FreshOf& operator=(const FreshOf&) = delete;
 
-  TestApp& App() { return app; }
+  T& App() { return app; }
 
  private:
-  TestApp& app;
+  T& app;
 };
+using FreshApp = FreshOf<TestApp>;
 
 // For one test: as if no application existed (nothing reaches it); it comes
 // back when the scope ends.

@@ -1,0 +1,43 @@
+#pragma once
+// Small services that windows all over the game call: the remembered folder
+// of a file dialog, the tests that tell puzzle, pack and backup files apart
+// by their extension, and whether the pointer lies over a widget.
+
+#include "Ze4/sys/String.h"
+
+class AWidget;
+
+// The folder a dialog shows, remembered under its key in the user settings
+// group "LastDir"; saved when it goes, if it was changed.
+class LastDir {
+ public:
+  // An empty or unreadable setting gives the default.
+  LastDir(const String& key, const String& defaultPath);
+  ~LastDir();
+  LastDir(const LastDir&) = delete;
+  LastDir& operator=(const LastDir&) = delete;
+
+  // An empty path changes nothing.
+  void Set(const String& newPath);
+  // The default is stored as the empty text, so that a later default wins;
+  // a file stands for its folder.
+  void Save();
+
+  const String& Path() const { return path; }
+  bool IsChanged() const { return changed; }
+
+ private:
+  String path;
+  String key;
+  String defaultPath;
+  bool changed = false;
+};
+
+// Letter case is ignored. A tail of a listed extension that ends at its
+// comma matches too ("Puzzle" for "KwzlPuzzle"), as older versions let it.
+bool IsPuzzleFileExtension(const String& extension);
+bool IsPackOrBackupExtension(const String& extension);
+
+// The widget's screen rectangle, right and bottom edges included, holds the
+// pointer.
+bool IsUnderCursor(const AWidget* widget);

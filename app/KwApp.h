@@ -1,0 +1,250 @@
+#pragma once
+// The game's application object: the one framework application of the
+// program. It holds the game-wide state that is neither a window nor a game
+// (the options, the identity, the mode flags, the accounts, the save macro)
+// and answers the framework's start, end, tick, command check and events.
+//
+// The object really made is the desk application of board/, which derives
+// from it. What the application needs of the subsystems above it (the
+// current game, the web client's news, the progress notices, the capture
+// window) it reaches through the seams declared here, which those
+// subsystems fill; while one is empty the application does without it.
+
+#include <QtCore/QMutex>
+#include <QtCore/QStringList>
+#include <memory>
+
+#include "Ze4/obj/Macro.h"
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/Parameters.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/VersionNumber.h"
+#include "app/CloudAccount.h"
+#include "app/graphics/WinId.h"
+#include "app/options/GlobalOptions.h"
+#include "app/options/UserOptions.h"
+
+class DirLocations;
+class KwOptions;
+class Palette;
+class QLabel;
+class QWidget;
+class Window;
+
+// The application's mode flags; each word uses bit 0.
+class KwAppMode : public Parameters {
+ public:
+  // A mirror board was made on a further monitor.
+  quint32 mirrorBoards = 0;
+  // The current game's start-up load does nothing: the desk opened or made
+  // a game itself and a load still pending must not replace it.
+  quint32 skipStartLoad = 0;
+  // The program plays a gift puzzle.
+  quint32 giftPlayer = 0;
+  // The agreement and welcome step of the start runs.
+  quint32 firstStart = 0;
+  // The puzzle creator plays the puzzle it made for a try.
+  quint32 creatorPreview = 0;
+};
+
+// The batch maker's pending task; empty while none is pending.
+class MakeTask {
+ public:
+  bool IsEmpty() const { return task.isEmpty(); }
+
+  String task;
+  String second;
+  ArrayP<String> texts;
+  QStringList container;
+  String text;
+  quint32 flags = 0;
+};
+
+// What the application asks of the game that is open; the puzzle
+// subsystem implements it and registers the game it opens.
+class CurrentGame {
+ public:
+  virtual ~CurrentGame() = default;
+  virtual bool IsCompleted() const = 0;
+  virtual bool HasPieces() const = 0;
+  // The game's own copy of the game options.
+  virtual KwOptions& OwnOptions() = 0;
+  // The score clock's pause count goes up or down by n.
+  virtual void PauseScore(int n) = 0;
+  virtual void ResumeScore(int n) = 0;
+  virtual Error SavePuz(int flags) = 0;
+  // A group (an object), or one piece with its group, to a position.
+  virtual void MovePiecesTo(Object* group, const PosInWin& position) = 0;
+  virtual void MovePieceTo(int piece, const PosInWin& position, float degrees, int option) = 0;
+};
+
+// An in-app message for the item store, as the new-version notice makes it.
+struct InAppMessage {
+  String place;
+  IdNum textId;
+  String parameter;
+  qint64 repeatSeconds = 0;
+  // One message for the text id, whatever its parameter.
+  bool oneKey = false;
+  bool keep = false;
+};
+
+// The services the subsystems above the application plug in (the program
+// entry installs them); each may stay empty.
+struct KwAppServices {
+  // The progress window's list: whether an entry whose text contains the
+  // text is running, and a new self-closing entry with a title and a text.
+  bool (*noticeRunning)(const String& text) = nullptr;
+  void (*showNotice)(IdNum title, const String& text, int autoCloseMs, bool closeOnClick) = nullptr;
+  // The web client's latest program version; false while there is no client.
+  bool (*reportedVersion)(VersionNumber* latest) = nullptr;
+  // Stores a message in the item store.
+  void (*postMessage)(const InAppMessage& message) = nullptr;
+  // Opens the capture window.
+  void (*openCapture)() = nullptr;
+  // The game's folder locations, made while the identity is filled in; the
+  // application deletes them with itself.
+  DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;
+};
+
+// The add-on packages' texts, filled once the add-on list is read.
+class AddOnTexts {
+ public:
+  virtual ~AddOnTexts() = default;
+  // The first package's text of the id; empty when none has one.
+  virtual String TextOf(IdNum id) const = 0;
+};
+
+// The program-wide count of open message boxes; never below 0.
+int& OpenBoxCount();
+
+class KwApp : public Application, public KwAppMode {
+ public:
+  // Command ids the application handles or sends.
+  enum : int {
+    CmdMessageBox = 22,
+    CmdNewVersion = 55,
+    CmdCloseAll = 164,
+    CmdFillSaveMacro = 294,
+    TextServerTitle = 90,
+    TextNewVersion = 13370,
+  };
+  // Milliseconds in which one server text is shown once.
+  static constexpr qint64 ServerMessageQuietMs = 900000;
+
+  struct BkgPlace {
+    String name;
+    IdNum textId;
+  };
+  struct TextureName {
+    String name;
+    int number = 0;
+  };
+  // The file-format numbers of puzzle files and saved games.
+  struct FileFormats {
+    quint16 first = 0, second = 0, third = 0;
+    VersionNumber version;
+    quint16 fourth = 0, fifth = 0;
+  };
+  struct ServerMessage {
+    String text;
+    qint64 shownAt = 0;
+  };
+
+  ~KwApp() override;
+
+  // The game's application, or null.
+  static KwApp* Get();
+  static void DefineApp(AppDefinition& definition);
+  static void SetServices(const KwAppServices& services);
+  static const KwAppServices& Services();
+
+  // The text height of "Aj" in the menu font; replaceable, since fonts
+  // differ between machines. Null puts the measuring back.
+  using MenuTextHeight = float (*)();
+  static void SetMenuTextHeight(MenuTextHeight measure);
+  // The menus' style sheet text, from the menu font's height; installs the
+  // style that sizes small icons to that font.
+  static String GetStyle();
+
+  // --- The framework's operations ---
+  const void* ClassTag() const override;
+  bool Start() override;
+  void End() override;
+  void Step() override { OnTick(); }
+  virtual void OnTick() {}
+  long Event(Evn& event) override;
+  bool IsCommandAllowed(IdNum command, quint16 options) override { return IsAllowed(command, options); }
+  virtual bool IsAllowed(IdNum command, quint16 flags);
+  virtual String AddOnText(Object* owner, IdNum id);
+  using Application::ShowError;
+  // An error the web service returned: shown unless quiet, then marked seen.
+  virtual void ShowError(const Error& error, bool force, bool quiet);
+  // The parent window of dialogs, and the desk's own state.
+  virtual QWidget* DialogParent() = 0;
+  virtual Error DeskStatus() = 0;
+  // The desk's gallery window; null here.
+  virtual Window* GetGallery() { return nullptr; }
+
+  // --- Services ---
+  void ShowServerMessage(const String& text, bool force);
+  // Every object gets the close command.
+  static void CloseAll();
+  bool AnimationsOn();
+  bool IsGiftPlayer() const { return (giftPlayer & 1) != 0; }
+  bool RankingAllowed();
+
+  // The game that is open; not owned, null while none is.
+  CurrentGame* Game() const { return game; }
+  void SetGame(CurrentGame* current) { game = current; }
+  void SetAddOnTexts(const AddOnTexts* texts) { addOns = texts; }
+
+  GlobalOptions& Global() { return globalOptions; }
+  UserOptions& User() { return userOptions; }
+  CloudAccountList& Accounts() { return accounts; }
+  Macro& SaveMacro() { return saveMacro; }
+  int& PauseCount() { return pauseCount; }
+  int& ClipboardHold() { return clipboardHold; }
+  int& AnimationsSuspended() { return animationsSuspended; }
+  MakeTask& Task() { return makeTask; }
+  QMutex& TaskMutex() { return taskMutex; }
+  const FileFormats& Formats() const { return formats; }
+  const ArrayR<BkgPlace>& BkgPlaces() const { return bkgPlaces; }
+  const ArrayR<TextureName>& TextureNames() const { return textureNames; }
+  const ArrayR<ServerMessage>& ServerMessages() const { return serverMessages; }
+  // The address of the maker's web site as a link whose text is itself.
+  String WebLinkHtml() const;
+
+ protected:
+  KwApp();
+
+ private:
+  void HandleCommand(EvnCommand& command);
+  void HandleActivation(bool active);
+  void NoticeNewVersion();
+  void FillSaveMacro();
+
+ protected:
+  GlobalOptions globalOptions;
+  UserOptions userOptions;
+  int pauseCount = 0;
+  FileFormats formats;
+  ArrayR<BkgPlace> bkgPlaces;
+  ArrayR<TextureName> textureNames;
+  const AddOnTexts* addOns = nullptr;
+  CloudAccountList accounts;
+  Macro saveMacro;
+  int clipboardHold = 0;
+  int animationsSuspended = 0;
+  QMutex taskMutex;
+  MakeTask makeTask;
+  ArrayR<ServerMessage> serverMessages;
+  int serverSearchStart = 0;
+  CurrentGame* game = nullptr;
+  // From the start of play to its end.
+  std::unique_ptr<Palette> palette;
+  std::unique_ptr<QLabel> statusWindow;
+};

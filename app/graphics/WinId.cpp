@@ -1,0 +1,158 @@
+#include "app/graphics/WinId.h"
+
+#include <atomic>
+
+#include "Ze4/sys/System.h"
+#include "app/graphics/DeskWindows.h"
+#include "app/graphics/Tray.h"
+#include "app/options/UserOptions.h"
+
+namespace {
+std::atomic<AnimationStepper> animationStepper{nullptr};
+
+Point TopLeftOf(WinId id) { return id.ScreenRect().TopLeft(); }
+}  // namespace
+
+// ---- WinId
+
+Tray* WinId::GetTray() const {
+  const DeskWindows* desk = DeskWindows::Current();
+  if (value <= -1 || !desk) return nullptr;
+  return FindTrayById(desk->trays, value);
+}
+
+QWidget* WinId::GetWindow() const {
+  const DeskWindows* desk = DeskWindows::Current();
+  if (!desk) return nullptr;
+  if (value == kCurrentBoard) return desk->BoardWindow(kMainBoard);
+  if (IsBoard()) return desk->BoardWindow(*this);
+  if (IsTray())
+    if (const Tray* tray = GetTray()) return tray->GetWindow();
+  return nullptr;
+}
+
+QWidget* WinId::GetWidget() const {
+  if (value == kDesk) {
+    const DeskWindows* desk = DeskWindows::Current();
+    return desk ? desk->desk.data() : nullptr;
+  }
+  return GetWindow();
+}
+
+Rect WinId::ScreenRect(bool minimized) const {
+  if (minimized && IsTray())
+    if (const Tray* tray = GetTray(); tray && tray->IsMinimized()) return tray->minimizedRect;
+  return ScreenRectOf(GetWidget());
+}
+
+Rect WinId::LocalRect(bool minimized) const {
+  Rect rect = ScreenRect(minimized);
+  rect.MoveTo(0, 0);
+  return rect;
+}
+
+// ---- PosInWin
+
+PosInWin::PosInWin(const Point& point, WinId id) : point(point), id(id) {
+  if (id == WinId::kScreen) {
+    this->id = WinId::kMainBoard;
+    this->point = point - TopLeftOf(WinId::kMainBoard);
+  }
+}
+
+void PosInWin::ConvertTo(WinId target) {
+  if (target == id) return;
+  point = ToWin(target);
+  id = target;
+}
+
+Point PosInWin::ToWin(WinId target) const {
+  if (target.IsUnset() || target == id) return point;
+  Point result = point;
+  if (id != WinId::kScreen) result = result + TopLeftOf(id);
+  if (target != WinId::kScreen) result = result - TopLeftOf(target);
+  return result;
+}
+
+// ---- Placing a group
+
+bool RectContains(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && outer.Right() >= inner.Right() &&
+         outer.Bottom() >= inner.Bottom();
+}
+
+GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement) {
+  Rect area = id.ScreenRect(true);
+  area.Inflate(2 * placement.marginX, 2 * placement.marginY, Rect::kInflateCentre);
+  const Rect& group = placement.group;
+  Point corner = group.TopLeft();
+  placement.flags &= ~quint32(GroupPlacement::kClipped);
+  if (RectContains(area, group)) {
+    placement.position = PosInWin(corner, WinId::kScreen);
+    placement.position.ConvertTo(id);
+    placement.outside = 0;
+  } else {
+    placement.outside = 1;
+  }
+
+  Rect covered = area.Intersection(group);
+  if (covered.width <= 0 || covered.height <= 0) {
+    // Wholly outside: the group is stretched toward the window until it
+    // touches the window's nearest edge, and shown there.
+    Rect pulled = group;
+    if (area.Right() < group.x) pulled.SetLeft(area.Right());
+    if (area.Bottom() < group.y) pulled.SetTop(area.Bottom());
+    if (group.Right() < area.x) pulled.SetRight(area.x);
+    if (group.Bottom() < area.y) pulled.SetBottom(area.y);
+    covered = area.Intersection(pulled);
+    placement.flags |= GroupPlacement::kClipped;
+  }
+
+  if (group.x < covered.x) corner.x = covered.x;
+  if (covered.Right() < group.Right()) corner.x += covered.Right() - group.Right();
+  if (group.y < covered.y) corner.y = covered.y;
+  if (covered.Bottom() < group.Bottom()) corner.y += covered.Bottom() - group.Bottom();
+
+  placement.position = PosInWin(corner, WinId::kScreen);
+  placement.position.ConvertTo(id);
+  placement.visible = covered;
+  return placement;
+}
+
+// ---- Game-wide window questions
+
+bool ToolWindowsOnTop() {
+  if (const DeskWindows* desk = DeskWindows::Current())
+    if (desk->gallery && desk->gallery->isVisible()) return true;
+  const System* system = System::Get();
+  if (!system || system->ScreenCount() < 2) return false;
+  UserOptions* options = UserOptions::Current();
+  return options && options->useSecoMons.GetBool();
+}
+
+WinId WinIdAtScreenPos(const PosInWin& position, bool skipMinimized) {
+  const Point point = position.ToScreen();
+  const DeskWindows* desk = DeskWindows::Current();
+  if (!desk) return WinId::kMainBoard;
+  for (int i = 0; i < desk->trays.Count(); ++i) {
+    const Tray* tray = desk->trays.At(i);
+    const QWidget* window = tray ? tray->GetWindow() : nullptr;
+    if (!window || (skipMinimized && tray->IsMinimized())) continue;
+    if (ScreenRectOf(window).Contains(point) && window->isVisible()) return tray->number;
+  }
+  for (const DeskWindows::Entry& mirror : desk->mirrorBoards)
+    if (mirror.window && ScreenRectOf(mirror.window).Contains(point)) return mirror.id;
+  return WinId::kMainBoard;
+}
+
+// ---- Animations during long work
+
+void SetAnimationStepper(AnimationStepper stepper) { animationStepper.store(stepper); }
+
+void StepAnimationsIfDue() {
+  // Main thread only: one mark across calls, started by the first.
+  static TimeMark mark;
+  if (mark.Elapsed() < 15) return;
+  if (const AnimationStepper stepper = animationStepper.load()) stepper();
+  mark = TimeMark();
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The coordinate space of a point, piece or rectangle of the game: the main
+// board, a mirror board on a further monitor, a tray, the desk or the screen
+// itself; and a point paired with its space. Positions move between spaces
+// through the screen: each window's top-left corner on the screen is its
+// origin.
+
+#include <QtCore/QtGlobal>
+
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+
+class QWidget;
+class Tray;
+
+class WinId {
+ public:
+  enum : qint32 {
+    kTrayEnd = 100,  // trays are 0 to 99
+    kDesk = 100,
+    kCurrentBoard = 101,  // resolves to the main board
+    kMainBoard = -1,
+    kScreen = 900,
+    kUnset = -998,
+    kNone = -999,
+  };
+
+  WinId() = default;
+  WinId(qint32 value) : value(value) {}
+  WinId& operator=(const WinId& other) = default;
+  bool operator==(const WinId& other) const { return value == other.value; }
+  bool operator!=(const WinId& other) const { return value != other.value; }
+  qint32 Value() const { return value; }
+
+  // The mirror board on screen i (1, 2, ...): the complement of i.
+  static WinId MirrorBoard(int screen) { return WinId(~screen); }
+
+  bool IsTray() const { return value >= 0 && value < kTrayEnd; }
+  // The main board or a mirror board. The unset and none values are
+  // negative too but name no board.
+  bool IsBoard() const { return value <= -1 && value != kUnset && value != kNone; }
+  bool IsBoardOrDesk() const { return IsBoard() || value == kDesk; }
+  bool IsUnset() const { return value == kUnset; }
+
+  // The tray of the desk's list with this number; null for a board id.
+  Tray* GetTray() const;
+  // The window of the space: the main board for -1 and 101, the mirror
+  // board, or the tray's window; none for the desk, the screen and ids
+  // without a window.
+  QWidget* GetWindow() const;
+  // As GetWindow, and the desk window for 100.
+  QWidget* GetWidget() const;
+  // The space's window on the screen; with minimized set, a minimised tray
+  // gives the rectangle it sits in while minimised. Empty without a window.
+  Rect ScreenRect(bool minimized = false) const;
+  // The same area in the window's own coordinates: at (0, 0).
+  Rect LocalRect(bool minimized = false) const;
+
+ private:
+  qint32 value = kUnset;
+};
+
+class PosInWin {
+ public:
+  PosInWin() = default;
+  // A screen point (id 900) is turned into main-board coordinates at once.
+  PosInWin(const Point& point, WinId id);
+  PosInWin(const PosInWin& other) = default;
+  PosInWin& operator=(const PosInWin& other) = default;
+
+  // Moves the point into the target's space and takes the target's id.
+  void ConvertTo(WinId target);
+  // The point in the target's space; unchanged for an unset target or the
+  // point's own space.
+  Point ToWin(WinId target) const;
+  // The point in screen coordinates.
+  Point ToScreen() const { return ToWin(WinId::kScreen); }
+
+  Point point;
+  WinId id;
+};
+
+// inner lies inside outer, the last row and column included.
+bool RectContains(const Rect& outer, const Rect& inner);
+
+// Where a dragged group may lie in one window.
+struct GroupPlacement {
+  enum : quint32 { kClipped = 0x100 };
+
+  // The group's rectangle on the screen.
+  Rect group;
+  // How far the group may stand out of the window on each side.
+  int marginX = 0;
+  int marginY = 0;
+  // Out: the group's top-left corner in the window's space, pulled inside.
+  PosInWin position;
+  // Out: 1 when the group does not lie wholly inside the window.
+  quint8 outside = 0;
+  // Out: kClipped when the group lay wholly outside and was pulled in.
+  quint32 flags = 0;
+  // Out: the part of the window the group covers, on the screen.
+  Rect visible;
+};
+
+// Places the group into the window of the id, margins included; a minimised
+// tray takes its minimised rectangle.
+GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement);
+
+// Tool windows and dialogs stay above the boards while the gallery shows or
+// while boards are mirrored on further screens.
+bool ToolWindowsOnTop();
+
+// The space under a position: the first visible tray window over it (with
+// skipMinimized, minimised trays are passed over), else the first mirror
+// board over it, else the main board.
+WinId WinIdAtScreenPos(const PosInWin& position, bool skipMinimized);
+
+// Called inside long work on the main thread so that animations keep
+// moving: steps them at most once in 15 ms. The desk's animation code plugs
+// in the stepping; none (the default) steps nothing.
+using AnimationStepper = void (*)();
+void SetAnimationStepper(AnimationStepper stepper);
+void StepAnimationsIfDue();
