@@ -8,6 +8,7 @@
 #include "Ze4/win/shell/Language.h"
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "app/DefaultAnswers.h"
 #include "board/KwAppDesk.h"
 #include "gallery/KwDirLocations.h"
 #include "image/paint/ImagePaint.h"
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
   // The start-up questions of the shell (another copy runs, a folder
   // cannot be written) are asked with the framework's boxes.
   InstallMessageBoxes();
+  // Every object answers icon, tooltip and message-box queries the game's
+  // way, with the game's built-in icons.
+  InstallDefaultAnswers();
   // The application's folder locations are the game's, and its notices
   // appear in the progress windows.
   KwAppServices services = KwApp::Services();

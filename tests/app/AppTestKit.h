@@ -69,6 +69,7 @@ class SettingsWorld : public Object {
     if (!changed.control) changes << changed.id.Get();
   }
 
+  // Named, not deduced: the constructor above already calls it.
   WorldApp& App() { return fresh.App(); }
   QSettings& User() { return *App().UserSettings(); }
   QSettings& Common() { return *App().CommonSettings(); }

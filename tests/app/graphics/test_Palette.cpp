@@ -27,14 +27,15 @@ class StoreScope {
 // The run's user options for one test, with the gallery view set.
 class ViewScope {
  public:
-  explicit ViewScope(int view) {
+  explicit ViewScope(int view) : prior(UserOptions::Current()) {
     user.viewInGallery.SetValue(Value(view));
     UserOptions::SetCurrent(&user);
   }
-  ~ViewScope() { UserOptions::SetCurrent(nullptr); }
+  ~ViewScope() { UserOptions::SetCurrent(prior); }
 
   SettingsWorld world;
   UserOptions user;
+  UserOptions* prior;
 };
 }  // namespace
 

@@ -230,6 +230,7 @@ class TestWinId : public QObject {
     apptest::SettingsWorld world;
     UserOptions user;
     user.useSecoMons.SetValue(Value(mirrors ? 1 : 0));
+    UserOptions* prior = UserOptions::Current();
     UserOptions::SetCurrent(&user);
     {
       DeskScope scope(list);
@@ -237,7 +238,7 @@ class TestWinId : public QObject {
       scope.desk.gallery = scope.MakeWindow(Rect(0, 0, 400, 300), gallery);
       QTEST(ToolWindowsOnTop(), "onTop");
     }
-    UserOptions::SetCurrent(nullptr);
+    UserOptions::SetCurrent(prior);
   }
 
   void idUnderAPoint_data() {
