@@ -15,25 +15,12 @@
 #include "app/graphics/Palette.h"
 #include "image/Image.h"
 #include "tests/TestRegistry.h"
+#include "tests/app/GameTestKit.h"
 #include "tests/app/KwTestApp.h"
 
+using kwtest::FakeGame;
+
 namespace {
-
-// A game whose completion the test sets.
-class FakeGame : public CurrentGame {
- public:
-  bool IsCompleted() const override { return completed; }
-  bool HasPieces() const override { return true; }
-  KwOptions& OwnOptions() override { return options; }
-  void PauseScore(int) override {}
-  void ResumeScore(int) override {}
-  Error SavePuz(int) override { return Error(); }
-  void MovePiecesTo(Object*, const QPoint&, int) override {}
-  void MovePieceTo(int, const QPoint&, int, float, int) override {}
-
-  bool completed = false;
-  KwOptions options;
-};
 
 Image* PaintListPicture(int) { return new Image(ImgGeometry(48, 48, 4)); }
 
