@@ -18,6 +18,8 @@
 #include "tests/app/GameTestKit.h"
 #include "tests/app/KwTestApp.h"
 
+using kwtest::FakeGame;
+
 namespace {
 
 Image* PaintListPicture(int) { return new Image(ImgGeometry(48, 48, 4)); }
