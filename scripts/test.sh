@@ -3,7 +3,7 @@
 #   1. built by clang with AddressSanitizer and UndefinedBehaviorSanitizer (build-test),
 #   2. optimised, in the folder scripts/run.sh builds the program in (build);
 # in both, every fuzz target runs once over its checked-in inputs (the CTest
-# entries fuzz_<name>.replay), a fixed set, so the result never depends on luck.
+# entries fuzz_<name>.replay); then each fuzz target fuzzes for 15 seconds.
 # Every test class is its own CTest entry, so ctest -j spreads them over the
 # cores. Prints one summary line per build; exits 1 when anything failed.
 set -uo pipefail
@@ -50,14 +50,26 @@ suite() {
 # Clang for both builds: with the sanitizers it compiles this code three
 # times faster than gcc, optimised twice as fast, which keeps a full run on a
 # small machine within its time.
+# The sanitizer build also makes the fuzz targets as libFuzzer programs, so
+# that fuzzing below needs no build of its own.
 suite "sanitizers (clang, Debug, ASan+UBSan)" build-test \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_FUZZ=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF
 # The same options as scripts/run.sh, which builds only the program and the
 # benchmarks here: neither script reconfigures the other's build.
 suite "optimised (clang, Release)" build \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
+
+# Each fuzz target for 15 seconds from its checked-in inputs: a finding fails
+# the run and names its reproducer, to be mended and added to the inputs.
+start=$(date +%s)
+if ZE4_FUZZ_BUILD=build-test bash scripts/fuzz.sh 15 -j "$jobs"; then
+  summary+=("fuzz targets, 15 s each: no findings; $(($(date +%s) - start)) s")
+else
+  summary+=("fuzz targets, 15 s each: FAILED; $(($(date +%s) - start)) s")
+  failed=1
+fi
 
 echo
 echo "==== Summary"
