@@ -11,7 +11,7 @@ bash scripts/install-deps.sh
 # build; this script only builds what it starts. Clang builds both, as it
 # builds this code in half the time gcc takes.
 build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
 cmake --build "$build" -j "$(nproc)" --target Tesselmarquin ze4_bench
 exec "$build/app/Tesselmarquin" "$@"

@@ -53,12 +53,12 @@ suite() {
 # The sanitizer build also makes the fuzz targets as libFuzzer programs, so
 # that fuzzing below needs no build of its own.
 suite "sanitizers (clang, Debug, ASan+UBSan)" build-test \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_FUZZ=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF
 # The same options as scripts/run.sh, which builds only the program and the
 # benchmarks here: neither script reconfigures the other's build.
 suite "optimised (clang, Release)" build \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
 
 # Each fuzz target for 15 seconds from its checked-in inputs: a finding fails
