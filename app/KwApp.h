@@ -80,6 +80,8 @@ class CurrentGame {
   // A group (an object), or one piece with its group, to a position.
   virtual void MovePiecesTo(Object* group, const PosInWin& position) = 0;
   virtual void MovePieceTo(int piece, const PosInWin& position, float degrees, int option) = 0;
+  // The puzzle header's state word; bit 11 marks a puzzle the creator made.
+  virtual quint32 HeaderState() const { return 0; }
 };
 
 // An in-app message for the item store, as the new-version notice makes it.

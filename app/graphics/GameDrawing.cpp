@@ -3,7 +3,12 @@
 #include <QtGui/QPainter>
 #include <cmath>
 
+#include "Ze4/obj/FrameworkParms.h"
+#include "Ze4/win/controls/Font.h"
+#include "Ze4/win/controls/MarkupText.h"
 #include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/shell/Translator.h"
+#include "app/KwApp.h"
 #include "image/HslHistogram.h"
 #include "image/ImgParms.h"
 
@@ -115,6 +120,72 @@ void DrawShadedBar(Painter& painter, const Rect& rect, bool inverse, const Color
   }
   DrawGlossOnImage(ShadeParms().SetGloss(true), bar);
   painter.DrawImage(rect.TopLeft(), bar);
+}
+
+namespace {
+
+// The inverse of the colour with its saturation held to 0.4 at most.
+Color MutedInverse(const Color& color, Hsl* out = nullptr) {
+  const Hsl hsl = Hsl(InverseColor(color)).ClampSaturation(0, 0.4f);
+  if (out) *out = hsl;
+  return Color(hsl);
+}
+
+QFont FittedFont(Painter& painter, const char* family, int weight, float points, const RectF& box,
+                 const String& text) {
+  FontParms fp;
+  fp.family = String(family);
+  fp.size.Points(points);
+  fp.weight = unsigned(weight);
+  fp.fitRect = box;
+  fp.text = text;
+  fp.textFlags = Qt::AlignCenter;
+  fp.painter = &painter;
+  QFont font = fp.GetFont();
+  return FitFont(font, fp);
+}
+
+}  // namespace
+
+IdNum MysteryCoverCaption() {
+  const CurrentGame* game = KwApp::Get() ? KwApp::Get()->Game() : nullptr;
+  return game && (game->HeaderState() & (1u << 11)) ? 13584 : 12487;
+}
+
+void DrawMysteryCover(KwImage& image, Painter& painter, const Rect& rect) {
+  const float w = float(rect.width);
+  const float h = float(rect.height);
+  if (!image.color1.isValid()) image.PictureColors();
+  const RectF all(0, 0, w, h);
+  painter.FillGradient(all, PointF(0, 0), PointF(0.15f * w, h), image.color2, image.color1);
+
+  const RectF markBox(0, 0, w, 0.75f * h);
+  const QFont markFont = FittedFont(painter, "Times New Roman", 75, 0.7f * float(image.Height()), markBox,
+                                    String("?"));
+  XtraText effects;
+  effects.font = &markFont;
+  effects.rect = markBox;
+  effects.flags = Qt::AlignCenter;
+  effects.textColor = MutedInverse(image.color2);
+  effects.shadowOpacity = 1;
+  effects.highlightOffset = 1;
+  effects.haloSize = 0.05f * float(QFontMetricsF(markFont).height());
+  effects.haloStrength = 0.15f;
+  effects.haloOffset = 10;
+  DrawText(painter, String("?"), effects);
+
+  const String caption = Tr(MysteryCoverCaption());
+  Rect captionBox(0, int(markBox.height), rect.width, rect.height - int(markBox.height));
+  captionBox.Inflate(-int(0.1 * captionBox.width), 0, Rect::kInflateCentre);
+  const RectF box(float(captionBox.x), float(captionBox.y), float(captionBox.width), float(captionBox.height));
+  Hsl hsl;
+  MutedInverse(image.color1, &hsl);
+  if (hsl.saturation < 0.2f) hsl.lightness += hsl.lightness < 0.5f ? 0.25f : -0.25f;
+  const QFont captionFont = FittedFont(painter, "Arial", 50, box.height, box, caption);
+  PainterSave keep(painter);
+  painter.SetFont(captionFont);
+  painter.SetPen(QPen(QColor(Color(hsl)), 1));
+  painter.DrawTextIn(caption, box, Qt::AlignCenter);
 }
 
 Color InverseColor(const Color& color) {

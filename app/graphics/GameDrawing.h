@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Ze4/sys/Color.h"
+#include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/tRect.h"
 #include "image/Image.h"
 
@@ -68,6 +69,12 @@ void DrawGlossOnImage(const ShadeParms& parms, Image& image);
 // A bar shaded like a lit cylinder of the colour; inverse lights it from
 // below. spread widens the light across the height.
 void DrawShadedBar(Painter& painter, const Rect& rect, bool inverse, const Color& color, float spread);
+// The cover of a picture that is not shown: a large question mark over a
+// gradient of the picture's two colours, with a caption below it.
+void DrawMysteryCover(KwImage& image, Painter& painter, const Rect& rect);
+// The cover's caption: its own text, or the puzzle creator's for a puzzle
+// it made the current one.
+IdNum MysteryCoverCaption();
 // (255 - red, 255 - green, 255 - blue), opaque.
 Color InverseColor(const Color& color);
 // How far two colours stand apart; hue counts only between coloured ones.

@@ -141,6 +141,21 @@ class TestGameDrawing : public QObject {
     QVERIFY2(image.color1.red() > 100 && image.color1.red() < 160, qPrintable(QColor(image.color1).name()));
   }
 
+  void mysteryCoverRunsFromColourTwoToColourOne() {
+    KwImage picture(ImgGeometry(40, 20, 4));
+    FillSplit(picture, 300, QColor(0, 0, 160), QColor(255, 200, 120));
+    Image cover(ImgGeometry(100, 80, 4));
+    {
+      Painter painter(cover);
+      DrawMysteryCover(picture, painter, Rect(0, 0, 100, 80));
+    }
+    // The colours were worked out on the way; the corners away from the
+    // text show the gradient's ends.
+    QVERIFY(picture.color1.isValid());
+    QVERIFY(qAbs(PixelOf(cover, 0, 0).red() - picture.color2.red()) <= 3);
+    QVERIFY(qAbs(PixelOf(cover, 99, 79).blue() - picture.color1.blue()) <= 3);
+  }
+
   void copyOfIsAThreeChannelCopy() {
     // The program plugs the painter into the image library at its start.
     PlugImagePainter();
