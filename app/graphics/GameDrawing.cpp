@@ -1,6 +1,8 @@
 #include "app/graphics/GameDrawing.h"
 
 #include <QtGui/QPainter>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QWidget>
 #include <cmath>
 
 #include "Ze4/obj/FrameworkParms.h"
@@ -9,6 +11,7 @@
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
+#include "app/graphics/Palette.h"
 #include "image/HslHistogram.h"
 #include "image/ImgParms.h"
 
@@ -80,6 +83,13 @@ void DrawShade(const ShadeParms& parms, Painter& painter, const Rect* area, cons
 void DrawGlossOnImage(const ShadeParms& parms, Image& image) {
   Painter painter(image);
   DrawShade(parms, painter, nullptr, Rect());
+}
+
+void DrawGlassPanel(ShadeParms& parms, Painter& painter, const Rect* area, const Rect& shape) {
+  parms.SetShadow(true).SetPanel(true);
+  parms.opacity = 0.75f;
+  if (const Palette* palette = Palette::Get()) parms.color = palette->panelFrameColour;
+  DrawShade(parms, painter, area, shape);
 }
 
 void DrawShadedBar(Painter& painter, const Rect& rect, bool inverse, const Color& color, float spread) {
@@ -186,6 +196,29 @@ void DrawMysteryCover(KwImage& image, Painter& painter, const Rect& rect) {
   painter.SetFont(captionFont);
   painter.SetPen(QPen(QColor(Color(hsl)), 1));
   painter.DrawTextIn(caption, box, Qt::AlignCenter);
+}
+
+namespace {
+
+// Inner layouts first, so that each outer outline stays on top.
+void OutlineLayout(Painter& painter, QLayout* layout, int& depth) {
+  const QPen pen(QColor(Hsv(float(depth) / 6, 0.85f, 0.5f)), 2);
+  ++depth;
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayout* inner = layout->itemAt(i)->layout()) OutlineLayout(painter, inner, depth);
+  painter.SetPen(pen);
+  painter.SetBrush(Qt::NoBrush);
+  painter.Qp()->drawRect(layout->geometry());
+  --depth;
+}
+
+}  // namespace
+
+void DrawLayoutOutlines(Painter& painter, QWidget* window) {
+  if (!window || !window->layout()) return;
+  int depth = 0;
+  PainterSave keep(painter);
+  OutlineLayout(painter, window->layout(), depth);
 }
 
 Color InverseColor(const Color& color) {

@@ -10,6 +10,7 @@
 #include "image/Image.h"
 
 class Painter;
+class QWidget;
 
 // The effect record of the gloss and the shadow.
 class ShadeParms {
@@ -66,6 +67,9 @@ void DrawBarBackground(Painter& painter, const Rect& rect, bool dark);
 // area is the painter's whole device.
 void DrawShade(const ShadeParms& parms, Painter& painter, const Rect* area, const Rect& shape);
 void DrawGlossOnImage(const ShadeParms& parms, Image& image);
+// A shadow in the palette's glass-panel frame colour at opacity 0.75; parms
+// receives the settings.
+void DrawGlassPanel(ShadeParms& parms, Painter& painter, const Rect* area, const Rect& shape);
 // A bar shaded like a lit cylinder of the colour; inverse lights it from
 // below. spread widens the light across the height.
 void DrawShadedBar(Painter& painter, const Rect& rect, bool inverse, const Color& color, float spread);
@@ -75,6 +79,9 @@ void DrawMysteryCover(KwImage& image, Painter& painter, const Rect& rect);
 // The cover's caption: its own text, or the puzzle creator's for a puzzle
 // it made the current one.
 IdNum MysteryCoverCaption();
+// A debugging aid: the rectangle of every layout of the window's layout
+// tree, each nested level in its own hue.
+void DrawLayoutOutlines(Painter& painter, QWidget* window);
 // (255 - red, 255 - green, 255 - blue), opaque.
 Color InverseColor(const Color& color);
 // How far two colours stand apart; hue counts only between coloured ones.

@@ -1,4 +1,6 @@
 #include <QtTest/QtTest>
+#include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QWidget>
 
 #include "Ze4/win/controls/Painter.h"
 #include "app/graphics/GameDrawing.h"
@@ -139,6 +141,40 @@ class TestGameDrawing : public QObject {
     QCOMPARE(QColor(image.color2), QColor(255, 255, 255));
     QCOMPARE(image.color1.red(), image.color1.blue());
     QVERIFY2(image.color1.red() > 100 && image.color1.red() < 160, qPrintable(QColor(image.color1).name()));
+  }
+
+  void glassPanelTakesItsSettings() {
+    Image image(ImgGeometry(40, 40, 4));
+    ShadeParms parms;
+    {
+      Painter painter(image);
+      painter.Fill(Color(255, 255, 255));
+      DrawGlassPanel(parms, painter, nullptr, Rect(10, 10, 20, 20));
+    }
+    QVERIFY(parms.shadow && parms.panel && !parms.gloss);
+    QCOMPARE(parms.opacity, 0.75f);
+    QVERIFY(PixelOf(image, 20, 20).red() < 255);
+  }
+
+  void layoutOutlinesFollowTheTree() {
+    QWidget window;
+    window.resize(100, 80);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(10, 10, 10, 10);
+    auto* inner = new QHBoxLayout;
+    outer->addLayout(inner);
+    inner->addWidget(new QWidget);
+    window.layout()->activate();
+    Image image(ImgGeometry(100, 80, 4));
+    {
+      Painter painter(image);
+      painter.Fill(Color(255, 255, 255));
+      DrawLayoutOutlines(painter, &window);
+      DrawLayoutOutlines(painter, nullptr);
+    }
+    // The outer layout's rectangle is drawn at its top-left corner.
+    QVERIFY(PixelOf(image, 0, 0) != QColor(255, 255, 255));
+    QCOMPARE(PixelOf(image, 50, 40), QColor(255, 255, 255));
   }
 
   void mysteryCoverRunsFromColourTwoToColourOne() {
