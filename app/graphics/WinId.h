@@ -27,6 +27,7 @@ class WinId {
 
   WinId() = default;
   WinId(qint32 value) : value(value) {}
+  WinId(const WinId& other) = default;
   WinId& operator=(const WinId& other) = default;
   bool operator==(const WinId& other) const { return value == other.value; }
   bool operator!=(const WinId& other) const { return value != other.value; }
