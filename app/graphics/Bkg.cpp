@@ -29,7 +29,7 @@ bool ReadItem(const QString& text, const QString& key, QString& value) {
 
 int ReadOptionNumber(const QString& piece) {
   if (piece.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) return piece.mid(2).toInt(nullptr, 16);
-  if (piece.contains(QChar('.'))) {
+  if (piece.contains(QChar('.')) || piece.contains(QChar('e'), Qt::CaseInsensitive)) {
     const double v = piece.toDouble();
     return std::isfinite(v) && std::fabs(v) < 2.0e9 ? int(v) : 0;
   }
@@ -305,7 +305,8 @@ void ParseTexturePart(Bkg& bkg, const String& text) {
     else if (piece == QLatin1String("m"))
       bkg.mirror = true;
     else if (piece.startsWith(QChar('z')))
-      bkg.zoom = float(ReadOptionNumber(piece.mid(1)));
+      // Within this range the written zoom reads back as it was.
+      bkg.zoom = float(qBound(0, ReadOptionNumber(piece.mid(1)), 100000));
     else
       bkg.contrast = ReadOptionNumber(piece);
   }
