@@ -3,6 +3,8 @@
 #include <QtCore/QStringList>
 #include <cmath>
 
+#include "Ze4/win/controls/Painter.h"
+#include "app/graphics/Tray.h"
 #include "image/ImgParms.h"
 #include "image/Spline.h"
 
@@ -233,6 +235,60 @@ void Bkg::Changed() {
 
 void Bkg::RefreshWindows() const {
   if (refreshWindows) refreshWindows(*this);
+}
+
+namespace {
+// One build at a time: a paint from an event handled during a build paints
+// with what exists.
+bool buildRunning = false;
+}  // namespace
+
+void Bkg::EnsureTexture() {
+  if (IsGradient()) return;
+  if (texture && !(flags & (FlagBuildSource | FlagBuildTexture))) return;
+  if (buildRunning) return;
+  buildRunning = true;
+  Build().MarkSeen();
+  buildRunning = false;
+}
+
+void Bkg::Paint(Painter& painter, const Rect& window, const Rect& update, const Point& offset, bool blurred) {
+  if (winId.IsTray()) {
+    const Tray* tray = winId.GetTray();
+    if (tray && tray->IsMinimized()) return;
+  }
+  if (IsGradient()) {
+    const PointF from(window.x + offset.x, window.y + offset.y);
+    const PointF to = tex.kind == TexId::DegradeV ? PointF(from.x, from.y + window.height)
+                                                  : PointF(from.x + window.width, from.y);
+    painter.FillGradient(RectF(update.Translated(offset.x, offset.y)), from, to, color1, color2);
+    return;
+  }
+  EnsureTexture();
+  Point origin(texOrigin.x + offset.x, texOrigin.y + offset.y);
+  const Rect area = window.Intersection(update);
+  if (!texture || texture->Width() <= 0 || texture->Height() <= 0) {
+    painter.FillRect(RectF(area), color1);
+    return;
+  }
+  if (blurred && !IsCustom() && area.width > 0 && area.height > 0) {
+    Image blur(ImgGeometry(area.width, area.height, 3));
+    if (blur.IsValid() && blur.Status().IsOk()) {
+      {
+        Painter into(blur);
+        texture->DrawTiled(into, nullptr, Point(0, 0), false);
+      }
+      int radius = int(0.1f * area.width);
+      if (radius % 2 == 0) ++radius;
+      blur.Blur(-1, 2, nullptr, float(radius)).MarkSeen();
+      painter.DrawImage(area.TopLeft(), blur);
+      return;
+    }
+  }
+  // The tiling starts at or before the painted area's left and top edges.
+  if (texOrigin.x > 0) origin.x -= (texOrigin.x / texture->Width() + 1) * texture->Width();
+  if (texOrigin.y > 0) origin.y -= (texOrigin.y / texture->Height() + 1) * texture->Height();
+  texture->DrawTiled(painter, &area, origin, IsCustom() && mirror);
 }
 
 Error Bkg::Build(const ::Size& wanted) {

@@ -12,6 +12,8 @@
 #include "app/graphics/WinId.h"
 #include "image/Image.h"
 
+class Painter;
+
 // The prepared tile that is painted.
 class Texture : public Image {
  public:
@@ -66,6 +68,12 @@ class Bkg {
   bool IsCustom() const {
     return tex.kind == TexId::Custom || (tex.kind == TexId::Bag && (flags & FlagHadOptions));
   }
+
+  // Builds what the flags ask for, unless a build is already running.
+  void EnsureTexture();
+  // Paints the window rectangle's part in the update rectangle, both shifted
+  // by the offset; blurred paints a blurred tile (the board while dragging).
+  void Paint(Painter& painter, const Rect& window, const Rect& update, const Point& offset, bool blurred);
 
   Error Build(const ::Size& wanted = ::Size());
   Error BuildSource(const ::Size& wanted);

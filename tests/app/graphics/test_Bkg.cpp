@@ -4,6 +4,7 @@
 
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/System.h"
+#include "Ze4/win/controls/Painter.h"
 #include "app/graphics/Bkg.h"
 #include "image/paint/ImagePaint.h"
 #include "tests/TestRegistry.h"
@@ -436,6 +437,54 @@ class TestBkg : public QObject {
     QCOMPARE(bkg->GetTexture()->Height(), width / 2);
     // Not colourised: the picture's own colour.
     QCOMPARE(bkg->GetTexture()->GetPixel(0, 0).red(), 255);
+  }
+
+  void paintGradient() {
+    auto bkg = NewBkg();
+    bkg->FromText("255,16711680/Texture:ColorDegradeH");
+    Image canvas(ImgGeometry(100, 10, 3));
+    {
+      Painter painter(canvas);
+      bkg->Paint(painter, Rect(0, 0, 100, 10), Rect(0, 0, 100, 10), Point(0, 0), false);
+    }
+    // Red on the left, blue on the right, the same down each column.
+    QVERIFY(canvas.GetPixel(0, 5).red() > 240 && canvas.GetPixel(0, 5).blue() < 15);
+    QVERIFY(canvas.GetPixel(99, 5).blue() > 240 && canvas.GetPixel(99, 5).red() < 15);
+    QCOMPARE(canvas.GetPixel(50, 0).red(), canvas.GetPixel(50, 9).red());
+  }
+
+  void tilingStartsBeforeThePaintedArea() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tile.png");
+    QImage picture(8, 1, QImage::Format_RGB888);
+    picture.fill(Qt::black);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    QVERIFY(picture.save(path));
+    auto bkg = NewBkg();
+    TexId tex;
+    tex.FromMenuId(TexId::MenuCustom, path);
+    bkg->SetTexture(tex);
+    bkg->texOrigin = Point(3, 0);
+    bkg->mirror = false;
+    Image canvas(ImgGeometry(16, 1, 3));
+    {
+      Painter painter(canvas);
+      bkg->Paint(painter, Rect(0, 0, 16, 1), Rect(0, 0, 16, 1), Point(0, 0), false);
+    }
+    QVERIFY(bkg->GetTexture());
+    QCOMPARE(bkg->GetTexture()->Width(), 8);
+    QString row;
+    for (int x = 0; x < 16; ++x) row += canvas.GetPixel(x, 0).red() > 128 ? "R" : ".";
+    QCOMPARE(row, QString("...R.......R...."));
+    // Mirrored, the second tile turns round.
+    bkg->mirror = true;
+    {
+      Painter painter(canvas);
+      bkg->Paint(painter, Rect(0, 0, 16, 1), Rect(0, 0, 16, 1), Point(0, 0), false);
+    }
+    row.clear();
+    for (int x = 0; x < 16; ++x) row += canvas.GetPixel(x, 0).red() > 128 ? "R" : ".";
+    QCOMPARE(row, QString("..........RR...."));
   }
 };
 
