@@ -20,6 +20,7 @@
 #include "Ze4/win/shell/PropertyStore.h"
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
+#include "app/KwImgParms.h"
 #include "app/MacroOpers.h"
 #include "app/graphics/Palette.h"
 
@@ -334,4 +335,20 @@ bool KwApp::RankingAllowed() {
   if (!game->HasPieces()) return false;
   const int showScore = game->OwnOptions().showScore.GetInt();
   return showScore == 2 || (showScore == 1 && game->IsCompleted());
+}
+
+void KwApp::FillRotateMenu() {
+  if (!rotateMenu) return;
+  rotateMenu->RemoveAllItems();
+  // One graphic serves both buttons: turning left shows it mirrored.
+  GrMenuItemParms left;
+  left.command = 13077;
+  left.icon = String("RotateCW.svg");
+  left.flag4 = left.flag5 = 1;
+  rotateMenu->AddItem(left);
+  GrMenuItemParms right;
+  right.command = 13078;
+  right.icon = String("RotateCW.svg");
+  right.flag5 = 1;
+  rotateMenu->AddItem(right);
 }

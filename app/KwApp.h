@@ -28,6 +28,7 @@
 #include "app/options/UserOptions.h"
 
 class DirLocations;
+class GrMenuItems;
 class KwOptions;
 class Palette;
 class QLabel;
@@ -188,6 +189,12 @@ class KwApp : public Application, public KwAppMode {
   virtual Error DeskStatus() = 0;
   // The desk's gallery window; null here.
   virtual Window* GetGallery() { return nullptr; }
+  // The graphic menu with the two rotation buttons, which the desk owns;
+  // null while there is none.
+  void SetRotateMenu(GrMenuItems* menu) { rotateMenu = menu; }
+  GrMenuItems* RotateMenu() const { return rotateMenu; }
+  // Empties the rotate menu and adds the turn-left and turn-right buttons.
+  void FillRotateMenu();
 
   // --- Services ---
   void ShowServerMessage(const String& text, bool force);
@@ -244,6 +251,7 @@ class KwApp : public Application, public KwAppMode {
   ArrayR<ServerMessage> serverMessages;
   int serverSearchStart = 0;
   CurrentGame* game = nullptr;
+  GrMenuItems* rotateMenu = nullptr;
   // From the start of play to its end.
   std::unique_ptr<Palette> palette;
   std::unique_ptr<QLabel> statusWindow;

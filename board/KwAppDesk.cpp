@@ -1,14 +1,35 @@
 #include "board/KwAppDesk.h"
 
 #include "Ze4/win/window/Window.h"
+#include "app/SecoMonsUpdateLock.h"
 
-KwAppDesk::KwAppDesk() = default;
+namespace {
 
-KwAppDesk::~KwAppDesk() = default;
+// The last update lock flushes what the mirror boards gathered meanwhile.
+void FlushSecoMons(int mode) {
+  SecoMonUpdate update;
+  update.kind = SecoMonUpdate::kFlushPending;
+  update.mode = mode;
+  KwAppDesk::UpdateSecoMons(update);
+}
+
+}  // namespace
+
+KwAppDesk::KwAppDesk() {
+  SetRotateMenu(&rotateGrMenu);
+  SecoMonsUpdateLock::SetFlusher(FlushSecoMons);
+}
+
+KwAppDesk::~KwAppDesk() {
+  SecoMonsUpdateLock::SetFlusher(nullptr);
+  SetRotateMenu(nullptr);
+}
 
 long KwAppDesk::Event(Evn& event) { return KwApp::Event(event); }
 
 QWidget* KwAppDesk::DialogParent() { return MainWindow(); }
+
+void KwAppDesk::UpdateSecoMons(const SecoMonUpdate& update) { (void)update; }
 
 Application* CreateApplication(AppCreateRecord& record) {
   record.stop = false;

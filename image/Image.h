@@ -374,6 +374,9 @@ class Image {
   // white fall into one cell each, and transparent pixels are not counted.
   // Returns the number counted (0 for a null hist or a cell count below 1).
   int HistoQuantizeHsl(int* hist, int nA, int nB, int nC, int stepX, int stepY, bool lab);
+  // The centre colour of a cell of that histogram with nH x nS x nL cells;
+  // with signedSpace the cells are Lab ones.
+  static Hsl HistoCellColor(int cell, int nH, int nS, int nL, bool signedSpace);
   // Gradient map: each pixel takes the palette entry of its lightness
   // ((max + min) >> 1) from the three 256-entry HSL tables, into bytes 0, 1, 2
   // of the output (ResolveOutput).

@@ -221,3 +221,7 @@ Error Image::SwapRGB(int mode) {
   }
   return result;
 }
+
+Hsl Image::HistoCellColor(int cell, int nH, int nS, int nL, bool signedSpace) {
+  return HistoCellHsl(cell, nH, nS, nL, signedSpace);
+}

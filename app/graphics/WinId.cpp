@@ -119,6 +119,53 @@ GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement) {
   return placement;
 }
 
+namespace {
+qint64 AreaOf(const Rect& r) { return r.width > 0 && r.height > 0 ? qint64(r.width) * r.height : 0; }
+}  // namespace
+
+bool FitGroupAcrossWindows(const GroupPlacement& source, GroupPlacement& target, WinId other) {
+  Point p1, p2;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    GroupPlacement q = target;
+    GroupPlacement r = source;
+    r.position.id = other;
+    // The later attempts keep one axis and take the other from where the
+    // first attempt pulled the group into each window.
+    if (attempt == 1) {
+      q.group.MoveTo(q.group.x, p1.y);
+      r.group.MoveTo(r.group.x, p2.y);
+    } else if (attempt == 2) {
+      q.group.MoveTo(p1.x, q.group.y);
+      r.group.MoveTo(p2.x, r.group.y);
+    }
+    FitGroupInWin(q.position.id, q);
+    FitGroupInWin(other, r);
+    if (attempt == 0) {
+      if ((q.flags | r.flags) & GroupPlacement::kClipped) return false;
+      p1 = q.position.ToScreen();
+      p2 = r.position.ToScreen();
+    }
+    const bool fits = AreaOf(r.visible) > 0 && !(r.flags & GroupPlacement::kClipped) &&
+                      AreaOf(r.visible) + AreaOf(q.visible) >= 0.999 * double(AreaOf(q.group));
+    if (!fits) continue;
+    if (attempt == 0) {
+      target.outside = 0;
+      return true;
+    }
+    const Point qAt = q.position.ToScreen();
+    const Point rAt = r.position.ToScreen();
+    const Point c1 = attempt == 1 ? Point(q.group.x, qAt.y) : Point(qAt.x, q.group.y);
+    const Point c2 = attempt == 1 ? Point(r.group.x, rAt.y) : Point(rAt.x, r.group.y);
+    const Point corner = target.group.TopLeft();
+    const WinId own = target.position.id;
+    target.outside = 1;
+    target.position = PosInWin(c1.Distance(corner) > c2.Distance(corner) ? c1 : c2, WinId::kScreen);
+    target.position.ConvertTo(own);
+    return true;
+  }
+  return false;
+}
+
 // ---- Game-wide window questions
 
 bool ToolWindowsOnTop() {

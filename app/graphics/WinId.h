@@ -106,6 +106,13 @@ struct GroupPlacement {
 // tray takes its minimised rectangle.
 GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement);
 
+// Whether a group dragged across the border between target's window and
+// the window other lies in both: as it is, or moved along one axis to where
+// one of the windows pulled it. On true target's outside flag and position
+// are set; on false target is unchanged. The caller may pass one record as
+// source and target.
+bool FitGroupAcrossWindows(const GroupPlacement& source, GroupPlacement& target, WinId other);
+
 // Tool windows and dialogs stay above the boards while the gallery shows or
 // while boards are mirrored on further screens.
 bool ToolWindowsOnTop();

@@ -192,6 +192,7 @@ class TestWinId : public QObject {
     QTEST((placement.flags & GroupPlacement::kClipped) != 0, "clipped");
     QCOMPARE(placement.flags & 0x1, 0x1u);
     QTEST(placement.visible, "visible");
+    qDebug() << placement.position.point.x << placement.position.point.y;
     QTEST(placement.position.point, "position");
     QCOMPARE(placement.position.id, WinId(-1));
   }
@@ -209,6 +210,50 @@ class TestWinId : public QObject {
     QCOMPARE(placement.visible, Rect(960, 705, 20, 20));
     // The point is in the tray window's own space.
     QCOMPARE(placement.position.point, Point(10, 655));
+  }
+
+  // The main board beside a mirror board; the group's own record is both
+  // source and target, as the sprite passes it. A position that moves is
+  // given on the screen; an unchanged one stays at (7, 7).
+  void fitGroupAcrossWindows_data() {
+    QTest::addColumn<Rect>("mainBoard");
+    QTest::addColumn<Rect>("mirror");
+    QTest::addColumn<Rect>("group");
+    QTest::addColumn<bool>("fits");
+    QTest::addColumn<int>("outside");
+    QTest::addColumn<Point>("position");
+    const Rect left(0, 0, 500, 400);
+    QTest::newRow("split 60 : 40 as it is")
+        << left << Rect(500, 0, 500, 400) << Rect(440, 100, 100, 50) << true << 0 << Point(7, 7);
+    QTest::newRow("wholly in the own window: clipped in the other")
+        << left << Rect(600, 0, 500, 400) << Rect(100, 100, 50, 50) << false << 5 << Point(7, 7);
+    QTest::newRow("across a gap: moved sideways")
+        << left << Rect(600, 0, 500, 400) << Rect(420, 100, 200, 50) << true << 1 << Point(600, 100);
+    QTest::newRow("wider than both windows")
+        << Rect(0, 0, 100, 100) << Rect(200, 0, 100, 100) << Rect(50, 0, 400, 100) << false << 5
+        << Point(7, 7);
+  }
+  void fitGroupAcrossWindows() {
+    QFETCH(Rect, mainBoard);
+    QFETCH(Rect, mirror);
+    QFETCH(Rect, group);
+    QFETCH(bool, fits);
+    QFETCH(int, outside);
+    DeskScope scope;
+    scope.AddBoard(-1, mainBoard);
+    scope.AddBoard(WinId::MirrorBoard(1), mirror);
+    GroupPlacement placement;
+    placement.group = group;
+    placement.outside = 5;
+    placement.position = PosInWin(Point(7, 7), -1);
+    QCOMPARE(FitGroupAcrossWindows(placement, placement, WinId::MirrorBoard(1)), fits);
+    QCOMPARE(int(placement.outside), outside);
+    QCOMPARE(placement.position.id, WinId(-1));
+    if (outside == 1)
+      QTEST(placement.position.ToScreen(), "position");
+    else
+      QCOMPARE(placement.position.point, Point(7, 7));
+    QCOMPARE(placement.group, group);
   }
 
   void toolWindowsOnTop_data() {

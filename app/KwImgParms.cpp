@@ -1,0 +1,123 @@
+#include "app/KwImgParms.h"
+
+#include <cmath>
+
+#include <QtCore/QStringList>
+
+#include "Ze4/sys/System.h"
+
+namespace {
+
+KwImgParms::ScaleSource scaleSource = nullptr;
+KwImgParms::BevelMaker bevelMaker = nullptr;
+KwImgParms::Adjuster adjuster = nullptr;
+
+}  // namespace
+
+KwImgParms::KwImgParms(float factor) : factor(factor) {
+  if (factor > 0) SetUpBevel();
+}
+
+void KwImgParms::SetBrightness(float percent) {
+  brightness = percent / 100;
+  adjusted = true;
+}
+
+void KwImgParms::SetContrast(float percent) {
+  contrast = percent / 100;
+  adjusted = true;
+}
+
+void KwImgParms::SetSaturation(float percent) {
+  saturation = percent / 100;
+  adjusted = true;
+}
+
+float KwImgParms::EffectiveScale() const {
+  if (factor <= 0) return -factor;
+  return factor * (scaleSource ? scaleSource() : 1.0f);
+}
+
+void KwImgParms::SetUpBevel() {
+  if (bevelMaker) bevelMaker(*this, EffectiveScale());
+}
+
+void KwImgParms::ApplyAdjustments(Image& image) const {
+  if (brightness == 0 && contrast == 0 && saturation == 0) return;
+  if (adjuster) adjuster(*this, image);
+}
+
+String KwImgParms::ToText() const {
+  QStringList items;
+  const struct {
+    const char* key;
+    float value;
+  } values[] = {{"b_", brightness}, {"c_", contrast}, {"s_", saturation}};
+  for (const auto& v : values)
+    if (v.value != 0) items << QString(v.key) + String::FromDouble(-1, v.value);
+  return String(items.join(','));
+}
+
+void KwImgParms::FromText(const String& text) {
+  for (const QString& item : text.split(',', Qt::SkipEmptyParts)) {
+    const int cut = item.indexOf('_');
+    if (cut < 0) continue;
+    const QString key = item.left(cut);
+    const float value = String(item.mid(cut + 1)).ToFloat();
+    if (key == "b")
+      brightness = value;
+    else if (key == "c")
+      contrast = value;
+    else if (key == "s")
+      saturation = value;
+  }
+}
+
+void KwImgParms::SetScaleSource(ScaleSource source) { scaleSource = source; }
+void KwImgParms::SetBevelMaker(BevelMaker maker) { bevelMaker = maker; }
+void KwImgParms::SetAdjuster(Adjuster a) { adjuster = a; }
+
+namespace {
+
+struct Range {
+  float lo, hi;
+};
+// Per channel: where a segment may start when no value is given, and where
+// it may go.
+const Range startRanges[DriftingValues::Channels] = {
+    {0, 1},       {0.2f, 0.8f}, {0.9f, 0.999999f}, {0, 1}, {0.2f, 0.8f}, {0.85f, 0.99f},
+    {0, 1},       {0, 1},       {0.3f, 0.5f},      {0.05f, 0.35f}};
+const Range targetRanges[DriftingValues::Channels] = {
+    {0, 1},       {0.2f, 0.8f}, {0.9f, 0.999999f}, {0, 1}, {0.2f, 0.8f}, {0.85f, 0.99f},
+    {0, 1},       {0, 1},       {0.3f, 0.8f},      {0.05f, 0.8f}};
+
+float Draw(const Range& r) { return float(r.lo + RandomReal(0, 1) * (r.hi - r.lo)); }
+
+}  // namespace
+
+DriftingValues::DriftingValues() {
+  for (int t = 0; t < Channels; ++t) Restart(t);
+}
+
+void DriftingValues::Restart(int t, float x) {
+  if (t < 0 || t >= Channels) return;
+  start[t] = x == NoStart ? Draw(startRanges[t]) : x;
+  target[t] = Draw(targetRanges[t]);
+  startMs[t] = System::ElapsedMs();
+  durationMs[t] = baseMs + (extraMs > 0 ? Random(extraMs) : 0);
+}
+
+float DriftingValues::Value(int t) {
+  if (t < 0 || t >= Channels) return 0;
+  // The clock is a wrapping 32-bit count; the difference survives the wrap.
+  qint32 elapsed = qint32(quint32(System::ElapsedMs()) - quint32(startMs[t]));
+  if (elapsed >= durationMs[t]) {
+    Restart(t, target[t]);
+    elapsed = 0;
+  }
+  float v = durationMs[t] > 0 ? start[t] + (target[t] - start[t]) * float(elapsed) / float(durationMs[t])
+                              : start[t];
+  if (v > 1) v = std::fmod(v, 1.0f);
+  while (v < 0) v += 1;
+  return v;
+}

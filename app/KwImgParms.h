@@ -1,0 +1,121 @@
+#pragma once
+// Small value records of the game: the drawing parameters of a puzzle's
+// picture with the player's colour adjustments, the description of a
+// graphic-menu item, and ten slowly wandering values for decorations.
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tRect.h"
+#include "image/ImgParms.h"
+
+class Image;
+
+class KwImgParms : public ImgParms {
+ public:
+  // factor > 0: relative to the current puzzle's image scale, and the relief
+  // is set up from it; factor <= 0: -factor is the absolute scale.
+  explicit KwImgParms(float factor);
+  KwImgParms(const KwImgParms& other) = default;
+  KwImgParms& operator=(const KwImgParms& other) = default;
+
+  // The dialogs give percentages.
+  void SetBrightness(float percent);
+  void SetContrast(float percent);
+  void SetSaturation(float percent);
+
+  // The scale the picture is drawn at.
+  float EffectiveScale() const;
+  // Fills the relief fields (sharpening and saturation) from the effective
+  // scale, through the hook the piece relief installs; without one they
+  // keep their defaults.
+  void SetUpBevel();
+  // Saturation, brightness and contrast applied to the picture when any of
+  // them is not 0, through the hook the picture operations install.
+  void ApplyAdjustments(Image& image) const;
+
+  // "b_0.25,c_0.1,s_-0.5": only the values that are not 0. Reading ignores
+  // unknown keys and leaves missing values as they are.
+  String ToText() const;
+  void FromText(const String& text);
+
+  bool PlacesPiecesItself() const { return (placesPiecesItself & 1) != 0; }
+  void SetPlacesPiecesItself(bool on) { placesPiecesItself = on ? 1u : 0u; }
+
+  // The seams filled by the subsystems above: the open puzzle's image
+  // scale, the relief recipe and the colour adjustments. Null restores the
+  // default (scale 1, nothing done).
+  using ScaleSource = float (*)();
+  using BevelMaker = void (*)(KwImgParms& parms, float effectiveScale);
+  using Adjuster = void (*)(const KwImgParms& parms, Image& image);
+  static void SetScaleSource(ScaleSource source);
+  static void SetBevelMaker(BevelMaker maker);
+  static void SetAdjuster(Adjuster adjuster);
+
+  float factor;
+  // Fractions: the dialogs' percentages / 100.
+  float brightness = 0.0f;
+  float contrast = 0.0f;
+  float saturation = 0.0f;
+  bool adjusted = false;
+  // Bit 0: the caller of a re-render places the pieces itself.
+  quint32 placesPiecesItself = 0;
+};
+
+// What a graphic menu makes one of its items from; the menu keeps a copy.
+class GrMenuItemParms {
+ public:
+  GrMenuItemParms() = default;
+
+  IdNum command = 0;
+  // Bit 0 of each: 1 no background; 4 icon mirrored left to right; 5 light
+  // background; 6, 7, 8 and 10 go into the caption's text options.
+  quint32 flag1 = 0, flag2 = 0, flag3 = 0, flag4 = 0, flag5 = 0, flag6 = 0;
+  quint32 flag7 = 0, flag8 = 0, flag9 = 0, flag10 = 0, flag11 = 0;
+  String icon;
+  Color color1 = Color(0xe0, 0x80, 0x40);
+  Color color2 = Color(0xff, 0xff, 0xff);
+  float scale = 1.0f;
+  int margin = 6;
+  quint32 value = 0;
+  RectF rect1;
+  RectF rect2;
+  float from = 0.0f;
+  float to = 1.0f;
+  ArrayP<String> items;
+};
+
+// The item list of a graphic menu as the application fills it; the menus
+// themselves live with the desk.
+class GrMenuItems {
+ public:
+  virtual ~GrMenuItems() = default;
+  virtual void RemoveAllItems() = 0;
+  // The menu makes its item from a copy.
+  virtual void AddItem(const GrMenuItemParms& parms) = 0;
+};
+
+// Ten values in 0..1 that drift at random, each towards a target over a
+// random time, then on from there, so that each path is continuous.
+class DriftingValues {
+ public:
+  static constexpr int Channels = 10;
+  // Restart without a given start value.
+  static constexpr float NoStart = -999999.0f;
+
+  DriftingValues();
+  // A new segment of channel t: from x (or from the channel's start range
+  // when x is NoStart) to a new target, starting now.
+  void Restart(int t, float x = NoStart);
+  // The channel's value now; a channel whose time is up goes on from its
+  // target first. Channels outside 0..9 read 0.
+  float Value(int t);
+
+  float start[Channels] = {};
+  float target[Channels] = {};
+  int startMs[Channels] = {};
+  int durationMs[Channels] = {};
+  int baseMs = 1000;
+  int extraMs = 10000;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Batches the repaints of the mirror boards on further monitors: while a
+// lock exists their repaint requests gather, and the outermost lock flushes
+// them once when it ends.
+
+class SecoMonsUpdateLock {
+ public:
+  // mode 1: repaint at once when flushed; 0: schedule a repaint.
+  explicit SecoMonsUpdateLock(int mode = 1);
+  ~SecoMonsUpdateLock();
+  SecoMonsUpdateLock(const SecoMonsUpdateLock&) = delete;
+  SecoMonsUpdateLock& operator=(const SecoMonsUpdateLock&) = delete;
+
+  // How many locks exist; 0 when none.
+  static int Nesting();
+  // The desk's flush of the gathered repaints, with the final lock's mode;
+  // null while there is no desk.
+  using Flusher = void (*)(int mode);
+  static void SetFlusher(Flusher flusher);
+
+ private:
+  int mode;
+};
