@@ -5,6 +5,8 @@
 
 #include "Ze4/win/controls/Painter.h"
 #include "app/graphics/Tray.h"
+#include "Ze4/sys/System.h"
+#include "image/HslHistogram.h"
 #include "image/ImgParms.h"
 #include "image/Spline.h"
 
@@ -55,6 +57,7 @@ Bkg::Bkg(const WinId& id, int newKey) : winId(id.Value()) {
 Bkg::~Bkg() {
   delete source;
   delete texture;
+  delete histogram;
 }
 
 void Bkg::SetKey(int newKey) {
@@ -289,6 +292,25 @@ void Bkg::Paint(Painter& painter, const Rect& window, const Rect& update, const 
   if (texOrigin.x > 0) origin.x -= (texOrigin.x / texture->Width() + 1) * texture->Width();
   if (texOrigin.y > 0) origin.y -= (texOrigin.y / texture->Height() + 1) * texture->Height();
   texture->DrawTiled(painter, &area, origin, IsCustom() && mirror);
+}
+
+void Bkg::RandomColors(Image& picture, bool alsoContrast) {
+  if (!histogram) histogram = new HslHistogram(picture, 16, 16, 16, 1, 1);
+  // The least frequent cells come first: as a rule colours the picture lacks.
+  const int m = std::min(50, histogram->Count());
+  if (m <= 0) return;
+  const Hsl e = histogram->At(Random(m));
+  Hsl one(float(std::fmod(e.hue + 0.5, 1.0)), RandomRange(2, 8) / 10.0f, Random(5) / 10.0f + 0.5f);
+  const float light = one.lightness;
+  // Single precision on purpose: a lightness of 0.5 makes both ends 0.9.
+  const float lo = light > 0.5f ? light - 0.4f : light + 0.4f;
+  const float hi = light > 0.5f ? 0.5f : 0.9f;
+  const float loTenths = 10.0f * lo, hiTenths = 10.0f * hi;
+  Hsl two(float(std::fmod(e.hue + 1 + RandomSign(false) * 0.33333, 1.0)), RandomRange(1, 4) / 10.0f,
+          RandomRange(int(loTenths), int(hiTenths)) / 10.0f);
+  color1 = Color(one);
+  color2 = Color(two);
+  if (alsoContrast) contrast = Random(20);
 }
 
 Error Bkg::Build(const ::Size& wanted) {

@@ -12,6 +12,7 @@
 #include "app/graphics/WinId.h"
 #include "image/Image.h"
 
+class HslHistogram;
 class Painter;
 
 // The prepared tile that is painted.
@@ -75,6 +76,12 @@ class Bkg {
   // by the offset; blurred paints a blurred tile (the board while dragging).
   void Paint(Painter& painter, const Rect& window, const Rect& update, const Point& offset, bool blurred);
 
+  // Colours one and two from the picture: colour one from a hue the picture
+  // hardly holds, colour two a third of the circle away and of contrasting
+  // lightness; with alsoContrast a random contrast too. The picture's
+  // histogram is made on the first call and kept.
+  void RandomColors(Image& picture, bool alsoContrast);
+
   Error Build(const ::Size& wanted = ::Size());
   Error BuildSource(const ::Size& wanted);
   Error BuildTexture();
@@ -111,6 +118,7 @@ class Bkg {
 
   Image* source = nullptr;
   Texture* texture = nullptr;
+  HslHistogram* histogram = nullptr;
 };
 
 int ColorToInt(const Color& color);

@@ -486,6 +486,28 @@ class TestBkg : public QObject {
     for (int x = 0; x < 16; ++x) row += canvas.GetPixel(x, 0).red() > 128 ? "R" : ".";
     QCOMPARE(row, QString("..........RR...."));
   }
+
+  void randomColorsContrast() {
+    Image picture(ImgGeometry(8, 8, 3));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) picture.SetPixel(x, y, Color(200, 30, 30));
+    auto bkg = NewBkg();
+    bkg->contrast = 99;
+    for (int round = 0; round < 40; ++round) {
+      Randomize(quint64(round + 1));
+      bkg->RandomColors(picture, round % 2 == 1);
+      const float l1 = Hsl(bkg->color1).lightness, l2 = Hsl(bkg->color2).lightness;
+      QVERIFY2(l1 >= 0.48f && l1 <= 0.92f, qPrintable(QString::number(l1)));
+      // A light colour one gets a darker colour two, a mid one a light colour
+      // two; the lower end is truncated in tenths, so 0.7 can give 0.2.
+      if (l1 > 0.55f)
+        QVERIFY2(l2 <= 0.52f && l2 >= l1 - 0.52f, qPrintable(QString("%1 %2").arg(l1).arg(l2)));
+      else
+        QVERIFY2(l2 >= 0.88f, qPrintable(QString("%1 %2").arg(l1).arg(l2)));
+      if (round == 0) QCOMPARE(bkg->contrast, 99);  // left alone without alsoContrast
+      if (round % 2 == 1) QVERIFY(bkg->contrast >= 0 && bkg->contrast < 20);
+    }
+  }
 };
 
 ZE4_TEST(TestBkg)
