@@ -5,6 +5,7 @@
 
 #include "Ze4/win/controls/Painter.h"
 #include "app/graphics/Tray.h"
+#include "app/options/UserOptions.h"
 #include "Ze4/sys/System.h"
 #include "image/HslHistogram.h"
 #include "image/ImgParms.h"
@@ -94,8 +95,14 @@ bool Bkg::Reset(bool force) {
 }
 
 bool Bkg::LoadFromSettings() {
-  if (holdCount > 0 || !settingsText) return false;
-  const String text = settingsText(SettingsName());
+  if (holdCount > 0) return false;
+  String text;
+  if (settingsText) {
+    text = settingsText(SettingsName());
+  } else if (UserOptions* options = UserOptions::Current()) {
+    const String name = SettingsName();
+    if (!name.isEmpty()) text = options->defaultBkg.ListEntry(name).variant.toString();
+  }
   if (text.isEmpty()) return false;
   FromText(text);
   return true;

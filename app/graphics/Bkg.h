@@ -104,7 +104,8 @@ class Bkg {
   int holdCount = 0;
 
   // Seams filled by the code above the application: the repaint of the
-  // windows that show a background, the settings text under a name, the
+  // windows that show a background, the settings text under a name (while
+  // unset, the entry of the user option "defaultBkg"), the
   // custom texture stored in the current puzzle's file, and the main board's
   // size (the wanted size of a source built without one).
   static void (*refreshWindows)(const Bkg& bkg);

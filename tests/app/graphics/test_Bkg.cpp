@@ -7,7 +7,9 @@
 #include "Ze4/win/controls/Painter.h"
 #include "app/graphics/Bkg.h"
 #include "image/paint/ImagePaint.h"
+#include "app/options/UserOptions.h"
 #include "tests/TestRegistry.h"
+#include "tests/app/AppTestKit.h"
 
 namespace {
 const int kWhite = 0xFFFFFF;
@@ -293,6 +295,21 @@ class TestBkg : public QObject {
     QCOMPARE(board.tex.kind, 6);
     QCOMPARE(ColorToInt(board.color1), 1);
     QVERIFY(!board.Reset(false));
+  }
+
+  void readsTheUserOption() {
+    apptest::SettingsWorld world;
+    UserOptions user;
+    UserOptions* prior = UserOptions::Current();
+    UserOptions::SetCurrent(&user);
+    user.defaultBkg.SetListEntry("tray3", ::Value("65280,255/Texture:Blobs"));
+    Bkg tray3(WinId(3), Bkg::KeyTray);
+    Bkg tray4(WinId(4), Bkg::KeyTray);
+    UserOptions::SetCurrent(prior);
+    QCOMPARE(ColorToInt(tray3.color1), 65280);
+    QCOMPARE(tray3.tex.kind, 6);
+    QCOMPARE(ColorToInt(tray4.color1), kWhite);
+    QCOMPARE(tray4.tex.kind, 4);
   }
 
   void textureFileList() {
