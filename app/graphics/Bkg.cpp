@@ -1,6 +1,7 @@
 #include "app/graphics/Bkg.h"
 
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 #include <cmath>
 
 #include "Ze4/win/controls/Painter.h"
@@ -15,6 +16,16 @@ void (*Bkg::refreshWindows)(const Bkg& bkg) = nullptr;
 String (*Bkg::settingsText)(const String& name) = nullptr;
 Error (*Bkg::loadBagTexture)(const Bkg& bkg, Image** out, const ::Size& wanted) = nullptr;
 ::Size (*Bkg::mainBoardSize)() = nullptr;
+Bkg* Bkg::puzzleBkg = nullptr;
+Bkg* Bkg::deskBkg = nullptr;
+Bkg* (*Bkg::trayBkg)(int tray) = nullptr;
+
+Bkg* Bkg::OfWin(const WinId& id) {
+  if (id.Value() == WinId::kDesk) return deskBkg;
+  if (id.Value() < 0) return puzzleBkg;
+  if (id.IsTray()) return trayBkg ? trayBkg(id.Value()) : nullptr;
+  return nullptr;
+}
 
 namespace {
 
@@ -244,7 +255,13 @@ void Bkg::Changed() {
 }
 
 void Bkg::RefreshWindows() const {
-  if (refreshWindows) refreshWindows(*this);
+  if (refreshWindows) {
+    refreshWindows(*this);
+    return;
+  }
+  // Without the desk's own repaint (which also repaints the mirror boards),
+  // the window itself.
+  if (QWidget* widget = winId.GetWidget()) widget->update();
 }
 
 namespace {

@@ -113,6 +113,16 @@ class Bkg {
   static Error (*loadBagTexture)(const Bkg& bkg, Image** out, const ::Size& wanted);
   static ::Size (*mainBoardSize)();
 
+  // The background that paints the window: the desk's for 100 (the puzzle
+  // creator's editing desk), the current puzzle's for any board, the tray's
+  // for 0 to 99. Null while its owner has not registered it.
+  static Bkg* OfWin(const WinId& id);
+  // Filled by the owners: the current puzzle, the puzzle creator's desk and
+  // the trays (by tray number).
+  static Bkg* puzzleBkg;
+  static Bkg* deskBkg;
+  static Bkg* (*trayBkg)(int tray);
+
  private:
   bool LoadFromSettings();
   void RefreshWindows() const;

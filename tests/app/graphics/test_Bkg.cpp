@@ -312,6 +312,22 @@ class TestBkg : public QObject {
     QCOMPARE(tray4.tex.kind, 4);
   }
 
+  void backgroundOfWindow() {
+    static Bkg* trays[2] = {nullptr, nullptr};
+    Bkg puzzle(WinId(-1), 0), desk(WinId(100), 0), tray1(WinId(1), 0);
+    trays[1] = &tray1;
+    Bkg::puzzleBkg = &puzzle;
+    Bkg::deskBkg = &desk;
+    Bkg::trayBkg = [](int n) { return n >= 0 && n < 2 ? trays[n] : nullptr; };
+    QCOMPARE(Bkg::OfWin(WinId(-1)), &puzzle);
+    QCOMPARE(Bkg::OfWin(WinId::MirrorBoard(2)), &puzzle);
+    QCOMPARE(Bkg::OfWin(WinId(100)), &desk);
+    QCOMPARE(Bkg::OfWin(WinId(1)), &tray1);
+    QVERIFY(!Bkg::OfWin(WinId(0)));
+    Bkg::puzzleBkg = Bkg::deskBkg = nullptr;
+    Bkg::trayBkg = nullptr;
+  }
+
   void textureFileList() {
     QTemporaryDir res, global;
     for (const char* name : {"tex_b.png", "tex_a.jpg", "other.png"}) Touch(res.filePath(name));
