@@ -1,10 +1,13 @@
 #include "app/graphics/Bkg.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 #include <cmath>
 
 #include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/shell/Translator.h"
+#include "app/graphics/GameDrawing.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
 #include "Ze4/sys/System.h"
@@ -538,4 +541,56 @@ Error ApplyContrastCurve(const Bkg& bkg, Image* image) {
   const Error error = image->Curve(table, -1);
   delete[] table;
   return error;
+}
+
+void DrawTexturePreview(Painter& painter, const Rect& rect, const TexId& tex, TexturePreviews& previews, int slot,
+                        bool swapColors) {
+  if (slot < 0 || slot >= TexturePreviews::Count) {
+    slot = TexturePreviews::Fresh;
+    previews.slot[slot].reset();
+  }
+  std::unique_ptr<Image>& cached = previews.slot[slot];
+  if (tex.kind == TexId::DegradeV || tex.kind == TexId::DegradeH) {
+    const PointF from(rect.x, rect.y);
+    const PointF to = tex.kind == TexId::DegradeV ? PointF(rect.x, rect.y + rect.height)
+                                                  : PointF(rect.x + rect.width, rect.y);
+    painter.FillGradient(RectF(rect), from, to, Color(230, 230, 230), Color(20, 20, 20));
+    return;
+  }
+  if (tex.kind == TexId::File || tex.kind == TexId::Custom) {
+    const String path = TextureFiles::Path(tex);
+    if (!QFileInfo::exists(path)) {
+      DrawBarBackground(painter, rect, false);
+      painter.DrawTextIn(Tr(TexId::MenuCustom), RectF(rect), Qt::AlignCenter | Qt::TextWordWrap);
+      return;
+    }
+    if (!cached) {
+      const ::Size wanted = Bkg::mainBoardSize ? Bkg::mainBoardSize() : ::Size();
+      // A path from the clipboard or a saved game may name anything; the
+      // refusal is reported when it dies here.
+      if (CheckTexturePath(path).IsOk()) cached.reset(new Image(path, &wanted, 3));
+    }
+    if (cached && cached->Status().IsOk()) {
+      if (tex.kind == TexId::Custom)
+        painter.DrawImage(rect, *cached);
+      else
+        painter.DrawImage(Point(0, 0), *cached);
+    }
+    return;
+  }
+  if (!cached) {
+    Bkg bkg(WinId(WinId::kMainBoard), 0);
+    bkg.SetTexture(tex);
+    bkg.contrast = 30;
+    bkg.BuildSource(rect.GetSize()).MarkSeen();
+    bkg.color1 = swapColors ? Color(255, 255, 255) : Color(0, 0, 0);
+    bkg.color2 = swapColors ? Color(0, 0, 0) : Color(255, 255, 255);
+    bkg.BuildTexture().MarkSeen();
+    cached.reset(bkg.TakeTexture());
+  }
+  if (!cached) return;
+  if (tex.kind == TexId::Bag)
+    painter.DrawImage(rect, *cached);
+  else
+    painter.DrawImage(Point(0, 0), *cached);
 }

@@ -3,6 +3,8 @@
 // puzzle) and a texture, with the text form that saved games, the clipboard
 // and the batch maker exchange, and the building of the texture tile.
 
+#include <memory>
+
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
@@ -87,6 +89,12 @@ class Bkg {
   Error BuildTexture();
 
   const Image* SourceImage() const { return source; }
+  // The built tile, which the caller then owns.
+  Texture* TakeTexture() {
+    Texture* t = texture;
+    texture = nullptr;
+    return t;
+  }
   const Texture* GetTexture() const { return texture; }
 
   Color color1;
@@ -131,6 +139,17 @@ class Bkg {
   Texture* texture = nullptr;
   HslHistogram* histogram = nullptr;
 };
+
+// The background chooser's cached preview pictures, one a slot; slot 15
+// serves the entry drawn afresh each time.
+struct TexturePreviews {
+  enum : int { Count = 16, Fresh = 15 };
+  std::unique_ptr<Image> slot[Count];
+};
+// One entry of the chooser: the texture drawn black to white (white to black
+// with swapColors) into the rectangle; slot -1 draws it afresh.
+void DrawTexturePreview(Painter& painter, const Rect& rect, const TexId& tex, TexturePreviews& previews,
+                        int slot, bool swapColors = false);
 
 int ColorToInt(const Color& color);
 void ColorFromInt(Color& color, int v);

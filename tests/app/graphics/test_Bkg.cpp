@@ -541,6 +541,29 @@ class TestBkg : public QObject {
       if (round % 2 == 1) QVERIFY(bkg->contrast >= 0 && bkg->contrast < 20);
     }
   }
+
+  void previewIsMadeOncePerSlot() {
+    TexturePreviews previews;
+    TexId noise;
+    noise.FromMenuId(TexId::MenuFirst + TexId::Noise, String());
+    Image canvas(ImgGeometry(32, 32, 3));
+    {
+      Painter painter(canvas);
+      DrawTexturePreview(painter, Rect(0, 0, 32, 32), noise, previews, 2);
+    }
+    Image* made = previews.slot[2].get();
+    QVERIFY(made);
+    // Drawn black to white: no colour in the grey tile.
+    const Color c = canvas.GetPixel(5, 5);
+    QVERIFY(c.red() == c.green() && c.green() == c.blue());
+    {
+      Painter painter(canvas);
+      DrawTexturePreview(painter, Rect(0, 0, 32, 32), noise, previews, 2);
+      DrawTexturePreview(painter, Rect(0, 0, 32, 32), noise, previews, -1);
+    }
+    QCOMPARE(previews.slot[2].get(), made);
+    QVERIFY(previews.slot[TexturePreviews::Fresh]);
+  }
 };
 
 ZE4_TEST(TestBkg)
