@@ -486,6 +486,25 @@ class TestBkg : public QObject {
     QCOMPARE(canvas.GetPixel(50, 0).red(), canvas.GetPixel(50, 9).red());
   }
 
+  void blurredPaintSmoothsTheTile() {
+    auto bkg = NewBkg();
+    bkg->FromText("16777215,0/Texture:Noise*15");
+    Image sharp(ImgGeometry(64, 64, 3)), blurred(ImgGeometry(64, 64, 3));
+    for (Image* canvas : {&sharp, &blurred}) {
+      Painter painter(*canvas);
+      bkg->Paint(painter, Rect(0, 0, 64, 64), Rect(0, 0, 64, 64), Point(0, 0), canvas == &blurred);
+    }
+    // Neighbouring pixels differ less once blurred.
+    auto roughness = [](const Image& image) {
+      long sum = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 1; x < 64; ++x) sum += qAbs(image.GetPixel(x, y).red() - image.GetPixel(x - 1, y).red());
+      return sum;
+    };
+    QVERIFY(roughness(sharp) > 0);
+    QVERIFY(roughness(blurred) < roughness(sharp) / 2);
+  }
+
   void tilingStartsBeforeThePaintedArea() {
     QTemporaryDir dir;
     const QString path = dir.filePath("tile.png");
