@@ -1,0 +1,166 @@
+#pragma once
+// The background of one puzzle window: two colours (a third one frames the
+// puzzle) and a texture, with the text form that saved games, the clipboard
+// and the batch maker exchange, and the building of the texture tile.
+
+#include <memory>
+
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+#include "app/graphics/TexId.h"
+#include "app/graphics/WinId.h"
+#include "image/Image.h"
+
+class HslHistogram;
+class Painter;
+
+// The prepared tile that is painted.
+class Texture : public Image {
+ public:
+  using Image::Image;
+};
+
+class Bkg {
+ public:
+  enum : quint16 {
+    FlagBuildSource = 0x0001,
+    FlagBuildTexture = 0x0002,
+    FlagTwoColors = 0x0010,  // the text read held a second colour
+    FlagHadOptions = 0x0200  // a stored puzzle texture read with options
+  };
+  enum : int { KeyNoPuzzle = 13247, KeyPuzzle = 13248, KeyEditor = 13249, KeyTray = 13250, KeyFrameDone = 13251 };
+
+  Bkg(const WinId& winId, int key);
+  ~Bkg();
+  Bkg(const Bkg&) = delete;
+  Bkg& operator=(const Bkg&) = delete;
+
+  // The defaults of the window: white, a colour two of its own, Stucco.
+  // While held nothing changes and the result is force; otherwise true.
+  bool Reset(bool force);
+  void SetKey(int newKey);
+  // The settings name of the key, "tray" with the tray number for a tray.
+  String SettingsName() const;
+
+  // "c1,c2[c3/Texture:part"; textureOverride replaces the texture part.
+  String ToText(const String& textureOverride = String()) const;
+  // The first text form. sourceTexture is the "/Texture:" item of an
+  // enclosing keyed text (a saved game); oldPuzzle marks a puzzle made before
+  // lines textures were drawn as they are now; compat adapts old texture
+  // files of saved games.
+  void FromText(const String& text, const String& sourceTexture = String(), bool compat = false,
+                bool oldPuzzle = false);
+  // The second form: c1,c2,part or c1@part or @part.
+  void FromAltText(const String& text);
+  // The chooser's clipboard text and its paste.
+  String ClipboardText() const;
+  void FromClipboardText(const String& text);
+  // A puzzle of this program version lacking the saved-game flag has its
+  // lines textures replaced on reading.
+  static bool IsOldPuzzleVersion(const String& version);
+
+  void SetTexture(const TexId& id);
+  void ImageChanged();
+  void TextureChanged();
+  void Changed();
+
+  bool IsGradient() const { return tex.kind == TexId::DegradeV || tex.kind == TexId::DegradeH; }
+  bool IsCustom() const {
+    return tex.kind == TexId::Custom || (tex.kind == TexId::Bag && (flags & FlagHadOptions));
+  }
+
+  // Builds what the flags ask for, unless a build is already running.
+  void EnsureTexture();
+  // Paints the window rectangle's part in the update rectangle, both shifted
+  // by the offset; blurred paints a blurred tile (the board while dragging).
+  void Paint(Painter& painter, const Rect& window, const Rect& update, const Point& offset, bool blurred);
+
+  // Colours one and two from the picture: colour one from a hue the picture
+  // hardly holds, colour two a third of the circle away and of contrasting
+  // lightness; with alsoContrast a random contrast too. The picture's
+  // histogram is made on the first call and kept.
+  void RandomColors(Image& picture, bool alsoContrast);
+
+  Error Build(const ::Size& wanted = ::Size());
+  Error BuildSource(const ::Size& wanted);
+  Error BuildTexture();
+
+  const Image* SourceImage() const { return source; }
+  // The built tile, which the caller then owns.
+  Texture* TakeTexture() {
+    Texture* t = texture;
+    texture = nullptr;
+    return t;
+  }
+  const Texture* GetTexture() const { return texture; }
+
+  Color color1;
+  Color color2;
+  Color color3;  // invalid when absent
+  int contrast = 0;
+  float zoom = 100;
+  bool colorize = false;
+  bool mirror = false;
+  int key = 0;
+  WinId winId;
+  TexId tex;
+  quint16 flags = FlagBuildSource | FlagBuildTexture;
+  Point texOrigin;
+  int holdCount = 0;
+
+  // Seams filled by the code above the application: the repaint of the
+  // windows that show a background, the settings text under a name (while
+  // unset, the entry of the user option "defaultBkg"), the
+  // custom texture stored in the current puzzle's file, and the main board's
+  // size (the wanted size of a source built without one).
+  static void (*refreshWindows)(const Bkg& bkg);
+  static String (*settingsText)(const String& name);
+  static Error (*loadBagTexture)(const Bkg& bkg, Image** out, const ::Size& wanted);
+  static ::Size (*mainBoardSize)();
+
+  // The background that paints the window: the desk's for 100 (the puzzle
+  // creator's editing desk), the current puzzle's for any board, the tray's
+  // for 0 to 99. Null while its owner has not registered it.
+  static Bkg* OfWin(const WinId& id);
+  // Filled by the owners: the current puzzle, the puzzle creator's desk and
+  // the trays (by tray number).
+  static Bkg* puzzleBkg;
+  static Bkg* deskBkg;
+  static Bkg* (*trayBkg)(int tray);
+
+ private:
+  bool LoadFromSettings();
+  void RefreshWindows() const;
+
+  Image* source = nullptr;
+  Texture* texture = nullptr;
+  HslHistogram* histogram = nullptr;
+};
+
+// The background chooser's cached preview pictures, one a slot; slot 15
+// serves the entry drawn afresh each time.
+struct TexturePreviews {
+  enum : int { Count = 16, Fresh = 15 };
+  std::unique_ptr<Image> slot[Count];
+};
+// One entry of the chooser: the texture drawn black to white (white to black
+// with swapColors) into the rectangle; slot -1 draws it afresh.
+void DrawTexturePreview(Painter& painter, const Rect& rect, const TexId& tex, TexturePreviews& previews,
+                        int slot, bool swapColors = false);
+
+int ColorToInt(const Color& color);
+void ColorFromInt(Color& color, int v);
+
+// The texture part of the text form: name, then "*" options.
+void ParseTexturePart(Bkg& bkg, const String& text);
+String TexturePartText(const Bkg& bkg);
+// Old saved games named texture files the program no longer has: the nearest
+// procedural texture, with the colours pulled apart when they are close.
+void AdaptLegacyTexture(Bkg& bkg, const String& textureText);
+// The source image of the background's texture; null for a gradient or when
+// even the default texture cannot be made.
+Image* MakeTextureImage(Bkg& bkg, const ::Size& size);
+Error ApplyContrastCurve(const Bkg& bkg, Image* image);
