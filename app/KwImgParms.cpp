@@ -53,8 +53,12 @@ String KwImgParms::ToText() const {
     const char* key;
     float value;
   } values[] = {{"b_", brightness}, {"c_", contrast}, {"s_", saturation}};
-  for (const auto& v : values)
-    if (v.value != 0) items << QString(v.key) + String::FromDouble(-1, v.value);
+  for (const auto& v : values) {
+    // A value too small for the text's decimals would write as a zero that
+    // reads back as no adjustment: it is none.
+    const String number = String::FromDouble(-1, v.value);
+    if (number.ToFloat() != 0) items << QString(v.key) + number;
+  }
   return String(items.join(','));
 }
 

@@ -94,6 +94,15 @@ class TestKwImgParms : public QObject {
     QCOMPARE(back.saturation, s);
   }
 
+  // A value that the text's decimals round to zero would read back as no
+  // adjustment, so it is not written at all.
+  void aValueTooSmallForTheTextIsNotWritten() {
+    KwImgParms parms(-1);
+    parms.brightness = 3.6e-30f;
+    parms.saturation = 0.5f;
+    QCOMPARE(QString(parms.ToText()), QString("s_0.5"));
+  }
+
   void readingKeepsWhatTheTextLeavesOut() {
     KwImgParms parms(-1);
     parms.contrast = 0.3f;
