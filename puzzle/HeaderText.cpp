@@ -282,7 +282,12 @@ namespace {
 void ExchangeBoardView(Exchange& x) {
   BoardViewRecord& view = TheBoardView();
   const bool reading = x.reading;
-  if (reading) view.Reset();
+  if (reading) {
+    view.halfSize = Point(0, 0);
+    view.miniImagePos = Point(0, 0);
+    view.solutionPos = Point(BoardViewRecord::Unset, BoardViewRecord::Unset);
+    view.zoom = -1.0f;
+  }
   x.PointItem("/bmphalf:", view.halfSize, !BoardViewRecord::IsUnset(view.halfSize));
   x.PointItem("/wImage:", view.miniImagePos, true);
   x.PointItem("/RSoluc:", view.solutionPos, !BoardViewRecord::IsUnset(view.solutionPos));
