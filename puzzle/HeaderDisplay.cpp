@@ -48,8 +48,8 @@ String PuzHeader::GetDescription(bool shortForm) {
   if (savedTitle.NotEmpty()) text += savedTitle + " ";
   if (player.NotEmpty()) text += Tr(TextPlayer) + " " + player;
   if (text.NotEmpty()) text += "\n";
-  text += String::FromInt(GetPiecesOfLevel(-1)) + " " + Tr(TextPieces) + " " + GetRotationNote() + " (" +
-          String::FromDouble(1, double(GetPercentDone())) + "%)";
+  text += String::FromInt(GetPiecesOfLevel(-1)) + " " + Tr(TextPieces) + " " + GetRotationNote() +
+          " (" + String::FromDouble(1, double(GetPercentDone())) + "%)";
   text += "\n" + Tr(TextShape) + ": " + GetShapeText(level.shape, ShapeRecord::KindCaption);
   if (shortForm) return text;
   text += "\n";
@@ -79,12 +79,15 @@ String PuzHeader::GetCreditsText() {
     String text = credit2;
     return text.Replace("$$$", "\n" + Tr(TextCredit));
   }
-  if (GetGuid() == "PZCOLOR" && (title.Contains("Wood bridge") || title.Contains("Turquoise waters")))
+  if (GetGuid() == "PZCOLOR" &&
+      (title.Contains("Wood bridge") || title.Contains("Turquoise waters")))
     credit = QString(QChar(0xB7));
-  if (credit.IsEmpty() || IsByMaker()) return IsByMaker() ? credit + "\n" + Tr(TextByMaker) : credit;
+  if (credit.IsEmpty() || IsByMaker())
+    return IsByMaker() ? credit + "\n" + Tr(TextByMaker) : credit;
   if (IsColourOrPattern()) {
     String text = Tr(TextStockCredit) + " ";
-    if (credit.Length() > 2 && !credit.ContainsChar(QChar(0xA9))) text += QString(QChar(0xA9)) + " ";
+    if (credit.Length() > 2 && !credit.ContainsChar(QChar(0xA9)))
+      text += QString(QChar(0xA9)) + " ";
     return text + credit + " / PhotoStock\n" + Tr(TextCredit);
   }
   return Tr(TextCredit);
@@ -92,11 +95,17 @@ String PuzHeader::GetCreditsText() {
 
 String ShelfKindText(int kind) {
   switch (kind) {
-    case 1: return Tr(13278);
-    case 2: return Tr(13279);
-    case 5: return Tr(12595);
-    case 6: return Tr(12594);
-    case 10: return Tr(13281);
-    default: return String();
+    case 1:
+      return Tr(13278);
+    case 2:
+      return Tr(13279);
+    case 5:
+      return Tr(12595);
+    case 6:
+      return Tr(12594);
+    case 10:
+      return Tr(13281);
+    default:
+      return String();
   }
 }

@@ -76,8 +76,8 @@ int HeaderItems::Index(const String& key) const {
     }
     if (item.bounded && itemKey.Equals(name)) return i;
     // A key that one more character ends the text after counts as ending it.
-    if (item.keyEnd == text.Length() && item.separator < 0 && itemKey.Length() == name.Length() + 1 &&
-        itemKey.StartsWithNoCase(name))
+    if (item.keyEnd == text.Length() && item.separator < 0 &&
+        itemKey.Length() == name.Length() + 1 && itemKey.StartsWithNoCase(name))
       return i;
   }
   return -1;

@@ -31,7 +31,9 @@ VersionNumber RunningVersion() {
   return application ? application->version : VersionNumber();
 }
 
-bool IsZero(const VersionNumber& v) { return v.major == 0 && v.minor == 0 && v.third == 0 && v.fourth == 0; }
+bool IsZero(const VersionNumber& v) {
+  return v.major == 0 && v.minor == 0 && v.third == 0 && v.fourth == 0;
+}
 
 String PointText(const Point& p) { return String::FromInt(p.x) + "," + String::FromInt(p.y); }
 
@@ -112,7 +114,8 @@ double FarLimit() {
   System* system = System::Get();
   if (!system || system->ScreenCount() == 0) return -1.0;
   const Rect screen = system->ScreenRect(0);
-  return 3.0 * std::sqrt(double(screen.width) * screen.width + double(screen.height) * screen.height);
+  return 3.0 *
+         std::sqrt(double(screen.width) * screen.width + double(screen.height) * screen.height);
 }
 
 void ExchangeBoardView(Exchange& x);
@@ -162,7 +165,8 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
     // 6. Creation date.
     if (reading) {
       String value;
-      createdOn = x.items.Get("/Creat:", value) ? DateTime().FromString(value, DateForm) : DateTime();
+      createdOn =
+          x.items.Get("/Creat:", value) ? DateTime().FromString(value, DateForm) : DateTime();
     } else if (keepOrigin) {
       const String origin = HeaderItems(puzzleHeaderText).Value("/Creat:");
       if (origin.NotEmpty()) x.out += "/Creat:" + HeaderItems::Escape(origin);
@@ -312,7 +316,8 @@ void ExchangeBoardView(Exchange& x) {
     // A half-size beyond three screen diagonals comes from another screen set-up.
     const Point& h = view.halfSize;
     const double limit = FarLimit();
-    if (limit >= 0.0 && !BoardViewRecord::IsUnset(h) && std::sqrt(double(h.x) * h.x + double(h.y) * h.y) > limit)
+    if (limit >= 0.0 && !BoardViewRecord::IsUnset(h) &&
+        std::sqrt(double(h.x) * h.x + double(h.y) * h.y) > limit)
       view.halfSize = Point(BoardViewRecord::Unset, BoardViewRecord::Unset);
   } else if (view.zoom != -1.0f) {
     x.out += "/zoom:" + String::FromDouble(-1, double(view.zoom));

@@ -82,7 +82,9 @@ void PuzHeader::SetFile(const String& name) {
   }
 }
 
-String PuzHeader::GetFilePath() const { return savedGameFile.NotEmpty() ? savedGameFile : puzzleFile; }
+String PuzHeader::GetFilePath() const {
+  return savedGameFile.NotEmpty() ? savedGameFile : puzzleFile;
+}
 
 bool PuzHeader::IsSavedGame(const PuzHeader* header) {
   if (!header) return false;

@@ -11,14 +11,22 @@ ShapeRecord ShapeRecord::FromType(int type) {
   };
   // Types 7, 8, 9 and 13 have no row.
   static const Row rows[TypeCount] = {
-      {13707, "C", "ZU4", 0},      {13710, "T", "starry", 0},
-      {13712, "S", "steps", 1},    {13711, "D", "debris", 0},
-      {13708, "M", "mosaic", 0},   {13709, "Q", "square", 1},
-      {13713, "X", "cubist", 0},   {0, "", "", 0},
-      {0, "", "", 0},              {0, "", "", 0},
-      {13702, "J", "jigsaw", 0},   {13703, "H", "drips", 0},
-      {13704, "P", "patches", 1},  {0, "", "", 0},
-      {13706, "V", "candy", 0},    {13705, "G", "jiggy", 0},
+      {13707, "C", "ZU4", 0},
+      {13710, "T", "starry", 0},
+      {13712, "S", "steps", 1},
+      {13711, "D", "debris", 0},
+      {13708, "M", "mosaic", 0},
+      {13709, "Q", "square", 1},
+      {13713, "X", "cubist", 0},
+      {0, "", "", 0},
+      {0, "", "", 0},
+      {0, "", "", 0},
+      {13702, "J", "jigsaw", 0},
+      {13703, "H", "drips", 0},
+      {13704, "P", "patches", 1},
+      {0, "", "", 0},
+      {13706, "V", "candy", 0},
+      {13705, "G", "jiggy", 0},
   };
   ShapeRecord record;
   record.type = type;
@@ -39,10 +47,14 @@ ShapeRecord ShapeRecord::FromText(const String& text, int kind) {
 String GetShapeText(int type, int kind) {
   const ShapeRecord record = ShapeRecord::FromType(type);
   switch (kind) {
-    case ShapeRecord::KindCaption: return record.IsEmpty() ? String() : Tr(record.caption);
-    case ShapeRecord::KindLetter: return record.letter;
-    case ShapeRecord::KindName: return record.name;
-    default: return String();
+    case ShapeRecord::KindCaption:
+      return record.IsEmpty() ? String() : Tr(record.caption);
+    case ShapeRecord::KindLetter:
+      return record.letter;
+    case ShapeRecord::KindName:
+      return record.name;
+    default:
+      return String();
   }
 }
 

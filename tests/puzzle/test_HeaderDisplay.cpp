@@ -9,9 +9,9 @@ namespace {
 using Texts = puztest::Texts;
 
 Texts* DisplayTexts() {
-  return new Texts{{13696, "pieces"},  {13698, "by"},      {13502, "Shape"},    {13725, "Done"},
-                   {13700, "Started"}, {12770, "Time"},    {13728, "no turns"}, {12997, "Photo"},
-                   {12998, "Thanks"},  {328, "Our own"},   {13702, "Jigsaw"},   {13584, "Secret"},
+  return new Texts{{13696, "pieces"},  {13698, "by"},     {13502, "Shape"},    {13725, "Done"},
+                   {13700, "Started"}, {12770, "Time"},   {13728, "no turns"}, {12997, "Photo"},
+                   {12998, "Thanks"},  {328, "Our own"},  {13702, "Jigsaw"},   {13584, "Secret"},
                    {13278, "Folders"}, {13281, "Special"}};
 }
 
@@ -36,16 +36,22 @@ class TestHeaderDisplay : public QObject {
     QTest::addColumn<bool>("completed");
     QTest::addColumn<bool>("shortForm");
     QTest::addColumn<QString>("description");
-    QTest::newRow("bare puzzle") << "" << "" << false << false << true
+    QTest::newRow("bare puzzle") << ""
+                                 << "" << false << false << true
                                  << "20 pieces  (0.0%)\nShape: Jigsaw";
-    QTest::newRow("saved, by a player") << "Evening" << "Ann" << false << false << true
-                                        << "Evening by Ann\n20 pieces  (0.0%)\nShape: Jigsaw";
-    QTest::newRow("no rotation") << "" << "" << true << false << true
+    QTest::newRow("saved, by a player")
+        << "Evening"
+        << "Ann" << false << false << true << "Evening by Ann\n20 pieces  (0.0%)\nShape: Jigsaw";
+    QTest::newRow("no rotation") << ""
+                                 << "" << true << false << true
                                  << "20 pieces  no turns  (0.0%)\nShape: Jigsaw";
-    QTest::newRow("long, started") << "" << "Bo" << false << false << false
-                                   << "by Bo\n20 pieces  (0.0%)\nShape: Jigsaw\nStarted:3/5/24\nTime: 00:00:00";
-    QTest::newRow("long, completed") << "" << "" << false << true << false
-                                     << "20 pieces  (0.0%)\nShape: Jigsaw\nDone\nTime: 00:00:00";
+    QTest::newRow("long, started")
+        << ""
+        << "Bo" << false << false << false
+        << "by Bo\n20 pieces  (0.0%)\nShape: Jigsaw\nStarted:3/5/24\nTime: 00:00:00";
+    QTest::newRow("long, completed")
+        << ""
+        << "" << false << true << false << "20 pieces  (0.0%)\nShape: Jigsaw\nDone\nTime: 00:00:00";
   }
   void descriptionLines() {
     QFETCH(QString, savedTitle);
@@ -100,18 +106,51 @@ class TestHeaderDisplay : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("creditAfter");
     const QString pack = ":pk:PZCOLOR/Lake.KwzlPuzzle";
-    QTest::newRow("second line with the mark") << "" << "" << "Ann" << "By Bo$$$" << "By Bo\nThanks" << "Ann";
-    QTest::newRow("nothing") << "" << "" << "" << "" << "" << "";
-    QTest::newRow("by the makers") << "" << "" << "Studio Orvanix" << ""
-                                   << "Studio Orvanix\nOur own" << "Studio Orvanix";
-    QTest::newRow("stock picture") << pack << "Lake" << "Ann" << "" << "Photo © Ann / PhotoStock\nThanks"
+    QTest::newRow("second line with the mark") << ""
+                                               << ""
+                                               << "Ann"
+                                               << "By Bo$$$"
+                                               << "By Bo\nThanks"
+                                               << "Ann";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << ""
+                             << ""
+                             << "";
+    QTest::newRow("by the makers") << ""
+                                   << ""
+                                   << "Studio Orvanix"
+                                   << ""
+                                   << "Studio Orvanix\nOur own"
+                                   << "Studio Orvanix";
+    QTest::newRow("stock picture") << pack << "Lake"
+                                   << "Ann"
+                                   << ""
+                                   << "Photo © Ann / PhotoStock\nThanks"
                                    << "Ann";
-    QTest::newRow("stock picture, own sign") << pack << "Lake" << "© Ann" << ""
-                                             << "Photo © Ann / PhotoStock\nThanks" << "© Ann";
-    QTest::newRow("stock picture, short credit") << ":pk:pzpat/Lake.puz" << "Lake" << "AB" << ""
-                                                 << "Photo AB / PhotoStock\nThanks" << "AB";
-    QTest::newRow("two stock titles") << pack << "A Wood bridge" << "Ann" << "" << "Photo · / PhotoStock\nThanks" << "·";
-    QTest::newRow("other puzzle") << "/g/Lake.puz" << "Lake" << "Ann" << "" << "Thanks" << "Ann";
+    QTest::newRow("stock picture, own sign") << pack << "Lake"
+                                             << "© Ann"
+                                             << ""
+                                             << "Photo © Ann / PhotoStock\nThanks"
+                                             << "© Ann";
+    QTest::newRow("stock picture, short credit") << ":pk:pzpat/Lake.puz"
+                                                 << "Lake"
+                                                 << "AB"
+                                                 << ""
+                                                 << "Photo AB / PhotoStock\nThanks"
+                                                 << "AB";
+    QTest::newRow("two stock titles") << pack << "A Wood bridge"
+                                      << "Ann"
+                                      << ""
+                                      << "Photo · / PhotoStock\nThanks"
+                                      << "·";
+    QTest::newRow("other puzzle") << "/g/Lake.puz"
+                                  << "Lake"
+                                  << "Ann"
+                                  << ""
+                                  << "Thanks"
+                                  << "Ann";
   }
   void creditsText() {
     QFETCH(QString, path);

@@ -26,11 +26,16 @@ class TestHeaderText : public QObject {
   void valuesAreEscapedAndReadBack_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("written");
-    QTest::newRow("every mark") << "a/b-c:d=e" << "/Tit:a//b--c::d==e";
-    QTest::newRow("leading colon") << ":x" << "/Tit:::x";
-    QTest::newRow("only colons") << "::" << "/Tit:::::";
-    QTest::newRow("trailing slash") << "x/" << "/Tit:x//";
-    QTest::newRow("empty") << "" << "/Tit:";
+    QTest::newRow("every mark") << "a/b-c:d=e"
+                                << "/Tit:a//b--c::d==e";
+    QTest::newRow("leading colon") << ":x"
+                                   << "/Tit:::x";
+    QTest::newRow("only colons") << "::"
+                                 << "/Tit:::::";
+    QTest::newRow("trailing slash") << "x/"
+                                    << "/Tit:x//";
+    QTest::newRow("empty") << ""
+                           << "/Tit:";
   }
   void valuesAreEscapedAndReadBack() {
     QFETCH(QString, title);
@@ -48,11 +53,21 @@ class TestHeaderText : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("savedTitle");
     QTest::addColumn<QString>("player");
-    QTest::newRow("password in the title") << "/passw:x" << "" << "";
-    QTest::newRow("flag after a slash") << "Lake/bw" << "" << "";
-    QTest::newRow("path in the player") << "" << "" << "/filePuz:/x/y.puz";
-    QTest::newRow("rows in the saved title") << "" << "a/rows:9/ixLevel:3" << "";
-    QTest::newRow("dash items") << "-passw:x" << "-bw" << "x-/NoHelp";
+    QTest::newRow("password in the title") << "/passw:x"
+                                           << ""
+                                           << "";
+    QTest::newRow("flag after a slash") << "Lake/bw"
+                                        << ""
+                                        << "";
+    QTest::newRow("path in the player") << ""
+                                        << ""
+                                        << "/filePuz:/x/y.puz";
+    QTest::newRow("rows in the saved title") << ""
+                                             << "a/rows:9/ixLevel:3"
+                                             << "";
+    QTest::newRow("dash items") << "-passw:x"
+                                << "-bw"
+                                << "x-/NoHelp";
   }
   void valuesNeverInjectItems() {
     QFETCH(QString, title);
@@ -85,23 +100,32 @@ class TestHeaderText : public QObject {
     QTest::addColumn<int>("shape");
     QTest::addColumn<QString>("player");
     QTest::addColumn<bool>("bw");
-    QTest::newRow("capital keys, first wins") << "/ROWS:7/rows:9/Shape:3" << "" << 7 << 3 << "" << false;
-    QTest::newRow("negative shape reads 0") << "/shape:-1/rows:2" << "" << 2 << 0 << "" << false;
-    QTest::newRow("real truncated") << "/rows:12.9/shape:2" << "" << 12 << 2 << "" << false;
-    QTest::newRow("not a number") << "/rows:many" << "" << 0 << -1 << "" << false;
-    QTest::newRow("title keeps single dashes") << "/Tit:Jean-Luc/rows:3" << "Jean-Luc" << 3 << -1 << ""
-                                               << false;
-    QTest::newRow("other values end at a dash") << "/player:Jean-Luc/bw" << "" << 0 << -1 << "Jean"
-                                                << true;
-    QTest::newRow("blanks round the value") << "/player:  Ann \t/rows: 5 " << "" << 5 << -1 << "Ann"
-                                            << false;
-    QTest::newRow("line end cuts a value") << "/player:Ann\r\nBob/rows:5" << "" << 5 << -1 << "Ann"
-                                           << false;
-    QTest::newRow("separator after blanks") << "/bw  =1/rows:6" << "" << 6 << -1 << "" << true;
-    QTest::newRow("flag with more letters") << "/bwx/rows:6" << "" << 6 << -1 << "" << false;
-    QTest::newRow("one more letter at the end") << "/rows:6/bwx" << "" << 6 << -1 << "" << true;
-    QTest::newRow("value key needs its colon") << "/rows=8/rows:6" << "" << 6 << -1 << "" << false;
-    QTest::newRow("text before the items") << "junk /rows:6" << "" << 6 << -1 << "" << false;
+    QTest::newRow("capital keys, first wins") << "/ROWS:7/rows:9/Shape:3"
+                                              << "" << 7 << 3 << "" << false;
+    QTest::newRow("negative shape reads 0") << "/shape:-1/rows:2"
+                                            << "" << 2 << 0 << "" << false;
+    QTest::newRow("real truncated") << "/rows:12.9/shape:2"
+                                    << "" << 12 << 2 << "" << false;
+    QTest::newRow("not a number") << "/rows:many"
+                                  << "" << 0 << -1 << "" << false;
+    QTest::newRow("title keeps single dashes") << "/Tit:Jean-Luc/rows:3"
+                                               << "Jean-Luc" << 3 << -1 << "" << false;
+    QTest::newRow("other values end at a dash") << "/player:Jean-Luc/bw"
+                                                << "" << 0 << -1 << "Jean" << true;
+    QTest::newRow("blanks round the value") << "/player:  Ann \t/rows: 5 "
+                                            << "" << 5 << -1 << "Ann" << false;
+    QTest::newRow("line end cuts a value") << "/player:Ann\r\nBob/rows:5"
+                                           << "" << 5 << -1 << "Ann" << false;
+    QTest::newRow("separator after blanks") << "/bw  =1/rows:6"
+                                            << "" << 6 << -1 << "" << true;
+    QTest::newRow("flag with more letters") << "/bwx/rows:6"
+                                            << "" << 6 << -1 << "" << false;
+    QTest::newRow("one more letter at the end") << "/rows:6/bwx"
+                                                << "" << 6 << -1 << "" << true;
+    QTest::newRow("value key needs its colon") << "/rows=8/rows:6"
+                                               << "" << 6 << -1 << "" << false;
+    QTest::newRow("text before the items") << "junk /rows:6"
+                                           << "" << 6 << -1 << "" << false;
   }
   void itemsAreReadByTheRules() {
     QFETCH(QString, text);
@@ -240,8 +264,10 @@ class TestHeaderText : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("credit");
     QTest::newRow("escaped copyright") << "/(c):\\xa9 Ann" << QString(QChar(0xA9)) + " Ann";
-    QTest::newRow("between ampersands") << "/(c):x&Ann Bo&y" << "Ann Bo";
-    QTest::newRow("ampersand to the end") << "/(c):x& Ann " << " Ann";
+    QTest::newRow("between ampersands") << "/(c):x&Ann Bo&y"
+                                        << "Ann Bo";
+    QTest::newRow("ampersand to the end") << "/(c):x& Ann "
+                                          << " Ann";
   }
   void creditsAreFixedWhenRead() {
     QFETCH(QString, text);
@@ -355,7 +381,8 @@ class TestHeaderText : public QObject {
     {
       puztest::CurrentScope current(puzzle);
       text = puzzle.ToText(true, false);
-      QVERIFY2(text.Contains("/bmphalf:300,200/wImage:--5,7/RSoluc:10,20/zoom:1.5/offset:--3,--4/res:96,96"),
+      QVERIFY2(text.Contains(
+                   "/bmphalf:300,200/wImage:--5,7/RSoluc:10,20/zoom:1.5/offset:--3,--4/res:96,96"),
                qPrintable(text));
       view.Reset();
       view.zoom = 3.0f;
@@ -375,11 +402,12 @@ class TestHeaderText : public QObject {
     QTest::addColumn<bool>("solutionUnset");
     QTest::addColumn<float>("zoom");
     QTest::addColumn<QPoint>("offset");
-    QTest::newRow("no zoom: offset not read") << "/RSoluc:1,1/offset:5,5" << false << -1.0f << QPoint(9, 9);
-    QTest::newRow("origin of a faulty build") << "/versPgm:5.7.2.5/RSoluc:0,0/zoom:2/offset:5,5" << true
-                                              << 2.0f << QPoint(5, 5);
-    QTest::newRow("origin of a sound build") << "/versPgm:5.7.2.50/RSoluc:0,0" << false << -1.0f
-                                             << QPoint(9, 9);
+    QTest::newRow("no zoom: offset not read")
+        << "/RSoluc:1,1/offset:5,5" << false << -1.0f << QPoint(9, 9);
+    QTest::newRow("origin of a faulty build")
+        << "/versPgm:5.7.2.5/RSoluc:0,0/zoom:2/offset:5,5" << true << 2.0f << QPoint(5, 5);
+    QTest::newRow("origin of a sound build")
+        << "/versPgm:5.7.2.50/RSoluc:0,0" << false << -1.0f << QPoint(9, 9);
     QTest::newRow("no solution item") << "/wImage:1,2" << true << -1.0f << QPoint(9, 9);
   }
   void boardViewReadingRules() {
@@ -399,9 +427,12 @@ class TestHeaderText : public QObject {
   void unescapeTakesPairsLeftToRight_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("pairs") << "a//b--c::d==e" << "a/b-c:d=e";
-    QTest::newRow("three in a row") << "x///" << "x//";
-    QTest::newRow("single marks stay") << "a/b:c" << "a/b:c";
+    QTest::newRow("pairs") << "a//b--c::d==e"
+                           << "a/b-c:d=e";
+    QTest::newRow("three in a row") << "x///"
+                                    << "x//";
+    QTest::newRow("single marks stay") << "a/b:c"
+                                       << "a/b:c";
   }
   void unescapeTakesPairsLeftToRight() {
     QFETCH(QString, text);

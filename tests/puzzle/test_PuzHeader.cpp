@@ -143,15 +143,25 @@ class TestPuzHeader : public QObject {
     QTest::addColumn<QString>("idFile");
     QTest::addColumn<QString>("guid");
     QTest::addColumn<QString>("idText");
-    QTest::newRow("pack") << ":pk:abc/Garden.KwzlPuzzle" << false << "" << "Garden.KwzlPuzzle" << "abc"
+    QTest::newRow("pack") << ":pk:abc/Garden.KwzlPuzzle" << false << ""
+                          << "Garden.KwzlPuzzle"
+                          << "abc"
                           << "/abc/Garden.KwzlPuzzle";
-    QTest::newRow("gift in a pack") << ":pk:abc/Garden.KwzlPuzzle" << true << "" << "Garden.KwzlPuzzle"
-                                    << "abc" << "/abc/Garden.KwzlPuzzle";
-    QTest::newRow("no attribute") << "/g/Lake.KwzlPuzzle" << false << "" << "Lake.KwzlPuzzle"
-                                  << "414243" << "/414243/Lake.KwzlPuzzle";
-    QTest::newRow("attribute") << "/g/Lake.KwzlPuzzle" << false << "a/b" << "a/b" << "414243"
+    QTest::newRow("gift in a pack") << ":pk:abc/Garden.KwzlPuzzle" << true << ""
+                                    << "Garden.KwzlPuzzle"
+                                    << "abc"
+                                    << "/abc/Garden.KwzlPuzzle";
+    QTest::newRow("no attribute") << "/g/Lake.KwzlPuzzle" << false << ""
+                                  << "Lake.KwzlPuzzle"
+                                  << "414243"
+                                  << "/414243/Lake.KwzlPuzzle";
+    QTest::newRow("attribute") << "/g/Lake.KwzlPuzzle" << false << "a/b"
+                               << "a/b"
+                               << "414243"
                                << "/414243/a/b";
-    QTest::newRow("gift outside a pack") << "/g/Lake.KwzlPuzzle" << true << "x" << "" << "414243"
+    QTest::newRow("gift outside a pack") << "/g/Lake.KwzlPuzzle" << true << "x"
+                                         << ""
+                                         << "414243"
                                          << "QUJD";
   }
   void idFileAndGuid() {
@@ -191,7 +201,8 @@ class TestPuzHeader : public QObject {
     header.puzzleFile = "/old/Lake.KwzlPuzzle";
     // Relative to the saved game's folder.
     QVERIFY(header.ResolvePuzzleFile("../Hill.KwzlPuzzle").IsOk());
-    QCOMPARE(QString(header.puzzleFile), QFileInfo(dir.path() + "/Hill.KwzlPuzzle").absoluteFilePath());
+    QCOMPARE(QString(header.puzzleFile),
+             QFileInfo(dir.path() + "/Hill.KwzlPuzzle").absoluteFilePath());
     // Moved next to the saved game.
     QVERIFY(header.ResolvePuzzleFile("elsewhere/Lake.KwzlPuzzle").IsOk());
     QCOMPARE(QString(header.puzzleFile), QFileInfo(saves + "/Lake.KwzlPuzzle").absoluteFilePath());

@@ -14,17 +14,28 @@ class TestShapeRecord : public QObject {
     QTest::addColumn<QString>("letter");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("flags");
-    QTest::newRow("0") << 0 << 13707 << "C" << "ZU4" << 0;
-    QTest::newRow("2 steps") << 2 << 13712 << "S" << "steps" << 1;
-    QTest::newRow("5 square") << 5 << 13709 << "Q" << "square" << 1;
-    QTest::newRow("6 cubist") << 6 << 13713 << "X" << "cubist" << 0;
-    QTest::newRow("7 none") << 7 << 0 << "" << "" << 0;
-    QTest::newRow("10 jigsaw") << 10 << 13702 << "J" << "jigsaw" << 0;
-    QTest::newRow("12 patches") << 12 << 13704 << "P" << "patches" << 1;
-    QTest::newRow("13 none") << 13 << 0 << "" << "" << 0;
-    QTest::newRow("15 jiggy") << 15 << 13705 << "G" << "jiggy" << 0;
-    QTest::newRow("16 outside") << 16 << 0 << "" << "" << 0;
-    QTest::newRow("-1 outside") << -1 << 0 << "" << "" << 0;
+    QTest::newRow("0") << 0 << 13707 << "C"
+                       << "ZU4" << 0;
+    QTest::newRow("2 steps") << 2 << 13712 << "S"
+                             << "steps" << 1;
+    QTest::newRow("5 square") << 5 << 13709 << "Q"
+                              << "square" << 1;
+    QTest::newRow("6 cubist") << 6 << 13713 << "X"
+                              << "cubist" << 0;
+    QTest::newRow("7 none") << 7 << 0 << ""
+                            << "" << 0;
+    QTest::newRow("10 jigsaw") << 10 << 13702 << "J"
+                               << "jigsaw" << 0;
+    QTest::newRow("12 patches") << 12 << 13704 << "P"
+                                << "patches" << 1;
+    QTest::newRow("13 none") << 13 << 0 << ""
+                             << "" << 0;
+    QTest::newRow("15 jiggy") << 15 << 13705 << "G"
+                              << "jiggy" << 0;
+    QTest::newRow("16 outside") << 16 << 0 << ""
+                                << "" << 0;
+    QTest::newRow("-1 outside") << -1 << 0 << ""
+                                << "" << 0;
   }
   void tableRows() {
     QFETCH(int, type);
