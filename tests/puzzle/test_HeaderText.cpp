@@ -138,6 +138,37 @@ class TestHeaderText : public QObject {
     QTEST(read.header.level.IsBlackWhite(), "bw");
   }
 
+  void modesKeepTheirOwnItems() {
+    FreshKwApp fresh;
+    const String text =
+        "/player:Ann/passw:pw/rows:6/ixLevel:2/(c):Bo/(c2):Cy/shortTit:S/NoCustom/ImgFull/ScOO/"
+        "Nopreview/Myst";
+    PuzHeader puzzle;
+    puzzle.FromText(text, false);
+    QVERIFY(puzzle.player.IsEmpty());
+    QVERIFY(puzzle.password.IsEmpty());
+    QCOMPARE(puzzle.rows[0], 0);
+    QCOMPARE(puzzle.level.levelIndex, 0);
+    QVERIFY(!puzzle.scoreOptOut);
+    QCOMPARE(puzzle.credit, String("Bo"));
+    QCOMPARE(puzzle.credit2, String("Cy"));
+    QCOMPARE(puzzle.shortTitle, String("S"));
+    QCOMPARE(puzzle.options, quint16(PuzHeader::OptNoCustom | PuzHeader::OptFullPicture));
+    QVERIFY(puzzle.mystery);
+    PuzHeader saved;
+    saved.FromText("/versSav:207" + text, true);
+    QCOMPARE(saved.player, String("Ann"));
+    QCOMPARE(saved.password, String("pw"));
+    QCOMPARE(saved.level.levelIndex, 2);
+    QCOMPARE(saved.rows[2], 6);
+    QVERIFY(saved.scoreOptOut);
+    QVERIFY(saved.credit.IsEmpty());
+    QVERIFY(saved.credit2.IsEmpty());
+    QVERIFY(saved.shortTitle.IsEmpty());
+    QCOMPARE(saved.options, quint16(0));
+    QVERIFY(saved.mystery);
+  }
+
   void knownTitleAndIdStay() {
     FreshKwApp fresh;
     PuzHeader header;
