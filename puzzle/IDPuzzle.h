@@ -1,0 +1,24 @@
+#pragma once
+// The header's own record in the catalogue database, as far as the header
+// itself needs it: the item's attribute text. The catalogue database grows
+// it into the full item when it comes.
+
+#include "Ze4/sys/String.h"
+
+class IDPuzzle {
+ public:
+  IDPuzzle() = default;
+
+  // The attribute text: items "/" key ":" value; a "/" inside a value is
+  // stored as the byte 27 so that it never starts an item.
+  const String& Attribs() const { return attribs; }
+  void SetAttribs(const String& text) { attribs = text; }
+
+  // The value of the key (case ignored), empty when it is missing.
+  String GetAttrib(const String& key) const;
+  // Replaces the key's value, or appends the item.
+  void SetAttrib(const String& key, const String& value);
+
+ private:
+  String attribs;
+};

@@ -1,0 +1,277 @@
+#pragma once
+// The description of one puzzle or one saved game: its files, titles,
+// credits, versions, levels, shape, flags, dates, score record and gallery
+// item. Every Puzzle is one; the gallery, the catalogue, the folder
+// operations and the creator build one alone to read a puzzle without
+// playing it, on whatever thread they run. It has no virtual operations.
+//
+// The header text of slash-prefixed keyed items ("/Tit:", "/rows:") carries
+// most members in puzzle files and saved games; ExchangeText reads and
+// writes it in one list of steps so that both directions stay alike.
+
+#include <QtCore/QtGlobal>
+#include <array>
+#include <limits>
+#include <memory>
+
+#include "Ze4/sys/ByteArray.h"
+#include "Ze4/sys/DateTime.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/FileEncr.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+#include "Ze4/win/shell/VersionNumber.h"
+#include "app/options/KwOptions.h"
+#include "image/Image.h"
+#include "puzzle/IDPuzzle.h"
+#include "puzzle/ScoreRecord.h"
+
+class Puzzle;
+
+// The level being played.
+class PuzLevel {
+ public:
+  enum : quint16 { NoRotation = 0x1, ScatterByColour = 0x2, BlackWhite = 0x4, LoadOnly = 0x1000 };
+
+  void Reset() { *this = PuzLevel(); }
+  bool IsBlackWhite() const { return (flags & BlackWhite) != 0; }
+
+  // The shape type (ShapeRecord); -1 none.
+  qint32 shape = -1;
+  float pieceScale = 1.0f;
+  // Which entry of the rows and columns is played, 0 to 5.
+  qint32 levelIndex = 0;
+  qint32 reserved = 0;
+  quint16 flags = 0;
+};
+
+// Where the board last showed the current game: the board window fills it
+// and applies it again; only the current puzzle's saved-game text carries it.
+struct BoardViewRecord {
+  static constexpr int Unset = std::numeric_limits<qint32>::min();
+
+  void Reset();
+  static bool IsUnset(const Point& p) { return p.x == Unset && p.y == Unset; }
+
+  Point halfSize;
+  Point miniImagePos;
+  Point solutionPos{Unset, Unset};
+  float zoom = -1.0f;
+  Point offset;
+  Point resolution;
+};
+
+// The one record, touched on the main thread only.
+BoardViewRecord& TheBoardView();
+
+class PuzHeader {
+ public:
+  // Option word.
+  enum : quint16 {
+    OptNoCustom = 0x1,
+    OptNoHelps = 0x8,
+    OptFullPicture = 0x10,
+    OptKeepPosition = 0x20,
+    OptResizeAsCanned = 0x40,
+    OptUnreadable = 0x200,
+    OptByMaker = 0x1000,
+  };
+  // State word.
+  enum : quint32 {
+    StCompleted = 0x2,
+    StFilterOn = 0x8,
+    StLoading = 0x10,
+    StPiecesKept = 0x20,
+    StNoSavedThumb = 0x40,
+    StModified = 0x80,
+    StGiftPending = 0x200,
+    StSavedGame = 0x400,
+    StTryOut = 0x800,
+    StRotationWarned = 0x1000,
+    StSavedNoThumb = 0x2000,
+    StRestoring = 0x8000,
+    StAutosaveReported = 0x10000,
+    StFlatPieces = 0x20000,
+    StCreatorLevels = 0x100000,
+    StSingleGift = 0x200000,
+    StCompletedAtLoad = 0x400000,
+    StCelebrated = 0x800000,
+    StHeaderRead = 0x1000000,
+    StCreatorHeader = 0x10000000,
+    StWrittenByCreator = 0x20000000,
+  };
+  // Kind word.
+  enum : quint16 { KindGift = 0x40 };
+  // Text ids and error codes.
+  enum : int {
+    TextNoHelps = 12589,
+    TextMysteryTitle = 13584,
+    ErrPuzzleMissing = 13684,
+    TextPuzzleMissing = 13685,
+  };
+  // The save-format version written into saved games, and the one an older
+  // saved game without "/versSav:" counts as.
+  static constexpr qint32 SaveFormatVersion = 207;
+  static constexpr qint32 OldestSaveVersion = 200;
+  static constexpr int LevelSlots = 6;
+
+  explicit PuzHeader(const String& fileName = String());
+  ~PuzHeader();
+  PuzHeader(const PuzHeader&) = delete;
+  PuzHeader& operator=(const PuzHeader&) = delete;
+
+  // Back to the empty state between games; the id, the versions, the game
+  // options and the score record survive and are overwritten by the next read.
+  void Clear();
+
+  // A saved-game suffix ("Kwzl5Save", "KwzlSave", "sav", any case) makes name
+  // the saved-game file; anything else, a name without a suffix included,
+  // is the puzzle file.
+  void SetFile(const String& name);
+  // The file the game lives in: the saved game when set, else the puzzle.
+  String GetFilePath() const;
+  static bool IsSavedGame(const PuzHeader* header);
+  bool IsSavedGame() const { return IsSavedGame(this); }
+
+  bool IsCompleted() const { return (state & StCompleted) != 0; }
+  bool IsMystery() const { return mystery; }
+  bool IsNoRotable() const { return (level.flags & PuzLevel::NoRotation) != 0; }
+  bool IsKeepPosition() const { return (options & OptKeepPosition) != 0; }
+  bool IsGift() const { return (kind & KindGift) != 0; }
+  bool IsInPack() const;
+  void SetModified(bool on);
+
+  int GetLevelIndex() const { return level.levelIndex; }
+  // Level -1 is the current level index; a level outside 0..5 gives 0.
+  int GetRows(int levelIx) const;
+  int GetCols(int levelIx) const;
+  int GetNumLevels() const;
+  int GetPiecesOfLevel(int levelIx) const;
+  bool CanUseHelps(bool warn) const;
+  // Link sides closed x 100 / link sides possible on the current level; 0
+  // when none are possible.
+  float GetPercentDone();
+
+  // The id as text: for a puzzle inside a pack the pack's id in its path,
+  // else the id bytes in lowercase hexadecimal.
+  String GetGuid() const;
+  // The puzzle's name inside its pack; empty for a gift puzzle outside one;
+  // else the gallery item's "idFile", or the puzzle file's name.
+  String GetIdFile() const;
+  // The identity text the score record and the stored thumbnails use.
+  String GetIdText(bool withFile) const;
+
+  // A relative "/filePuz:" of a saved game, taken from the saved game's
+  // folder: that path, or the same file name beside the saved game;
+  // code 13684 when neither exists.
+  Error ResolvePuzzleFile(const String& name);
+
+  // --- The header text ---
+  // With a source, reads its items into the header and returns empty;
+  // without one (String::Omitted()) returns the header's text. full: the
+  // saved-game form, else the puzzle-file form.
+  String ExchangeText(bool full, bool keepOrigin, const String& source = String::Omitted());
+  // Reads a text; a null start date becomes the saved-game file's creation time.
+  String FromText(const String& text, bool full);
+  String ToText(bool full, bool keepOrigin) { return ExchangeText(full, keepOrigin); }
+
+  // --- Texts for display ---
+  String GetTitleShown() const;
+  static String GetTitleShown(const PuzHeader& header) { return header.GetTitleShown(); }
+  String GetDescription(bool shortForm);
+  // May change the first credit line of two of the maker's stock pictures.
+  String GetCreditsText();
+  bool IsColourOrPattern() const;
+  bool IsByMaker() const;
+  String GetRotationNote() const;
+  static String DateText(const DateTime& date);
+
+  // The picture; replacing it deletes the old one.
+  Image* Picture() const { return picture.get(); }
+  void SetPicture(std::unique_ptr<Image> image) { picture = std::move(image); }
+
+  // Shows a warning by text id in the application's warning window, near
+  // no piece and without a don't-ask-again key; the board plugs it in.
+  static void (*showWarning)(IdNum textId);
+  // The running program's signed-in web-service user, written as "/ku:";
+  // the web client plugs it in, and while none is set nothing is written.
+  static String (*webUserId)();
+
+  // A credit that names creditRenameName is read as creditRenameText; the
+  // maker's text that keeps a credit of a colour or pattern puzzle from
+  // being counted as a stock-picture credit. Settings; empty by default.
+  static String creditRenameName;
+  static String creditRenameText;
+  static String stockMakerText;
+
+  // --- Members ---
+  String puzzleFile;
+  ByteArray puzzleId;
+  FileEncr puzzleReader;
+  FileEncr savedFile;
+  std::array<quint8, 32> secondBlock{};
+  String shortTitle;
+  String savedGameFile;
+  String title;
+  String credit;
+  String credit2;
+  String puzzleHeaderText;
+  String savedHeaderText;
+  VersionNumber puzzleProgramVersion;
+  VersionNumber savedProgramVersion;
+  String savedTitle;
+  String player;
+  String password;
+  VersionNumber minProgramVersion;
+  String pictureProcessing;
+  String savedGameFileAsRead;
+  qint32 savedVersion = 0;
+  qint32 generatorVersion = 0;
+  quint16 kind = 0;
+  quint16 options = 0;
+  quint32 state = 0;
+  bool scoreOptOut = false;
+  bool mystery = false;
+  DateTime createdOn;
+  PuzLevel level;
+  qint32 fileShape = 0;
+  qint32 cipherStart = 0;
+  std::array<qint32, LevelSlots> rows{};
+  std::array<qint32, LevelSlots> cols{};
+  qint16 levelCount = 0;
+  GameOptions gameOptions;
+  std::unique_ptr<Image> picture;
+  qint64 blocksPos = -1;
+  qint32 pictureOffset = -1;
+  qint32 pictureLength = -1;
+  float fileScale = 1.0f;
+  float savedPictureFactor = 1.0f;
+  float resizeFactor = 1.0f;
+  Size recordedSize;
+  ScoreRecord score;
+  String giftLink;
+  Rect giftLinkArea;
+  String startMessage;
+  String endMessage;
+  DateTime startedOn;
+  DateTime completedOn;
+  qint16 savedGames = 0;
+  qint16 completedSavedGames = 0;
+  PuzHeader* puzzleOfSavedGame = nullptr;
+  IDPuzzle galleryItem;
+  qint32 catalogueFileId = -1;
+  String cataloguePath;
+  // The puzzle this header is part of; null for a header built alone.
+  Puzzle* owner = nullptr;
+
+ private:
+  // A kept counter of the score record ("cn", "tm"), read from its header
+  // text, the record's one view of its counters that every form shares.
+  qint64 ScoreCounter(const char* key);
+  Error MissingPuzzleError(const String& puzzleName) const;
+};
+
+// The caption of a shelf kind (1, 2, 5, 6, 10) for the gallery's menus;
+// empty for any other kind.
+String ShelfKindText(int kind);
