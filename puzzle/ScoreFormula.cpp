@@ -1,5 +1,6 @@
 #include "puzzle/ScoreFormula.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -11,6 +12,13 @@ namespace {
 float PowerOf(double count) {
   if (!(count > 0)) return 0.0f;
   return float(std::pow(count, double(ScoreFormula::Exponent)));
+}
+
+// A counter as a whole number; counters read from a text may lie beyond
+// 32 bits.
+int WholeCount(double value) {
+  if (std::isnan(value)) return 0;
+  return int(std::max(std::min(value, double(INT_MAX)), double(INT_MIN)));
 }
 }  // namespace
 
@@ -53,8 +61,8 @@ int ScoreFormula::Points(const ScoreRecord& record) const {
   const float a = PowerOf(record.Num(K::Si));
   const float b = PowerOf(record.BorderCount());
   const double cn = record.Num(K::Cn), ec = record.Num(K::Ec);
-  const int d = int(cn - ec > 0 ? cn - ec : 0);
-  const int f = int(cn < ec ? cn : ec);
+  const int d = WholeCount(cn - ec > 0 ? cn - ec : 0);
+  const int f = WholeCount(cn < ec ? cn : ec);
   const float cl = float(record.Num(K::Cl));
   const float ps = float(record.Num(K::Ps));
 
