@@ -147,7 +147,7 @@ float PuzHeader::GetPercentDone() {
   // Every link closes two sides, and the score counts sides.
   const qint64 possible = 2 * (2 * c * r - c - r);
   if (possible <= 0) return 0.0f;
-  return float(double(ScoreConnections()) * 100.0 / double(possible));
+  return float(double(ScoreCounter("cn")) * 100.0 / double(possible));
 }
 
 String PuzHeader::GetGuid() const {
@@ -199,15 +199,15 @@ Error PuzHeader::MissingPuzzleError(const String& puzzleName) const {
   return Error(ErrPuzzleMissing, text);
 }
 
-qint64 PuzHeader::ScoreConnections() {
-  // The record shows its kept counters only through its header text.
+qint64 PuzHeader::ScoreCounter(const char* key) {
   ScoreParms parms;
   parms.forHeader = true;
   const String text = score.ToText(parms);
-  const int at = text.IndexOfNoCase("[cn]");
+  const String mark = "[" + String(key) + "]";
+  const int at = text.IndexOfNoCase(mark);
   if (at < 0) return 0;
-  int end = at + 4;
+  int end = at + mark.Length();
   if (text.At(end) == '-') ++end;
   while (text.At(end).isDigit()) ++end;
-  return text.Mid(at + 4, end - at - 4).toLongLong();
+  return text.Mid(at + mark.Length(), end - at - mark.Length()).toLongLong();
 }

@@ -198,6 +198,13 @@ class PuzHeader {
   // the web client plugs it in, and while none is set nothing is written.
   static String (*webUserId)();
 
+  // A credit that names creditRenameName is read as creditRenameText; the
+  // maker's text that keeps a credit of a colour or pattern puzzle from
+  // being counted as a stock-picture credit. Settings; empty by default.
+  static String creditRenameName;
+  static String creditRenameText;
+  static String stockMakerText;
+
   // --- Members ---
   String puzzleFile;
   ByteArray puzzleId;
@@ -259,8 +266,9 @@ class PuzHeader {
   Puzzle* owner = nullptr;
 
  private:
-  // The link sides the score has counted as closed.
-  qint64 ScoreConnections();
+  // A kept counter of the score record ("cn", "tm"), read from its header
+  // text, the record's one view of its counters that every form shares.
+  qint64 ScoreCounter(const char* key);
   Error MissingPuzzleError(const String& puzzleName) const;
 };
 
