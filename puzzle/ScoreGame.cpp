@@ -2,8 +2,8 @@
 // the puzzle's properties, and what the posting reads of the header.
 
 #include "Ze4/sys/DateTime.h"
-#include "Ze4/sys/StrParser.h"
 #include "app/KwApp.h"
+#include "puzzle/HeaderItems.h"
 #include "puzzle/PuzHeader.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/ScoreRecord.h"
@@ -51,8 +51,8 @@ void ScoreRecord::Begin(const PuzHeader& header, ScoreParms& parms) {
   const qint64 now = Now();
   if (header.IsSavedGame()) {
     // Read once more with the puzzle, for the counters older texts only mark.
-    StrParser saved(header.savedHeaderText);
-    FromText(saved.GetParmValue(String("score")), header.savedHeaderText, puzzle);
+    FromText(HeaderItems(header.savedHeaderText).Value(String("/score:")), header.savedHeaderText,
+             puzzle);
     const String game = Text(Gm);
     if (game.size() > 6) entries[Gm].SetText(game.right(6));
     startRef = now - CurrentTime(true);

@@ -130,12 +130,14 @@ class TestScoreClock : public QObject {
     ClockScope clock;
     GridPuzzle puzzle(10, 8);
     puzzle.state |= PuzHeader::StSavedGame | (completed ? PuzHeader::StCompleted : 0);
-    puzzle.savedHeaderText = "/Tit:x/score:[ve]4[tm]5000[gm]abcdefgh[mo]12";
+    // The header text doubles the "-" of a negative counter.
+    puzzle.savedHeaderText = "/Tit:x/score:[ve]4[tm]5000[gm]abcdefgh[mo]12[sc]--4/ScOO";
     if (pausedBefore) puzzle.score.Pause();
     puzzle.score.Start(&puzzle);
     QCOMPARE(puzzle.score.IsStopped(), completed);
     QCOMPARE(QString(puzzle.score.Text(ScoreRecord::Gm)), QString("cdefgh"));
     QCOMPARE(puzzle.score.Num(ScoreRecord::Mo), 12.0);
+    QCOMPARE(puzzle.score.Num(ScoreRecord::Sc), -4.0);
     clock.Advance(1000);
     QCOMPARE(puzzle.score.CurrentTime(false), after);
     if (pausedBefore) {
