@@ -1,7 +1,10 @@
 // The score record's ties to the puzzle it is the score of: the game start,
 // the puzzle's properties, and what the posting reads of the header.
 
+#include <QtCore/QUrl>
+
 #include "Ze4/sys/DateTime.h"
+#include "Ze4/win/shell/WebUrl.h"
 #include "app/KwApp.h"
 #include "puzzle/HeaderItems.h"
 #include "puzzle/PuzHeader.h"
@@ -116,3 +119,34 @@ void ScoreRecord::MarkHeaderModified() {
 }
 
 String ScoreRecord::TitleShown() const { return puzzle ? puzzle->GetTitleShown() : String(); }
+
+String RankingsLink(const ScoreRecord& record, const String& options) {
+  Application* app = Application::Get();
+  if (!app) return String();
+  // The entries that choose the ranking: the puzzle, then those the option
+  // letters name, then who played which game.
+  QList<ScoreRecord::Key> keys{ScoreRecord::Pz};
+  const struct {
+    char letter;
+    ScoreRecord::Key key;
+  } letters[] = {{'b', ScoreRecord::Bw}, {'p', ScoreRecord::Ps}, {'r', ScoreRecord::Nr},
+                 {'s', ScoreRecord::Sh}};
+  for (QChar c : options) {
+    for (const auto& entry : letters)
+      if (c == entry.letter) keys << entry.key;
+  }
+  keys << ScoreRecord::Ve << ScoreRecord::Us << ScoreRecord::Gm;
+  WwwParms parms;
+  parms.SetFlags(WwwParms::NoPage | WwwParms::NoVersion);
+  for (ScoreRecord::Key key : keys) {
+    const ScoreValue& entry = record.Entry(key);
+    // Texts come from headers and players; in an address they stay data.
+    const String value = entry.IsText() ? entry.Text() : String::FromInt(qint64(entry.GetNum()));
+    parms.AddParam(String(entry.Key()) + "=" + String(QString::fromLatin1(QUrl::toPercentEncoding(value))));
+  }
+  const Puzzle* puzzle = record.GetPuzzle();
+  String title = puzzle ? puzzle->GetTitleShown() : String();
+  title.replace(QChar(' '), QChar('-'));
+  const String page = "jigsaw-puzzle-score-" + String(QString::fromLatin1(QUrl::toPercentEncoding(title)));
+  return BuildWebUrl(WebUrlFactsOf(*app), page, parms);
+}

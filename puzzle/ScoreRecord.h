@@ -237,6 +237,11 @@ String AccountName(bool withMachineFallback);
 // The short code by which the rankings know the player.
 String UserCode();
 
+// The address of the rankings page of the record's game. Each letter of the
+// options adds a setting the ranking compares: "b" black and white, "p" the
+// piece count, "r" the rotation, "s" the shape.
+String RankingsLink(const ScoreRecord& record, const String& options);
+
 // Takes one pause of the current game's clock while it lives, when a game is open.
 class PauseGuard {
  public:

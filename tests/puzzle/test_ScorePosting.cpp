@@ -243,6 +243,30 @@ class TestScorePosting : public QObject {
     world.App().Accounts().Clear();
     GiveMachineId(world.App(), QByteArray());
   }
+
+  void theRankingsPageNamesTheGame_data() {
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("all games of the puzzle") << "" << "pz=%2Fid%2Ff&ve=4&us=u1&gm=g12345";
+    QTest::newRow("same settings") << "bprs" << "pz=%2Fid%2Ff&bw=0&ps=80&nr=0&sh=J&ve=4&us=u1&gm=g12345";
+    QTest::newRow("unknown letters") << "xs" << "pz=%2Fid%2Ff&sh=J&ve=4&us=u1&gm=g12345";
+  }
+  void theRankingsPageNamesTheGame() {
+    QFETCH(QString, options);
+    QFETCH(QString, query);
+    GridPuzzle puzzle(10, 8);
+    puzzle.title = "Red hat&co";
+    ScoreRecord score;
+    score.SetPuzzle(&puzzle);
+    score.Entry(ScoreRecord::Pz).SetText("/id/f");
+    score.Entry(ScoreRecord::Ps).SetNum(80);
+    score.Entry(ScoreRecord::Sh).SetText("J");
+    score.Entry(ScoreRecord::Ve).SetNum(4);
+    score.Entry(ScoreRecord::Us).SetText("u1");
+    score.Entry(ScoreRecord::Gm).SetText("g12345");
+    const QString link = RankingsLink(score, options);
+    QVERIFY2(link.endsWith("/jigsaw-puzzle-score-Red-hat%26co?" + query), qPrintable(link));
+  }
 };
 
 ZE4_TEST(TestScorePosting)
