@@ -11,45 +11,50 @@ using apptest::SettingsWorld;
 using scoretest::GridPuzzle;
 using testclock::ClockScope;
 
+namespace {
+// A new game of columns x rows pieces, begun on the test clock.
+struct StartedGame {
+  StartedGame(int columns, int rows) : puzzle(columns, rows) { puzzle.score.Start(&puzzle); }
+  SettingsWorld world;
+  ClockScope clock;
+  GridPuzzle puzzle;
+};
+}  // namespace
+
 class TestScoreClock : public QObject {
   Q_OBJECT
 
  private slots:
   void nestedPausesCountOnce() {
-    SettingsWorld world;
-    ClockScope clock;
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord& score = puzzle.score;
-    score.Start(&puzzle);
+    StartedGame game(10, 8);
+    ScoreRecord& score = game.puzzle.score;
     QVERIFY(score.RunsUnpaused());
-    clock.Advance(1000);
+    game.clock.Advance(1000);
     score.Pause();
-    clock.Advance(400);
+    game.clock.Advance(400);
     score.Pause();
-    clock.Advance(400);
+    game.clock.Advance(400);
     score.Resume();
-    clock.Advance(400);
+    game.clock.Advance(400);
     // Still paused: the time stands at the first pause.
     QVERIFY(score.IsPaused());
     QCOMPARE(score.CurrentTime(false), qint64(1000));
     QCOMPARE(score.PauseLength(), 1200);
     score.Resume();
     QVERIFY(!score.IsPaused());
-    clock.Advance(250);
+    game.clock.Advance(250);
     QCOMPARE(score.CurrentTime(false), qint64(1250));
   }
 
   void aNegativePauseResumes() {
-    SettingsWorld world;
-    ClockScope clock;
-    GridPuzzle puzzle(4, 3);
-    puzzle.score.Start(&puzzle);
-    puzzle.score.Pause(1);
-    clock.Advance(300);
-    puzzle.score.Pause(-1);
-    QCOMPARE(puzzle.score.PauseDepth(), 0);
-    clock.Advance(100);
-    QCOMPARE(puzzle.score.CurrentTime(false), qint64(100));
+    StartedGame game(4, 3);
+    ScoreRecord& score = game.puzzle.score;
+    score.Pause(1);
+    game.clock.Advance(300);
+    score.Pause(-1);
+    QCOMPARE(score.PauseDepth(), 0);
+    game.clock.Advance(100);
+    QCOMPARE(score.CurrentTime(false), qint64(100));
   }
 
   // A pause of two at once, and more resumes than pauses, still count the
@@ -63,42 +68,36 @@ class TestScoreClock : public QObject {
   void pausesOfMoreThanOne() {
     QFETCH(int, pause);
     QFETCH(int, resume);
-    SettingsWorld world;
-    ClockScope clock;
-    GridPuzzle puzzle(4, 3);
-    puzzle.score.Start(&puzzle);
-    clock.Advance(100);
-    puzzle.score.Pause(pause);
-    clock.Advance(500);
-    puzzle.score.Resume(resume);
-    QCOMPARE(puzzle.score.PauseDepth(), 0);
-    clock.Advance(100);
-    QCOMPARE(puzzle.score.CurrentTime(false), qint64(200));
+    StartedGame game(4, 3);
+    ScoreRecord& score = game.puzzle.score;
+    game.clock.Advance(100);
+    score.Pause(pause);
+    game.clock.Advance(500);
+    score.Resume(resume);
+    QCOMPARE(score.PauseDepth(), 0);
+    game.clock.Advance(100);
+    QCOMPARE(score.CurrentTime(false), qint64(200));
   }
 
   void theStoredTimeIsTheLastUpdates() {
-    SettingsWorld world;
-    ClockScope clock;
-    GridPuzzle puzzle(10, 8);
-    puzzle.score.Start(&puzzle);
-    clock.Advance(700);
-    puzzle.score.AddDrop();
-    clock.Advance(300);
-    QCOMPARE(puzzle.score.CurrentTime(true), qint64(700));
-    QCOMPARE(puzzle.score.CurrentTime(false), qint64(1000));
+    StartedGame game(10, 8);
+    ScoreRecord& score = game.puzzle.score;
+    game.clock.Advance(700);
+    score.AddDrop();
+    game.clock.Advance(300);
+    QCOMPARE(score.CurrentTime(true), qint64(700));
+    QCOMPARE(score.CurrentTime(false), qint64(1000));
   }
 
   void completionStopsTheClock() {
-    SettingsWorld world;
-    ClockScope clock;
-    GridPuzzle puzzle(10, 8);
-    puzzle.score.Start(&puzzle);
-    clock.Advance(2000);
-    puzzle.score.Stop();
-    QVERIFY(puzzle.score.IsStopped());
-    clock.Advance(5000);
-    QCOMPARE(puzzle.score.CurrentTime(false), qint64(2000));
-    QCOMPARE(puzzle.score.Num(ScoreRecord::Tm), 2000.0);
+    StartedGame game(10, 8);
+    ScoreRecord& score = game.puzzle.score;
+    game.clock.Advance(2000);
+    score.Stop();
+    QVERIFY(score.IsStopped());
+    game.clock.Advance(5000);
+    QCOMPARE(score.CurrentTime(false), qint64(2000));
+    QCOMPARE(score.Num(ScoreRecord::Tm), 2000.0);
   }
 
   void aStoppedClockCountsPausesButNoTime() {
@@ -183,11 +182,8 @@ class TestScoreClock : public QObject {
   }
 
   void countersFollowTheirRules() {
-    SettingsWorld world;
-    ClockScope clock;
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord& score = puzzle.score;
-    score.Start(&puzzle);
+    StartedGame game(10, 8);
+    ScoreRecord& score = game.puzzle.score;
     score.SetScatterByColour();
     score.AddConnections(6);
     // A help that moves pieces home counts its sides as help and as links.

@@ -6,17 +6,37 @@
 #include "puzzle/ScoreRecord.h"
 #include "tests/TestRegistry.h"
 
+namespace {
+// A puzzle's grid and the settings its points depend on, as table columns.
+void AddPuzzleColumns() {
+  QTest::addColumn<int>("columns");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("shape");
+  QTest::addColumn<bool>("noRotation");
+  QTest::addColumn<bool>("blackWhite");
+  QTest::addColumn<bool>("mystery");
+}
+
+// The formula set up from the current row's puzzle columns.
+ScoreFormula FormulaOfRow() {
+  QFETCH(int, columns);
+  QFETCH(int, rows);
+  QFETCH(int, shape);
+  QFETCH(bool, noRotation);
+  QFETCH(bool, blackWhite);
+  QFETCH(bool, mystery);
+  ScoreFormula formula;
+  formula.Setup(Point(columns, rows), shape, noRotation, blackWhite, mystery);
+  return formula;
+}
+}  // namespace
+
 class TestScoreFormula : public QObject {
   Q_OBJECT
 
  private slots:
   void setupWeighsSizeShapeAndLevel_data() {
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("shape");
-    QTest::addColumn<bool>("noRotation");
-    QTest::addColumn<bool>("blackWhite");
-    QTest::addColumn<bool>("mystery");
+    AddPuzzleColumns();
     QTest::addColumn<float>("B");
     QTest::addColumn<float>("P");
     QTest::addColumn<float>("T");
@@ -31,18 +51,11 @@ class TestScoreFormula : public QObject {
                                << -10.0f << 1.0f;
   }
   void setupWeighsSizeShapeAndLevel() {
-    QFETCH(int, columns);
-    QFETCH(int, rows);
-    QFETCH(int, shape);
-    QFETCH(bool, noRotation);
-    QFETCH(bool, blackWhite);
-    QFETCH(bool, mystery);
     QFETCH(float, B);
     QFETCH(float, P);
     QFETCH(float, T);
     QFETCH(float, F);
-    ScoreFormula formula;
-    formula.Setup(Point(columns, rows), shape, noRotation, blackWhite, mystery);
+    const ScoreFormula formula = FormulaOfRow();
     QCOMPARE(formula.B, B);
     QCOMPARE(formula.P, P);
     QCOMPARE(formula.T, T);
@@ -69,12 +82,7 @@ class TestScoreFormula : public QObject {
   // Expected points come from the formula worked through step by step in
   // single precision, summed in double and truncated.
   void pointsCountLinksTimeDropsAndHelps_data() {
-    QTest::addColumn<int>("columns");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("shape");
-    QTest::addColumn<bool>("noRotation");
-    QTest::addColumn<bool>("blackWhite");
-    QTest::addColumn<bool>("mystery");
+    AddPuzzleColumns();
     // ps cn ec tm mo hl cl rd cg sc
     QTest::addColumn<QList<double>>("counters");
     QTest::addColumn<int>("points");
@@ -106,16 +114,10 @@ class TestScoreFormula : public QObject {
                                        << L{0, 0, 0, 0, 0, 0, 0, 3, 0, 0} << 1000;
   }
   void pointsCountLinksTimeDropsAndHelps() {
-    QFETCH(int, columns);
-    QFETCH(int, rows);
-    QFETCH(int, shape);
-    QFETCH(bool, noRotation);
-    QFETCH(bool, blackWhite);
-    QFETCH(bool, mystery);
     QFETCH(QList<double>, counters);
     QFETCH(int, points);
-    ScoreFormula formula;
-    formula.Setup(Point(columns, rows), shape, noRotation, blackWhite, mystery);
+    const ScoreFormula formula = FormulaOfRow();
+    const int columns = formula.grid.x, rows = formula.grid.y;
     ScoreRecord record;
     record.Entry(ScoreRecord::Si).SetNum(2 * columns * rows - columns - rows);
     record.SetBorderCount(2 * rows + 2 * columns - 4);

@@ -29,6 +29,16 @@ void GiveMachineId(Application& app, const QByteArray& bytes) {
   EvnGotMachineId event(record);
   SendEvn(event, &app);
 }
+
+// A game whose score posts through a recording client, on the test clock.
+struct PostingGame {
+  explicit PostingGame(int interval = 60) : client(interval) { score.SetPuzzle(&puzzle); }
+  SettingsWorld world;
+  ClockScope clock;
+  RecordingClient client;
+  GridPuzzle puzzle{10, 8};
+  ScoreRecord score;
+};
 }  // namespace
 
 class TestScorePosting : public QObject {
@@ -36,42 +46,32 @@ class TestScorePosting : public QObject {
 
  private slots:
   void postsKeepTheirInterval() {
-    SettingsWorld world;
-    ClockScope clock;
-    RecordingClient client(30);
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord score;
-    score.SetPuzzle(&puzzle);
-    clock.Advance(60000);
-    score.Update(Changed());
-    QCOMPARE(client.texts.size(), 1);
-    QVERIFY(client.texts[0].contains("[cr]"));
-    clock.Advance(200);
-    score.Update(Changed());
-    QCOMPARE(client.texts.size(), 1);
-    QCOMPARE(score.LastPost().Elapsed(), qint64(200 + 29000));
-    clock.Advance(300);
-    score.Update(Changed());
-    QCOMPARE(client.texts.size(), 2);
-    QCOMPARE(score.RequestId(), client.lastId);
+    PostingGame game(30);
+    game.clock.Advance(60000);
+    game.score.Update(Changed());
+    QCOMPARE(game.client.texts.size(), 1);
+    QVERIFY(game.client.texts[0].contains("[cr]"));
+    game.clock.Advance(200);
+    game.score.Update(Changed());
+    QCOMPARE(game.client.texts.size(), 1);
+    QCOMPARE(game.score.LastPost().Elapsed(), qint64(200 + 29000));
+    game.clock.Advance(300);
+    game.score.Update(Changed());
+    QCOMPARE(game.client.texts.size(), 2);
+    QCOMPARE(game.score.RequestId(), game.client.lastId);
   }
 
   void periodicUpdatesWaitForTheInterval() {
-    SettingsWorld world;
-    ClockScope clock;
-    RecordingClient client(30);
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord score;
-    score.SetPuzzle(&puzzle);
-    clock.Advance(29999);
-    score.Update(ScoreParms());
-    QCOMPARE(client.texts.size(), 0);
-    clock.Advance(1);
-    score.Update(ScoreParms());
-    QCOMPARE(client.texts.size(), 1);
-    clock.Advance(29000);
-    score.Update(ScoreParms());
-    QCOMPARE(client.texts.size(), 1);
+    PostingGame game(30);
+    game.clock.Advance(29999);
+    game.score.Update(ScoreParms());
+    QCOMPARE(game.client.texts.size(), 0);
+    game.clock.Advance(1);
+    game.score.Update(ScoreParms());
+    QCOMPARE(game.client.texts.size(), 1);
+    game.clock.Advance(29000);
+    game.score.Update(ScoreParms());
+    QCOMPARE(game.client.texts.size(), 1);
   }
 
   void optOutsStopEveryPost_data() {
@@ -84,29 +84,25 @@ class TestScorePosting : public QObject {
   }
   void optOutsStopEveryPost() {
     QFETCH(QString, optOut);
-    SettingsWorld world;
-    ClockScope clock;
-    RecordingClient client(30);
-    GridPuzzle puzzle(10, 8);
-    kwtest::FakeGame game;
-    ScoreRecord score;
-    score.SetPuzzle(&puzzle);
+    PostingGame game(30);
+    kwtest::FakeGame open;
     ScoreParms parms;
     parms.completedNow = true;
     parms.changed = true;
-    if (optOut == "rankingOptoutAll") world.App().User().rankingOptoutAll.SetValue(Value(1));
-    if (optOut == "kwcloudOptout") world.App().User().kwcloudOptout.SetValue(Value(1));
-    if (optOut == "header") puzzle.scoreOptOut = true;
+    if (optOut == "rankingOptoutAll") game.world.App().User().rankingOptoutAll.SetValue(Value(1));
+    if (optOut == "kwcloudOptout") game.world.App().User().kwcloudOptout.SetValue(Value(1));
+    if (optOut == "header") game.puzzle.scoreOptOut = true;
     if (optOut == "noPost") parms.noPost = true;
     if (optOut == "showScore") {
-      game.options.showScore.SetValue(Value(1));
-      world.App().SetGame(&game);
+      open.options.showScore.SetValue(Value(1));
+      game.world.App().SetGame(&open);
     }
-    QCOMPARE(ScoreRecord::RankingsOn(&puzzle), optOut == "noPost");
-    clock.Advance(60000);
-    score.Update(parms);
-    QCOMPARE(client.texts.size(), 0);
+    QCOMPARE(ScoreRecord::RankingsOn(&game.puzzle), optOut == "noPost");
+    game.clock.Advance(60000);
+    game.score.Update(parms);
+    QCOMPARE(game.client.texts.size(), 0);
   }
+
   void cleanup() {
     // The application's options outlive each test's settings world.
     kwtest::KwTestApp* app = kwtest::Shared();
@@ -132,34 +128,26 @@ class TestScorePosting : public QObject {
   }
 
   void aSynchronousPostHoldsItsReply() {
-    SettingsWorld world;
-    RecordingClient client;
-    client.answer = "-tmupd:0-Tosprb:5#120";
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord score;
-    score.SetPuzzle(&puzzle);
+    PostingGame game;
+    game.client.answer = "-tmupd:0-Tosprb:5#120";
     ScoreParms parms;
     parms.synchronous = true;
-    ScoreReply reply = score.Post(parms);
-    QCOMPARE(client.synchronous_, QList<bool>{true});
-    QCOMPARE(reply.requestId, client.lastId);
-    QCOMPARE(score.RequestId(), client.lastId);
-    const QList<ScoreRecord::Ranking> list = score.ParseReply(reply);
+    ScoreReply reply = game.score.Post(parms);
+    QCOMPARE(game.client.synchronous_, QList<bool>{true});
+    QCOMPARE(reply.requestId, game.client.lastId);
+    QCOMPARE(game.score.RequestId(), game.client.lastId);
+    const QList<ScoreRecord::Ranking> list = game.score.ParseReply(reply);
     QCOMPARE(list.size(), 1);
-    QCOMPARE(score.RankSame().second, 120);
+    QCOMPARE(game.score.RankSame().second, 120);
   }
 
   void theOldestFormIsSavedAnewAfterItsFirstPost() {
-    SettingsWorld world;
-    RecordingClient client;
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord score;
-    score.SetPuzzle(&puzzle);
-    score.FromHeaderItem(String(), "/ScNConn:4");
-    QVERIFY(score.LegacyRead());
-    QVERIFY(!(puzzle.state & PuzHeader::StModified));
-    score.Post(ScoreParms());
-    QVERIFY(puzzle.state & PuzHeader::StModified);
+    PostingGame game;
+    game.score.FromHeaderItem(String(), "/ScNConn:4");
+    QVERIFY(game.score.LegacyRead());
+    QVERIFY(!(game.puzzle.state & PuzHeader::StModified));
+    game.score.Post(ScoreParms());
+    QVERIFY(game.puzzle.state & PuzHeader::StModified);
   }
 
   void repliesGiveTheRankingPairs_data() {
@@ -209,22 +197,18 @@ class TestScorePosting : public QObject {
   }
 
   void onlyTheLastRequestsReplyApplies() {
-    SettingsWorld world;
-    RecordingClient client;
-    GridPuzzle puzzle(10, 8);
-    ScoreRecord score;
-    score.SetPuzzle(&puzzle);
-    score.Post(ScoreParms());
+    PostingGame game;
+    game.score.Post(ScoreParms());
     ScoreReply late;
-    late.requestId = score.RequestId() - 1;
+    late.requestId = game.score.RequestId() - 1;
     late.text = "-To:9#300";
-    score.ApplyReply(late);
-    QCOMPARE(score.RankAll().first, 0);
-    late.requestId = score.RequestId();
-    score.ApplyReply(late);
-    QCOMPARE(score.RankAll().first, 9);
-    score.Reset();
-    QCOMPARE(score.RankAll().first, 0);
+    game.score.ApplyReply(late);
+    QCOMPARE(game.score.RankAll().first, 0);
+    late.requestId = game.score.RequestId();
+    game.score.ApplyReply(late);
+    QCOMPARE(game.score.RankAll().first, 9);
+    game.score.Reset();
+    QCOMPARE(game.score.RankAll().first, 0);
   }
 
   void theUserCodeComesFromTheAccountOrTheMachine() {
