@@ -31,7 +31,8 @@ qint32 KwCloud::ScoreRequest(const String& text, bool synchronous, ScoreReply& r
   reply.requestId = request.id;
   if (!IsConfigured()) {
     // A caller that waits for the answer learns that none will come.
-    if (synchronous) reply.error = Error(IdNum(NoReplyCode), String("no web service is configured"));
+    if (synchronous)
+      reply.error = Error(IdNum(NoReplyCode), String("no web service is configured"));
     return request.id;
   }
   transport(host, request, reply);

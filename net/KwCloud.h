@@ -27,7 +27,8 @@ class KwCloud : public ScoreClient {
   };
   // Sends a request to the host. A synchronous request is answered into the
   // reply before it returns; any other answers later through OnReply.
-  using Transport = std::function<void(const String& host, const Request& request, ScoreReply& reply)>;
+  using Transport =
+      std::function<void(const String& host, const Request& request, ScoreReply& reply)>;
 
   // The host of the web service; empty means none is configured. The client
   // makes itself the program's score client while it lives.

@@ -39,7 +39,8 @@ Error LookUpMachineId(MachineId& record, const QStringList& files) {
     record.id = ByteArray(QCryptographicHash::hash(bytes, QCryptographicHash::Md5));
     return Error();
   }
-  return Error(IdNum(MissingFileCode), String("no machine id in " + files.join(QStringLiteral(", "))));
+  return Error(IdNum(MissingFileCode),
+               String("no machine id in " + files.join(QStringLiteral(", "))));
 }
 
 void InstallMachineIdLookup() { MachineId::SetLookup(&LookUpInSystemFiles); }

@@ -24,16 +24,26 @@ int WholeCount(double value) {
 
 float ScoreFormula::ShapeFactor(int shapeType) {
   switch (shapeType) {
-    case 1: return 1.1f;
-    case 2: return 2.8f;
-    case 3: return 2.7f;
-    case 4: return 3.0f;
-    case 5: return 1.7f;
-    case 6: return 0.85f;
-    case 10: return 1.2f;
-    case 12: return 2.5f;
-    case 15: return 1.4f;
-    default: return 1.0f;
+    case 1:
+      return 1.1f;
+    case 2:
+      return 2.8f;
+    case 3:
+      return 2.7f;
+    case 4:
+      return 3.0f;
+    case 5:
+      return 1.7f;
+    case 6:
+      return 0.85f;
+    case 10:
+      return 1.2f;
+    case 12:
+      return 2.5f;
+    case 15:
+      return 1.4f;
+    default:
+      return 1.0f;
   }
 }
 

@@ -129,7 +129,9 @@ String RankingsLink(const ScoreRecord& record, const String& options) {
   const struct {
     char letter;
     ScoreRecord::Key key;
-  } letters[] = {{'b', ScoreRecord::Bw}, {'p', ScoreRecord::Ps}, {'r', ScoreRecord::Nr},
+  } letters[] = {{'b', ScoreRecord::Bw},
+                 {'p', ScoreRecord::Ps},
+                 {'r', ScoreRecord::Nr},
                  {'s', ScoreRecord::Sh}};
   for (QChar c : options) {
     for (const auto& entry : letters)
@@ -142,11 +144,13 @@ String RankingsLink(const ScoreRecord& record, const String& options) {
     const ScoreValue& entry = record.Entry(key);
     // Texts come from headers and players; in an address they stay data.
     const String value = entry.IsText() ? entry.Text() : String::FromInt(qint64(entry.GetNum()));
-    parms.AddParam(String(entry.Key()) + "=" + String(QString::fromLatin1(QUrl::toPercentEncoding(value))));
+    parms.AddParam(String(entry.Key()) + "=" +
+                   String(QString::fromLatin1(QUrl::toPercentEncoding(value))));
   }
   const Puzzle* puzzle = record.GetPuzzle();
   String title = puzzle ? puzzle->GetTitleShown() : String();
   title.replace(QChar(' '), QChar('-'));
-  const String page = "jigsaw-puzzle-score-" + String(QString::fromLatin1(QUrl::toPercentEncoding(title)));
+  const String page =
+      "jigsaw-puzzle-score-" + String(QString::fromLatin1(QUrl::toPercentEncoding(title)));
   return BuildWebUrl(WebUrlFactsOf(*app), page, parms);
 }

@@ -15,20 +15,6 @@
 
 namespace {
 
-struct EntryDef {
-  const char* key;
-  const char* type;
-};
-
-// The record's entries in their order, which is also the order of the text.
-const EntryDef entryDefs[ScoreRecord::KeyCount] = {
-    {"ve", "Isc"}, {"us", "Ssc"}, {"pz", "Sc"},  {"gm", "Ssc"}, {"gi", "I"},   {"al", "Ssc"},
-    {"co", "Ssc"}, {"ps", "I"},   {"si", "I"},   {"sh", "S"},   {"nr", "I"},   {"bw", "I"},
-    {"my", "I"},   {"mo", "Isc"}, {"tm", "Lsc"}, {"hl", "Isc"}, {"rd", "Isc"}, {"cn", "Isc"},
-    {"cl", "Isc"}, {"cg", "Isc"}, {"ec", "Isc"}, {"cs", "Isc"}, {"sc", "Isc"}, {"ss", "Isc"},
-    {"pt", "Ic"},
-};
-
 // The characters that would end or split a value in the texts the score
 // travels in (the header's items, the web query), and the sequences that
 // stand for them, in the order they are applied.
@@ -96,9 +82,7 @@ void ScoreValue::Clear() {
   number = 0;
 }
 
-String ScoreValue::ToText() const {
-  return isText ? text : String::FromDouble(-1, number);
-}
+String ScoreValue::ToText() const { return isText ? text : String::FromDouble(-1, number); }
 
 void ScoreValue::SetFromText(const String& value) {
   if (isText) {
@@ -126,21 +110,13 @@ String ScoreUnescape(const String& text) {
 
 // --- ScoreRecord ---
 
+// The entries in the record's order, which is also the order of the text.
 ScoreRecord::ScoreRecord()
-    : entries{
-          {entryDefs[0].key, entryDefs[0].type},   {entryDefs[1].key, entryDefs[1].type},
-          {entryDefs[2].key, entryDefs[2].type},   {entryDefs[3].key, entryDefs[3].type},
-          {entryDefs[4].key, entryDefs[4].type},   {entryDefs[5].key, entryDefs[5].type},
-          {entryDefs[6].key, entryDefs[6].type},   {entryDefs[7].key, entryDefs[7].type},
-          {entryDefs[8].key, entryDefs[8].type},   {entryDefs[9].key, entryDefs[9].type},
-          {entryDefs[10].key, entryDefs[10].type}, {entryDefs[11].key, entryDefs[11].type},
-          {entryDefs[12].key, entryDefs[12].type}, {entryDefs[13].key, entryDefs[13].type},
-          {entryDefs[14].key, entryDefs[14].type}, {entryDefs[15].key, entryDefs[15].type},
-          {entryDefs[16].key, entryDefs[16].type}, {entryDefs[17].key, entryDefs[17].type},
-          {entryDefs[18].key, entryDefs[18].type}, {entryDefs[19].key, entryDefs[19].type},
-          {entryDefs[20].key, entryDefs[20].type}, {entryDefs[21].key, entryDefs[21].type},
-          {entryDefs[22].key, entryDefs[22].type}, {entryDefs[23].key, entryDefs[23].type},
-          {entryDefs[24].key, entryDefs[24].type}} {
+    : entries{{"ve", "Isc"}, {"us", "Ssc"}, {"pz", "Sc"},  {"gm", "Ssc"}, {"gi", "I"},
+              {"al", "Ssc"}, {"co", "Ssc"}, {"ps", "I"},   {"si", "I"},   {"sh", "S"},
+              {"nr", "I"},   {"bw", "I"},   {"my", "I"},   {"mo", "Isc"}, {"tm", "Lsc"},
+              {"hl", "Isc"}, {"rd", "Isc"}, {"cn", "Isc"}, {"cl", "Isc"}, {"cg", "Isc"},
+              {"ec", "Isc"}, {"cs", "Isc"}, {"sc", "Isc"}, {"ss", "Isc"}, {"pt", "Ic"}} {
   Reset();
 }
 

@@ -90,11 +90,13 @@ class ScoreView {
 class ScoreRecord {
  public:
   // The entries, in the record's order.
+  // clang-format off
   enum Key : int {
     Ve, Us, Pz, Gm, Gi, Al, Co, Ps, Si, Sh, Nr, Bw, My,
     Mo, Tm, Hl, Rd, Cn, Cl, Cg, Ec, Cs, Sc, Ss, Pt,
     KeyCount
   };
+  // clang-format on
   // The clock's states.
   enum : int { ClockRunning = 29, ClockStopped = 30 };
   // The version of the text form that the writer writes.

@@ -98,11 +98,16 @@ class TestKwCloud : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("interval");
     QTest::addColumn<int>("rankAll");
-    QTest::newRow("interval and ranking") << "sq" << "-tmupd:30-To:9#300" << 30 << 9;
-    QTest::newRow("no interval") << "sq" << "-To:9#300" << 60 << 9;
-    QTest::newRow("interval of 0") << "sq" << "-tmupd:0-To:9#300" << 60 << 9;
-    QTest::newRow("a server error") << "sq" << "-err:busy-tmupd:30-To:9#300" << 60 << 0;
-    QTest::newRow("another command") << "th" << "-tmupd:30-To:9#300" << 60 << 0;
+    QTest::newRow("interval and ranking") << "sq"
+                                          << "-tmupd:30-To:9#300" << 30 << 9;
+    QTest::newRow("no interval") << "sq"
+                                 << "-To:9#300" << 60 << 9;
+    QTest::newRow("interval of 0") << "sq"
+                                   << "-tmupd:0-To:9#300" << 60 << 9;
+    QTest::newRow("a server error") << "sq"
+                                    << "-err:busy-tmupd:30-To:9#300" << 60 << 0;
+    QTest::newRow("another command") << "th"
+                                     << "-tmupd:30-To:9#300" << 60 << 0;
   }
   void scoreRepliesSetTheIntervalAndReachTheScore() {
     QFETCH(QString, command);

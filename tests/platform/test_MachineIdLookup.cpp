@@ -26,13 +26,13 @@ class TestMachineIdLookup : public QObject {
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<bool>("found");
     const QByteArray id = QByteArray(systemId) + "\n";
-    QTest::newRow("the first file") << id << QByteArray("ffffffffffffffffffffffffffffffff\n")
-                                    << true;
+    QTest::newRow("the first file")
+        << id << QByteArray("ffffffffffffffffffffffffffffffff\n") << true;
     QTest::newRow("no first file") << QByteArray() << id << true;
     QTest::newRow("a short first file") << QByteArray("0f1e2d\n") << id << true;
     QTest::newRow("capitals") << QByteArray(systemId).toUpper() << QByteArray() << true;
-    QTest::newRow("not hexadecimal") << QByteArray("zz1e2d3c4b5a69788796a5b4c3d2e1f0")
-                                     << QByteArray() << false;
+    QTest::newRow("not hexadecimal")
+        << QByteArray("zz1e2d3c4b5a69788796a5b4c3d2e1f0") << QByteArray() << false;
     QTest::newRow("neither") << QByteArray() << QByteArray() << false;
   }
   void theIdIsTheDigestOfTheFirstWellFormedFile() {
@@ -70,8 +70,7 @@ class TestMachineIdLookup : public QObject {
   }
 
   void theSystemsFilesAreLookedInInOrder() {
-    QCOMPARE(MachineIdFiles(),
-             (QStringList{"/etc/machine-id", "/var/lib/dbus/machine-id"}));
+    QCOMPARE(MachineIdFiles(), (QStringList{"/etc/machine-id", "/var/lib/dbus/machine-id"}));
   }
 };
 

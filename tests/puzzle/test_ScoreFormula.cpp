@@ -99,19 +99,20 @@ class TestScoreFormula : public QObject {
                                     << L{80, 100, 0, 0, 40, 0, 0, 10, 0, 0} << 63623;
     QTest::newRow("border filter") << 10 << 8 << 10 << false << false << false
                                    << L{80, 100, 64, 120000, 60, 0, 0, 0, 0, 0} << 37654;
-    QTest::newRow("fewer links than border sides") << 10 << 8 << 10 << false << false << false
-                                                   << L{80, 40, 64, 0, 0, 0, 0, 0, 0, 0} << 18907;
+    QTest::newRow("fewer links than border sides")
+        << 10 << 8 << 10 << false << false << false << L{80, 40, 64, 0, 0, 0, 0, 0, 0, 0} << 18907;
     QTest::newRow("carried and by colour") << 10 << 8 << 10 << false << false << false
                                            << L{80, 200, 0, 200000, 70, 0, 0, 0, 10, 30} << 117961;
-    QTest::newRow("big grey mystery game") << 20 << 15 << 2 << false << true << true
-                                           << L{300, 1130, 0, 3600000, 900, 3, 8, 0, 0, 0} << 22130494;
-    QTest::newRow("shape without factor, no rotation") << 6 << 4 << 7 << true << false << false
-                                                       << L{24, 38, 0, 90000, 30, 0, 0, 0, 0, 0} << 1034;
+    QTest::newRow("big grey mystery game")
+        << 20 << 15 << 2 << false << true << true << L{300, 1130, 0, 3600000, 900, 3, 8, 0, 0, 0}
+        << 22130494;
+    QTest::newRow("shape without factor, no rotation")
+        << 6 << 4 << 7 << true << false << false << L{24, 38, 0, 90000, 30, 0, 0, 0, 0, 0} << 1034;
     // One piece has no links: the helps' share per link counts nothing.
-    QTest::newRow("one piece with a help") << 1 << 1 << 10 << false << false << false
-                                           << L{1, 0, 0, 5000, 1, 1, 2, 0, 0, 0} << 950;
-    QTest::newRow("no pieces counted") << 1 << 1 << 10 << false << false << false
-                                       << L{0, 0, 0, 0, 0, 0, 0, 3, 0, 0} << 1000;
+    QTest::newRow("one piece with a help")
+        << 1 << 1 << 10 << false << false << false << L{1, 0, 0, 5000, 1, 1, 2, 0, 0, 0} << 950;
+    QTest::newRow("no pieces counted")
+        << 1 << 1 << 10 << false << false << false << L{0, 0, 0, 0, 0, 0, 0, 3, 0, 0} << 1000;
   }
   void pointsCountLinksTimeDropsAndHelps() {
     QFETCH(QList<double>, counters);
@@ -121,10 +122,9 @@ class TestScoreFormula : public QObject {
     ScoreRecord record;
     record.Entry(ScoreRecord::Si).SetNum(2 * columns * rows - columns - rows);
     record.SetBorderCount(2 * rows + 2 * columns - 4);
-    const ScoreRecord::Key keys[] = {ScoreRecord::Ps, ScoreRecord::Cn, ScoreRecord::Ec,
-                                     ScoreRecord::Tm, ScoreRecord::Mo, ScoreRecord::Hl,
-                                     ScoreRecord::Cl, ScoreRecord::Rd, ScoreRecord::Cg,
-                                     ScoreRecord::Sc};
+    const ScoreRecord::Key keys[] = {
+        ScoreRecord::Ps, ScoreRecord::Cn, ScoreRecord::Ec, ScoreRecord::Tm, ScoreRecord::Mo,
+        ScoreRecord::Hl, ScoreRecord::Cl, ScoreRecord::Rd, ScoreRecord::Cg, ScoreRecord::Sc};
     for (int k = 0; k < 10; ++k) record.Entry(keys[k]).SetNum(counters[k]);
     QCOMPARE(formula.Points(record), points);
   }

@@ -154,13 +154,18 @@ class TestScorePosting : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("list");
     QTest::addColumn<QList<int>>("pairs");
-    QTest::newRow("both rankings") << "Tosprb:5#120-To:9#300-Xq:1#2" << "osprb 5 120, o 9 300"
-                                   << QList<int>{5, 120, 9, 300};
-    QTest::newRow("no second value") << "-To:7" << "" << QList<int>{0, 0, 0, 0};
-    QTest::newRow("no value") << "-To-Tosprb:1#2" << "osprb 1 2" << QList<int>{1, 2, 0, 0};
-    QTest::newRow("other names") << "-Tx:1#2-Toz:3#4" << "x 1 2, oz 3 4" << QList<int>{0, 0, 0, 0};
-    QTest::newRow("interval item") << "-tmupd:30-To:4#8" << "o 4 8" << QList<int>{0, 0, 4, 8};
-    QTest::newRow("not numbers") << "-To:a#b" << "o 0 0" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("both rankings") << "Tosprb:5#120-To:9#300-Xq:1#2"
+                                   << "osprb 5 120, o 9 300" << QList<int>{5, 120, 9, 300};
+    QTest::newRow("no second value") << "-To:7"
+                                     << "" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("no value") << "-To-Tosprb:1#2"
+                              << "osprb 1 2" << QList<int>{1, 2, 0, 0};
+    QTest::newRow("other names") << "-Tx:1#2-Toz:3#4"
+                                 << "x 1 2, oz 3 4" << QList<int>{0, 0, 0, 0};
+    QTest::newRow("interval item") << "-tmupd:30-To:4#8"
+                                   << "o 4 8" << QList<int>{0, 0, 4, 8};
+    QTest::newRow("not numbers") << "-To:a#b"
+                                 << "o 0 0" << QList<int>{0, 0, 0, 0};
   }
   void repliesGiveTheRankingPairs() {
     QFETCH(QString, text);
@@ -231,9 +236,12 @@ class TestScorePosting : public QObject {
   void theRankingsPageNamesTheGame_data() {
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("query");
-    QTest::newRow("all games of the puzzle") << "" << "pz=%2Fid%2Ff&ve=4&us=u1&gm=g12345";
-    QTest::newRow("same settings") << "bprs" << "pz=%2Fid%2Ff&bw=0&ps=80&nr=0&sh=J&ve=4&us=u1&gm=g12345";
-    QTest::newRow("unknown letters") << "xs" << "pz=%2Fid%2Ff&sh=J&ve=4&us=u1&gm=g12345";
+    QTest::newRow("all games of the puzzle") << ""
+                                             << "pz=%2Fid%2Ff&ve=4&us=u1&gm=g12345";
+    QTest::newRow("same settings") << "bprs"
+                                   << "pz=%2Fid%2Ff&bw=0&ps=80&nr=0&sh=J&ve=4&us=u1&gm=g12345";
+    QTest::newRow("unknown letters") << "xs"
+                                     << "pz=%2Fid%2Ff&sh=J&ve=4&us=u1&gm=g12345";
   }
   void theRankingsPageNamesTheGame() {
     QFETCH(QString, options);

@@ -34,6 +34,22 @@ class TestScoreText : public QObject {
   Q_OBJECT
 
  private slots:
+  void theRecordHoldsItsEntriesInTheTextsOrder() {
+    ScoreRecord record;
+    QStringList keys, kept, texts;
+    for (int k = 0; k < ScoreRecord::KeyCount; ++k) {
+      const ScoreValue& entry = record.Entry(ScoreRecord::Key(k));
+      keys << entry.Key();
+      if (entry.IsKept()) kept << entry.Key();
+      if (entry.IsText()) texts << entry.Key();
+    }
+    QCOMPARE(keys.join(' '),
+             QString("ve us pz gm gi al co ps si sh nr bw my mo tm hl rd cn cl cg ec "
+                     "cs sc ss pt"));
+    QCOMPARE(kept.join(' '), QString("ve us gm al co mo tm hl rd cn cl cg ec cs sc ss"));
+    QCOMPARE(texts.join(' '), QString("us pz gm al co sh"));
+  }
+
   void entriesTakeTheirKindFromTheTypeText_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("text");
@@ -91,10 +107,18 @@ class TestScoreText : public QObject {
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("escaped");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("slash and colon") << "a/b:c" << "a__1b__6c" << "a/b:c";
-    QTest::newRow("every mark") << "/[],=:+%" << "__1__2__3__4__5__6__7__8" << "/[],=:+%";
-    QTest::newRow("an escape already") << "x__3y" << "x__3y" << "x]y";
-    QTest::newRow("plain") << "Anna 2" << "Anna 2" << "Anna 2";
+    QTest::newRow("slash and colon") << "a/b:c"
+                                     << "a__1b__6c"
+                                     << "a/b:c";
+    QTest::newRow("every mark") << "/[],=:+%"
+                                << "__1__2__3__4__5__6__7__8"
+                                << "/[],=:+%";
+    QTest::newRow("an escape already") << "x__3y"
+                                       << "x__3y"
+                                       << "x]y";
+    QTest::newRow("plain") << "Anna 2"
+                           << "Anna 2"
+                           << "Anna 2";
   }
   void escapesSurviveTheTextForm() {
     QFETCH(QString, plain);
@@ -116,31 +140,40 @@ class TestScoreText : public QObject {
     QTest::addColumn<QString>("entries");
     QTest::addColumn<bool>("legacy");
     QTest::newRow("a current text clears what it lacks")
-        << "[ve]4[tm]650[cn]10" << "" << false << "ve=4 tm=650 cn=10" << false;
-    QTest::newRow("keys in capitals") << "[VE]4[TM]7" << "" << false << "ve=4 tm=7" << false;
-    QTest::newRow("escaped alias") << "[ve]4[al]a__1b__6c" << "" << false << "ve=4 al=a/b:c" << false;
-    QTest::newRow("percent in a value") << "[ve]4[al]%41b" << "" << false << "ve=4 al=Ab" << false;
-    QTest::newRow("the first item counts") << "[ve]4[mo]3[mo]9" << "" << false << "ve=4 mo=3" << false;
-    QTest::newRow("a key inside a value is no item")
-        << "[ve]4[al]amo__35" << "" << false << "ve=4 al=amo]5" << false;
-    QTest::newRow("quotes are plain") << "[ve]4[al]O'Brien[mo]3" << "" << false
-                                      << "ve=4 al=O'Brien mo=3" << false;
-    QTest::newRow("a real is no counter") << "[ve]4[tm]12.5" << "" << false << "ve=4" << false;
-    QTest::newRow("web items are not read") << "[ve]4[ti]Title[nwu]abc[cr]xyz" << "" << false
-                                            << "ve=4" << false;
-    QTest::newRow("version 2 counts the border") << "[ve]2[ed]1" << "" << true << "ve=2 ec=32" << false;
-    QTest::newRow("version 2 without a puzzle") << "[ve]2[ed]1" << "" << false << "ve=2" << false;
-    QTest::newRow("version 3 keeps its own count")
-        << "[ve]3[ed]1[ec]5" << "" << true << "ve=3 ec=5" << false;
-    QTest::newRow("version 3 without a count") << "[ve]3[ed]1" << "" << true << "ve=3" << false;
+        << "[ve]4[tm]650[cn]10"
+        << "" << false << "ve=4 tm=650 cn=10" << false;
+    QTest::newRow("keys in capitals") << "[VE]4[TM]7"
+                                      << "" << false << "ve=4 tm=7" << false;
+    QTest::newRow("escaped alias") << "[ve]4[al]a__1b__6c"
+                                   << "" << false << "ve=4 al=a/b:c" << false;
+    QTest::newRow("percent in a value") << "[ve]4[al]%41b"
+                                        << "" << false << "ve=4 al=Ab" << false;
+    QTest::newRow("the first item counts") << "[ve]4[mo]3[mo]9"
+                                           << "" << false << "ve=4 mo=3" << false;
+    QTest::newRow("a key inside a value is no item") << "[ve]4[al]amo__35"
+                                                     << "" << false << "ve=4 al=amo]5" << false;
+    QTest::newRow("quotes are plain") << "[ve]4[al]O'Brien[mo]3"
+                                      << "" << false << "ve=4 al=O'Brien mo=3" << false;
+    QTest::newRow("a real is no counter") << "[ve]4[tm]12.5"
+                                          << "" << false << "ve=4" << false;
+    QTest::newRow("web items are not read") << "[ve]4[ti]Title[nwu]abc[cr]xyz"
+                                            << "" << false << "ve=4" << false;
+    QTest::newRow("version 2 counts the border") << "[ve]2[ed]1"
+                                                 << "" << true << "ve=2 ec=32" << false;
+    QTest::newRow("version 2 without a puzzle") << "[ve]2[ed]1"
+                                                << "" << false << "ve=2" << false;
+    QTest::newRow("version 3 keeps its own count") << "[ve]3[ed]1[ec]5"
+                                                   << "" << true << "ve=3 ec=5" << false;
+    QTest::newRow("version 3 without a count") << "[ve]3[ed]1"
+                                               << "" << true << "ve=3" << false;
     QTest::newRow("the oldest form")
-        << "<t>1000\r\n<m>3" << "/Tit:x/ScNConn:12" << false
-        << "us=old gm=abcdef al=me mo=3 tm=1000 cn=12" << true;
+        << "<t>1000\r\n<m>3"
+        << "/Tit:x/ScNConn:12" << false << "us=old gm=abcdef al=me mo=3 tm=1000 cn=12" << true;
     QTest::newRow("the oldest form, every counter")
-        << "<t>90<H>4<g>2<e>6<m>8" << "" << false
-        << "us=old gm=abcdef al=me mo=8 tm=90 cn=7 cl=4 cg=2 ec=6" << true;
-    QTest::newRow("no item at all") << "" << "/Tit:x" << false << "us=old gm=abcdef al=me cn=7"
-                                    << true;
+        << "<t>90<H>4<g>2<e>6<m>8"
+        << "" << false << "us=old gm=abcdef al=me mo=8 tm=90 cn=7 cl=4 cg=2 ec=6" << true;
+    QTest::newRow("no item at all") << ""
+                                    << "/Tit:x" << false << "us=old gm=abcdef al=me cn=7" << true;
   }
   void textsAreRead() {
     QFETCH(QString, text);
@@ -238,8 +271,7 @@ class TestScoreText : public QObject {
     const int check = text.indexOf("[cr]");
     QVERIFY(check > 0);
     const String written = text.left(check);
-    QCOMPARE(QString(written),
-             "[ve]4[us]" + UserCode() + "[pz]__1id__1file[ps]80[pt]16139");
+    QCOMPARE(QString(written), "[ve]4[us]" + UserCode() + "[pz]__1id__1file[ps]80[pt]16139");
     const String code = DigestText(written, 0, 6);
     QCOMPARE(code.size(), 8);
     QCOMPARE(QString(text.mid(check + 4)), QString(ScoreEscape(code)));
