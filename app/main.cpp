@@ -12,6 +12,7 @@
 #include "board/KwAppDesk.h"
 #include "gallery/KwDirLocations.h"
 #include "image/paint/ImagePaint.h"
+#include "platform/MachineIdLookup.h"
 #include "windows/Doing.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,9 @@ int main(int argc, char** argv) {
   // Every object answers icon, tooltip and message-box queries the game's
   // way, with the game's built-in icons.
   InstallDefaultAnswers();
+  // This computer's identity for the web service comes from the system's
+  // machine id.
+  InstallMachineIdLookup();
   // The application's folder locations are the game's, and its notices
   // appear in the progress windows.
   KwAppServices services = KwApp::Services();

@@ -1,0 +1,46 @@
+// The web service's replies to a score request: any reply reads without
+// harm, the ranking pairs are those of its last "osprb" and "o" items, and
+// the post interval stays positive.
+
+#include "fuzz/FuzzSupport.h"
+#include "net/KwCloud.h"
+#include "puzzle/Puzzle.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  ze4fuzz::InitCore(argc, argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ze4fuzz::Input in(data, size);
+  const uint8_t mode = in.Byte();
+  ScoreReply reply;
+  reply.text = in.RestText();
+  if (mode & 1) reply.error = Error(IdNum(390), String("fuzz"));
+
+  ScoreRecord score;
+  const QList<ScoreRecord::Ranking> list = score.ParseReply(reply);
+  if (!(mode & 1)) {
+    ScoreRecord::Pair same, all;
+    for (const ScoreRecord::Ranking& ranking : list) {
+      if (ranking.name == QLatin1String("osprb")) same = {ranking.first, ranking.second};
+      if (ranking.name == QLatin1String("o")) all = {ranking.first, ranking.second};
+    }
+    ZE4_FUZZ_CHECK(score.RankSame().first == same.first && score.RankSame().second == same.second,
+                   "same-settings ranking is the last osprb item");
+    ZE4_FUZZ_CHECK(score.RankAll().first == all.first && score.RankAll().second == all.second,
+                   "overall ranking is the last o item");
+  } else {
+    ZE4_FUZZ_CHECK(reply.errorTaken && score.RankAll().first == 0, "failed reply keeps rankings");
+  }
+
+  KwCloud cloud{String()};
+  Puzzle puzzle;
+  Puzzle::SetCurrent(&puzzle);
+  ScoreReply again;
+  again.text = reply.text;
+  cloud.OnReply(String("sq"), again);
+  Puzzle::SetCurrent(nullptr);
+  ZE4_FUZZ_CHECK(cloud.PostInterval() > 0, "post interval stays positive");
+  return 0;
+}
