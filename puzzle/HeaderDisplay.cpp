@@ -59,7 +59,7 @@ String PuzHeader::GetDescription(bool shortForm) {
     text += Tr(TextStarted) + ":" + DateText(startedOn);
   score.FromHeaderItem(HeaderItems(savedHeaderText).Value("/Score"), savedHeaderText);
   // Added to midnight, so a play of a day or more wraps round.
-  const String time = QTime(0, 0).addMSecs(int(ScoreCounter("tm") % 86400000)).toString("hh:mm:ss");
+  const String time = QTime(0, 0).addMSecs(int(score.CurrentTime(false) % 86400000)).toString("hh:mm:ss");
   text += "\n" + Tr(TextPlayTime) + ": " + time;
   return text;
 }

@@ -143,13 +143,13 @@ bool PuzHeader::CanUseHelps(bool warn) const {
   return false;
 }
 
-float PuzHeader::GetPercentDone() {
+float PuzHeader::GetPercentDone() const {
   const qint64 r = GetRows(-1);
   const qint64 c = GetCols(-1);
   // Every link closes two sides, and the score counts sides.
   const qint64 possible = 2 * (2 * c * r - c - r);
   if (possible <= 0) return 0.0f;
-  return float(double(ScoreCounter("cn")) * 100.0 / double(possible));
+  return float(score.Num(ScoreRecord::Cn) * 100.0 / double(possible));
 }
 
 String PuzHeader::GetGuid() const {
@@ -201,15 +201,3 @@ Error PuzHeader::MissingPuzzleError(const String& puzzleName) const {
   return Error(ErrPuzzleMissing, text);
 }
 
-qint64 PuzHeader::ScoreCounter(const char* key) {
-  ScoreParms parms;
-  parms.forHeader = true;
-  const String text = score.ToText(parms);
-  const String mark = "[" + String(key) + "]";
-  const int at = text.IndexOfNoCase(mark);
-  if (at < 0) return 0;
-  int end = at + mark.Length();
-  if (text.At(end) == '-') ++end;
-  while (text.At(end).isDigit()) ++end;
-  return text.Mid(at + mark.Length(), end - at - mark.Length()).toLongLong();
-}

@@ -151,7 +151,7 @@ class PuzHeader {
   bool CanUseHelps(bool warn) const;
   // Link sides closed x 100 / link sides possible on the current level; 0
   // when none are possible.
-  float GetPercentDone();
+  float GetPercentDone() const;
 
   // The id as text: for a puzzle inside a pack the pack's id in its path,
   // else the id bytes in lowercase hexadecimal.
@@ -266,9 +266,6 @@ class PuzHeader {
   Puzzle* owner = nullptr;
 
  private:
-  // A kept counter of the score record ("cn", "tm"), read from its header
-  // text, the record's one view of its counters that every form shares.
-  qint64 ScoreCounter(const char* key);
   Error MissingPuzzleError(const String& puzzleName) const;
 };
 

@@ -15,14 +15,6 @@ Texts* DisplayTexts() {
                    {13278, "Folders"}, {13281, "Special"}};
 }
 
-// The score record shows its counters once it holds them.
-bool ScoreKeepsCounters(PuzHeader& header) {
-  header.score.FromHeaderItem("[ve]4[cn]2", String());
-  ScoreParms parms;
-  parms.forHeader = true;
-  return header.score.ToText(parms).Contains("[cn]2");
-}
-
 }  // namespace
 
 class TestHeaderDisplay : public QObject {
@@ -80,21 +72,17 @@ class TestHeaderDisplay : public QObject {
     header.cols[0] = 10;
     header.level.shape = 10;
     header.level.flags |= PuzLevel::NoRotation;
-    const bool counters = ScoreKeepsCounters(header);
     header.score.FromHeaderItem("[ve]4[cn]45", String());
     const String text = header.GetDescription(true);
     texts->App().User().piecesLevel.SetValue(Value(QVariant(QString())));
-    if (!counters) QSKIP("the score record keeps no counters yet");
     QCOMPARE(text, String("300 pieces  no turns  (12.5%)\nShape: Jigsaw"));
   }
 
   void playTimeComesFromTheSavedHeader() {
     std::unique_ptr<Texts> texts(DisplayTexts());
     PuzHeader header;
-    const bool counters = ScoreKeepsCounters(header);
     header.savedHeaderText = "/Tit:x/SCORE:[ve]4[tm]3723000/rows:2";
     const String text = header.GetDescription(false);
-    if (!counters) QSKIP("the score record keeps no counters yet");
     QVERIFY2(text.EndsWith("Time: 01:02:03"), qPrintable(text));
   }
 
