@@ -1,0 +1,34 @@
+#include "puzzle/BoardRecords.h"
+
+#include <cmath>
+
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/Object.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/window/AWidget.h"
+
+KwTrackRect::KwTrackRect(AWidget* owner, const TrackParms& parms, const Point& topLeft, const Point* start)
+    : TrackRect(owner, parms, topLeft, start), window(owner) {}
+
+KwTrackRect::~KwTrackRect() {
+  if (window && Object::Exists(window)) PostCommand(window, IdNum(kCmdTrackingEnded), 0, 0);
+}
+
+KwMenu::KwMenu(Object* board, QWidget* parent, IdNum title)
+    : Menu(board, parent, title), action(IdNum(0), WPrms(), nullptr, nullptr) {}
+
+KwMenu::~KwMenu() = default;
+
+QAction* KwMenu::AddAction(IdNum id, const WPrms& prms) {
+  Application* app = Application::Get();
+  if (app && !app->IsCommandAllowed(id, kModeQueryFlags)) return nullptr;
+  return Menu::AddAction(id, prms);
+}
+
+PosInWin MakePosInWin(const PointF& point, WinId window) {
+  return PosInWin(Point(int(std::lround(point.x)), int(std::lround(point.y))), window);
+}
+
+PosInWin OffsetPosInWin(const PosInWin& position, const Point& offset) {
+  return PosInWin(Point(position.point.x + offset.x, position.point.y + offset.y), position.id);
+}

@@ -1,0 +1,9 @@
+#include "puzzle/GameEvents.h"
+
+EvnKind EvnKwMeta::evnKind;
+EvnKind EvnKwPickPiece::evnKind;
+EvnKind EvnKwDropPiece::evnKind;
+EvnKind EvnKwNewPuzzle::evnKind;
+EvnKind EvnKwResetPuzzle::evnKind;
+
+EvnKw::~EvnKw() = default;

@@ -1,0 +1,217 @@
+#pragma once
+// One piece of the current puzzle: where it belongs in the picture, where it
+// lies now (window, rectangle, rotation), its neighbours and which of those
+// links are closed, its pictures and its state flags. The puzzle owns every
+// piece in its list of all pieces; everything else names a piece by its
+// index and reaches it through the puzzle.
+//
+// Piece is abstract: the outline families supply the outline operations.
+// Until they exist, GridPiece (a piece whose outline is its grid cell)
+// stands in for them.
+
+#include <QtCore/QtGlobal>
+
+#include "Ze4/sys/Angle.h"
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/ByteArray.h"
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+#include "app/graphics/WinId.h"
+
+class Image;
+class ImgParms;
+class Painter;
+class PendProcPieces;
+class Pieces;
+class Puzzle;
+
+// The index of a piece in its puzzle's list of all pieces.
+using IdxPiece = qint32;
+
+// What an outline generator needs to know of one side of a piece on the
+// regular grid of the current level. Sides run clockwise from the top: 0 top,
+// 1 right, 2 bottom, 3 left; each from its start corner to its end corner.
+// A new record is all zeros; only the fields that apply to the side are
+// filled, so a diagonal that reads 0 may mean "none" and must only be read
+// where the side sets it.
+struct GridSide {
+  // 1 when no piece lies across the side.
+  qint32 border = 0;
+  // The piece across the side, or -1.
+  IdxPiece neighbour = 0;
+  // That piece's number for the same side: (side + 2) mod 4.
+  qint32 neighbourSide = 0;
+  // 1 when the end corner lies on the right border (side 0), the bottom
+  // border (side 1) or the left border (side 2).
+  qint32 endCornerMark = 0;
+  // The start corner in working-picture coordinates.
+  PointF start;
+  // Pieces of the row above touching the start corner (sides 0 and 1) and
+  // the end corner (sides 0 and 3) diagonally.
+  IdxPiece firstDiagonal = 0;
+  IdxPiece secondDiagonal = 0;
+};
+
+class Piece {
+ public:
+  // Bits of the flags word.
+  enum : quint16 {
+    kNailed = 0x0001,
+    kNailHolder = 0x0002,
+    kToShow = 0x0008,  // placed by the start-up placement
+    kAnchored = 0x0010,
+    kDragged = 0x0100,
+    kLinkedInDrop = 0x0200,
+    kSelected = 0x0400,
+    kSecondBevel = 0x0800,
+    kCoversOthers = 0x1000,  // cached answer of CoversOthers
+    kPlaceCache = 0x2000,    // a second cached answer about the piece's place
+    kHighlighted = 0x8000,
+  };
+  // Hide flag set while a colour-group filter hides the piece.
+  enum : quint16 { kHiddenByColour = 0x0200 };
+  // The largest neighbour list: the link masks are 16 bits wide.
+  enum : int { kMaxNeighbours = 16 };
+  // Size of one piece state record in a saved game, by version.
+  enum : int { kRecordSize = 11, kRecordSize201 = 10, kRecordSize200 = 8 };
+  // The first version with the order slot and 8-bit masks, and the first
+  // with a help-link mask.
+  enum : int { kVersionOrderSlot = 204, kVersionHelpLinks = 201 };
+  // Text ids and error codes.
+  enum : int {
+    ErrBadRecord = 13790,
+    ErrBuild = 356,
+  };
+
+  // Appends the index to the puzzle's drawing order, at the slot equal to
+  // the index.
+  Piece(Puzzle* owner, IdxPiece index);
+  virtual ~Piece();
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
+
+  // --- The outline family's operations ---
+  // Builds the outline for the shape type; a scale above 0 rescales an
+  // outline already built.
+  virtual Error BuildOutline(int shapeType, float scale) = 0;
+  // Completes the outline once every piece has built its own (shared edges).
+  virtual Error FinishOutline() = 0;
+  virtual void DrawShape(Painter& painter, const ImgParms& parms) = 0;
+  // With a colour and a line width in the parameters, strokes the outline
+  // over the picture's opaque pixels only.
+  virtual void DrawMask(Painter& painter, const ImgParms& parms) = 0;
+  virtual void RotateOutline(const Angle& angle) = 0;
+  // Cuts the working picture into the display picture through the outline,
+  // sets the rectangle's size and keeps a clone as the cut picture. Code 356
+  // with "Pc:build" on failure.
+  virtual Error CutPicture(const Image& working);
+
+  // --- Place and state ---
+  Rect GetRect() const { return rect; }
+  Point GetPos() const { return Point(rect.x, rect.y); }
+  PosInWin GetPosInWin() const { return PosInWin(GetPos(), window); }
+  Rect GetRectInImage() const { return homeRect; }
+  IdxPiece GetIndex() const { return index; }
+  WinId GetWindow() const { return window; }
+  int GetRotation() const { return rotation; }
+  int GetOrderSlot() const { return orderSlot; }
+  Puzzle* GetOwner() const { return owner; }
+  bool IsVisible() const { return hideFlags == 0; }
+  bool IsAnchored() const { return (flags & kAnchored) != 0; }
+  bool IsNailed() const { return (flags & kNailed) != 0; }
+  bool IsUpright() const { return rotation == 0; }
+  // Linking asks for equal rotation ints; no normalising.
+  bool IsSameRotation(const Piece& other) const { return rotation == other.rotation; }
+  bool HasFlag(quint16 bits) const { return (flags & bits) != 0; }
+  void SetFlag(quint16 bits, bool on) { flags = on ? quint16(flags | bits) : quint16(flags & ~bits); }
+  void SetToShow(bool on) { SetFlag(kToShow, on); }
+  bool IsToShow() const { return HasFlag(kToShow); }
+  void ClearCoverCache() { SetFlag(kCoversOthers, false); }
+  // Stores the rotation, one that comes to 360 as 0.
+  void SetRotation(int degrees);
+
+  // Grid place, on the current level's grid.
+  int GetRow() const;
+  int GetCol() const;
+  // Sides (0 to 4) on which the home rectangle stands out beyond the cell.
+  int CountKnobs() const;
+  bool IsBorderPiece() const;
+  int CountBorderSides() const;
+  Piece* GetPieceAtOffset(int rowOffset, int colOffset) const;
+  void GetSide(GridSide& record, int side) const;
+
+  // The piece that holds the display picture drawn for this piece: itself
+  // when it has one, else its holder; null when neither is there.
+  Piece* GetGroupImageSource() const;
+  // The picture cached for an anchored piece is dropped whenever it may be stale.
+  void ReleaseAnchoredImage();
+
+  // Where the piece's cell starts inside its turned picture; never negative.
+  Point CellOffset() const;
+  // The cell turned by the rotation and placed in the piece's window.
+  Rect GetRotatedCellRect() const;
+
+  // --- Links (read only) ---
+  int CountNeighbours() const { return neighbours.Count(); }
+  bool IsLinked(int position) const { return ((quint16(linkMask) >> position) & 1u) != 0; }
+  IdxPiece GetNeighbour(int position) const { return neighbours.At(position); }
+  int IndexOfNeighbour(const Piece* other) const { return other ? neighbours.indexOf(other->index) : -1; }
+  int CountLinks() const;
+  bool AreAllLinked() const;
+  // The largest distance at which the piece still connects.
+  int GetTolerance() const { return qMax(rect.width, rect.height) / 20 + 6; }
+
+  // --- Groups and the drawing order ---
+  int GetConnecteds(Pieces& set, PendProcPieces* visited = nullptr);
+  bool CoversOthers();
+  // Moves the set (the piece's group when none) to consecutive slots from slot.
+  void MoveInOrder(int slot, Pieces* set = nullptr);
+
+  // --- Moving and anchoring ---
+  void MoveTo(const PosInWin& position, bool quiet = false);
+  bool IsNearHome(const Point& offset) const;
+  void SetAnchored(bool on);
+  // The piece's solution place on the board (window -1).
+  Point GetHomePos() const;
+  // Repaints a rectangle of the piece's window, or the piece's rectangle.
+  void InvalidateInWindow(const Rect& area) const;
+  void InvalidateRect() const;
+
+  // --- Saved games ---
+  // The position stored for the piece: while it is dragged, the sprite's.
+  Point GetSavePos() const;
+  // Appends the piece's state record in the current form.
+  void WriteState(ByteArray& bytes, int version) const;
+  // Reads the record of this piece (at index x record size) and moves the
+  // piece there. A record that names a window, tray or order slot that does
+  // not exist is refused, nothing of it applied.
+  Error ReadState(const ByteArray& bytes, int position, int version);
+  static int RecordSize(int version);
+
+  // --- Fields ---
+  Puzzle* owner;
+  Image* cutImage = nullptr;
+  Image* dispImage = nullptr;
+  IdxPiece dispHolder = -2;
+  Point dispOffset;
+  Image* anchoredImage = nullptr;
+  const IdxPiece index;
+  WinId window = WinId(WinId::kMainBoard);
+  Rect rect;
+  qint32 rotation = 0;
+  qint32 orderSlot;
+  Rect homeRect;
+  Rect cellRect;
+  ArrayR<IdxPiece> neighbours;
+  qint16 linkMask = 0;
+  qint16 helpLinkMask = 0;
+  Color colour{0, 0, 0, 255};
+  Point dragOffset;
+  quint16 flags = 0;
+  quint16 hideFlags = 0;
+  quint8 hideValue = 0;
+  quint8 sideBits = 0;
+  quint16 flags2 = 0;
+};
