@@ -1,6 +1,18 @@
 #include "puzzle/Puzzle.h"
 
+#include <QtCore/QFileInfo>
+#include <QtGui/QFont>
 #include <atomic>
+
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/shell/Settings.h"
+#include "app/KwApp.h"
+#include "app/graphics/DeskWindows.h"
+#include "image/Image.h"
+#include "puzzle/BoardSide.h"
+#include "puzzle/GameEvents.h"
+#include "puzzle/Piece.h"
 
 namespace {
 
@@ -8,11 +20,20 @@ std::atomic<Puzzle*> current{nullptr};
 
 int ClassMarker = 0;
 
+const char* const RestartAttemptKey = "LastRestartAttempt";
+
 }  // namespace
 
-Puzzle::Puzzle() : PuzHeader(String()), Object() { owner = this; }
+Error (*Puzzle::headerLoader)(PuzHeader& header, const String& path) = nullptr;
+
+Puzzle::Puzzle()
+    : PuzHeader(String()), Object(), background(WinId(WinId::kMainBoard), Bkg::KeyNoPuzzle), busyCursor(500, false) {
+  pieces.SetOwnsItems(true);
+  owner = this;
+}
 
 Puzzle::~Puzzle() {
+  Close(false);
   Puzzle* self = this;
   current.compare_exchange_strong(self, nullptr);
 }
@@ -23,7 +44,133 @@ void Puzzle::SetCurrent(Puzzle* puzzle) { current.store(puzzle); }
 
 const void* Puzzle::ClassTag() const { return &ClassMarker; }
 
+long Puzzle::Event(Evn& event) {
+  if (event.kind == EvnCommand::evnKind && static_cast<EvnCommand&>(event).cmd == IdNum(CmdRestoreAtStart)) {
+    event.SetHandled();
+    RestoreAtStart();
+    return 1;
+  }
+  return Object::Event(event);
+}
+
 bool Puzzle::IsPlaying(const Puzzle* puzzle) {
   if (!puzzle || puzzle->CountPieces() == 0) return false;
   return (puzzle->state & (StLoading | StPiecesKept)) == 0;
+}
+
+void Puzzle::Close(bool full) {
+  BoardSide& board = BoardSide::Get();
+  const bool terminating = Application::IsTerminating();
+
+  // The automatic player and the colour worker read the pieces: both stop
+  // before anything of the game is freed.
+  board.StopAutoPlayer();
+  filter.Clear();
+  board.ResetPuzzleArea();
+  connectNesting = 0;
+  savedVersion = 0;
+  pictureProcessing = String();
+  board.CloseGraphicMenus();
+  history.Reset();
+  if (colourWorker) {
+    board.StopColourWorker(colourWorker);
+    colourWorker = nullptr;
+  }
+  if (full) board.StopPieceAnimations(100);
+  board.ReattachLoupe();
+  if (sprite) {
+    board.FreeSprite(sprite);
+    sprite = nullptr;
+  }
+  board.CloseAuxWindow();
+  outlineData.reset();
+  if (!safetyCopyPath.isEmpty()) {
+    if (QFileInfo(safetyCopyPath).isFile()) QFile::remove(safetyCopyPath);
+    safetyCopyPath = String();
+  }
+  level.Reset();
+  ClearMystery();
+  history.Reset();
+  puzzleReader.close();
+  if (!terminating) board.UpdateDeskControls();
+  if (full) {
+    if (KwApp* app = KwApp::Get()) app->giftPlayer = 0;
+    board.RefreshActionBar();
+  }
+  seed = 0;
+  storedSeed = 0;
+  shapeParms.fill(0);
+  Clear();
+  picture.reset();
+  workingPicture.reset();
+  colourCopy.reset();
+  buildingImage.reset();
+  boardFont.reset();
+  pieces.Clear();
+  order.RemoveAll();
+  if (DeskWindows* desk = DeskWindows::Current()) desk->trays.Clear();
+  board.CloseMirrorBoards();
+  buildingData.reset();
+  board.InvalidateBoard();
+  marks[2] = TimeMark::Unset();
+  marks[3] = TimeMark::Unset();
+  // The first drop of the next game saves at once.
+  lastSave = TimeMark(0);
+  seed = System::ElapsedMs();
+  background.SetKey(Bkg::KeyNoPuzzle);
+  background.Reset(false);
+  score.Reset();
+  board.HideScorePanel();
+  if (terminating) return;
+  PostEvnToAll(new EvnKwResetPuzzle, Ticks(), 0);
+  board.UpdateMenuBar();
+  board.RefitBoardFrame();
+  board.RefreshScoreLine();
+}
+
+void Puzzle::RestoreAtStart() {
+  KwApp* app = KwApp::Get();
+  if (!app || (app->skipStartLoad & 1) != 0) return;
+  UserOptions& user = app->User();
+
+  String candidate = user.lastAutoSavedGame.GetString();
+  if (!restorePath.isEmpty()) candidate = restorePath;
+  if (candidate.isEmpty() && user.continueLastSavedGame.GetBool()) {
+    const String last = user.lastSavedGame.GetString();
+    if (!last.isEmpty() && user.autoloadLastPuz.GetBool() && QFileInfo(last).isFile()) {
+      // A finished game or one behind a password is not reopened by itself.
+      PuzHeader header;
+      if (headerLoader && headerLoader(header, last).Check() && !header.IsCompleted() &&
+          header.password.isEmpty())
+        candidate = last;
+    }
+  }
+
+  bool loaded = false;
+  const QFileInfo info(candidate);
+  Settings* settings = app->UserSettings();
+  if (!candidate.isEmpty() && info.isFile() && info.isWritable() && settings) {
+    // A restore that crashes the program leaves the key set, so the same
+    // file is passed over at the next start.
+    const String attempt = ReadSettingText(*settings, String(RestartAttemptKey));
+    if (attempt != candidate) {
+      SetSettingValue(*settings, String(RestartAttemptKey), QString(candidate));
+      SyncSettings(*settings);
+      state |= StRestoring;
+      if (headerLoader && headerLoader(*this, candidate).Check()) {
+        loaded = LoadPuz(candidate).Check();
+        if (loaded) SetModified(true);
+      }
+    }
+    RemoveSetting(*settings, String(RestartAttemptKey));
+    SyncSettings(*settings);
+  }
+  if (!loaded) BoardSide::Get().ShowGallery();
+}
+
+// Playing a game needs the game start, which builds the pieces; until the
+// loader joins the puzzle, a load says that it cannot be done.
+Error Puzzle::LoadPuz(const String& path, quint32 flags) {
+  (void)flags;
+  return Error(ErrCannotLoad, path);
 }

@@ -1,19 +1,67 @@
 #pragma once
 // The one current puzzle of the running program: its header, and the
 // framework object that receives the game's events. The game application
-// creates it, empty, and makes it current; it is reused for every game.
+// creates it, empty, and makes it current; it is reused for every game and
+// Close empties it between games.
 //
-// Only what the header and the score need so far: the piece count and
-// whether play is on. The pieces, pictures and game operations join it with
-// the puzzle model.
+// It owns the pieces with their drawing order, the pictures, its random
+// generator, the dragged group's sprite, the colour worker and the move
+// history. What the windows do for it (repaints, trays, the sprite, sounds)
+// goes through the board side (puzzle/BoardSide.h).
 
 #include <QtCore/QtGlobal>
+#include <array>
+#include <memory>
 
 #include "Ze4/obj/Object.h"
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/RandomGen.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/System.h"
+#include "Ze4/win/window/BusyCursor.h"
+#include "app/graphics/Bkg.h"
 #include "puzzle/PuzHeader.h"
+#include "puzzle/PuzHistory.h"
+
+class Image;
+class KwSprite;
+class Piece;
+class Pieces;
+class QFont;
+class SelColor;
+
+// The index of a piece in its puzzle's list of all pieces.
+using IdxPiece = qint32;
+
+// Data a shape builder keeps for the whole puzzle while it builds the
+// pieces' outlines; the builders derive their own.
+class ShapeData {
+ public:
+  virtual ~ShapeData() = default;
+};
+
+// Which pieces the board shows: the filter's flags and its value.
+struct PieceFilter {
+  quint16 flags = 0;
+  quint8 value = 0;
+  void Clear() { *this = PieceFilter(); }
+};
 
 class Puzzle : public PuzHeader, public Object {
  public:
+  // Commands the puzzle answers.
+  enum : int { CmdRestoreAtStart = 12436 };
+  // Text ids and error codes.
+  enum : int {
+    ErrRenameSavedGame = 13791,
+    ErrCannotLoad = 13792,
+  };
+  // Bits of the state word that the save prompt reads.
+  enum : quint32 { StSaveAsked = 0x100 };
+  // The game-options flag word's bit that the game start sets.
+  enum : quint16 { GameOptionsStarted = 0x10 };
+
   Puzzle();
   ~Puzzle() override;
 
@@ -22,14 +70,124 @@ class Puzzle : public PuzHeader, public Object {
   static void SetCurrent(Puzzle* puzzle);
 
   const void* ClassTag() const override;
+  long Event(Evn& event) override;
 
+  // --- The game's life ---
+  // Empties the puzzle between games. full: the player leaves the game from
+  // the user interface; false when another game is about to be loaded and
+  // in the destructor.
+  void Close(bool full);
+  // The start-up restore of the game in progress when the program last ended.
+  void RestoreAtStart();
+  // Loads a puzzle or a saved game into play.
+  Error LoadPuz(const String& path, quint32 flags = 0);
+  // Reads the header of a puzzle file or a saved game; the header reader
+  // plugs it in. None: no header can be read.
+  static Error (*headerLoader)(PuzHeader& header, const String& path);
+  // Builds the pieces of the current level's grid.
+  Error CreatePieces();
+
+  // --- Pieces and the drawing order ---
   // The size of the list of all pieces.
-  int CountPieces() const { return pieceCount; }
+  int CountPieces() const { return pieces.Count(); }
+  // The piece of the index; null for an index outside the list.
+  Piece* GetPiece(IdxPiece index) const {
+    return index >= 0 && index < pieces.Count() ? pieces.At(index) : nullptr;
+  }
+  // The piece drawn at a slot (0 on top); null for a slot outside the order.
+  Piece* GetPieceInOrder(int slot) const;
+  // Gives the piece the slot and names it there. The invariant holds again
+  // only once the caller has moved the piece that held the slot.
+  void SetOrderSlot(IdxPiece index, int slot);
+  // The drawing order: the piece indices, slot 0 on top.
+  ArrayR<IdxPiece>& Order() { return order; }
+  const ArrayR<IdxPiece>& Order() const { return order; }
+  // The list of all pieces; it owns them.
+  ArrayP<Piece>& AllPieces() { return pieces; }
+  const ArrayP<Piece>& AllPieces() const { return pieces; }
+
+  // Grid look-ups on the current level's grid.
+  IdxPiece IndexAt(int row, int column) const;
+  int VertexIndex(int row, int column) const;
+  int CountBorderPieces() const;
+  bool IsFrameDone() const;
+
+  // Progress for the mini score window.
+  float GetPercentLinked() const;
+  int CountAnchored() const;
+  // "canAnchor" is set and the puzzle is not completed.
+  bool IsAnchoringOn() const;
+
   // Play is on: the puzzle exists, has pieces, and is neither loading
   // (0x10) nor rebuilding its pieces (0x20).
   static bool IsPlaying(const Puzzle* puzzle);
   bool IsPlaying() const { return IsPlaying(this); }
 
- protected:
-  qint32 pieceCount = 0;
+  // --- Small operations ---
+  // Renames the saved game after its title or player changed; the file, if
+  // there is one, follows the new name. unused has no effect.
+  Error RenameSavedGame(const String& newTitle, const String& newPlayer, const String& unused = String());
+  // The saved-game path for this puzzle and the current player.
+  void UpdateSavePath();
+  // A title or player name as a part of a file name: no folder separators,
+  // no "..", no characters file systems refuse.
+  static String SafeNamePart(const String& text);
+  // Where saved games go; the puzzle folders plug theirs in. None: beside
+  // the saved game, else beside the puzzle file.
+  static String (*savedGamesFolder)(const Puzzle& puzzle);
+
+  void ClearLoading() { state &= ~quint32(StLoading); }
+  void ClearCompleted() { state &= ~quint32(StCompleted); }
+  void ClearMystery() { mystery = false; }
+  bool IsModified() const { return (state & StModified) != 0; }
+  bool IsSavedWithoutThumb() const { return (state & StSavedNoThumb) != 0; }
+  bool IsSaveAsked() const { return (state & StSaveAsked) != 0; }
+  bool IsAutosaveFailureReported() const { return (state & StAutosaveReported) != 0; }
+  void SetAutosaveFailureReported(bool on) {
+    state = on ? (state | StAutosaveReported) : (state & ~quint32(StAutosaveReported));
+  }
+  void SetGameOptionsBit(bool on) {
+    gameOptionsFlags = on ? quint16(gameOptionsFlags | GameOptionsStarted)
+                          : quint16(gameOptionsFlags & ~GameOptionsStarted);
+  }
+  // Copies the user's value of each game option into the puzzle's own.
+  void AdoptUserOptions();
+
+  // --- Members ---
+  RandomGen random;
+  qint32 seed = 0;
+  // The seed a puzzle file brings; 0 none.
+  qint32 storedSeed = 0;
+  std::array<qint32, 8> shapeParms{};
+  std::unique_ptr<ShapeData> outlineData;
+  // The puzzle picture is the header's; these are the puzzle's own.
+  std::unique_ptr<Image> workingPicture;
+  std::unique_ptr<Image> colourCopy;
+  // Above 0 while the connect test runs.
+  qint32 connectNesting = 0;
+  std::unique_ptr<Image> buildingImage;
+  std::unique_ptr<QFont> boardFont;
+  ArrayP<Piece> pieces;
+  ArrayR<IdxPiece> order;
+  Bkg background;
+  PieceFilter filter;
+  // The dragged group while one is held; the board side frees it.
+  KwSprite* sprite = nullptr;
+  // Game start, the border finished with the border filter on, completion,
+  // and two more the start and the saved-game writer set.
+  std::array<TimeMark, 5> marks;
+  PuzHistory history;
+  TimeMark lastSave;
+  // A copy the saved-game writer keeps while it saves; Close deletes it.
+  String safetyCopyPath;
+  // A file the writer deletes after a successful save.
+  String secondPath;
+  // The colour-grouping worker; the board side stops and frees it.
+  SelColor* colourWorker = nullptr;
+  OPleaseWait busyCursor;
+  TimeMark boardMark;
+  // When set, the start-up restore takes this path.
+  String restorePath;
+  std::unique_ptr<ShapeData> buildingData;
+  quint16 gameOptionsFlags = 0;
 };

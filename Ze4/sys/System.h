@@ -81,6 +81,14 @@ class TimeMark {
   qint64 Elapsed() const;
   qint64 Ms() const { return mark; }
 
+  // A mark of a moment that has not come yet: the largest 64-bit value.
+  static TimeMark Unset() {
+    TimeMark unset(0);
+    unset.mark = std::numeric_limits<qint64>::max();
+    return unset;
+  }
+  bool IsUnset() const { return mark == std::numeric_limits<qint64>::max(); }
+
  private:
   qint64 mark;
 };

@@ -23,11 +23,18 @@ class Tray {
   Tray& operator=(const Tray&) = delete;
 
   bool IsMinimized() const { return (flags & kMinimized) != 0; }
+  // Adds delta to the piece count and lets the tray's window show it.
+  void AddCount(int delta);
+  // Told of every change of a tray's count; the board rewrites the tray's
+  // title with it. None: nothing is told.
+  static void (*countChanged)(Tray& tray);
   // None while the tray has no window, and once its window is gone.
   QWidget* GetWindow() const { return window.data(); }
 
   int number;
   quint32 flags = 0;
+  // The pieces whose window is this tray.
+  qint32 count = 0;
   QPointer<QWidget> window;
   // Where the tray sits on the screen while it is minimised.
   Rect minimizedRect;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Ze4/win/shell/Translator.h"
+#include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "tests/app/KwTestApp.h"
 
@@ -35,10 +36,17 @@ class Texts {
   kwtest::FreshKwApp fresh;
 };
 
+// Fills the list of all pieces with n empty slots: for tests that need only
+// the count, never a piece.
+inline void SetEmptyPieceSlots(Puzzle& puzzle, int n) {
+  puzzle.pieces.Clear();
+  for (int i = 0; i < n; ++i) puzzle.pieces.Add(static_cast<Piece*>(nullptr));
+}
+
 // A puzzle whose piece count a test sets.
 class TestPuzzle : public Puzzle {
  public:
-  void SetPieceCount(int n) { pieceCount = n; }
+  void SetPieceCount(int n) { SetEmptyPieceSlots(*this, n); }
 };
 
 // The puzzle is the current one while the scope lasts.

@@ -5,6 +5,7 @@
 #include <QtCore/QList>
 
 #include "puzzle/Puzzle.h"
+#include "tests/puzzle/PuzzleTestKit.h"
 #include "puzzle/ScoreClient.h"
 
 namespace scoretest {
@@ -43,7 +44,7 @@ class GridPuzzle : public Puzzle {
     cols[0] = columns;
     this->rows[0] = rows;
     level.shape = shape;
-    pieceCount = columns * rows;
+    puztest::SetEmptyPieceSlots(*this, columns * rows);
   }
 };
 

@@ -1,0 +1,94 @@
+#pragma once
+// What the puzzle model asks of the windows: repaints, the trays' titles,
+// the dragged group's sprite, the desk's menus and controls, the loupe, the
+// mirror boards, animations, sounds and warnings. The desk and the board
+// install their side when their windows exist; until then every call does
+// nothing and every query answers as if no window were shown, so the model
+// runs headless. Main thread only.
+
+#include <QtCore/QtGlobal>
+
+#include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+#include "app/graphics/WinId.h"
+
+class KwSprite;
+class Piece;
+class SelColor;
+class Tray;
+
+class BoardSide {
+ public:
+  virtual ~BoardSide() = default;
+
+  // The installed side, or one that does nothing.
+  static BoardSide& Get();
+  // Installs a side (none: back to doing nothing); the caller keeps it
+  // alive while installed. Also routes the trays' count changes to it.
+  static void Set(BoardSide* side);
+  static bool IsInstalled();
+
+  // --- Repaints ---
+  // Repaints a rectangle given in the window's coordinates wherever that
+  // window is shown (a board also on its mirror boards).
+  virtual void Invalidate(WinId window, const Rect& rect) { (void)window, (void)rect; }
+  // Forgets the board's remembered rectangle and repaints the whole board.
+  virtual void InvalidateBoard() {}
+  // The offset that the window keeps between its coordinates and the
+  // coordinates its pieces' rectangles are given in.
+  virtual Point WindowOffset(WinId window) { return (void)window, Point(); }
+
+  // --- The board's puzzle area ---
+  // The top-left corner of the board's puzzle area, in board coordinates.
+  virtual Point PuzzleAreaTopLeft() { return Point(); }
+  // The screen's scaling factor of the board.
+  virtual float ScaleFactor() { return 1.0f; }
+  // Resets the two points of the board's puzzle-area record.
+  virtual void ResetPuzzleArea() {}
+
+  // --- Trays ---
+  // A tray's piece count changed: rewrite its window's title and repaint
+  // it while minimised.
+  virtual void TrayCountChanged(Tray& tray) { (void)tray; }
+
+  // --- The dragged group ---
+  // The sprite's top-left corner and window.
+  virtual PosInWin SpritePos(const KwSprite& sprite) { return (void)sprite, PosInWin(); }
+  virtual void FreeSprite(KwSprite* sprite) { (void)sprite; }
+
+  // --- Workers and animations ---
+  virtual void StopAutoPlayer() {}
+  // Stops the colour-grouping worker (raising its stop request and waiting
+  // until it no longer runs) and frees it.
+  virtual void StopColourWorker(SelColor* worker) { (void)worker; }
+  // Stops the running piece animations, giving them the time.
+  virtual void StopPieceAnimations(int ms) { (void)ms; }
+
+  // --- Desk and board windows ---
+  // Closes the desk's two graphic menus with default animation parameters.
+  virtual void CloseGraphicMenus() {}
+  // Attaches a shown loupe to the board again and refreshes it.
+  virtual void ReattachLoupe() {}
+  // Closes the mini image or the zoom dialog and clears the desk's slot.
+  virtual void CloseAuxWindow() {}
+  virtual void UpdateDeskControls() {}
+  virtual void RefreshActionBar() {}
+  virtual void CloseMirrorBoards() {}
+  virtual void HideScorePanel() {}
+  virtual void UpdateMenuBar() {}
+  // Re-fits the board's frame unless the desk is maximised or full screen.
+  virtual void RefitBoardFrame() {}
+  virtual void RefreshScoreLine() {}
+  virtual void RefreshMiniScore() {}
+
+  // --- Sounds and warnings ---
+  virtual void PlaySound(int slot) { (void)slot; }
+  // A warning next to the piece (none: near no piece); a key that the
+  // player asked not to be shown again keeps it away.
+  virtual void ShowWarning(IdNum textId, const String& key, const Piece* piece) {
+    (void)textId, (void)key, (void)piece;
+  }
+  virtual void ShowGallery() {}
+};
