@@ -20,8 +20,8 @@
 #include "Ze4/sys/tRect.h"
 #include "app/graphics/WinId.h"
 
+class GraphicsParms;
 class Image;
-class ImgParms;
 class Painter;
 class PendProcPieces;
 class Pieces;
@@ -75,13 +75,13 @@ class Piece {
   // The largest neighbour list: the link masks are 16 bits wide.
   enum : int { kMaxNeighbours = 16 };
   // Size of one piece state record in a saved game, by version.
-  enum : int { kRecordSize = 11, kRecordSize201 = 10, kRecordSize200 = 8 };
+  enum : int { kRecordSize = 11, kRecordSize200 = 8 };
   // The first version with the order slot and 8-bit masks, and the first
   // with a help-link mask.
   enum : int { kVersionOrderSlot = 204, kVersionHelpLinks = 201 };
   // Text ids and error codes.
   enum : int {
-    ErrBadRecord = 13790,
+    ErrBadRecords = 13796,
     ErrBuild = 356,
   };
 
@@ -98,15 +98,15 @@ class Piece {
   virtual Error BuildOutline(int shapeType, float scale) = 0;
   // Completes the outline once every piece has built its own (shared edges).
   virtual Error FinishOutline() = 0;
-  virtual void DrawShape(Painter& painter, const ImgParms& parms) = 0;
-  // With a colour and a line width in the parameters, strokes the outline
-  // over the picture's opaque pixels only.
-  virtual void DrawMask(Painter& painter, const ImgParms& parms) = 0;
+  virtual void DrawShape(Painter& painter, const GraphicsParms& parms) = 0;
+  // Strokes the outline with the parameters' colour and weight (the line
+  // width) over the picture's opaque pixels only.
+  virtual void DrawMask(Painter& painter, const GraphicsParms& parms) = 0;
   virtual void RotateOutline(const Angle& angle) = 0;
   // Cuts the working picture into the display picture through the outline,
   // sets the rectangle's size and keeps a clone as the cut picture. Code 356
   // with "Pc:build" on failure.
-  virtual Error CutPicture(const Image& working);
+  virtual Error CutPicture(const Image& working) = 0;
 
   // --- Place and state ---
   Rect GetRect() const { return rect; }
@@ -175,7 +175,8 @@ class Piece {
   void SetAnchored(bool on);
   // The piece's solution place on the board (window -1).
   Point GetHomePos() const;
-  // Repaints a rectangle of the piece's window, or the piece's rectangle.
+  // Repaints a rectangle of the piece's window, or the piece's rectangle,
+  // through the board side (in Piece.cpp).
   void InvalidateInWindow(const Rect& area) const;
   void InvalidateRect() const;
 
@@ -184,11 +185,20 @@ class Piece {
   Point GetSavePos() const;
   // Appends the piece's state record in the current form.
   void WriteState(ByteArray& bytes, int version) const;
-  // Reads the record of this piece (at index x record size) and moves the
-  // piece there. A record that names a window, tray or order slot that does
-  // not exist is refused, nothing of it applied.
+  // Reads this piece's record, which starts at position + index x record
+  // size, and moves the piece there. A record cut short is refused with
+  // nothing of it applied. A window that does not exist puts the piece on
+  // the board; an order slot outside the order is not applied, and
+  // ReadStates rebuilds the order afterwards.
   Error ReadState(const ByteArray& bytes, int position, int version);
   static int RecordSize(int version);
+  // Reads the records of every piece of the puzzle from position on, then
+  // repairs the drawing order if the records left it broken.
+  static Error ReadStates(Puzzle& puzzle, const ByteArray& bytes, int position, int version);
+  // Rebuilds the drawing order from the pieces' order slots (ties by index)
+  // unless it already names every piece once at its own slot. True when it
+  // had to.
+  static bool RepairOrder(Puzzle& puzzle);
 
   // --- Fields ---
   Puzzle* owner;

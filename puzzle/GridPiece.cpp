@@ -1,0 +1,131 @@
+#include "puzzle/GridPiece.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPen>
+#include <cmath>
+
+#include "Ze4/obj/FrameworkParms.h"
+#include "Ze4/win/controls/Painter.h"
+#include "image/Image.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+// A saved game stores order slots in 16 bits.
+constexpr qint64 kMaxPieces = 32767;
+
+Rect Scaled(const Rect& r, float scale) {
+  return Rect(int(std::lround(r.x * scale)), int(std::lround(r.y * scale)), int(std::lround(r.width * scale)),
+              int(std::lround(r.height * scale)));
+}
+
+}  // namespace
+
+Error GridPiece::BuildOutline(int shapeType, float scale) {
+  Q_UNUSED(shapeType);
+  if (scale > 0) cellRect = Scaled(cellRect, scale);
+  homeRect = cellRect;
+  rect.width = homeRect.width;
+  rect.height = homeRect.height;
+  return Error();
+}
+
+RectF GridPiece::OutlineRect() const {
+  const bool quarter = outlineDegrees == 90 || outlineDegrees == 270;
+  return RectF(0, 0, float(quarter ? homeRect.height : homeRect.width),
+               float(quarter ? homeRect.width : homeRect.height));
+}
+
+void GridPiece::RotateOutline(const Angle& angle) {
+  const int degrees = int(std::lround(angle.Degrees())) % 360;
+  outlineDegrees = degrees < 0 ? degrees + 360 : degrees;
+}
+
+void GridPiece::DrawShape(Painter& painter, const GraphicsParms& parms) {
+  const QBrush brush(parms.colour);
+  painter.DrawRect(OutlineRect(), nullptr, &brush);
+}
+
+void GridPiece::DrawMask(Painter& painter, const GraphicsParms& parms) {
+  PainterSave keep(painter);
+  // Source-atop: only the picture's opaque pixels take the stroke.
+  painter.Qp()->setCompositionMode(QPainter::CompositionMode_SourceAtop);
+  QPen pen(parms.colour);
+  pen.setWidthF(qreal(parms.weight));
+  const QBrush none(Qt::NoBrush);
+  painter.DrawRect(OutlineRect(), &pen, &none);
+}
+
+Error GridPiece::CutPicture(const Image& working) {
+  auto* picture = new Image(ImgGeometry(homeRect.width, homeRect.height, 4));
+  if (!picture->IsValid()) {
+    delete picture;
+    return Error(ErrBuild, "Pc:build");
+  }
+  picture->SetBgr(working.IsBgr());
+  Error error;
+  if (working.Format() == 4) {
+    error = working.Copy(Point(0, 0), *picture, &homeRect);
+  } else {
+    const Rect inside = homeRect.Intersection(working.GetRect());
+    for (int y = inside.y; y < inside.y + inside.height; ++y)
+      for (int x = inside.x; x < inside.x + inside.width; ++x)
+        picture->SetPixel(x - homeRect.x, y - homeRect.y, working.GetPixel(x, y));
+  }
+  if (error.IsOk()) error = picture->FillChannel(Channel::Alpha, 255);
+  Image* cut = error.IsOk() ? picture->Clone() : nullptr;
+  if (!cut || !cut->IsValid()) {
+    error.MarkSeen();
+    delete cut;
+    delete picture;
+    return Error(ErrBuild, "Pc:build");
+  }
+  delete dispImage;
+  dispImage = picture;
+  delete cutImage;
+  cutImage = cut;
+  rect.width = homeRect.width;
+  rect.height = homeRect.height;
+  dispOffset = Point(0, 0);
+  return Error();
+}
+
+Error Puzzle::CreatePieces() {
+  const int rows = GetRows(-1);
+  const int cols = GetCols(-1);
+  if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces) return Error(Piece::ErrBuild, "Pc:build");
+
+  pieces.Clear();
+  order.RemoveAll();
+
+  const float cellW = workingPicture ? float(workingPicture->Width()) / float(cols) : 0.0f;
+  const float cellH = workingPicture ? float(workingPicture->Height()) / float(rows) : 0.0f;
+  const int n = rows * cols;
+  for (int i = 0; i < n; ++i) {
+    auto* piece = new GridPiece(this, i);
+    const int r = i / cols;
+    const int c = i % cols;
+    // Clockwise from the top, the order of the sides.
+    if (r > 0)
+      piece->neighbours.Add(IndexAt(r - 1, c));
+    else
+      piece->sideBits |= 0x1;
+    if (c + 1 < cols)
+      piece->neighbours.Add(IndexAt(r, c + 1));
+    else
+      piece->sideBits |= 0x2;
+    if (r + 1 < rows)
+      piece->neighbours.Add(IndexAt(r + 1, c));
+    else
+      piece->sideBits |= 0x4;
+    if (c > 0)
+      piece->neighbours.Add(IndexAt(r, c - 1));
+    else
+      piece->sideBits |= 0x8;
+    const int x0 = int(float(c) * cellW);
+    const int y0 = int(float(r) * cellH);
+    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cellW) - x0, int(float(r + 1) * cellH) - y0);
+    pieces.Add(piece);
+  }
+  return Error();
+}
