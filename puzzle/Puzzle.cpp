@@ -77,7 +77,7 @@ void Puzzle::Close(bool full) {
   filter.Clear();
   board.ResetPuzzleArea();
   connectNesting = 0;
-  savedVersion = 0;
+  generatorVersion = 0;
   pictureProcessing = String();
   board.CloseGraphicMenus();
   history.Reset();

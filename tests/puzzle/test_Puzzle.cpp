@@ -111,6 +111,8 @@ class TestPuzzleObject : public QObject {
     puzzle.secondPath = dir.filePath("second");
     puzzle.marks[3] = TimeMark(100);
     puzzle.filter.flags = 0x5;
+    puzzle.generatorVersion = 3;
+    puzzle.pictureProcessing = "b_0.25";
     clock.Advance(2500);
 
     puzzle.Close(false);
@@ -125,6 +127,8 @@ class TestPuzzleObject : public QObject {
     QCOMPARE(puzzle.shapeParms[3], 0);
     QCOMPARE(puzzle.connectNesting, 0);
     QCOMPARE(puzzle.filter.flags, quint16(0));
+    QCOMPARE(puzzle.generatorVersion, 0);
+    QVERIFY(puzzle.pictureProcessing.isEmpty());
     // A fresh seed from the program clock.
     QCOMPARE(puzzle.seed, System::ElapsedMs());
     QVERIFY(puzzle.marks[2].IsUnset());
