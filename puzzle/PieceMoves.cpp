@@ -22,7 +22,7 @@ bool CanAnchor() {
 void Piece::MoveTo(const PosInWin& position, bool quiet) {
   if (rect.x == position.point.x && rect.y == position.point.y && window == position.id) return;
   ReleaseAnchoredImage();
-  flags &= ~quint16(kCoversOthers | kPlaceCache);
+  SetFlag(kCoversOthers | kPlaceCache, false);
 
   // Only a change of window touches the tray counts: moves inside one tray,
   // or between the board and a mirror board, leave them alone.

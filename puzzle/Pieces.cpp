@@ -25,10 +25,7 @@ Pieces::Pieces(Puzzle* owner, Piece* start, PendProcPieces* visited) : Object(),
 
 Pieces::~Pieces() { indices.RemoveAll(); }
 
-Piece* Pieces::GetPiece(int position) const {
-  if (!owner || position < 0 || position >= indices.Count()) return nullptr;
-  return owner->GetPiece(indices.At(position));
-}
+Piece* Pieces::GetPiece(int position) const { return owner ? owner->GetPiece(GetIndex(position)) : nullptr; }
 
 int Pieces::IndexOf(const Piece* piece) const {
   if (!piece) return -1;
@@ -115,7 +112,7 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
 }
 
 bool Piece::CoversOthers() {
-  if (flags & kCoversOthers) return true;
+  if (HasFlag(kCoversOthers)) return true;
   Puzzle* puzzle = owner;
   Pieces group(puzzle, this);
   const Rect bounds = group.Bounds();
@@ -139,42 +136,26 @@ bool Piece::CoversOthers() {
     }
     covers = float(overlap) >= 0.8f * float(area);
   }
-  for (int i = 0; i < group.Count(); ++i) {
-    Piece* member = group.GetPiece(i);
-    if (covers)
-      member->flags |= kCoversOthers;
-    else
-      member->flags &= ~quint16(kCoversOthers);
-  }
+  for (int i = 0; i < group.Count(); ++i) group.GetPiece(i)->SetFlag(kCoversOthers, covers);
   return covers;
 }
 
-bool Piece::IsBorderPiece() const {
-  const int columns = owner->GetCols(-1);
-  const int rows = owner->GetRows(-1);
-  if (columns <= 0 || rows <= 0) return false;
-  const int row = index / columns;
-  const int column = index % columns;
-  return row == 0 || column == 0 || row == rows - 1 || column == columns - 1;
-}
+bool Piece::IsBorderPiece() const { return CountBorderSides() > 0; }
 
 int Piece::CountBorderSides() const {
-  const int columns = owner->GetCols(-1);
   const int rows = owner->GetRows(-1);
-  if (columns <= 0 || rows <= 0) return 0;
-  const int row = index / columns;
-  const int column = index % columns;
+  const int columns = owner->GetCols(-1);
+  if (rows <= 0 || columns <= 0) return 0;
+  const int row = GetRow();
+  const int column = GetCol();
   return int(column == columns - 1) + int(column == 0) + int(row == 0) + int(row == rows - 1);
 }
 
 Piece* Piece::GetPieceAtOffset(int rowOffset, int columnOffset) const {
-  const int columns = owner->GetCols(-1);
-  const int rows = owner->GetRows(-1);
-  if (columns <= 0 || rows <= 0) return nullptr;
-  const int row = index / columns + rowOffset;
-  const int column = index % columns + columnOffset;
+  const int row = GetRow() + rowOffset;
+  const int column = GetCol() + columnOffset;
   // Outside the grid there is no piece, rather than one of another row.
-  if (row < 0 || row >= rows || column < 0 || column >= columns) return nullptr;
+  if (row < 0 || row >= owner->GetRows(-1) || column < 0 || column >= owner->GetCols(-1)) return nullptr;
   return owner->GetPiece(owner->IndexAt(row, column));
 }
 
