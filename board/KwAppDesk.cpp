@@ -15,12 +15,16 @@ void FlushSecoMons(int mode) {
 
 }  // namespace
 
-KwAppDesk::KwAppDesk() {
+KwAppDesk::KwAppDesk() : puzzle(std::make_unique<Puzzle>()) {
   SetRotateMenu(&rotateGrMenu);
   SecoMonsUpdateLock::SetFlusher(FlushSecoMons);
+  Puzzle::SetCurrent(puzzle.get());
 }
 
 KwAppDesk::~KwAppDesk() {
+  // The puzzle goes first: its Close still reads the application.
+  Puzzle::SetCurrent(nullptr);
+  puzzle.reset();
   SecoMonsUpdateLock::SetFlusher(nullptr);
   SetRotateMenu(nullptr);
 }

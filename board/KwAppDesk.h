@@ -7,6 +7,7 @@
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "app/KwApp.h"
 #include "board/GrMenu.h"
+#include "puzzle/Puzzle.h"
 
 // A repaint of the mirror boards on further monitors.
 struct SecoMonUpdate {
@@ -37,6 +38,8 @@ class KwAppDesk : public KwApp {
 
  private:
   GrMenu rotateGrMenu;
+  // The program's one puzzle, current while the application lives.
+  std::unique_ptr<Puzzle> puzzle;
 };
 
 // The factory the program entry hands to the framework: makes the desk

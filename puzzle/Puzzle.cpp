@@ -22,6 +22,12 @@ int ClassMarker = 0;
 
 const char* const RestartAttemptKey = "LastRestartAttempt";
 
+// The score's count of the border's open sides asks the pieces.
+int ClosedLinksAt(const Puzzle& puzzle, int column, int row) {
+  const Piece* piece = puzzle.GetPiece(puzzle.IndexAt(row, column));
+  return piece ? piece->CountLinks() : 0;
+}
+
 }  // namespace
 
 Error (*Puzzle::headerLoader)(PuzHeader& header, const String& path) = nullptr;
@@ -30,6 +36,7 @@ Puzzle::Puzzle()
     : PuzHeader(String()), Object(), background(WinId(WinId::kMainBoard), Bkg::KeyNoPuzzle), busyCursor(500, false) {
   pieces.SetOwnsItems(true);
   owner = this;
+  ScoreRecord::SetClosedLinksAt(ClosedLinksAt);
 }
 
 Puzzle::~Puzzle() {
@@ -158,7 +165,7 @@ void Puzzle::RestoreAtStart() {
       SyncSettings(*settings);
       state |= StRestoring;
       if (headerLoader && headerLoader(*this, candidate).Check()) {
-        loaded = LoadPuz(candidate).Check();
+        loaded = LoadPuz(this, candidate).Check();
         if (loaded) SetModified(true);
       }
     }
@@ -170,7 +177,7 @@ void Puzzle::RestoreAtStart() {
 
 // Playing a game needs the game start, which builds the pieces; until the
 // loader joins the puzzle, a load says that it cannot be done.
-Error Puzzle::LoadPuz(const String& path, quint32 flags) {
-  (void)flags;
-  return Error(ErrCannotLoad, path);
+Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level) {
+  (void)puzzle, (void)level;
+  return Error(ErrCannotLoad, fileName);
 }

@@ -53,10 +53,7 @@ class Puzzle : public PuzHeader, public Object {
   // Commands the puzzle answers.
   enum : int { CmdRestoreAtStart = 12436 };
   // Text ids and error codes.
-  enum : int {
-    ErrRenameSavedGame = 13791,
-    ErrCannotLoad = 13792,
-  };
+  enum : int { ErrCannotLoad = 13800 };
   // Bits of the state word that the save prompt reads.
   enum : quint32 { StSaveAsked = 0x100 };
   // The game-options flag word's bit that the game start sets.
@@ -79,12 +76,13 @@ class Puzzle : public PuzHeader, public Object {
   void Close(bool full);
   // The start-up restore of the game in progress when the program last ended.
   void RestoreAtStart();
-  // Loads a puzzle or a saved game into play.
-  Error LoadPuz(const String& path, quint32 flags = 0);
+  // Loads a puzzle or a saved game into the puzzle, at the level given or
+  // the one the file names.
+  static Error LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level = nullptr);
   // Reads the header of a puzzle file or a saved game; the header reader
   // plugs it in. None: no header can be read.
   static Error (*headerLoader)(PuzHeader& header, const String& path);
-  // Builds the pieces of the current level's grid.
+  // Creates every piece of the current level's grid.
   Error CreatePieces();
 
   // --- Pieces and the drawing order ---

@@ -1,0 +1,36 @@
+#pragma once
+// Repaints a piece, or a rectangle of its window, once, when it goes out of
+// scope: an operation that changes what is drawn makes one on the stack and
+// sets what it touched.
+
+#include <QtCore/QtGlobal>
+
+#include "Ze4/sys/Parameters.h"
+#include "Ze4/sys/tRect.h"
+
+class Piece;
+
+class Invalidater : public Parameters {
+ public:
+  enum : quint8 { Done = 0x1 };
+
+  Invalidater() = default;
+  ~Invalidater();
+  Invalidater(const Invalidater&) = delete;
+  Invalidater& operator=(const Invalidater&) = delete;
+
+  Invalidater& SetPiece(Piece* p) {
+    piece = p;
+    return *this;
+  }
+  // The rectangle in the coordinates of the piece's window; without one the
+  // whole piece is repainted.
+  Invalidater& SetRect(const Rect& r) {
+    rect = RectF(r);
+    return *this;
+  }
+
+  quint8 flags = 0;
+  Piece* piece = nullptr;
+  RectF rect;
+};
