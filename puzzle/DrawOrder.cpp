@@ -4,6 +4,7 @@
 
 #include <QtCore/QVector>
 
+#include "puzzle/Invalidater.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -88,5 +89,5 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
   for (int k = 0; k < n; ++k) puzzle->order.At(k) = fresh.at(k);
   delete own;
 
-  if (!dirty.IsNull()) InvalidateInWindow(dirty);
+  if (!dirty.IsNull()) Invalidater().SetPiece(this).SetRect(dirty);
 }
