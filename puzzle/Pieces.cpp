@@ -81,6 +81,10 @@ Piece* Pieces::PieceNearestTo(const PointF& point, float scale, float reach) con
 // a depth-first recursion would: the start piece, then each closed
 // neighbour followed by everything reached through it.
 int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
+  // In a set that was empty, every member came from this walk and was marked
+  // as it came, so a piece not yet visited cannot be a member: the search of
+  // AddIfAbsent, which would make a large group's walk quadratic, is skipped.
+  const bool fresh = set.Count() == 0;
   set.AddIfAbsent(this);
   PendProcPieces* own = nullptr;
   if (!visited) visited = own = new PendProcPieces(GetOwner());
@@ -103,7 +107,10 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
     if (!piece->IsLinked(i)) continue;
     Piece* neighbour = owner->GetPiece(piece->GetNeighbour(i));
     if (!neighbour || visited->IsVisited(neighbour->GetIndex())) continue;
-    set.AddIfAbsent(neighbour);
+    if (fresh)
+      set.Add(neighbour);
+    else
+      set.AddIfAbsent(neighbour);
     visited->SetVisited(neighbour->GetIndex());
     stack.append({neighbour, 0});  // invalidates top; it is not used again
   }

@@ -71,6 +71,15 @@ class TestPieces : public QObject {
     QVERIFY(visited.IsVisited(-2) && visited.IsVisited(4));
   }
 
+  void aSetWithMembersAlreadyListsNoneTwice() {
+    Grid grid(1, 4);
+    grid.LinkChain({0, 1, 2});
+    Pieces set(&grid.puzzle);
+    set.Add(grid.Piece(2));
+    QCOMPARE(grid.Piece(0)->GetConnecteds(set), 3);
+    QCOMPARE(Grid::SetText(set), QString("2,0,1"));
+  }
+
   void aGroupOfTenThousandIsWalkedWithoutDeepRecursion() {
     // A serpentine through 100 x 100 pieces: one path, 10,000 deep.
     const int side = 100;
