@@ -65,6 +65,8 @@ void Piece::SetAnchored(bool on) {
   BoardSide::Get().RefreshMiniScore();
 }
 
+bool Puzzle::IsAnchoringOn() const { return CanAnchor() && !IsCompleted(); }
+
 float Puzzle::GetPercentLinked() const {
   const bool anchoring = CanAnchor();
   qint64 total = 0;

@@ -193,6 +193,17 @@ class TestPieceMoves : public QObject {
     QTEST(grid.puzzle.CountAnchored(), "count");
   }
 
+  void anchoringIsOnWhileTheOptionIsSetAndThePuzzleIsNotDone() {
+    Puzzle puzzle;
+    {
+      CanAnchorScope option(false);
+      QVERIFY(!puzzle.IsAnchoringOn());
+    }
+    QVERIFY(puzzle.IsAnchoringOn());
+    puzzle.state |= PuzHeader::StCompleted;
+    QVERIFY(!puzzle.IsAnchoringOn());
+  }
+
   void progressOfAPuzzleWithoutPieces() {
     CanAnchorScope option(true);
     Puzzle empty;
