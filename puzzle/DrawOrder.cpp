@@ -53,7 +53,8 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
   members.reserve(set->Count());
   for (int i = 0; i < set->Count(); ++i) {
     Piece* member = set->GetPiece(i);
-    if (!member || member->orderSlot < 0 || member->orderSlot >= n || freed[member->orderSlot]) continue;
+    if (!member || member->orderSlot < 0 || member->orderSlot >= n || freed[member->orderSlot])
+      continue;
     freed[member->orderSlot] = true;
     members.append(member);
   }
@@ -81,7 +82,8 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
     Piece* piece = puzzle->GetPiece(puzzle->order.At(old));
     const int now = fresh.size();
     // A piece that went further back may now lie under the moved block.
-    if (piece->GetRect().Intersects(before) && piece->orderSlot < now) dirty.Unite(piece->GetRect());
+    if (piece->GetRect().Intersects(before) && piece->orderSlot < now)
+      dirty.Unite(piece->GetRect());
     piece->orderSlot = now;
     piece->ClearCoverCache();
     fresh.append(piece->index);

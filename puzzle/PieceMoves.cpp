@@ -41,7 +41,8 @@ Point Piece::GetHomePos() const {
   BoardSide& board = BoardSide::Get();
   const Point area = board.PuzzleAreaTopLeft();
   const double margin = 2.0 * double(board.ScaleFactor());
-  return Point(int(std::lround(area.x + margin + homeRect.x)), int(std::lround(area.y + margin + homeRect.y)));
+  return Point(int(std::lround(area.x + margin + homeRect.x)),
+               int(std::lround(area.y + margin + homeRect.y)));
 }
 
 bool Piece::IsNearHome(const Point& offset) const {

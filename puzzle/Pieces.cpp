@@ -4,7 +4,8 @@
 
 #include "puzzle/Puzzle.h"
 
-PendProcPieces::PendProcPieces(const Puzzle* puzzle) : PendProcPieces(puzzle ? puzzle->CountPieces() : 0) {}
+PendProcPieces::PendProcPieces(const Puzzle* puzzle)
+    : PendProcPieces(puzzle ? puzzle->CountPieces() : 0) {}
 
 PendProcPieces::PendProcPieces(int count) : marks(qMax(count, 0), quint8(0)) {}
 
@@ -25,7 +26,9 @@ Pieces::Pieces(Puzzle* owner, Piece* start, PendProcPieces* visited) : Object(),
 
 Pieces::~Pieces() { indices.RemoveAll(); }
 
-Piece* Pieces::GetPiece(int position) const { return owner ? owner->GetPiece(GetIndex(position)) : nullptr; }
+Piece* Pieces::GetPiece(int position) const {
+  return owner ? owner->GetPiece(GetIndex(position)) : nullptr;
+}
 
 int Pieces::IndexOf(const Piece* piece) const {
   if (!piece) return -1;
@@ -60,7 +63,8 @@ int Pieces::NearestTo(const PointF& point, float scale, float reach) const {
     const float h = r.height * scale;
     const float left = centre.x - w / 2.0f;
     const float top = centre.y - h / 2.0f;
-    const bool inside = point.x >= left && point.x <= left + w && point.y >= top && point.y <= top + h;
+    const bool inside =
+        point.x >= left && point.x <= left + w && point.y >= top && point.y <= top + h;
     const float distance = std::hypot(point.x - centre.x, point.y - centre.y);
     if (!inside && !(distance < reach)) continue;
     if (distance < best) {
@@ -128,7 +132,8 @@ bool Piece::CoversOthers() {
   bool covers = false;
   for (int slot = group.HighestSlot() + 1; slot < puzzle->CountPieces() && !covers; ++slot) {
     Piece* below = puzzle->GetPieceInOrder(slot);
-    if (!below || visited.IsVisited(below->index) || below->window != where || !below->IsVisible()) continue;
+    if (!below || visited.IsVisited(below->index) || below->window != where || !below->IsVisible())
+      continue;
     if (!below->GetRotatedCellRect().Intersects(bounds)) continue;
     Pieces lower(puzzle, below, &visited);
     double area = 0;
@@ -162,7 +167,8 @@ Piece* Piece::GetPieceAtOffset(int rowOffset, int columnOffset) const {
   const int row = GetRow() + rowOffset;
   const int column = GetCol() + columnOffset;
   // Outside the grid there is no piece, rather than one of another row.
-  if (row < 0 || row >= owner->GetRows(-1) || column < 0 || column >= owner->GetCols(-1)) return nullptr;
+  if (row < 0 || row >= owner->GetRows(-1) || column < 0 || column >= owner->GetCols(-1))
+    return nullptr;
   return owner->GetPiece(owner->IndexAt(row, column));
 }
 

@@ -73,13 +73,18 @@ class Grid {
   // Empty when every index is in the order once and each piece's slot
   // names its place there; otherwise what is wrong.
   QString InvariantFault() const {
-    if (puzzle.order.Count() != Count()) return QString("order has %1 slots for %2 pieces").arg(puzzle.order.Count()).arg(Count());
+    if (puzzle.order.Count() != Count())
+      return QString("order has %1 slots for %2 pieces").arg(puzzle.order.Count()).arg(Count());
     QVector<int> seen(Count(), 0);
     for (int k = 0; k < Count(); ++k) {
       const IdxPiece index = puzzle.order.At(k);
       if (index < 0 || index >= Count()) return QString("slot %1 names %2").arg(k).arg(index);
       if (++seen[index] > 1) return QString("piece %1 twice").arg(index);
-      if (Piece(index)->orderSlot != k) return QString("piece %1 at slot %2 keeps slot %3").arg(index).arg(k).arg(Piece(index)->orderSlot);
+      if (Piece(index)->orderSlot != k)
+        return QString("piece %1 at slot %2 keeps slot %3")
+            .arg(index)
+            .arg(k)
+            .arg(Piece(index)->orderSlot);
     }
     return QString();
   }
