@@ -103,6 +103,7 @@ class Image {
   int Format() const { return geom.channels; }
   int BytesPerPixel() const { return geom.BytesPerPixel(); }
   ::Size Size() const { return ::Size(geom.width, geom.height); }
+  ::SizeF SizeF() const { return ::SizeF(float(geom.width), float(geom.height)); }
   Rect GetRect() const { return Rect(0, 0, geom.width, geom.height); }
   const ImgGeometry& Geometry() const { return geom; }
   // No bounds check: callers keep x and y inside the image.

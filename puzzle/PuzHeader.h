@@ -141,6 +141,11 @@ class PuzHeader {
   bool IsGift() const { return (kind & KindGift) != 0; }
   bool IsInPack() const;
   void SetModified(bool on);
+  // Closes the puzzle file and the saved-game file where they are open.
+  void CloseFiles();
+  // The game start marks a game ready for the automatic save.
+  void SetAutosaveReady(bool on) { autosaveReady = on ? quint8(autosaveReady | 1) : quint8(autosaveReady & ~1); }
+  bool IsAutosaveReady() const { return (autosaveReady & 1) != 0; }
 
   int GetLevelIndex() const { return level.levelIndex; }
   // Level -1 is the current level index; a level outside 0..5 gives 0.
@@ -233,6 +238,7 @@ class PuzHeader {
   quint32 state = 0;
   bool scoreOptOut = false;
   bool mystery = false;
+  quint8 autosaveReady = 0;
   DateTime createdOn;
   PuzLevel level;
   qint32 fileShape = 0;

@@ -13,6 +13,7 @@
 #include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
+#include "puzzle/Pieces.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ Error (*Puzzle::headerLoader)(PuzHeader& header, const String& path) = nullptr;
 Puzzle::Puzzle()
     : PuzHeader(String()), Object(), background(WinId(WinId::kMainBoard), Bkg::KeyNoPuzzle), busyCursor(500, false) {
   pieces.SetOwnsItems(true);
+  highlight = std::make_unique<Pieces>(this);
   owner = this;
   ScoreRecord::SetClosedLinksAt(ClosedLinksAt);
 }
@@ -113,6 +115,8 @@ void Puzzle::Close(bool full) {
   colourCopy.reset();
   buildingImage.reset();
   boardFont.reset();
+  // A set names pieces by index; none may outlive the pieces it names.
+  highlight = std::make_unique<Pieces>(this);
   pieces.Clear();
   order.RemoveAll();
   if (DeskWindows* desk = DeskWindows::Current()) desk->trays.Clear();

@@ -151,6 +151,9 @@ class Puzzle : public PuzHeader, public Object {
   // Copies the user's value of each game option into the puzzle's own.
   void AdoptUserOptions();
 
+  // The pieces linked by the last drop, waiting to be highlighted.
+  Pieces& HighlightSet() { return *highlight; }
+
   // --- Members ---
   RandomGen random;
   qint32 seed = 0;
@@ -171,6 +174,7 @@ class Puzzle : public PuzHeader, public Object {
   PieceFilter filter;
   // The dragged group while one is held; the board side frees it.
   KwSprite* sprite = nullptr;
+  std::unique_ptr<Pieces> highlight;
   // Game start, the border finished with the border filter on, completion,
   // and two more the start and the saved-game writer set.
   std::array<TimeMark, 5> marks;

@@ -92,3 +92,8 @@ Error Puzzle::RenameSavedGame(const String& newTitle, const String& newPlayer, c
 void Puzzle::AdoptUserOptions() {
   if (UserOptions* user = UserOptions::Current()) gameOptions.CopyFrom(*user);
 }
+
+void PuzHeader::CloseFiles() {
+  if (puzzleReader.IsOpen()) puzzleReader.close();
+  if (savedFile.IsOpen()) savedFile.close();
+}

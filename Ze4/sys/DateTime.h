@@ -21,6 +21,10 @@ class DateTime : public Stringable, public QDateTime {
     return *this;
   }
 
+  void SetDateTime(const QDate& date, const QTime& time) {
+    setDate(date);
+    setTime(time);
+  }
   void SetNow();
 
   // The format is a Qt date-time pattern, used as it is.

@@ -60,6 +60,8 @@ class Error {
   bool Check();
   Error& MarkSeen();
   bool IsCode(IdNum code) const { return d ? d->code == code : code.Is(0); }
+  // Code 353: the user cancelled.
+  bool IsCancelled() const { return IsCode(ErrorData::CancelledCode); }
   // The user's message; ask IsOk first, a record of code 0 still has one.
   String Text() const;
   String Detail() const { return d ? d->detail : String(); }

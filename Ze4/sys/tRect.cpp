@@ -298,3 +298,29 @@ RectF RectF::United(const tRect<float>& a, const tRect<float>& b) {
 int RectF::Area() const { return FloatToInt(std::fabs(width * height)); }
 
 RectF RectF::Scaled(float f) const { return *this * f; }
+
+Rect Rect::TurnAbout(const tPoint<int>& centre, const Angle& angle) const {
+  const PointF c(float(centre.x), float(centre.y));
+  const PointF a = RotateAround(PointF(float(x), float(y)), c, angle);
+  const PointF b = RotateAround(PointF(float(Right()), float(Bottom())), c, angle);
+  Rect turned;
+  turned.SetCorners(Point(int(std::lround(a.x)), int(std::lround(a.y))),
+                    Point(int(std::lround(b.x)), int(std::lround(b.y))));
+  if (turned.width < 0) {
+    turned.width = -turned.width;
+    turned.x = turned.x - turned.width + 1;
+  }
+  if (turned.height < 0) {
+    turned.height = -turned.height;
+    turned.y = turned.y - turned.height + 1;
+  }
+  return turned;
+}
+
+Rect& Rect::Scale(float factor) {
+  x = int(std::lround(x * factor));
+  y = int(std::lround(y * factor));
+  width = int(std::lround(width * factor));
+  height = int(std::lround(height * factor));
+  return *this;
+}

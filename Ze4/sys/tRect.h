@@ -156,6 +156,11 @@ class Rect : public tRect<int> {
   // bounds; one larger than the bounds ends at their top-left corner.
   void FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect);
   bool ContainsPoint(const tPoint<float>& p) const;
+  // The rectangle spanned by the top-left and bottom-right corners turned
+  // about the centre, each rounded to a whole pixel, made positive again.
+  Rect TurnAbout(const tPoint<int>& centre, const Angle& angle) const;
+  // x, y, width and height each times the factor, rounded.
+  Rect& Scale(float factor);
   operator QRect() const { return QRect(x, y, width, height); }
   QRect ToQRect() const { return QRect(x, y, width, height); }
   QRectF ToQRectF() const { return QRectF(x, y, width, height); }

@@ -7,6 +7,8 @@
 //   gridtest::GridPuzzle puzzle(3, 3);         // cells of 40 x 30 pixels
 //   Piece* centre = puzzle.GetPiece(4);
 
+#include <QtCore/QString>
+#include <QtCore/QStringList>
 #include <memory>
 
 #include "image/Image.h"
@@ -30,6 +32,22 @@ class GridPuzzle : public Puzzle {
     status = CreatePieces();
     status.MarkSeen();
     for (int i = 0; i < CountPieces(); ++i) GetPiece(i)->BuildOutline(level.shape, 0).MarkSeen();
+  }
+
+  // The drawing order, slot 0 first, as "i,j,...".
+  QString OrderText() const {
+    QStringList list;
+    for (int k = 0; k < order.Count(); ++k) list << QString::number(order.At(k));
+    return list.join(',');
+  }
+  // Every piece is named once in the order, at its own slot.
+  bool OrderHolds() const {
+    if (order.Count() != CountPieces()) return false;
+    for (int k = 0; k < order.Count(); ++k) {
+      const Piece* piece = GetPiece(order.At(k));
+      if (!piece || piece->orderSlot != k) return false;
+    }
+    return true;
   }
 
   // The outcome of CreatePieces.

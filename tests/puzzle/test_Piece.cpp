@@ -17,11 +17,6 @@ QString Neighbours(const Piece& piece) {
   return list.join(',');
 }
 
-QString OrderText(const Puzzle& puzzle) {
-  QStringList list;
-  for (int k = 0; k < puzzle.order.Count(); ++k) list << QString::number(puzzle.order.At(k));
-  return list.join(',');
-}
 
 }  // namespace
 
@@ -33,7 +28,7 @@ class TestPiece : public QObject {
     puztest::Texts texts;
     Puzzle puzzle;
     for (int i = 0; i < 4; ++i) puzzle.pieces.Add(new GridPiece(&puzzle, i));
-    QCOMPARE(OrderText(puzzle), QString("0,1,2,3"));
+    QCOMPARE(static_cast<const QVector<IdxPiece>&>(puzzle.order), QVector<IdxPiece>({0, 1, 2, 3}));
     const Piece& piece = *puzzle.GetPiece(2);
     QCOMPARE(piece.window, WinId(WinId::kMainBoard));
     QCOMPARE(piece.rotation, 0);
@@ -112,7 +107,7 @@ class TestPiece : public QObject {
     puzzle.rows[0] = 3;
     QVERIFY(puzzle.CreatePieces().Check());
     QCOMPARE(puzzle.CountPieces(), 6);
-    QCOMPARE(OrderText(puzzle), QString("0,1,2,3,4,5"));
+    QCOMPARE(puzzle.OrderText(), QString("0,1,2,3,4,5"));
   }
 
   void gridSide_data() {

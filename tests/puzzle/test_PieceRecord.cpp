@@ -31,20 +31,7 @@ QString Fields(const Piece& p) {
       .arg(p.flags, 0, 16);
 }
 
-QString OrderText(const Puzzle& puzzle) {
-  QStringList list;
-  for (int k = 0; k < puzzle.order.Count(); ++k) list << QString::number(puzzle.order.At(k));
-  return list.join(',');
-}
 
-bool OrderHolds(const Puzzle& puzzle) {
-  if (puzzle.order.Count() != puzzle.CountPieces()) return false;
-  for (int k = 0; k < puzzle.order.Count(); ++k) {
-    const Piece* piece = puzzle.GetPiece(puzzle.order.At(k));
-    if (!piece || piece->orderSlot != k) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -97,7 +84,7 @@ class TestPieceRecord : public QObject {
     QVERIFY(Piece::ReadStates(puzzle, bytes, 3, 207).Check());
     QCOMPARE(puzzle.GetPiece(0)->GetPos(), Point(5, 6));
     QCOMPARE(puzzle.GetPiece(1)->GetPos(), Point(7, 8));
-    QCOMPARE(OrderText(puzzle), QString("0,1"));
+    QCOMPARE(puzzle.OrderText(), QString("0,1"));
   }
 
   void windowsThatDoNotExistPutThePieceOnTheBoard_data() {
@@ -212,15 +199,15 @@ class TestPieceRecord : public QObject {
       bytes.append(QByteArray::fromHex("0000ff00"));
     }
     QVERIFY(Piece::ReadStates(puzzle, bytes, 0, 207).Check());
-    QVERIFY(OrderHolds(puzzle));
-    QTEST(OrderText(puzzle), "order");
+    QVERIFY(puzzle.OrderHolds());
+    QTEST(puzzle.OrderText(), "order");
   }
 
   void olderVersionsKeepTheBuiltOrder() {
     puztest::Texts texts;
     gridtest::GridPuzzle puzzle(2, 2);
     QVERIFY(Piece::ReadStates(puzzle, ByteArray(QByteArray(4 * 11, '\0')), 0, 203).Check());
-    QCOMPARE(OrderText(puzzle), QString("0,1,2,3"));
+    QCOMPARE(puzzle.OrderText(), QString("0,1,2,3"));
   }
 
   void aDraggedPieceIsSavedWhereTheSpriteHoldsIt() {
@@ -263,7 +250,7 @@ class TestPieceRecord : public QObject {
     gridtest::GridPuzzle second(3, 4);
     QVERIFY(Piece::ReadStates(second, bytes, 0, 207).Check());
     for (int i = 0; i < first.CountPieces(); ++i) QCOMPARE(Fields(*second.GetPiece(i)), Fields(*first.GetPiece(i)));
-    QCOMPARE(OrderText(second), OrderText(first));
+    QCOMPARE(second.OrderText(), first.OrderText());
     QCOMPARE(sink.Tray(2)->count, 8);
   }
 };

@@ -35,6 +35,18 @@ void MakeGrid(Puzzle& puzzle, int columns, int rows) {
   QVERIFY(puzzle.CreatePieces().Check());
 }
 
+// A game of 2 x 2 pieces under way, with the group of piece 0 held.
+struct HeldGame {
+  HeldGame() {
+    MakeGrid(puzzle, 2, 2);
+    puzzle.sprite = sink.FakeSprite();
+    puzzle.GetPiece(0)->SetFlag(Piece::kDragged, true);
+  }
+  puztest::Texts texts;
+  boardtest::BoardSink sink;
+  puztest::TestPuzzle puzzle;
+};
+
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -68,11 +80,8 @@ class TestPuzzleObject : public QObject {
   }
   void closeRunsItsStepsInOrder() {
     QFETCH(bool, full);
-    puztest::Texts texts;
-    boardtest::BoardSink sink;
-    puztest::TestPuzzle puzzle;
-    MakeGrid(puzzle, 3, 2);
-    puzzle.sprite = sink.FakeSprite();
+    HeldGame game;
+    auto& [texts, sink, puzzle] = game;
     puzzle.colourWorker = sink.FakeColourWorker();
     texts.App().giftPlayer = 1;
     sink.Clear();
@@ -142,12 +151,8 @@ class TestPuzzleObject : public QObject {
   }
 
   void closeWhileAGroupIsHeldFreesItsSprite() {
-    puztest::Texts texts;
-    boardtest::BoardSink sink;
-    puztest::TestPuzzle puzzle;
-    MakeGrid(puzzle, 2, 2);
-    puzzle.sprite = sink.FakeSprite();
-    puzzle.GetPiece(0)->SetFlag(Piece::kDragged, true);
+    HeldGame game;
+    auto& [texts, sink, puzzle] = game;
     puzzle.Close(true);
     QVERIFY(!puzzle.sprite);
     QCOMPARE(sink.CountOf("FreeSprite"), 1);
@@ -158,11 +163,8 @@ class TestPuzzleObject : public QObject {
   }
 
   void closeWhileTerminatingLeavesTheDeskAlone() {
-    puztest::Texts texts;
-    boardtest::BoardSink sink;
-    puztest::TestPuzzle puzzle;
-    MakeGrid(puzzle, 2, 2);
-    puzzle.sprite = sink.FakeSprite();
+    HeldGame game;
+    auto& [texts, sink, puzzle] = game;
     texts.App().SetTerminating(true);
     puzzle.Close(false);
     texts.App().SetTerminating(false);
