@@ -1,7 +1,7 @@
 #pragma once
-// Small puzzles for the tests of groups, the drawing order and moves: a grid
-// of rows x columns stand-in pieces, each laid on the board at its solution
-// place, with links closed as a test asks.
+// Small puzzles for the tests of groups, the drawing order and moves: the
+// grid test puzzle with each piece laid on the board at its cell, and links
+// closed as a test asks.
 //
 //   piecestest::Grid grid(2, 5);          // 10 pieces of 40 x 30
 //   grid.Link(2, 3);
@@ -16,22 +16,17 @@
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "tests/puzzle/GridPuzzleKit.h"
 
 namespace piecestest {
 
 class Grid {
  public:
-  Grid(int rows, int columns, int cellWidth = 40, int cellHeight = 30) {
-    puzzle.rows[0] = rows;
-    puzzle.cols[0] = columns;
-    puzzle.level.levelIndex = 0;
-    // Neighbours clockwise from the top: above, right, below, left.
-    puzzle.CreatePieces().Check();
+  Grid(int rows, int columns, int cellWidth = 40, int cellHeight = 30)
+      : puzzle(rows, columns, cellWidth, cellHeight) {
+    puzzle.status.Check();
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
       ::Piece* piece = Piece(i);
-      const int row = i / columns;
-      const int column = i % columns;
-      piece->cellRect = Rect(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
       piece->homeRect = piece->cellRect;
       piece->rect = piece->cellRect;
     }
@@ -58,12 +53,7 @@ class Grid {
     }
   }
 
-  // The drawing order, slot 0 first, as "i,j,...".
-  QString OrderText() const {
-    QStringList parts;
-    for (int k = 0; k < puzzle.order.Count(); ++k) parts << QString::number(puzzle.order.At(k));
-    return parts.join(',');
-  }
+  QString OrderText() const { return puzzle.OrderText(); }
   // The members of a set in its order.
   static QString SetText(const Pieces& set) {
     QStringList parts;
@@ -71,7 +61,7 @@ class Grid {
     return parts.join(',');
   }
   // Empty when every index is in the order once and each piece's slot
-  // names its place there; otherwise what is wrong.
+  // names its place there; otherwise what is wrong, for the message.
   QString InvariantFault() const {
     if (puzzle.order.Count() != Count())
       return QString("order has %1 slots for %2 pieces").arg(puzzle.order.Count()).arg(Count());
@@ -89,7 +79,8 @@ class Grid {
     return QString();
   }
 
-  Puzzle puzzle;
+  // Neighbours clockwise from the top: above, right, below, left.
+  gridtest::GridPuzzle puzzle;
 };
 
 }  // namespace piecestest
