@@ -44,6 +44,11 @@ class Grid {
     pa->linkMask = qint16(pa->linkMask | (1 << pa->IndexOfNeighbour(pb)));
     pb->linkMask = qint16(pb->linkMask | (1 << pb->IndexOfNeighbour(pa)));
   }
+  // Closes the links given as "a-b a-b ...".
+  void LinkPairs(const QString& pairs) {
+    for (const QString& pair : pairs.split(' ', Qt::SkipEmptyParts))
+      Link(pair.section('-', 0, 0).toInt(), pair.section('-', 1, 1).toInt());
+  }
   // Links each piece of the chain to the next.
   void LinkChain(std::initializer_list<int> chain) {
     const int* previous = nullptr;

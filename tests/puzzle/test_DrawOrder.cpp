@@ -76,8 +76,7 @@ class TestDrawOrder : public QObject {
     QFETCH(QString, orders);
     boardtest::BoardSink sink;
     Grid grid(1, 10);
-    for (const QString& pair : links.split(' ', Qt::SkipEmptyParts))
-      grid.Link(pair.section('-', 0, 0).toInt(), pair.section('-', 1, 1).toInt());
+    grid.LinkPairs(links);
     const QStringList steps = moves.split(';');
     const QStringList expected = orders.split(';');
     QCOMPARE(steps.size(), expected.size());

@@ -10,14 +10,6 @@ using piecestest::Grid;
 
 namespace {
 
-// Links given as "a-b a-b ...".
-void LinkAll(Grid& grid, const QString& links) {
-  for (const QString& pair : links.split(' ', Qt::SkipEmptyParts)) {
-    const QStringList ends = pair.split('-');
-    grid.Link(ends.at(0).toInt(), ends.at(1).toInt());
-  }
-}
-
 // Runs the work on a thread whose stack is far too small for a recursion
 // as deep as the group is large.
 class SmallStackThread : public QThread {
@@ -56,7 +48,7 @@ class TestPieces : public QObject {
     QFETCH(QString, links);
     QFETCH(int, start);
     Grid grid(rows, columns);
-    LinkAll(grid, links);
+    grid.LinkPairs(links);
     Pieces group(&grid.puzzle, grid.Piece(start));
     QTEST(Grid::SetText(group), "members");
   }
@@ -242,7 +234,7 @@ class TestPieces : public QObject {
     QFETCH(int, columns);
     QFETCH(QString, links);
     Grid grid(rows, columns);
-    LinkAll(grid, links);
+    grid.LinkPairs(links);
     QTEST(grid.puzzle.CountBorderPieces(), "borderPieces");
     QTEST(grid.puzzle.IsFrameDone(), "done");
   }
