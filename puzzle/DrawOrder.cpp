@@ -4,6 +4,7 @@
 
 #include <QtCore/QVector>
 
+#include "puzzle/Invalidater.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -52,7 +53,8 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
   members.reserve(set->Count());
   for (int i = 0; i < set->Count(); ++i) {
     Piece* member = set->GetPiece(i);
-    if (!member || member->orderSlot < 0 || member->orderSlot >= n || freed[member->orderSlot]) continue;
+    if (!member || member->orderSlot < 0 || member->orderSlot >= n || freed[member->orderSlot])
+      continue;
     freed[member->orderSlot] = true;
     members.append(member);
   }
@@ -80,7 +82,8 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
     Piece* piece = puzzle->GetPiece(puzzle->order.At(old));
     const int now = fresh.size();
     // A piece that went further back may now lie under the moved block.
-    if (piece->GetRect().Intersects(before) && piece->orderSlot < now) dirty.Unite(piece->GetRect());
+    if (piece->GetRect().Intersects(before) && piece->orderSlot < now)
+      dirty.Unite(piece->GetRect());
     piece->orderSlot = now;
     piece->ClearCoverCache();
     fresh.append(piece->index);
@@ -88,5 +91,5 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
   for (int k = 0; k < n; ++k) puzzle->order.At(k) = fresh.at(k);
   delete own;
 
-  if (!dirty.IsNull()) InvalidateInWindow(dirty);
+  if (!dirty.IsNull()) Invalidater().SetPiece(this).SetRect(dirty);
 }

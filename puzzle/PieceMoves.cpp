@@ -22,7 +22,7 @@ bool CanAnchor() {
 void Piece::MoveTo(const PosInWin& position, bool quiet) {
   if (rect.x == position.point.x && rect.y == position.point.y && window == position.id) return;
   ReleaseAnchoredImage();
-  flags &= ~quint16(kCoversOthers | kPlaceCache);
+  SetFlag(kCoversOthers | kPlaceCache, false);
 
   // Only a change of window touches the tray counts: moves inside one tray,
   // or between the board and a mirror board, leave them alone.
@@ -41,7 +41,8 @@ Point Piece::GetHomePos() const {
   BoardSide& board = BoardSide::Get();
   const Point area = board.PuzzleAreaTopLeft();
   const double margin = 2.0 * double(board.ScaleFactor());
-  return Point(int(std::lround(area.x + margin + homeRect.x)), int(std::lround(area.y + margin + homeRect.y)));
+  return Point(int(std::lround(area.x + margin + homeRect.x)),
+               int(std::lround(area.y + margin + homeRect.y)));
 }
 
 bool Piece::IsNearHome(const Point& offset) const {
@@ -64,6 +65,8 @@ void Piece::SetAnchored(bool on) {
   if (on) MoveInOrder(owner->CountPieces() - 1, nullptr);
   BoardSide::Get().RefreshMiniScore();
 }
+
+bool Puzzle::IsAnchoringOn() const { return CanAnchor() && !IsCompleted(); }
 
 float Puzzle::GetPercentLinked() const {
   const bool anchoring = CanAnchor();

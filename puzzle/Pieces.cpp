@@ -4,7 +4,8 @@
 
 #include "puzzle/Puzzle.h"
 
-PendProcPieces::PendProcPieces(const Puzzle* puzzle) : PendProcPieces(puzzle ? puzzle->CountPieces() : 0) {}
+PendProcPieces::PendProcPieces(const Puzzle* puzzle)
+    : PendProcPieces(puzzle ? puzzle->CountPieces() : 0) {}
 
 PendProcPieces::PendProcPieces(int count) : marks(qMax(count, 0), quint8(0)) {}
 
@@ -26,8 +27,7 @@ Pieces::Pieces(Puzzle* owner, Piece* start, PendProcPieces* visited) : Object(),
 Pieces::~Pieces() { indices.RemoveAll(); }
 
 Piece* Pieces::GetPiece(int position) const {
-  if (!owner || position < 0 || position >= indices.Count()) return nullptr;
-  return owner->GetPiece(indices.At(position));
+  return owner ? owner->GetPiece(GetIndex(position)) : nullptr;
 }
 
 int Pieces::IndexOf(const Piece* piece) const {
@@ -63,7 +63,8 @@ int Pieces::NearestTo(const PointF& point, float scale, float reach) const {
     const float h = r.height * scale;
     const float left = centre.x - w / 2.0f;
     const float top = centre.y - h / 2.0f;
-    const bool inside = point.x >= left && point.x <= left + w && point.y >= top && point.y <= top + h;
+    const bool inside =
+        point.x >= left && point.x <= left + w && point.y >= top && point.y <= top + h;
     const float distance = std::hypot(point.x - centre.x, point.y - centre.y);
     if (!inside && !(distance < reach)) continue;
     if (distance < best) {
@@ -84,6 +85,10 @@ Piece* Pieces::PieceNearestTo(const PointF& point, float scale, float reach) con
 // a depth-first recursion would: the start piece, then each closed
 // neighbour followed by everything reached through it.
 int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
+  // In a set that was empty, every member came from this walk and was marked
+  // as it came, so a piece not yet visited cannot be a member: the search of
+  // AddIfAbsent, which would make a large group's walk quadratic, is skipped.
+  const bool fresh = set.Count() == 0;
   set.AddIfAbsent(this);
   PendProcPieces* own = nullptr;
   if (!visited) visited = own = new PendProcPieces(GetOwner());
@@ -106,7 +111,10 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
     if (!piece->IsLinked(i)) continue;
     Piece* neighbour = owner->GetPiece(piece->GetNeighbour(i));
     if (!neighbour || visited->IsVisited(neighbour->GetIndex())) continue;
-    set.AddIfAbsent(neighbour);
+    if (fresh)
+      set.Add(neighbour);
+    else
+      set.AddIfAbsent(neighbour);
     visited->SetVisited(neighbour->GetIndex());
     stack.append({neighbour, 0});  // invalidates top; it is not used again
   }
@@ -115,7 +123,7 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
 }
 
 bool Piece::CoversOthers() {
-  if (flags & kCoversOthers) return true;
+  if (HasFlag(kCoversOthers)) return true;
   Puzzle* puzzle = owner;
   Pieces group(puzzle, this);
   const Rect bounds = group.Bounds();
@@ -124,7 +132,8 @@ bool Piece::CoversOthers() {
   bool covers = false;
   for (int slot = group.HighestSlot() + 1; slot < puzzle->CountPieces() && !covers; ++slot) {
     Piece* below = puzzle->GetPieceInOrder(slot);
-    if (!below || visited.IsVisited(below->index) || below->window != where || !below->IsVisible()) continue;
+    if (!below || visited.IsVisited(below->index) || below->window != where || !below->IsVisible())
+      continue;
     if (!below->GetRotatedCellRect().Intersects(bounds)) continue;
     Pieces lower(puzzle, below, &visited);
     double area = 0;
@@ -139,42 +148,27 @@ bool Piece::CoversOthers() {
     }
     covers = float(overlap) >= 0.8f * float(area);
   }
-  for (int i = 0; i < group.Count(); ++i) {
-    Piece* member = group.GetPiece(i);
-    if (covers)
-      member->flags |= kCoversOthers;
-    else
-      member->flags &= ~quint16(kCoversOthers);
-  }
+  for (int i = 0; i < group.Count(); ++i) group.GetPiece(i)->SetFlag(kCoversOthers, covers);
   return covers;
 }
 
-bool Piece::IsBorderPiece() const {
-  const int columns = owner->GetCols(-1);
-  const int rows = owner->GetRows(-1);
-  if (columns <= 0 || rows <= 0) return false;
-  const int row = index / columns;
-  const int column = index % columns;
-  return row == 0 || column == 0 || row == rows - 1 || column == columns - 1;
-}
+bool Piece::IsBorderPiece() const { return CountBorderSides() > 0; }
 
 int Piece::CountBorderSides() const {
-  const int columns = owner->GetCols(-1);
   const int rows = owner->GetRows(-1);
-  if (columns <= 0 || rows <= 0) return 0;
-  const int row = index / columns;
-  const int column = index % columns;
+  const int columns = owner->GetCols(-1);
+  if (rows <= 0 || columns <= 0) return 0;
+  const int row = GetRow();
+  const int column = GetCol();
   return int(column == columns - 1) + int(column == 0) + int(row == 0) + int(row == rows - 1);
 }
 
 Piece* Piece::GetPieceAtOffset(int rowOffset, int columnOffset) const {
-  const int columns = owner->GetCols(-1);
-  const int rows = owner->GetRows(-1);
-  if (columns <= 0 || rows <= 0) return nullptr;
-  const int row = index / columns + rowOffset;
-  const int column = index % columns + columnOffset;
+  const int row = GetRow() + rowOffset;
+  const int column = GetCol() + columnOffset;
   // Outside the grid there is no piece, rather than one of another row.
-  if (row < 0 || row >= rows || column < 0 || column >= columns) return nullptr;
+  if (row < 0 || row >= owner->GetRows(-1) || column < 0 || column >= owner->GetCols(-1))
+    return nullptr;
   return owner->GetPiece(owner->IndexAt(row, column));
 }
 

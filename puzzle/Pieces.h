@@ -43,7 +43,10 @@ class Pieces : public Object {
   int Count() const { return indices.Count(); }
   // The member at a position, looked up in the owner's list of all pieces.
   Piece* GetPiece(int position) const;
-  IdxPiece GetIndex(int position) const { return indices.At(position); }
+  // The stored index; -2 (no piece) for a position outside the set.
+  IdxPiece GetIndex(int position) const {
+    return position >= 0 && position < indices.Count() ? indices.At(position) : IdxPiece(-2);
+  }
   // The first position of the piece, -1 when it is not a member.
   int IndexOf(const Piece* piece) const;
   bool Contains(const Piece* piece) const { return piece && IndexOf(piece) >= 0; }

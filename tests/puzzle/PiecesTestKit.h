@@ -1,7 +1,7 @@
 #pragma once
-// Small puzzles for the tests of groups, the drawing order and moves: a grid
-// of rows x columns stand-in pieces, each laid on the board at its solution
-// place, with links closed as a test asks.
+// Small puzzles for the tests of groups, the drawing order and moves: the
+// grid test puzzle with each piece laid on the board at its cell, and links
+// closed as a test asks.
 //
 //   piecestest::Grid grid(2, 5);          // 10 pieces of 40 x 30
 //   grid.Link(2, 3);
@@ -16,22 +16,17 @@
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "tests/puzzle/GridPuzzleKit.h"
 
 namespace piecestest {
 
 class Grid {
  public:
-  Grid(int rows, int columns, int cellWidth = 40, int cellHeight = 30) {
-    puzzle.rows[0] = rows;
-    puzzle.cols[0] = columns;
-    puzzle.level.levelIndex = 0;
-    // Neighbours clockwise from the top: above, right, below, left.
-    puzzle.CreatePieces().Check();
+  Grid(int rows, int columns, int cellWidth = 40, int cellHeight = 30)
+      : puzzle(rows, columns, cellWidth, cellHeight) {
+    puzzle.status.Check();
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
       ::Piece* piece = Piece(i);
-      const int row = i / columns;
-      const int column = i % columns;
-      piece->cellRect = Rect(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
       piece->homeRect = piece->cellRect;
       piece->rect = piece->cellRect;
     }
@@ -49,6 +44,11 @@ class Grid {
     pa->linkMask = qint16(pa->linkMask | (1 << pa->IndexOfNeighbour(pb)));
     pb->linkMask = qint16(pb->linkMask | (1 << pb->IndexOfNeighbour(pa)));
   }
+  // Closes the links given as "a-b a-b ...".
+  void LinkPairs(const QString& pairs) {
+    for (const QString& pair : pairs.split(' ', Qt::SkipEmptyParts))
+      Link(pair.section('-', 0, 0).toInt(), pair.section('-', 1, 1).toInt());
+  }
   // Links each piece of the chain to the next.
   void LinkChain(std::initializer_list<int> chain) {
     const int* previous = nullptr;
@@ -58,12 +58,7 @@ class Grid {
     }
   }
 
-  // The drawing order, slot 0 first, as "i,j,...".
-  QString OrderText() const {
-    QStringList parts;
-    for (int k = 0; k < puzzle.order.Count(); ++k) parts << QString::number(puzzle.order.At(k));
-    return parts.join(',');
-  }
+  QString OrderText() const { return puzzle.OrderText(); }
   // The members of a set in its order.
   static QString SetText(const Pieces& set) {
     QStringList parts;
@@ -71,20 +66,26 @@ class Grid {
     return parts.join(',');
   }
   // Empty when every index is in the order once and each piece's slot
-  // names its place there; otherwise what is wrong.
+  // names its place there; otherwise what is wrong, for the message.
   QString InvariantFault() const {
-    if (puzzle.order.Count() != Count()) return QString("order has %1 slots for %2 pieces").arg(puzzle.order.Count()).arg(Count());
+    if (puzzle.order.Count() != Count())
+      return QString("order has %1 slots for %2 pieces").arg(puzzle.order.Count()).arg(Count());
     QVector<int> seen(Count(), 0);
     for (int k = 0; k < Count(); ++k) {
       const IdxPiece index = puzzle.order.At(k);
       if (index < 0 || index >= Count()) return QString("slot %1 names %2").arg(k).arg(index);
       if (++seen[index] > 1) return QString("piece %1 twice").arg(index);
-      if (Piece(index)->orderSlot != k) return QString("piece %1 at slot %2 keeps slot %3").arg(index).arg(k).arg(Piece(index)->orderSlot);
+      if (Piece(index)->orderSlot != k)
+        return QString("piece %1 at slot %2 keeps slot %3")
+            .arg(index)
+            .arg(k)
+            .arg(Piece(index)->orderSlot);
     }
     return QString();
   }
 
-  Puzzle puzzle;
+  // Neighbours clockwise from the top: above, right, below, left.
+  gridtest::GridPuzzle puzzle;
 };
 
 }  // namespace piecestest

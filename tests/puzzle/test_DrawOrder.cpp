@@ -28,24 +28,43 @@ class TestDrawOrder : public QObject {
     QTest::addColumn<QString>("links");
     QTest::addColumn<QString>("moves");
     QTest::addColumn<QString>("orders");
-    QTest::newRow("to its own slot: nothing") << "" << "5>5" << "0,1,2,3,4,5,6,7,8,9";
-    QTest::newRow("one piece to the front") << "" << "6>0" << "6,0,1,2,3,4,5,7,8,9";
-    QTest::newRow("one piece to the back") << "" << "2>9" << "0,1,3,4,5,6,7,8,9,2";
-    QTest::newRow("a slot past the end is the last") << "" << "0>15" << "1,2,3,4,5,6,7,8,9,0";
-    QTest::newRow("one piece into the middle, forward") << "" << "8>3" << "0,1,2,8,3,4,5,6,7,9";
-    QTest::newRow("one piece back: before the piece that held the slot") << "" << "1>5" << "0,2,3,4,1,5,6,7,8,9";
-    QTest::newRow("a group of 3 to the front, in walk order")
-        << "4-5 5-6" << "5>0" << "5,6,4,0,1,2,3,7,8,9";
-    QTest::newRow("a group of 3 to slot 8 ends at the back")
-        << "2-3 3-4" << "2>8" << "0,1,5,6,7,8,9,2,3,4";
+    QTest::newRow("to its own slot: nothing") << ""
+                                              << "5>5"
+                                              << "0,1,2,3,4,5,6,7,8,9";
+    QTest::newRow("one piece to the front") << ""
+                                            << "6>0"
+                                            << "6,0,1,2,3,4,5,7,8,9";
+    QTest::newRow("one piece to the back") << ""
+                                           << "2>9"
+                                           << "0,1,3,4,5,6,7,8,9,2";
+    QTest::newRow("a slot past the end is the last") << ""
+                                                     << "0>15"
+                                                     << "1,2,3,4,5,6,7,8,9,0";
+    QTest::newRow("one piece into the middle, forward") << ""
+                                                        << "8>3"
+                                                        << "0,1,2,8,3,4,5,6,7,9";
+    QTest::newRow("one piece back: before the piece that held the slot") << ""
+                                                                         << "1>5"
+                                                                         << "0,2,3,4,1,5,6,7,8,9";
+    QTest::newRow("a group of 3 to the front, in walk order") << "4-5 5-6"
+                                                              << "5>0"
+                                                              << "5,6,4,0,1,2,3,7,8,9";
+    QTest::newRow("a group of 3 to slot 8 ends at the back") << "2-3 3-4"
+                                                             << "2>8"
+                                                             << "0,1,5,6,7,8,9,2,3,4";
     QTest::newRow("a group from the front goes before the piece at the slot")
-        << "0-1 1-2" << "0>5" << "3,4,0,1,2,5,6,7,8,9";
-    QTest::newRow("a given set of which one holds the slot: a swap")
-        << "" << "5>7:5,7" << "0,1,2,3,4,7,6,5,8,9";
-    QTest::newRow("a given set moves as a block in its own order")
-        << "" << "9>1:9,3,7" << "0,9,3,7,1,2,4,5,6,8";
-    QTest::newRow("a set naming a piece twice is placed once")
-        << "" << "8>0:8,8,2" << "8,2,0,1,3,4,5,6,7,9";
+        << "0-1 1-2"
+        << "0>5"
+        << "3,4,0,1,2,5,6,7,8,9";
+    QTest::newRow("a given set of which one holds the slot: a swap") << ""
+                                                                     << "5>7:5,7"
+                                                                     << "0,1,2,3,4,7,6,5,8,9";
+    QTest::newRow("a given set moves as a block in its own order") << ""
+                                                                   << "9>1:9,3,7"
+                                                                   << "0,9,3,7,1,2,4,5,6,8";
+    QTest::newRow("a set naming a piece twice is placed once") << ""
+                                                               << "8>0:8,8,2"
+                                                               << "8,2,0,1,3,4,5,6,7,9";
     QTest::newRow("a sequence") << "1-2 6-7"
                                 << "6>0;1>9;4>2;7>4:7,0;0>0"
                                 << "6,7,0,1,2,3,4,5,8,9;6,7,0,3,4,5,8,9,1,2;6,7,4,0,3,5,8,9,1,2;"
@@ -57,8 +76,7 @@ class TestDrawOrder : public QObject {
     QFETCH(QString, orders);
     boardtest::BoardSink sink;
     Grid grid(1, 10);
-    for (const QString& pair : links.split(' ', Qt::SkipEmptyParts))
-      grid.Link(pair.section('-', 0, 0).toInt(), pair.section('-', 1, 1).toInt());
+    grid.LinkPairs(links);
     const QStringList steps = moves.split(';');
     const QStringList expected = orders.split(';');
     QCOMPARE(steps.size(), expected.size());

@@ -91,6 +91,7 @@ class TestPieceMoves : public QObject {
   }
 
   void nearHome_data() {
+    QTest::addColumn<int>("width");
     QTest::addColumn<float>("scale");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
@@ -99,21 +100,32 @@ class TestPieceMoves : public QObject {
     QTest::addColumn<int>("offsetX");
     QTest::addColumn<int>("offsetY");
     QTest::addColumn<bool>("near");
-    // A piece of 100 x 80 (tolerance 11) whose home is the puzzle area's
-    // corner (10, 20) plus the margin of 2 x scale: (12, 22) at scale 1.
-    QTest::newRow("at home") << 1.f << 12 << 22 << -1 << 0 << 0 << 0 << true;
-    QTest::newRow("16 pixels away") << 1.f << 28 << 22 << -1 << 0 << 0 << 0 << true;
-    QTest::newRow("17 pixels away") << 1.f << 29 << 22 << -1 << 0 << 0 << 0 << false;
-    QTest::newRow("16.97 away counts as 16") << 1.f << 24 << 34 << -1 << 0 << 0 << 0 << true;
-    QTest::newRow("17.69 away counts as 17") << 1.f << 24 << 35 << -1 << 0 << 0 << 0 << false;
-    QTest::newRow("the offset carries it home") << 1.f << 52 << 22 << -1 << 0 << -30 << 0 << true;
-    QTest::newRow("the offset carries it away") << 1.f << 12 << 22 << -1 << 0 << 0 << 17 << false;
-    QTest::newRow("the margin's half pixel rounds away from zero") << 1.25f << 29 << 22 << -1 << 0 << 0 << 0 << true;
-    QTest::newRow("in a tray") << 1.f << 12 << 22 << 2 << 0 << 0 << 0 << false;
-    QTest::newRow("on a mirror board") << 1.f << 12 << 22 << -2 << 0 << 0 << 0 << false;
-    QTest::newRow("turned by 90") << 1.f << 12 << 22 << -1 << 90 << 0 << 0 << false;
+    // A piece of width x 80 (tolerance 11 at 100 wide) whose home is the
+    // puzzle area's corner (10, 20) plus the margin of 2 x scale: (12, 22)
+    // at scale 1.
+    QTest::newRow("at home") << 100 << 1.f << 12 << 22 << -1 << 0 << 0 << 0 << true;
+    QTest::newRow("16 pixels away") << 100 << 1.f << 28 << 22 << -1 << 0 << 0 << 0 << true;
+    QTest::newRow("17 pixels away") << 100 << 1.f << 29 << 22 << -1 << 0 << 0 << 0 << false;
+    QTest::newRow("16.97 away counts as 16") << 100 << 1.f << 24 << 34 << -1 << 0 << 0 << 0 << true;
+    QTest::newRow("17.69 away counts as 17")
+        << 100 << 1.f << 24 << 35 << -1 << 0 << 0 << 0 << false;
+    QTest::newRow("the offset carries it home")
+        << 100 << 1.f << 52 << 22 << -1 << 0 << -30 << 0 << true;
+    QTest::newRow("the offset carries it away")
+        << 100 << 1.f << 12 << 22 << -1 << 0 << 0 << 17 << false;
+    QTest::newRow("the margin's half pixel rounds away from zero")
+        << 100 << 1.25f << 29 << 22 << -1 << 0 << 0 << 0 << true;
+    // 120 wide: tolerance 12, so 18 pixels is exactly 1.5 times it.
+    QTest::newRow("at 1.5 times the tolerance: not near")
+        << 120 << 1.f << 30 << 22 << -1 << 0 << 0 << 0 << false;
+    QTest::newRow("just inside 1.5 times the tolerance")
+        << 120 << 1.f << 29 << 22 << -1 << 0 << 0 << 0 << true;
+    QTest::newRow("in a tray") << 100 << 1.f << 12 << 22 << 2 << 0 << 0 << 0 << false;
+    QTest::newRow("on a mirror board") << 100 << 1.f << 12 << 22 << -2 << 0 << 0 << 0 << false;
+    QTest::newRow("turned by 90") << 100 << 1.f << 12 << 22 << -1 << 90 << 0 << 0 << false;
   }
   void nearHome() {
+    QFETCH(int, width);
     QFETCH(float, scale);
     QFETCH(int, x);
     QFETCH(int, y);
@@ -124,9 +136,9 @@ class TestPieceMoves : public QObject {
     boardtest::BoardSink sink;
     sink.areaTopLeft = Point(10, 20);
     sink.scale = scale;
-    Grid grid(1, 1, 100, 80);
+    Grid grid(1, 1, width, 80);
     Piece* piece = grid.Piece(0);
-    QCOMPARE(piece->GetTolerance(), 11);
+    QCOMPARE(piece->GetTolerance(), width / 20 + 6);
     piece->rect.SetPos(x, y);
     piece->window = WinId(window);
     piece->rotation = rotation;
@@ -174,7 +186,8 @@ class TestPieceMoves : public QObject {
     QTest::addColumn<int>("count");
     // A 2 x 2 puzzle: 8 link ends; the link 0-1 is closed (2 of them).
     QTest::newRow("no anchoring") << false << "" << 25.f << 0;
-    QTest::newRow("anchoring off: anchored pieces count their links only") << false << "2,3" << 25.f << 0;
+    QTest::newRow("anchoring off: anchored pieces count their links only")
+        << false << "2,3" << 25.f << 0;
     QTest::newRow("anchoring on, none anchored") << true << "" << 25.f << 0;
     QTest::newRow("an anchored piece counts as fully linked") << true << "3" << 50.f << 1;
     QTest::newRow("a linked piece anchored is not counted twice") << true << "0" << 37.5f << 1;
@@ -191,6 +204,17 @@ class TestPieceMoves : public QObject {
       grid.Piece(index.toInt())->SetFlag(Piece::kAnchored, true);
     QCOMPARE(grid.puzzle.GetPercentLinked(), percent);
     QTEST(grid.puzzle.CountAnchored(), "count");
+  }
+
+  void anchoringIsOnWhileTheOptionIsSetAndThePuzzleIsNotDone() {
+    Puzzle puzzle;
+    {
+      CanAnchorScope option(false);
+      QVERIFY(!puzzle.IsAnchoringOn());
+    }
+    QVERIFY(puzzle.IsAnchoringOn());
+    puzzle.state |= PuzHeader::StCompleted;
+    QVERIFY(!puzzle.IsAnchoringOn());
   }
 
   void progressOfAPuzzleWithoutPieces() {

@@ -10,19 +10,13 @@ using piecestest::Grid;
 
 namespace {
 
-// Links given as "a-b a-b ...".
-void LinkAll(Grid& grid, const QString& links) {
-  for (const QString& pair : links.split(' ', Qt::SkipEmptyParts)) {
-    const QStringList ends = pair.split('-');
-    grid.Link(ends.at(0).toInt(), ends.at(1).toInt());
-  }
-}
-
 // Runs the work on a thread whose stack is far too small for a recursion
 // as deep as the group is large.
 class SmallStackThread : public QThread {
  public:
-  explicit SmallStackThread(std::function<void()> work) : work(std::move(work)) { setStackSize(256 * 1024); }
+  explicit SmallStackThread(std::function<void()> work) : work(std::move(work)) {
+    setStackSize(256 * 1024);
+  }
   void run() override { work(); }
 
  private:
@@ -44,7 +38,8 @@ class TestPieces : public QObject {
     QTest::newRow("no link: the start piece alone") << 2 << 3 << "1-2 4-5" << 0 << "0";
     QTest::newRow("a row") << 1 << 4 << "0-1 1-2 2-3" << 2 << "2,3,1,0";
     QTest::newRow("a cycle: each once") << 2 << 2 << "0-1 1-3 3-2 2-0" << 0 << "0,1,3,2";
-    QTest::newRow("a branch before the next neighbour") << 3 << 3 << "4-1 1-0 4-3 4-5" << 4 << "4,1,0,5,3";
+    QTest::newRow("a branch before the next neighbour")
+        << 3 << 3 << "4-1 1-0 4-3 4-5" << 4 << "4,1,0,5,3";
     QTest::newRow("an open link is not followed") << 2 << 2 << "0-1 2-3" << 1 << "1,0";
   }
   void groupsComeDepthFirst() {
@@ -53,7 +48,7 @@ class TestPieces : public QObject {
     QFETCH(QString, links);
     QFETCH(int, start);
     Grid grid(rows, columns);
-    LinkAll(grid, links);
+    grid.LinkPairs(links);
     Pieces group(&grid.puzzle, grid.Piece(start));
     QTEST(Grid::SetText(group), "members");
   }
@@ -71,12 +66,22 @@ class TestPieces : public QObject {
     QVERIFY(visited.IsVisited(-2) && visited.IsVisited(4));
   }
 
+  void aSetWithMembersAlreadyListsNoneTwice() {
+    Grid grid(1, 4);
+    grid.LinkChain({0, 1, 2});
+    Pieces set(&grid.puzzle);
+    set.Add(grid.Piece(2));
+    QCOMPARE(grid.Piece(0)->GetConnecteds(set), 3);
+    QCOMPARE(Grid::SetText(set), QString("2,0,1"));
+  }
+
   void aGroupOfTenThousandIsWalkedWithoutDeepRecursion() {
     // A serpentine through 100 x 100 pieces: one path, 10,000 deep.
     const int side = 100;
     Grid grid(side, side, 4, 4);
     for (int row = 0; row < side; ++row) {
-      for (int column = 0; column + 1 < side; ++column) grid.Link(row * side + column, row * side + column + 1);
+      for (int column = 0; column + 1 < side; ++column)
+        grid.Link(row * side + column, row * side + column + 1);
       if (row + 1 < side) {
         const int column = row % 2 == 0 ? side - 1 : 0;
         grid.Link(row * side + column, (row + 1) * side + column);
@@ -90,7 +95,8 @@ class TestPieces : public QObject {
       for (int i = 0; i < group.Count() && fault.isEmpty(); ++i) {
         const int row = i / side;
         const int column = row % 2 == 0 ? i % side : side - 1 - i % side;
-        if (group.GetIndex(i) != row * side + column) fault = QString("member %1 is %2").arg(i).arg(group.GetIndex(i));
+        if (group.GetIndex(i) != row * side + column)
+          fault = QString("member %1 is %2").arg(i).arg(group.GetIndex(i));
       }
     });
     walker.start();
@@ -155,7 +161,8 @@ class TestPieces : public QObject {
     Pieces set(&grid.puzzle);
     for (int i = 0; i < 3; ++i) set.Add(grid.Piece(i));
     QCOMPARE(set.NearestTo(PointF(x, y), scale, reach), position);
-    QCOMPARE(set.PieceNearestTo(PointF(x, y), scale, reach), position < 0 ? nullptr : grid.Piece(position));
+    QCOMPARE(set.PieceNearestTo(PointF(x, y), scale, reach),
+             position < 0 ? nullptr : grid.Piece(position));
   }
 
   void groupOverAnotherGroup_data() {
@@ -212,9 +219,12 @@ class TestPieces : public QObject {
     QTest::addColumn<bool>("done");
     QTest::newRow("2x2, all four") << 2 << 2 << "0-1 1-3 3-2" << 4 << true;
     QTest::newRow("2x2, three") << 2 << 2 << "0-1 1-3" << 4 << false;
-    QTest::newRow("3x3, the ring without the centre") << 3 << 3 << "0-1 1-2 2-5 5-8 8-7 7-6 6-3" << 8 << true;
-    QTest::newRow("3x3, the ring open at the last piece") << 3 << 3 << "0-1 1-2 2-5 5-8 8-7 7-6" << 8 << false;
-    QTest::newRow("3x3, eight but with the centre") << 3 << 3 << "0-1 1-2 2-5 5-8 8-7 7-6 1-4" << 8 << false;
+    QTest::newRow("3x3, the ring without the centre")
+        << 3 << 3 << "0-1 1-2 2-5 5-8 8-7 7-6 6-3" << 8 << true;
+    QTest::newRow("3x3, the ring open at the last piece")
+        << 3 << 3 << "0-1 1-2 2-5 5-8 8-7 7-6" << 8 << false;
+    QTest::newRow("3x3, eight but with the centre")
+        << 3 << 3 << "0-1 1-2 2-5 5-8 8-7 7-6 1-4" << 8 << false;
     QTest::newRow("one row is all frame") << 1 << 4 << "0-1 1-2 2-3" << 4 << true;
     QTest::newRow("one row, not all") << 1 << 4 << "0-1 1-2" << 4 << false;
     QTest::newRow("1x1") << 1 << 1 << "" << 1 << true;
@@ -224,7 +234,7 @@ class TestPieces : public QObject {
     QFETCH(int, columns);
     QFETCH(QString, links);
     Grid grid(rows, columns);
-    LinkAll(grid, links);
+    grid.LinkPairs(links);
     QTEST(grid.puzzle.CountBorderPieces(), "borderPieces");
     QTEST(grid.puzzle.IsFrameDone(), "done");
   }
@@ -276,7 +286,8 @@ class TestPieces : public QObject {
     QFETCH(int, columnOffset);
     QFETCH(int, expected);
     Grid grid(3, 4);
-    QCOMPARE(grid.Piece(index)->GetPieceAtOffset(rowOffset, columnOffset), expected < 0 ? nullptr : grid.Piece(expected));
+    QCOMPARE(grid.Piece(index)->GetPieceAtOffset(rowOffset, columnOffset),
+             expected < 0 ? nullptr : grid.Piece(expected));
   }
 };
 
