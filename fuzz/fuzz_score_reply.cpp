@@ -6,8 +6,17 @@
 #include "net/KwCloud.h"
 #include "puzzle/Puzzle.h"
 
+namespace {
+// The one current puzzle of the run, as in the program. Closing a puzzle
+// posts its reset to an event loop the fuzzer never runs, so it is made once
+// and lives for the whole run.
+Puzzle* puzzle = nullptr;
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);
+  puzzle = new Puzzle;
+  Puzzle::SetCurrent(puzzle);
   return 0;
 }
 
@@ -35,12 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   KwCloud cloud{String()};
-  Puzzle puzzle;
-  Puzzle::SetCurrent(&puzzle);
   ScoreReply again;
   again.text = reply.text;
   cloud.OnReply(String("sq"), again);
-  Puzzle::SetCurrent(nullptr);
   ZE4_FUZZ_CHECK(cloud.PostInterval() > 0, "post interval stays positive");
   return 0;
 }
