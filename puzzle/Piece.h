@@ -200,6 +200,14 @@ class Piece {
   // had to.
   static bool RepairOrder(Puzzle& puzzle);
 
+  // --- Piece pictures: bevels, glow, merging, black-and-white colouring ---
+
+  // --- Drawing, nails, invalidation, the working image ---
+
+  // --- Hit-testing, links and the connect test, turning, snapping ---
+
+  // --- Worker pool, arranging connected pieces, move history, the drop ---
+
   // --- Fields ---
   Puzzle* owner;
   Image* cutImage = nullptr;

@@ -154,6 +154,14 @@ class Puzzle : public PuzHeader, public Object {
   // The pieces linked by the last drop, waiting to be highlighted.
   Pieces& HighlightSet() { return *highlight; }
 
+  // --- Piece pictures: bevels, glow, merging, black-and-white colouring ---
+
+  // --- Drawing, nails, invalidation, the working image ---
+
+  // --- Hit-testing, links and the connect test, turning, snapping ---
+
+  // --- Worker pool, arranging connected pieces, move history, the drop ---
+
   // --- Members ---
   RandomGen random;
   qint32 seed = 0;
