@@ -1,24 +1,24 @@
 #pragma once
-// The start-up's bevel of every piece: one job per piece, run by worker
-// threads. A job touches only its own piece's display picture and outline;
-// what it reads of the puzzle and the options is one snapshot taken before
-// the workers start.
+// The start-up's bevel of every piece on the worker pool: one item per piece.
+// An item touches only its own piece's display picture and outline; what it
+// reads of the puzzle and the options is one snapshot taken before the
+// workers start.
 
-#include "Ze4/sys/Error.h"
-#include "Ze4/sys/Functor.h"
+#include "puzzle/Concurrentor.h"
 #include "puzzle/PieceImages.h"
 
-class Piece;
+class Puzzle;
 
-class BevelJob : public Functor {
+class BevelJob : public ConcurrentJob<BevelJob> {
  public:
-  BevelJob(Piece* piece, const BevelSettings* settings) : piece(piece), settings(settings) {}
+  BevelJob(Puzzle* puzzle, const BevelSettings* settings) : ConcurrentJob("bevel"), puzzle(puzzle), settings(settings) {}
+  BevelJob(const BevelJob& other) = default;
 
   // Bevels the piece's display picture in place; a failure of the image
-  // operations becomes the result, and the picture stays as it was made.
-  void Do(bool arg) override;
+  // operations becomes the run's result, and the picture stays as it was.
+  void DoItem(qint32 index) override;
 
-  Piece* piece;
+ private:
+  Puzzle* puzzle;
   const BevelSettings* settings;
-  Error result;
 };
