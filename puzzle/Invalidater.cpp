@@ -21,8 +21,9 @@ Invalidater::~Invalidater() {
     return;
   }
   const Point offset = BoardSide::Get().WindowOffset(piece->GetWindow());
-  Rect area(Point(int(std::lround(rect.x)), int(std::lround(rect.y))),
-            Point(int(std::lround(rect.x + rect.width)) - 1, int(std::lround(rect.y + rect.height)) - 1));
+  Rect area(
+      Point(int(std::lround(rect.x)), int(std::lround(rect.y))),
+      Point(int(std::lround(rect.x + rect.width)) - 1, int(std::lround(rect.y + rect.height)) - 1));
   area.SetTopLeft(area.TopLeft() + offset);
   piece->InvalidateInWindow(area);
 }

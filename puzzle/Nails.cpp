@@ -34,21 +34,27 @@ PosInWin Loupe::MapPoint(const Loupe* loupe, const PosInWin& point) {
 }
 
 Rect Loupe::MapRect(const Loupe* loupe, const Rect& rect, WinId window) {
-  if (!loupe || !loupe->IsShown() || (loupe->flags & Detached) != 0 || window.IsUnset() || window == WinId::kNone)
+  if (!loupe || !loupe->IsShown() || (loupe->flags & Detached) != 0 || window.IsUnset() ||
+      window == WinId::kNone)
     return rect;
   const Point a = MapPoint(loupe, PosInWin(rect.TopLeft(), window)).ToWin(window);
-  const Point b = MapPoint(loupe, PosInWin(Point(rect.Right(), rect.Bottom()), window)).ToWin(window);
+  const Point b =
+      MapPoint(loupe, PosInWin(Point(rect.Right(), rect.Bottom()), window)).ToWin(window);
   return Rect(a, b);
 }
 
 Nail::Flyer Nail::flyer = nullptr;
 
 Nail::Nail(AWidget* window, WinId id, const Point& tip)
-    : Dragable(window, tip, NailPicture().GetRect().GetSize()), id(id), hotSpot(HotSpot(NailPicture())) {}
+    : Dragable(window, tip, NailPicture().GetRect().GetSize()),
+      id(id),
+      hotSpot(HotSpot(NailPicture())) {}
 
 Nail::Nail(const PosInWin& tip) : Nail(BoardOf(tip.id), tip.id, tip.point) {}
 
-Point Nail::HotSpot(const Image& picture) { return Point(picture.Width() / 2, picture.Height() - 1); }
+Point Nail::HotSpot(const Image& picture) {
+  return Point(picture.Width() / 2, picture.Height() - 1);
+}
 
 Rect Nail::DrawRect() const {
   const Rect at(Pos() - hotSpot, GetSize());

@@ -45,7 +45,8 @@ Point DirectionOffset(int direction, int r) {
 int NextDirection(int n) { return n < 7 ? n + 1 : 0; }
 
 PointF CellCentreF(const Rect& cell) {
-  return PointF(float(double(cell.x) + double(cell.width) / 2.0), float(double(cell.y) + double(cell.height) / 2.0));
+  return PointF(float(double(cell.x) + double(cell.width) / 2.0),
+                float(double(cell.y) + double(cell.height) / 2.0));
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void Piece::Draw(Painter& painter, const Point& position, const Point& offset) {
 
 Point Piece::NailPoint() const {
   const Rect cell = GetRotatedCellRect();
-  const Point c(int(double(cell.x) + double(cell.width) / 2.0), int(double(cell.y) + double(cell.height) / 2.0));
+  const Point c(int(double(cell.x) + double(cell.width) / 2.0),
+                int(double(cell.y) + double(cell.height) / 2.0));
   if (!cutImage) return c;
 
   const int alpha = cutImage->Format() == 4 ? cutImage->ChannelOffset(Channel::Alpha) : -1;
@@ -82,7 +84,8 @@ Point Piece::NailPoint() const {
   int direction = 0;
   int radius = step;
   for (int ring = 0; ring < 4;) {
-    scores[direction] += AlphaAt(*cutImage, alpha, centre + DirectionOffset(direction, radius)) != 0 ? 1.0f : -1.0f;
+    scores[direction] +=
+        AlphaAt(*cutImage, alpha, centre + DirectionOffset(direction, radius)) != 0 ? 1.0f : -1.0f;
     direction = NextDirection(direction);
     if (direction == 0) {
       radius += step;
@@ -92,7 +95,8 @@ Point Piece::NailPoint() const {
 
   float smooth[8];
   for (int k = 0; k < 8; ++k)
-    smooth[k] = (scores[(k + 6) % 8] + scores[(k + 7) % 8] + scores[k] + scores[(k + 1) % 8]) / 4.0f;
+    smooth[k] =
+        (scores[(k + 6) % 8] + scores[(k + 7) % 8] + scores[k] + scores[(k + 1) % 8]) / 4.0f;
 
   float best = -1000.0f;
   int choice = 0;
@@ -126,7 +130,8 @@ PointF Piece::PointOnBody(const PointF& line, int direction) const {
   const int fixed = int(horizontal ? line.y : line.x);
   const int lo = horizontal ? rect.x : rect.y;
   const int hi = horizontal ? rect.x + rect.width - 1 : rect.y + rect.height - 1;
-  if (horizontal ? (fixed < rect.y || fixed >= rect.y + rect.height) : (fixed < rect.x || fixed >= rect.x + rect.width))
+  if (horizontal ? (fixed < rect.y || fixed >= rect.y + rect.height)
+                 : (fixed < rect.x || fixed >= rect.x + rect.width))
     return miss;
 
   const int alpha = cutImage->Format() == 4 ? cutImage->ChannelOffset(Channel::Alpha) : -1;
@@ -138,7 +143,8 @@ PointF Piece::PointOnBody(const PointF& line, int direction) const {
   auto closeRun = [&](int runStep) {
     if (runCount == 0) return;
     const int along = runStart + runStep * (runCount / 2);
-    const PointF mid = horizontal ? PointF(float(along), float(fixed)) : PointF(float(fixed), float(along));
+    const PointF mid =
+        horizontal ? PointF(float(along), float(fixed)) : PointF(float(fixed), float(along));
     const float d = std::hypot(mid.x - target.x, mid.y - target.y);
     if (d < best) {
       best = d;

@@ -83,7 +83,8 @@ Image* Puzzle::CaptureBoard(const Size& size) const {
   Image shot(ImgGeometry(boardSize, 3));
   if (shot.IsValid()) {
     Painter painter(shot);
-    board->render(painter.Qp(), QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    board->render(painter.Qp(), QPoint(0, 0), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
   }
 
   const QWidget* desk = WinId(WinId::kDesk).GetWidget();
@@ -95,7 +96,9 @@ Image* Puzzle::CaptureBoard(const Size& size) const {
     out->SetStatus(MadeOrFailed(shot));
     return out;
   }
-  if (out->IsValid()) shot.Draw(*out, ImgParms().SetSmooth(true)).MarkSeen();
-  else if (out->Status().IsOk()) out->SetStatus(fitted.x > 0 ? Image::NoMemoryError() : Error(ErrCannotLoad, "Pz:capture size"));
+  if (out->IsValid())
+    shot.Draw(*out, ImgParms().SetSmooth(true)).MarkSeen();
+  else if (out->Status().IsOk())
+    out->SetStatus(fitted.x > 0 ? Image::NoMemoryError() : Error(ErrCannotLoad, "Pz:capture size"));
   return out;
 }

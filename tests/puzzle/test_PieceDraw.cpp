@@ -25,7 +25,8 @@ void CutAll(gridtest::GridPuzzle& puzzle) {
     // Qt's own byte order, as the board's pictures have.
     piece->dispImage->SetBgr(true);
     for (int y = 0; y < piece->dispImage->Height(); ++y)
-      for (int x = 0; x < piece->dispImage->Width(); ++x) piece->dispImage->SetPixel(x, y, Color(10 * (i + 1), 0, 0, 255));
+      for (int x = 0; x < piece->dispImage->Width(); ++x)
+        piece->dispImage->SetPixel(x, y, Color(10 * (i + 1), 0, 0, 255));
   }
 }
 
@@ -234,7 +235,8 @@ class TestPieceDraw : public QObject {
     QTest::addColumn<int>("flags");
     QTest::addColumn<Rect>("expected");
     const Rect nail(Point(480, 380), Point(519, 419));
-    QTest::newRow("shown: magnified about the centre") << int(Loupe::Shown) << Rect(Point(460, 360), Point(538, 438));
+    QTest::newRow("shown: magnified about the centre")
+        << int(Loupe::Shown) << Rect(Point(460, 360), Point(538, 438));
     QTest::newRow("not shown") << 0 << nail;
     QTest::newRow("shown but detached") << int(Loupe::Shown | Loupe::Detached) << nail;
   }
@@ -246,7 +248,8 @@ class TestPieceDraw : public QObject {
     loupe.flags = quint16(flags);
     loupe.zoom = 2.0f;
     loupe.centre = PosInWin(Point(500, 400), WinId(WinId::kMainBoard));
-    const Rect got = Loupe::MapRect(&loupe, Rect(Point(480, 380), Point(519, 419)), WinId(WinId::kMainBoard));
+    const Rect got =
+        Loupe::MapRect(&loupe, Rect(Point(480, 380), Point(519, 419)), WinId(WinId::kMainBoard));
     QCOMPARE(got, expected);
   }
 
@@ -269,6 +272,7 @@ class TestPieceDraw : public QObject {
     QTest::addColumn<int>("flags");
     QTest::addColumn<int>("textId");
     QTest::newRow("border and knob count: border only") << 0x3 << 13032;
+    QTest::newRow("knob count with its value") << 0x2 << 13034;
     QTest::newRow("marked pieces") << 0x4 << 13044;
     QTest::newRow("no filter") << 0 << 0;
   }
@@ -277,7 +281,8 @@ class TestPieceDraw : public QObject {
     QFETCH(int, textId);
     PieceFilter filter;
     filter.flags = quint16(flags);
-    String expected = textId ? Tr(textId) : String();
+    filter.value = 3;
+    String expected = textId == 13034 ? String(Tr(textId).arg(3)) : textId ? Tr(textId) : String();
     expected.remove('&');
     QCOMPARE(FilterCaption(filter), expected);
   }

@@ -20,6 +20,10 @@ std::unique_ptr<Image> RedRight(int width, int redFrom) {
   return picture;
 }
 
+// The brightness the image processing was last applied with; -1 none.
+float appliedBrightness = -1.0f;
+void RecordAdjustment(const KwImgParms& parms, Image&) { appliedBrightness = parms.brightness; }
+
 }  // namespace
 
 class TestWorkingImage : public QObject {
@@ -48,6 +52,41 @@ class TestWorkingImage : public QObject {
     QCOMPARE(puzzle.workingPicture->Height(), 4);
     QCOMPARE(puzzle.workingPicture->GetPixel(target - 1, 2).red() > 0, redAtRight);
     QCOMPARE(puzzle.workingPicture->GetPixel(0, 2).red(), 0);
+  }
+
+  // Parameters given as already adjusted are used as they are; otherwise the
+  // puzzle's own processing text applies, and only when the picture was
+  // scaled.
+  void imageProcessingInUse_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("given");  // -1 none, 0 not adjusted, 1 adjusted
+    QTest::addColumn<float>("applied");
+    QTest::newRow("none given, scaled: the text") << 40 << 30 << -1 << 0.25f;
+    QTest::newRow("none given, factor 1: nothing") << 40 << 40 << -1 << -1.0f;
+    QTest::newRow("adjusted ones: as given") << 40 << 30 << 1 << 0.5f;
+    QTest::newRow("not adjusted ones: the text") << 40 << 30 << 0 << 0.25f;
+    QTest::newRow("not adjusted ones, factor 1: as given") << 40 << 40 << 0 << 0.5f;
+    // Halved twice to 20 first: the smooth scaling's factor is then 1.
+    QTest::newRow("reduced to the target exactly: nothing") << 80 << 20 << -1 << -1.0f;
+  }
+  void imageProcessingInUse() {
+    QFETCH(int, width);
+    QFETCH(int, target);
+    QFETCH(int, given);
+    QFETCH(float, applied);
+    KwImgParms::SetAdjuster(RecordAdjustment);
+    appliedBrightness = -1.0f;
+    Puzzle puzzle;
+    puzzle.SetPicture(RedRight(width, 30));
+    puzzle.pictureProcessing = "b_0.25";
+    KwImgParms parms(1.0f);
+    parms.brightness = 0.5f;
+    parms.adjusted = given == 1;
+    const Error made = puzzle.MakeWorkingImage(Size(target, 8), given >= 0 ? &parms : nullptr);
+    KwImgParms::SetAdjuster(nullptr);
+    QVERIFY(Error(made).MarkSeen().IsOk());
+    QCOMPARE(appliedBrightness, applied);
   }
 
   void emptyTargetIsRefusedWithoutDividing_data() {
