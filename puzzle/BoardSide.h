@@ -15,6 +15,7 @@
 #include "app/graphics/WinId.h"
 
 class KwSprite;
+class Painter;
 class Piece;
 class SelColor;
 class Tray;
@@ -48,6 +49,15 @@ class BoardSide {
   // Resets the two points of the board's puzzle-area record.
   virtual void ResetPuzzleArea() {}
 
+  // --- Piece pictures ---
+  // Paints what the window shows under the area (background and the pieces
+  // below an anchored one) with the offset; the anchored backdrop is made
+  // from it. Without a board nothing is painted.
+  virtual void PaintBoardUnder(WinId window, Painter& painter, const Rect& area, const Point& offset) {
+    (void)window, (void)painter, (void)area, (void)offset;
+  }
+  // Repaints the mini image's rectangle of the window.
+  virtual void InvalidateMiniImage(WinId window) { (void)window; }
   // --- Trays ---
   // A tray's piece count changed: rewrite its window's title and repaint
   // it while minimised.

@@ -22,6 +22,8 @@
 
 class GraphicsParms;
 class Image;
+class KwParms;
+struct BevelSettings;
 class Painter;
 class PendProcPieces;
 class Pieces;
@@ -201,6 +203,31 @@ class Piece {
   static bool RepairOrder(Puzzle& puzzle);
 
   // --- Piece pictures: bevels, glow, merging, black-and-white colouring ---
+  // Puts the relief on a picture of the piece in place, from the origin;
+  // a light rotation of 90, 180 or 270 turns the light (BevelRecipe::kNoLight
+  // or any other value leaves it). Failures leave the picture as it is. The
+  // second form reads only the snapshot, so workers can run it, and returns
+  // the first failure of the image operations.
+  void BevelImage(Image& picture, const Point& origin, int lightRotation);
+  Error BevelImage(Image& picture, const Point& origin, int lightRotation, const BevelSettings& settings);
+  // The display picture rebuilt from the cut for the current rotation,
+  // bevelled unless the parameters carry the no-bevel flag.
+  void SetImageForRotation(const KwParms& parms);
+  // The cut turned by the parameters' angle and bevelled with the light
+  // turned by the light angle (below -998: the parameters' angle). The caller
+  // owns it; null when it cannot be made.
+  Image* MakeRotatedImage(const KwParms& parms, float lightAngle);
+  // The brightened piece on a white glow; the parameters' offset gets where
+  // the piece's top-left lies inside it. The caller owns it.
+  Image* MakeHighlightImage(KwParms& parms);
+  // The sunken backdrop of an anchored piece, kept as the anchored picture.
+  void MakeBackdrop();
+  // Draws the other's display picture into this one's, growing it when the
+  // other sticks out, and makes this piece the holder of the set's members.
+  Error MergeImageInto(Piece& other, Pieces* set);
+  // Gives a grey piece with a closed link its colours back, fading towards
+  // its open sides.
+  void ColourIn();
 
   // --- Drawing, nails, invalidation, the working image ---
   // Paints the display picture with its top-left at the position (in the

@@ -69,6 +69,11 @@ class Pieces : public Object {
   int NearestTo(const PointF& point, float scale, float reach) const;
   Piece* PieceNearestTo(const PointF& point, float scale, float reach) const;
 
+  // Merges the members' display pictures into the largest one.
+  void MergeImages();
+  // Frees every member's anchored picture.
+  void FreeBackdrops();
+
  private:
   Puzzle* owner;
   ArrayR<IdxPiece> indices;

@@ -156,6 +156,13 @@ class Puzzle : public PuzHeader, public Object {
   Pieces& HighlightSet() { return *highlight; }
 
   // --- Piece pictures: bevels, glow, merging, black-and-white colouring ---
+  // Bevels every piece's display picture in place on worker threads (0 or
+  // less: one per core); the first job's failure is returned, the pictures
+  // that failed stay as they were.
+  Error DoBevelPieces(int threads = 0);
+  // Turns the working picture grey, keeping its colours in the colour copy,
+  // or gives it its colours back; dropCopy forgets the copy first.
+  void SetBlackWhite(bool grey, bool dropCopy);
 
   // --- Drawing, nails, invalidation, the working image ---
   // Scales the picture to the size the pieces are cut from (a picture at
