@@ -65,10 +65,7 @@ Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
   }
   if (use) use->ApplyAdjustments(*workingPicture);
 
-  if (level.IsBlackWhite()) {
-    colourCopy.reset(workingPicture->Clone());
-    workingPicture->MonoByColor().MarkSeen();
-  }
+  if (level.IsBlackWhite()) SetBlackWhite(true, true);
   return result;
 }
 
