@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <QtGui/QImage>
 
 #include <chrono>
 #include <memory>
@@ -49,6 +50,13 @@ struct Board {
     }
   }
 
+  double PictureBytes() const {
+    double bytes = 0;
+    for (const auto& piece : pieces)
+      bytes += double(piece->dispImage->BytesPerLine()) * piece->dispImage->Height();
+    return bytes;
+  }
+
   // The board's paint of one area: the background, then every visible piece
   // that meets the area, from the last slot to slot 0.
   void Paint(Painter& painter, const Rect& area) {
@@ -62,16 +70,18 @@ struct Board {
   }
 };
 
-void Report(benchmark::State& state, double ms, double mbBefore) {
+// The peak is the process's; the benchmark runs a case more than once, so
+// the pictures' own size is given beside it.
+void Report(benchmark::State& state, double ms, const Board& board) {
   state.counters["ms_per_frame"] = ms / double(state.iterations());
   state.counters["peak_MB"] = PeakMb();
-  state.counters["peak_MB_added"] = PeakMb() - mbBefore;
+  state.counters["pictures_MB"] = board.PictureBytes() / (1024.0 * 1024.0);
 }
 
 void BM_PieceDrawFullBoard(benchmark::State& state) {
-  const double before = PeakMb();
   Board board;
-  Image canvas(ImgGeometry(kBoardW, kBoardH, 4));
+  // The window's backing store, as the board paints into it.
+  QImage canvas(kBoardW, kBoardH, QImage::Format_RGB32);
   Painter painter(canvas);
   const Rect whole(0, 0, kBoardW, kBoardH);
   const auto start = std::chrono::steady_clock::now();
@@ -82,14 +92,13 @@ void BM_PieceDrawFullBoard(benchmark::State& state) {
   Report(
       state,
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-      before);
+      board);
 }
 BENCHMARK(BM_PieceDrawFullBoard)->Unit(benchmark::kMillisecond);
 
 // A group of 5 x 10 pieces on top moves 3 pixels right and 2 down a frame;
 // the board repaints the area it leaves and the area it covers.
 void BM_PieceDrawMovingGroup(benchmark::State& state) {
-  const double before = PeakMb();
   Board board;
   std::vector<int> group;
   for (int r = 0; r < 5; ++r)
@@ -107,7 +116,8 @@ void BM_PieceDrawMovingGroup(benchmark::State& state) {
   board.order = group;
   board.order.insert(board.order.end(), rest.begin(), rest.end());
 
-  Image canvas(ImgGeometry(kBoardW, kBoardH, 4));
+  // The window's backing store, as the board paints into it.
+  QImage canvas(kBoardW, kBoardH, QImage::Format_RGB32);
   Painter painter(canvas);
   Point move(3, 2);
   const auto start = std::chrono::steady_clock::now();
@@ -130,7 +140,7 @@ void BM_PieceDrawMovingGroup(benchmark::State& state) {
   Report(
       state,
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
-      before);
+      board);
 }
 BENCHMARK(BM_PieceDrawMovingGroup)->Unit(benchmark::kMillisecond);
 
