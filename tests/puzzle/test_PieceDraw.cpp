@@ -58,6 +58,18 @@ void ShapeCut(Piece& piece, Keep keep) {
     }
 }
 
+// One 40 x 40 piece with its stand-in pictures, lying at (100, 50).
+struct PlacedPiece {
+  gridtest::GridPuzzle puzzle{1, 1, 40, 40};
+  Piece* piece;
+  PlacedPiece() {
+    CutAll(puzzle);
+    piece = puzzle.GetPiece(0);
+    piece->rect.x = 100;
+    piece->rect.y = 50;
+  }
+};
+
 }  // namespace
 
 class TestPieceDraw : public QObject {
@@ -157,11 +169,8 @@ class TestPieceDraw : public QObject {
     QFETCH(int, rotation);
     QFETCH(bool, leftSolid);
     QFETCH(Point, expected);
-    gridtest::GridPuzzle puzzle(1, 1, 40, 40);
-    CutAll(puzzle);
-    Piece* piece = puzzle.GetPiece(0);
-    piece->rect.x = 100;
-    piece->rect.y = 50;
+    PlacedPiece placed;
+    Piece* piece = placed.piece;
     piece->SetRotation(rotation);
     if (leftSolid) ShapeCut(*piece, [](int x, int) { return x <= 20; });
     QCOMPARE(piece->NailPoint(), expected);
@@ -220,11 +229,8 @@ class TestPieceDraw : public QObject {
     QFETCH(PointF, line);
     QFETCH(int, direction);
     QFETCH(PointF, expected);
-    gridtest::GridPuzzle puzzle(1, 1, 40, 40);
-    CutAll(puzzle);
-    Piece* piece = puzzle.GetPiece(0);
-    piece->rect.x = 100;
-    piece->rect.y = 50;
+    PlacedPiece placed;
+    Piece* piece = placed.piece;
     ShapeCut(*piece, [](int x, int) { return (x >= 2 && x <= 6) || x >= 10; });
     const PointF got = piece->PointOnBody(line, direction);
     QCOMPARE(got.x, expected.x);
