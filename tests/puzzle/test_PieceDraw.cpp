@@ -237,6 +237,15 @@ class TestPieceDraw : public QObject {
     QCOMPARE(got.y, expected.y);
   }
 
+  void rectGlobalIsMovedByTheWindowsPlace() {
+    boardtest::BoardSink sink({Rect(100, 50, 1920, 1080)});
+    PlacedPiece placed;
+    const RectF global = placed.piece->RectGlobal();
+    QCOMPARE(global, RectF(200.0f, 100.0f, 40.0f, 40.0f));
+    // Given in screen coordinates, it lies where the screen's origin is.
+    QCOMPARE(placed.piece->RectGlobal(WinId(WinId::kScreen)), global);
+  }
+
   void loupeMapsTheNailsRectangle_data() {
     QTest::addColumn<int>("flags");
     QTest::addColumn<Rect>("expected");
