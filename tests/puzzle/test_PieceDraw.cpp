@@ -46,6 +46,14 @@ std::unique_ptr<Image> Canvas(int w, int h) {
   return canvas;
 }
 
+// The piece drawn alone at its place on a transparent canvas.
+std::unique_ptr<Image> DrawnAlone(Piece& piece, int w, int h) {
+  auto canvas = Canvas(w, h);
+  Painter painter(*canvas);
+  piece.Draw(painter, piece.GetPos(), Point());
+  return canvas;
+}
+
 // Makes the cut picture transparent where keep says no.
 template <typename Keep>
 void ShapeCut(Piece& piece, Keep keep) {
@@ -130,11 +138,7 @@ class TestPieceDraw : public QObject {
     delete member->dispImage;
     member->dispImage = nullptr;
     member->dispHolder = 0;
-    auto canvas = Canvas(20, 10);
-    {
-      Painter painter(*canvas);
-      member->Draw(painter, member->GetPos(), Point());
-    }
+    const auto canvas = DrawnAlone(*member, 20, 10);
     QCOMPARE(int(canvas->PixelAt(15, 5)[3]), 0);
   }
 
@@ -143,11 +147,7 @@ class TestPieceDraw : public QObject {
     CutAll(puzzle);
     Piece* piece = puzzle.GetPiece(0);
     piece->SetFlag(Piece::kNailHolder, true);
-    auto canvas = Canvas(60, 60);
-    {
-      Painter painter(*canvas);
-      piece->Draw(painter, piece->GetPos(), Point());
-    }
+    const auto canvas = DrawnAlone(*piece, 60, 60);
     // The nail's head lies above the tip at the centre, over the piece.
     const Image& nail = NailPicture();
     const Point head = Point(20, 20) - Nail::HotSpot(nail) + Point(nail.Width() / 2, 3);
