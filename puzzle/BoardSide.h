@@ -101,4 +101,9 @@ class BoardSide {
     (void)textId, (void)key, (void)piece;
   }
   virtual void ShowGallery() {}
+
+  // --- Board capture ---
+  // Set while the board window is rendered into a picture (its capture
+  // bit), so that it paints for the picture rather than for the screen.
+  virtual void SetCapturing(bool on) { (void)on; }
 };

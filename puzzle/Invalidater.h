@@ -7,7 +7,9 @@
 
 #include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/tRect.h"
+#include "app/graphics/WinId.h"
 
+class Object;
 class Piece;
 
 class Invalidater : public Parameters {
@@ -29,6 +31,12 @@ class Invalidater : public Parameters {
     rect = RectF(r);
     return *this;
   }
+
+  // Whether the caller runs on the thread that owns the windows.
+  static bool OnMainThread();
+  // Hands a repaint of the window's rectangle to the main thread through
+  // the target's posted events; dropped with the target if it goes first.
+  static void PostRepaint(Object* target, WinId window, const Rect& area);
 
   quint8 flags = 0;
   Piece* piece = nullptr;

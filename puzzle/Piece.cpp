@@ -7,6 +7,7 @@
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
+#include "puzzle/Invalidater.h"
 #include "puzzle/Puzzle.h"
 
 Piece::Piece(Puzzle* owner, IdxPiece index) : owner(owner), index(index), orderSlot(index) {
@@ -103,7 +104,14 @@ bool Piece::AreAllLinked() const {
   return quint32(quint16(linkMask)) == (1u << n) - 1u;
 }
 
-void Piece::InvalidateInWindow(const Rect& area) const { BoardSide::Get().Invalidate(window, area); }
+void Piece::InvalidateInWindow(const Rect& area) const {
+  // Workers re-render pieces too; the windows belong to the main thread.
+  if (!Invalidater::OnMainThread()) {
+    Invalidater::PostRepaint(owner, window, area);
+    return;
+  }
+  BoardSide::Get().Invalidate(window, area);
+}
 
 void Piece::InvalidateRect() const { InvalidateInWindow(rect); }
 

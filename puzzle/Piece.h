@@ -230,6 +230,22 @@ class Piece {
   void ColourIn();
 
   // --- Drawing, nails, invalidation, the working image ---
+  // Paints the display picture with its top-left at the position (in the
+  // painted window's coordinates), at half opacity while selected, then the
+  // nail when the piece holds its group's nail. Everything moves by the
+  // offset. A piece whose pixels live in its holder's picture paints none.
+  void Draw(Painter& painter, const Point& position, const Point& offset);
+  // Where the nail sits, in the piece's window: the cell's centre, pulled
+  // up to two steps towards the side where the piece is most solid.
+  Point NailPoint() const;
+  // A point of the opaque body on a line: (-1, y) is the horizontal line at
+  // y, (x, -1) the vertical one at x, in the piece's window; direction +1
+  // scans left to right (top to bottom), -1 back. The middle of the opaque
+  // run nearest the cell's centre, or (-999999, -999999) when none.
+  PointF PointOnBody(const PointF& line, int direction) const;
+  // The piece's rectangle in a window's coordinates (unset: its own),
+  // moved by that window's top-left on the screen.
+  RectF RectGlobal(WinId in = WinId()) const;
 
   // --- Hit-testing, links and the connect test, turning, snapping ---
 

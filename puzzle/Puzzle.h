@@ -25,6 +25,7 @@
 #include "puzzle/PuzHistory.h"
 
 class Image;
+class KwImgParms;
 class KwSprite;
 class Piece;
 class Pieces;
@@ -164,6 +165,15 @@ class Puzzle : public PuzHeader, public Object {
   void SetBlackWhite(bool grey, bool dropCopy);
 
   // --- Drawing, nails, invalidation, the working image ---
+  // Scales the picture to the size the pieces are cut from (a picture at
+  // least twice as wide is first halved by the largest power of two that
+  // keeps it as wide as the size), then applies the image processing: the
+  // parameters given, else the "/ImgProc:" text at the scaling factor.
+  Error MakeWorkingImage(const Size& size, const KwImgParms* parms = nullptr);
+  // The board window rendered into a new picture of the desk's shape that
+  // fits the size; the caller owns it. A picture that could not be made
+  // carries the failure.
+  Image* CaptureBoard(const Size& size) const;
 
   // --- Hit-testing, links and the connect test, turning, snapping ---
 
