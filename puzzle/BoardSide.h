@@ -14,8 +14,10 @@
 #include "Ze4/sys/tRect.h"
 #include "app/graphics/WinId.h"
 
+class KwParms;
 class KwSprite;
 class Piece;
+class Pieces;
 class SelColor;
 class Tray;
 
@@ -91,4 +93,34 @@ class BoardSide {
     (void)textId, (void)key, (void)piece;
   }
   virtual void ShowGallery() {}
+
+  // --- The drop, hit-testing and completion ---
+  // The desk's piece menu is open.
+  virtual bool IsPieceMenuOpen() { return false; }
+  virtual bool IsLoupeShown() { return false; }
+  virtual void RefreshLoupe() {}
+  // Highlights the piece with the parameters (a snapped piece: flag 24).
+  virtual void HighlightPiece(const Piece& piece, const KwParms& parms) { (void)piece, (void)parms; }
+  // The group the sprite carries; none when it carries none.
+  virtual Pieces* SpriteGroup(KwSprite& sprite) { return (void)sprite, nullptr; }
+  // Frees the sprite's cached image and lets it erase itself from the board
+  // and the mirror boards.
+  virtual void EndSprite(KwSprite& sprite) { (void)sprite; }
+  // Repaints the drop's window at once, releases its mouse grab and resets
+  // the pointer on the mirror boards.
+  virtual void FinishDrop(WinId window) { (void)window; }
+  // Brings the board's graphic menus up to date now that nothing is held.
+  virtual void UpdateGraphicMenus() {}
+  // Widens the tray's scrollable area when the rectangle, in the tray's
+  // coordinates, falls outside its current area.
+  virtual void TakeIntoTray(Tray& tray, const Rect& rect) { (void)tray, (void)rect; }
+  // The sound slot is on and its sound file exists.
+  virtual bool IsSoundOn(int slot) { return (void)slot, false; }
+  // Fast-forwards the first animation of the desk's list, when it runs, so
+  // that it ends within the time.
+  virtual void CutFirstAnimation(int ms) { (void)ms; }
+  // Repaints the band of the completed puzzle's frame.
+  virtual void RepaintSolutionFrame() {}
+  // The celebration of a completed puzzle.
+  virtual void Celebrate() {}
 };

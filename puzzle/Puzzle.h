@@ -25,6 +25,7 @@
 #include "puzzle/PuzHistory.h"
 
 class Image;
+class KwParms;
 class KwSprite;
 class Piece;
 class Pieces;
@@ -159,6 +160,12 @@ class Puzzle : public PuzHeader, public Object {
   // --- Drawing, nails, invalidation, the working image ---
 
   // --- Hit-testing, links and the connect test, turning, snapping ---
+  // The piece under the parameters' point (window and point), -1 for none.
+  IdxPiece PieceAt(const KwParms& parms) const;
+  Piece* PieceUnder(const PosInWin& point, bool includeHidden) const;
+  // Marks the puzzle completed once every piece has all its links closed;
+  // at load, without the celebration.
+  void CheckCompleted(bool atLoad);
 
   // --- Worker pool, arranging connected pieces, move history, the drop ---
 
