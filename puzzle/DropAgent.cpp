@@ -140,7 +140,6 @@ void Pieces::DropAndConnect(KwParms& parms) {
       }
     }
     PostCommand(puzzle, IdNum(EvnKwDropAgent::CmdHiliteLinked), 0, kDropDelayMs);
-    for (int i = 0; i < puzzle->CountPieces(); ++i) puzzle->GetPiece(i)->SetFlag(Piece::kLinkedInDrop, false);
 
     // The group joined one that lies at its solution place.
     if (partner->IsAnchored())
@@ -151,6 +150,9 @@ void Pieces::DropAndConnect(KwParms& parms) {
     board.RefreshScoreLine();
     puzzle->score.AddConnections(parms.connectionTotal);
   }
+  // Also after a drop whose only links the closing pass made: a mark left
+  // standing would count and highlight the piece again at the next drop.
+  for (int i = 0; i < puzzle->CountPieces(); ++i) puzzle->GetPiece(i)->SetFlag(Piece::kLinkedInDrop, false);
   // The partner set dies with this call; the record must not point at it.
   parms.SetPartners(nullptr);
 
