@@ -254,6 +254,25 @@ class Piece {
   Tray* GetTray() const;
 
   // --- Worker pool, arranging connected pieces, move history, the drop ---
+  // Moves every linked member of the set (the piece's group when none)
+  // exactly against the piece it is linked to, walking outward from the
+  // first member, which never moves. A done set given by the caller keeps
+  // its marks for the next call, so groups arranged in a row are arranged
+  // once. unused has no effect. A black-and-white puzzle then renders the
+  // set's pictures again on the worker pool.
+  void ArrangePosConnecteds(Pieces* set = nullptr, int unused = 0, PendProcPieces* done = nullptr);
+  // The top-left point at which this piece fits the piece it is linked to.
+  Point GetFitPos(const Piece& linked) const;
+  // Puts a piece back as a journal record says. A record whose index names
+  // no piece of the puzzle, or a marker, is refused and changes nothing.
+  static Error ApplyHistoryRecord(Puzzle& puzzle, const struct HistoryRecord& record);
+  // Turns a piece to the angle about the pivot and makes its picture again
+  // (noBevel for the black-and-white re-render); the turning code fills it.
+  // None: only the rotation is stored. Safe on a worker for the piece of
+  // its own item.
+  static void (*turner)(Piece& piece, int angle, const PosInWin& pivot, bool noBevel);
+  enum : int { ErrBadHistoryRecord = 13797 };
+
 
   // --- Fields ---
   Puzzle* owner;

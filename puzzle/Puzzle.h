@@ -168,6 +168,16 @@ class Puzzle : public PuzHeader, public Object {
   void CheckCompleted(bool atLoad);
 
   // --- Worker pool, arranging connected pieces, move history, the drop ---
+  // Brackets of the move history. A drop (kind 4) is journalled only with
+  // "canUndoAllMoves" on; an unjournalled drop empties the journal.
+  void BeginHistory(int kind);
+  void EndHistory(int kind);
+  void RecordMove(const Piece& piece);
+  void RecordMoves(const Pieces& set);
+  // Above 0 while linked pieces are being arranged on the board or in a
+  // tray: nailing a group then leaves the drawing order alone.
+  qint32 arrangingNesting = 0;
+
 
   // --- Members ---
   RandomGen random;

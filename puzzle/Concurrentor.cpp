@@ -1,0 +1,96 @@
+#include "puzzle/Concurrentor.h"
+
+#include <memory>
+
+Concurrentor::Concurrentor(LockTag name) : Thread(name) { SetKeep(true); }
+
+Concurrentor::Concurrentor(const Concurrentor& other)
+    : Functor(other),
+      Thread(other),
+      GetsMutex(other),
+      result(other.result),
+      group(other.group),
+      first(other.first),
+      count(other.count),
+      stopCounter(other.stopCounter),
+      mutex(other.mutex),
+      waiting(other.waiting),
+      waitingMs(other.waitingMs) {}
+
+Concurrentor::~Concurrentor() = default;
+
+void Concurrentor::SetProgress(Functor* callback, int intervalMs) {
+  waiting = callback;
+  waitingMs = intervalMs;
+  if (waiting) waiting->SetKeep(true);
+}
+
+void Concurrentor::SetResult(Error error) {
+  if (!result || !mutex) {
+    // Outside a run there is nobody to hand the failure to.
+    error.MarkSeen();
+    return;
+  }
+  MutexLocker lock(mutex, "pool result");
+  if (result->IsOk()) {
+    *result = error;
+  } else {
+    error.MarkSeen();
+  }
+}
+
+void Concurrentor::DoRange() {
+  const qint32 end = first + count;
+  for (qint32 index = first; index < end;) {
+    DoItem(index);
+    ++index;
+    if (stopCounter && stopCounter->load() != 0) break;
+  }
+}
+
+void Concurrentor::Run(Error& result, const Concurrentor& prototype, int items, int workers,
+                       QThread::Priority priority, ThreadGroup* external) {
+  result = Error();
+  if (items <= 0) return;
+
+  QMutex mutex;
+  std::atomic<qint32> stopCounter{0};
+  int n = workers > 0 ? workers : QThread::idealThreadCount();
+
+  if (n < 2 || items < 2) {
+    std::unique_ptr<Concurrentor> worker(prototype.Copy());
+    worker->first = 0;
+    worker->count = items;
+    worker->group = nullptr;
+    worker->mutex = &mutex;
+    worker->result = &result;
+    worker->stopCounter = &stopCounter;
+    worker->DoRange();
+    return;
+  }
+
+  ThreadGroup own;
+  ThreadGroup* group = external ? external : &own;
+  const int w = items < n ? items : n;
+  const int share = items / w;
+  const int extra = items % w;
+  int next = 0;
+  for (int k = 0; k < w; ++k) {
+    Concurrentor* worker = prototype.Copy();
+    worker->first = next;
+    worker->count = share + (k < extra ? 1 : 0);
+    next += worker->count;
+    worker->group = group;
+    worker->mutex = &mutex;
+    worker->result = &result;
+    worker->stopCounter = &stopCounter;
+    worker->SetSemaphore(group->Semaphore());
+    {
+      MutexLocker lock(group->Mutex(), "pool group");
+      group->Add(worker);
+    }
+    worker->Start(priority);
+  }
+  // Waits for every worker, then deletes them (under the group's mutex).
+  group->WaitAll(prototype.waiting, prototype.waitingMs);
+}
