@@ -217,7 +217,8 @@ void Piece::SetNailed(bool set, bool keepHolders) {
   }
   if (set && !keepHolders) {
     SetFlag(kNailHolder, true);
-    MoveInOrder(0, &group);
+    // While linked pieces are being arranged the order stays as it is.
+    if (owner->arrangingNesting == 0) MoveInOrder(0, &group);
   }
   Invalidate();
 }

@@ -35,6 +35,20 @@ void PostCommandOnce(Puzzle* puzzle, int cmd, int delayMs) {
   PostCommand(puzzle, IdNum(cmd), 0, delayMs);
 }
 
+// The turn the arranging and the undo of moves ask for. On a worker it is
+// asked only for the item's own piece, about a point of the piece's own
+// window, so no window is read.
+void TurnPiece(Piece& piece, int angle, const PosInWin& pivot, bool noBevel) {
+  KwParms parms;
+  parms.angle = Degree(angle, true);
+  parms.window = pivot.id;
+  parms.point = PointF(pivot.point);
+  parms.Set(KwParms::kNoBevel, noBevel);
+  piece.Rotate(parms).MarkSeen();
+}
+
+[[maybe_unused]] const bool turnerInstalled = (Piece::turner = TurnPiece, true);
+
 }  // namespace
 
 Error Piece::Rotate(const KwParms& parms) {
@@ -98,7 +112,8 @@ int Piece::CountGroup() { return Pieces(owner, this).Count(); }
 Tray* Piece::GetTray() const { return window.GetTray(); }
 
 void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool keepState, quint8 moveOptions) {
-  (void)moveOptions;
+  const bool journal = destination && owner && !(moveOptions & kMoveNoHistory);
+  if (journal) owner->BeginHistory(PuzHistory::KindMoveSets);
   for (int i = 0; i < Count(); ++i) {
     Piece* member = GetPiece(i);
     if (!member) continue;
@@ -118,6 +133,7 @@ void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool 
                                                       int(std::lround(before.y - after.y)));
     }
     if (destination) {
+      if (journal) owner->RecordMove(*member);
       const Point to = destination->point + member->dragOffset;
       member->MoveTo(PosInWin(to, destination->id));
     }
@@ -126,6 +142,7 @@ void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool 
       member->InvalidateRect();
     }
   }
+  if (journal) owner->EndHistory(PuzHistory::KindMoveSets);
   UpdateBounds();
 }
 

@@ -104,6 +104,28 @@ class TestTurning : public QObject {
     QVERIFY(!grid.Piece(1)->HasFlag(Piece::kDragged));
   }
 
+  void movingASetIsJournalled_data() {
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("journalled");
+    QTest::newRow("journalled") << 0 << true;
+    QTest::newRow("without history") << int(Pieces::kMoveNoHistory) << false;
+  }
+  void movingASetIsJournalled() {
+    QFETCH(int, options);
+    QFETCH(bool, journalled);
+    QTemporaryDir folder;
+    dropkit::DropSink sink;
+    Grid grid(1, 2);
+    grid.puzzle.history.Open(folder.path());
+    Pieces set(&grid.puzzle);
+    set.AddGroupOf(grid.Piece(1));
+    const PosInWin destination(Point(300, 200), WinId(WinId::kMainBoard));
+    set.MoveAndTurn(&destination, nullptr, false, quint8(options));
+    QCOMPARE(grid.puzzle.history.Depth(), 0);
+    QCOMPARE(grid.puzzle.history.IsEmpty(), !journalled);
+    grid.puzzle.history.Reset();
+  }
+
   void detachOpensLinksAndTheCompletion() {
     dropkit::DropSink sink;
     Grid grid(1, 3);
