@@ -123,19 +123,21 @@ class TestPuzHistory : public QObject {
   }
 
   // A record puts the piece back: its place, its window and its turn, kept
-  // as rotation / 15.
+  // as rotation / 15; the turn itself comes in quarter turns.
   void aRecordPutsThePieceBack_data() {
     QTest::addColumn<int>("rotation");
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("window");
-    QTest::newRow("270") << 270 << 18 << -1;
-    QTest::newRow("45") << 45 << 3 << -1;
-    QTest::newRow("upright, in tray 4") << 0 << 0 << 4;
+    QTest::addColumn<int>("back");
+    QTest::newRow("270") << 270 << 18 << -1 << 270;
+    QTest::newRow("45") << 45 << 3 << -1 << 90;
+    QTest::newRow("upright, in tray 4") << 0 << 0 << 4 << 0;
   }
   void aRecordPutsThePieceBack() {
     QFETCH(int, rotation);
     QFETCH(int, stored);
     QFETCH(int, window);
+    QFETCH(int, back);
     Journal j;
     Piece* piece = j.grid.Piece(1);
     piece->rotation = rotation;
@@ -149,7 +151,7 @@ class TestPuzHistory : public QObject {
     QVERIFY(record);
     QCOMPARE(int(record->rotation), stored);
     QVERIFY(Piece::ApplyHistoryRecord(j.Puz(), *record).Check());
-    QCOMPARE(piece->rotation, rotation);
+    QCOMPARE(piece->rotation, back);
     QCOMPARE(piece->window, WinId(window));
     QCOMPARE(piece->GetPos(), Point(-12, 300));
     QVERIFY(!piece->IsAnchored());
