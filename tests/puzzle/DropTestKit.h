@@ -1,7 +1,8 @@
 #pragma once
-// For the tests of linking, snapping and the drop: the closed links of a
-// grid as text, and a board side that also records the drop's calls and
-// hands out the dragged group as the sprite's.
+// For the tests of moves, linking, snapping and the drop: the option
+// "canAnchor" for one test, the closed links of a grid as text, and a board
+// side that also records the drop's calls and hands out the dragged group
+// as the sprite's.
 //
 //   dropkit::DropSink sink;                    // before the grid
 //   piecestest::Grid grid(2, 2);
@@ -16,10 +17,23 @@
 #include "puzzle/GameEvents.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "tests/app/KwTestApp.h"
 #include "tests/puzzle/BoardSinkKit.h"
 #include "tests/puzzle/PiecesTestKit.h"
 
 namespace dropkit {
+
+// "canAnchor" as the test sets it, back to its default afterwards.
+class CanAnchorScope {
+ public:
+  explicit CanAnchorScope(bool on) { Set(on); }
+  ~CanAnchorScope() { Set(true); }
+  CanAnchorScope(const CanAnchorScope&) = delete;
+  CanAnchorScope& operator=(const CanAnchorScope&) = delete;
+
+ private:
+  static void Set(bool on) { kwtest::Shared()->User().canAnchor.SetValue(Value(on ? 1 : 0)); }
+};
 
 // Every closed link once, as "a-b" with a < b, by a; a link closed on one
 // side only shows as "a>b".

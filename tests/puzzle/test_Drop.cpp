@@ -11,23 +11,12 @@
 #include "tests/puzzle/DropTestKit.h"
 #include "tests/puzzle/PiecesTestKit.h"
 
+using dropkit::CanAnchorScope;
 using dropkit::DropSink;
 using dropkit::LinkText;
 using piecestest::Grid;
 
 namespace {
-
-// "canAnchor" as the test sets it, back to its default afterwards.
-class CanAnchorScope {
- public:
-  explicit CanAnchorScope(bool on) { Set(on); }
-  ~CanAnchorScope() { Set(true); }
-  CanAnchorScope(const CanAnchorScope&) = delete;
-  CanAnchorScope& operator=(const CanAnchorScope&) = delete;
-
- private:
-  static void Set(bool on) { kwtest::Shared()->User().canAnchor.SetValue(Value(on ? 1 : 0)); }
-};
 
 // The commands waiting for the puzzle, as "command:parameter".
 QStringList PostedCommands(const Puzzle* puzzle) {
