@@ -20,6 +20,13 @@ long PeakRssKb() {
   return usage.ru_maxrss;
 }
 
+// The library runs each benchmark more than once; only the first run can
+// raise the peak, so every run reports the growth from before the first.
+long PeakBefore(long& first) {
+  if (first < 0) first = PeakRssKb();
+  return first;
+}
+
 // A puzzle of rows x columns stand-in pieces of 20 x 15 pixels, each cut
 // from the picture and laid at its cell on the board.
 std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols) {
@@ -55,7 +62,8 @@ void CloseLink(Piece& piece, int position, bool open) {
 // their cells, in the drawing order of building: half the order is walked
 // on average.
 void BM_PieceAt(benchmark::State& state) {
-  const long before = PeakRssKb();
+  static long first = -1;
+  const long before = PeakBefore(first);
   std::unique_ptr<Puzzle> puzzle = MakeGrid(50, 100);
   KwParms parms;
   parms.reach = 30;
@@ -78,7 +86,8 @@ void BM_PieceAt(benchmark::State& state) {
 // group is closed and re-placed. A 21st row lies far off, unlinked, so the
 // puzzle never completes.
 void BM_DropBesideGroup(benchmark::State& state) {
-  const long before = PeakRssKb();
+  static long first = -1;
+  const long before = PeakBefore(first);
   enum : int { kRows = 20, kCols = 75, kSeam = 50 };
   std::unique_ptr<Puzzle> puzzle = MakeGrid(kRows + 1, kCols);
   Puzzle::SetCurrent(puzzle.get());
@@ -99,6 +108,7 @@ void BM_DropBesideGroup(benchmark::State& state) {
     for (int c = kSeam; c < kCols; ++c) dropped.Add(puzzle->GetPiece(r * kCols + c));
 
   double ms = 0;
+  int links = 0;
   for (auto _ : state) {
     state.PauseTiming();
     DiscardQueue();
@@ -116,10 +126,11 @@ void BM_DropBesideGroup(benchmark::State& state) {
     KwParms parms;
     dropped.DropAndConnect(parms);
     ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    benchmark::DoNotOptimize(parms.linkCount);
+    links = parms.linkCount;
   }
   DiscardQueue();
   state.counters["ms_per_drop"] = ms / double(state.iterations());
+  state.counters["links_per_drop"] = links;
   state.counters["peak_rss_growth_kb"] = double(PeakRssKb() - before);
   Puzzle::SetCurrent(nullptr);
 }
