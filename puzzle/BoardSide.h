@@ -14,9 +14,11 @@
 #include "Ze4/sys/tRect.h"
 #include "app/graphics/WinId.h"
 
+class KwParms;
 class KwSprite;
 class Painter;
 class Piece;
+class Pieces;
 class SelColor;
 class Tray;
 
@@ -106,4 +108,34 @@ class BoardSide {
   // Set while the board window is rendered into a picture (its capture
   // bit), so that it paints for the picture rather than for the screen.
   virtual void SetCapturing(bool on) { (void)on; }
+
+  // --- The drop, hit-testing and completion ---
+  // The desk's piece menu is open.
+  virtual bool IsPieceMenuOpen() { return false; }
+  virtual bool IsLoupeShown() { return false; }
+  virtual void RefreshLoupe() {}
+  // Highlights the piece with the parameters (a snapped piece: flag 24).
+  virtual void HighlightPiece(const Piece& piece, const KwParms& parms) { (void)piece, (void)parms; }
+  // The group the sprite carries; none when it carries none.
+  virtual Pieces* SpriteGroup(KwSprite& sprite) { return (void)sprite, nullptr; }
+  // Frees the sprite's cached image and lets it erase itself from the board
+  // and the mirror boards.
+  virtual void EndSprite(KwSprite& sprite) { (void)sprite; }
+  // Repaints the drop's window at once, releases its mouse grab and resets
+  // the pointer on the mirror boards.
+  virtual void FinishDrop(WinId window) { (void)window; }
+  // Brings the board's graphic menus up to date now that nothing is held.
+  virtual void UpdateGraphicMenus() {}
+  // Widens the tray's scrollable area when the rectangle, in the tray's
+  // coordinates, falls outside its current area.
+  virtual void TakeIntoTray(Tray& tray, const Rect& rect) { (void)tray, (void)rect; }
+  // The sound slot is on and its sound file exists.
+  virtual bool IsSoundOn(int slot) { return (void)slot, false; }
+  // Fast-forwards the first animation of the desk's list, when it runs, so
+  // that it ends within the time.
+  virtual void CutFirstAnimation(int ms) { (void)ms; }
+  // Repaints the band of the completed puzzle's frame.
+  virtual void RepaintSolutionFrame() {}
+  // The celebration of a completed puzzle.
+  virtual void Celebrate() {}
 };

@@ -28,6 +28,7 @@ class Painter;
 class PendProcPieces;
 class Pieces;
 class Puzzle;
+class Tray;
 
 // The index of a piece in its puzzle's list of all pieces.
 using IdxPiece = qint32;
@@ -157,8 +158,14 @@ class Piece {
 
   // --- Links (read only) ---
   int CountNeighbours() const { return neighbours.Count(); }
-  bool IsLinked(int position) const { return ((quint16(linkMask) >> position) & 1u) != 0; }
-  IdxPiece GetNeighbour(int position) const { return neighbours.At(position); }
+  // A position outside the neighbour list names no link and no neighbour.
+  bool IsLinked(int position) const {
+    return position >= 0 && position < neighbours.Count() && position < kMaxNeighbours &&
+           ((quint16(linkMask) >> position) & 1u) != 0;
+  }
+  IdxPiece GetNeighbour(int position) const {
+    return position >= 0 && position < neighbours.Count() ? neighbours.At(position) : IdxPiece(-1);
+  }
   int IndexOfNeighbour(const Piece* other) const { return other ? neighbours.indexOf(other->index) : -1; }
   int CountLinks() const;
   bool AreAllLinked() const;
@@ -248,8 +255,66 @@ class Piece {
   RectF RectGlobal(WinId in = WinId()) const;
 
   // --- Hit-testing, links and the connect test, turning, snapping ---
+  // The rectangle, and the turned cell rectangle, in another window's
+  // coordinates.
+  Rect RectIn(WinId target) const;
+  Rect CellRectIn(WinId target) const;
+  // A point relative to the rectangle's top-left, in the unturned cut
+  // picture's coordinates.
+  Point ToCutPicture(const Point& point) const;
+  // Whether the board draws the piece in the window; hidden tells whether
+  // only the hide flags keep it from being drawn.
+  bool IsDrawnIn(WinId target, bool& hidden) const;
+  // More than fraction (0: 0.6) of the turned cell lies inside the area.
+  bool IsMostlyInside(const RectF& area, float fraction = 0) const;
+
+  // Closes (open false) or opens the link on both pieces; 2, the score's
+  // count of one link.
+  int SetLink(int position, bool open);
+  // How far the other piece's centre lies from where it fits this one, with
+  // the offset added to the other's centre.
+  float DistanceTo(const Piece& other, const PointF& offset) const;
+  // Two pieces drawn over it each cover more than 80% of its cell.
+  bool IsBuried() const;
+  // Links the piece to every fitting neighbour; the first linked, or none.
+  Piece* TryConnect(KwParms& parms, const Pieces* dragged);
+  // The neighbour position on each side (0 top, 1 right, 2 bottom, 3 left),
+  // -1 where there is none.
+  void GetNeighbourBySide(int sides[4]) const;
+  Piece* GetNailHolder();
+  void SetNailed(bool set, bool keepHolders);
+  // Repaints the piece while its window is shown.
+  void Invalidate() const;
+  bool IsLinkedInDrop() const { return HasFlag(kLinkedInDrop); }
+
+  // Turns the piece to the parameters' angle about their pivot.
+  Error Rotate(const KwParms& parms);
+  // Opens the closed link at the position, every one for -1.
+  void Detach(int position);
+  int CountGroup();
+  // The tray the piece lies in, or none.
+  Tray* GetTray() const;
 
   // --- Worker pool, arranging connected pieces, move history, the drop ---
+  // Moves every linked member of the set (the piece's group when none)
+  // exactly against the piece it is linked to, walking outward from the
+  // first member, which never moves. A done set given by the caller keeps
+  // its marks for the next call, so groups arranged in a row are arranged
+  // once. unused has no effect. A black-and-white puzzle then renders the
+  // set's pictures again on the worker pool.
+  void ArrangePosConnecteds(Pieces* set = nullptr, int unused = 0, PendProcPieces* done = nullptr);
+  // The top-left point at which this piece fits the piece it is linked to.
+  Point GetFitPos(const Piece& linked) const;
+  // Puts a piece back as a journal record says. A record whose index names
+  // no piece of the puzzle, or a marker, is refused and changes nothing.
+  static Error ApplyHistoryRecord(Puzzle& puzzle, const struct HistoryRecord& record);
+  // Turns a piece to the angle about the pivot and makes its picture again
+  // (noBevel for the black-and-white re-render); the turning code fills it.
+  // None: only the rotation is stored. Safe on a worker for the piece of
+  // its own item.
+  static void (*turner)(Piece& piece, int angle, const PosInWin& pivot, bool noBevel);
+  enum : int { ErrBadHistoryRecord = 13797 };
+
 
   // --- Fields ---
   Puzzle* owner;

@@ -14,6 +14,7 @@
 #include "Ze4/sys/tRect.h"
 #include "puzzle/Piece.h"
 
+class KwParms;
 class Puzzle;
 
 // The visited marks of a walk over groups: one byte per piece of the puzzle,
@@ -73,6 +74,30 @@ class Pieces : public Object {
   void MergeImages();
   // Frees every member's anchored picture.
   void FreeBackdrops();
+
+  // --- Connecting, snapping, moving and turning sets ---
+  // Runs the connect test of every member, the set as the dragged set, and
+  // collects the partners in the parameters' partner set. Always 0.
+  int TryConnectAll(KwParms& parms);
+  // The model's part of a drop of this dragged set; the counts come back in
+  // the parameters.
+  void DropAndConnect(KwParms& parms);
+  // Pulls the set to its first piece's solution place and anchors it: 1 when
+  // it snapped (with the test-only flag, would snap), else 0.
+  int SnapToHome(const KwParms& parms);
+  // Moves the set to the destination (plus each member's drag offset) and
+  // turns it by the turn request, either when given.
+  void MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool keepState, quint8 moveOptions);
+  enum : quint8 { kMoveNoHistory = 0x1 };
+  void AddPieceAt(IdxPiece index);
+  void AddGroupOf(Piece* piece);
+  // The bounds again from the members' current rectangles.
+  void UpdateBounds();
+  // The bounds in screen coordinates.
+  Rect GetBoundsGlobal() const;
+  Piece* PieceNearestCentre();
+  void SetHideBits(quint16 mask);
+  void ClearHideBits(quint16 mask);
 
  private:
   Puzzle* owner;

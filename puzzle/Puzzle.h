@@ -26,6 +26,7 @@
 
 class Image;
 class KwImgParms;
+class KwParms;
 class KwSprite;
 class Piece;
 class Pieces;
@@ -176,8 +177,24 @@ class Puzzle : public PuzHeader, public Object {
   Image* CaptureBoard(const Size& size) const;
 
   // --- Hit-testing, links and the connect test, turning, snapping ---
+  // The piece under the parameters' point (window and point), -1 for none.
+  IdxPiece PieceAt(const KwParms& parms) const;
+  Piece* PieceUnder(const PosInWin& point, bool includeHidden) const;
+  // Marks the puzzle completed once every piece has all its links closed;
+  // at load, without the celebration.
+  void CheckCompleted(bool atLoad);
 
   // --- Worker pool, arranging connected pieces, move history, the drop ---
+  // Brackets of the move history. A drop (kind 4) is journalled only with
+  // "canUndoAllMoves" on; an unjournalled drop empties the journal.
+  void BeginHistory(int kind);
+  void EndHistory(int kind);
+  void RecordMove(const Piece& piece);
+  void RecordMoves(const Pieces& set);
+  // Above 0 while linked pieces are being arranged on the board or in a
+  // tray: nailing a group then leaves the drawing order alone.
+  qint32 arrangingNesting = 0;
+
 
   // --- Members ---
   RandomGen random;

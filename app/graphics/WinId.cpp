@@ -203,3 +203,19 @@ void StepAnimationsIfDue() {
   if (const AnimationStepper stepper = animationStepper.load()) stepper();
   mark = TimeMark();
 }
+
+// ---- WindowAt
+
+WinId WindowAt(const Point& screenPoint) {
+  const DeskWindows* desk = DeskWindows::Current();
+  if (!desk) return WinId(WinId::kMainBoard);
+  for (int i = 0; i < desk->trays.Count(); ++i) {
+    const Tray* tray = desk->trays.At(i);
+    const QWidget* window = tray ? tray->GetWindow() : nullptr;
+    if (!window || !window->isVisible() || window->isMinimized() || tray->IsMinimized()) continue;
+    if (ScreenRectOf(window).Contains(screenPoint)) return WinId(tray->number);
+  }
+  for (const DeskWindows::Entry& entry : desk->puzzleWindows)
+    if (entry.id.IsBoard() && entry.window && ScreenRectOf(entry.window).Contains(screenPoint)) return entry.id;
+  return WinId(WinId::kMainBoard);
+}

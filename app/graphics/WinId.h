@@ -114,6 +114,10 @@ GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement);
 // source and target.
 bool FitGroupAcrossWindows(const GroupPlacement& source, GroupPlacement& target, WinId other);
 
+// The window under a screen point: the shown trays that are not minimised
+// first, then the boards; the main board (-1) when none holds it.
+WinId WindowAt(const Point& screenPoint);
+
 // Tool windows and dialogs stay above the boards while the gallery shows or
 // while boards are mirrored on further screens.
 bool ToolWindowsOnTop();

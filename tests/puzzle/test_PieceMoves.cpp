@@ -5,25 +5,11 @@
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/BoardSinkKit.h"
+#include "tests/puzzle/DropTestKit.h"
 #include "tests/puzzle/PiecesTestKit.h"
 
+using dropkit::CanAnchorScope;
 using piecestest::Grid;
-
-namespace {
-
-// "canAnchor" as the test sets it, back to its default afterwards.
-class CanAnchorScope {
- public:
-  explicit CanAnchorScope(bool on) { Set(on); }
-  ~CanAnchorScope() { Set(true); }
-  CanAnchorScope(const CanAnchorScope&) = delete;
-  CanAnchorScope& operator=(const CanAnchorScope&) = delete;
-
- private:
-  static void Set(bool on) { kwtest::Shared()->User().canAnchor.SetValue(Value(on ? 1 : 0)); }
-};
-
-}  // namespace
 
 class TestPieceMoves : public QObject {
   Q_OBJECT

@@ -1,0 +1,225 @@
+#include <QtTest/QtTest>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMutex>
+#include <QtCore/QSemaphore>
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <atomic>
+#include <vector>
+
+#include "Ze4/sys/AppHooks.h"
+#include "Ze4/sys/ErrorReporter.h"
+#include "puzzle/Concurrentor.h"
+#include "tests/TestRegistry.h"
+
+namespace {
+
+// What the items of a run did, shared by every worker's copy of the job.
+struct Log {
+  explicit Log(int items) : done(size_t(items)) {
+    for (std::atomic<int>& count : done) count = 0;
+  }
+  QMutex mutex;
+  // "first+count" per worker, and whether it ran on the calling thread.
+  QStringList ranges;
+  bool onCaller = false;
+  std::vector<std::atomic<int>> done;
+  // Items that wait for the gate before they finish.
+  int gatedItem = -1;
+  QSemaphore gate;
+  // Items that fail, and whether they raise the stop counter.
+  QVector<int> failing;
+  bool stopOnFailure = false;
+  QSemaphore failed;
+};
+
+class LogJob : public ConcurrentJob<LogJob> {
+ public:
+  explicit LogJob(Log* log) : log(log) {}
+
+  void DoItem(qint32 index) override {
+    if (index == FirstIndex()) {
+      MutexLocker lock(&log->mutex);
+      log->ranges << QString("%1+%2").arg(FirstIndex()).arg(ItemCount());
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) log->onCaller = true;
+    }
+    if (index == log->gatedItem) log->gate.tryAcquire(1, 10000);
+    if (log->failing.contains(index)) {
+      SetResult(Error(700 + index, String(QString("pool/%1").arg(index))));
+      if (log->stopOnFailure) RaiseStop();
+      log->failed.release();
+    }
+    ++log->done[size_t(index)];
+  }
+
+  Log* log;
+};
+
+// The waiting callback: counts its calls and opens the gate on the first.
+class Pulse : public Functor {
+ public:
+  explicit Pulse(Log* log) : log(log) {}
+  void Do(bool) override {
+    if (calls++ == 0) log->gate.release();
+  }
+  Log* log;
+  int calls = 0;
+};
+
+std::atomic<int> reports{0};
+void CountReport(ErrorData& record, const String&) {
+  ++reports;
+  record.SetFlag(ErrorData::Reported);
+}
+
+QString Done(const Log& log) {
+  QStringList list;
+  for (size_t i = 0; i < log.done.size(); ++i) list << QString::number(log.done[i].load());
+  return list.join(',');
+}
+
+}  // namespace
+
+class TestConcurrentor : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    previous = SetErrorReporter(CountReport);
+    alive = AppHooks::alive;
+    AppHooks::alive = true;
+    reports = 0;
+  }
+  void cleanup() {
+    SetErrorReporter(previous);
+    AppHooks::alive = alive;
+  }
+
+  // The items are split once into consecutive ranges, the first ones one
+  // item longer; one worker or one item runs on the calling thread.
+  void splitsTheItems_data() {
+    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<QString>("ranges");
+    QTest::addColumn<bool>("onCaller");
+    QTest::newRow("10 on 4") << 10 << 4 << "0+3 3+3 6+2 8+2" << false;
+    QTest::newRow("3 on 8") << 3 << 8 << "0+1 1+1 2+1" << false;
+    QTest::newRow("8 on 2") << 8 << 2 << "0+4 4+4" << false;
+    QTest::newRow("1 on 8") << 1 << 8 << "0+1" << true;
+    QTest::newRow("one worker asked") << 6 << 1 << "0+6" << true;
+  }
+  void splitsTheItems() {
+    QFETCH(int, items);
+    QFETCH(int, workers);
+    QFETCH(QString, ranges);
+    QFETCH(bool, onCaller);
+    Log log(items);
+    LogJob job(&log);
+    Error result;
+    Concurrentor::Run(result, job, items, workers);
+    QVERIFY(result.Check());
+    log.ranges.sort();
+    QStringList expected = ranges.split(' ');
+    expected.sort();
+    QCOMPARE(log.ranges, expected);
+    QCOMPARE(log.onCaller, onCaller);
+    QCOMPARE(Done(log), QStringList(QVector<QString>(items, "1").toList()).join(','));
+    // The prototype itself never ran.
+    QCOMPARE(job.ItemCount(), 0);
+    QVERIFY(!job.Stopped());
+  }
+
+  void noItemsIsSuccessAtOnce() {
+    Log log(0);
+    LogJob job(&log);
+    Error result(1, "stale");
+    result.MarkSeen();
+    Concurrentor::Run(result, job, 0, 4);
+    QVERIFY(result.Check());
+    QVERIFY(log.ranges.isEmpty());
+  }
+
+  // The caller keeps its progress going while it waits; a run on the calling
+  // thread never calls back. The callback stays the caller's.
+  void waitingCallback_data() {
+    QTest::addColumn<int>("workers");
+    QTest::addColumn<bool>("called");
+    QTest::newRow("two workers") << 2 << true;
+    QTest::newRow("calling thread") << 1 << false;
+  }
+  void waitingCallback() {
+    QFETCH(int, workers);
+    QFETCH(bool, called);
+    Log log(2);
+    // A worker's item finishes only once the caller has called back.
+    if (called) log.gatedItem = 1;
+    LogJob job(&log);
+    Pulse pulse(&log);
+    job.SetProgress(&pulse, Concurrentor::ProgressIntervalMs);
+    QVERIFY(pulse.IsKept());
+    Error result;
+    Concurrentor::Run(result, job, 2, workers);
+    QVERIFY(result.Check());
+    QCOMPARE(pulse.calls > 0, called);
+    QCOMPARE(Done(log), QString("1,1"));
+  }
+
+  // Two items fail at the same time: one failure is the result, the other
+  // is never shown.
+  void theFirstFailureWins() {
+    Log log(2);
+    log.failing = {0, 1};
+    LogJob job(&log);
+    Error result;
+    Concurrentor::Run(result, job, 2, 2);
+    QVERIFY(!result.IsOk());
+    QVERIFY(result.IsCode(700) || result.IsCode(701));
+    result.MarkSeen();
+    QCOMPARE(reports.load(), 0);
+    QCOMPARE(Done(log), QString("1,1"));
+  }
+
+  // A failure that raises the stop counter ends every worker after its
+  // current item; without the raise every other item still runs.
+  void aFailureStopsTheOthersWhenItSaysSo_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QString>("done");
+    QTest::newRow("stop") << true << "1,0,0,0,1,0,0,0";
+    QTest::newRow("go on") << false << "1,1,1,1,1,1,1,1";
+  }
+  void aFailureStopsTheOthersWhenItSaysSo() {
+    QFETCH(bool, stop);
+    QFETCH(QString, done);
+    Log log(8);
+    log.failing = {0};
+    log.stopOnFailure = stop;
+    // The second worker's first item ends only after item 0 has failed.
+    log.gatedItem = 4;
+    LogJob job(&log);
+    struct Opener : public Functor {
+      explicit Opener(Log* log) : log(log) {}
+      void Do(bool) override {
+        if (!opened && log->failed.tryAcquire(1, 0)) {
+          log->gate.release();
+          opened = true;
+        }
+      }
+      Log* log;
+      bool opened = false;
+    } opener(&log);
+    job.SetProgress(&opener, 1);
+    Error result;
+    Concurrentor::Run(result, job, 8, 2);
+    QVERIFY(result.IsCode(700));
+    result.MarkSeen();
+    QCOMPARE(Done(log), done);
+  }
+
+ private:
+  ReportErrorFn previous = nullptr;
+  bool alive = false;
+};
+
+ZE4_TEST(TestConcurrentor)
+#include "test_Concurrentor.moc"
