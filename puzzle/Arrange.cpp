@@ -39,7 +39,7 @@ class fn : public ConcurrentJob<fn> {
 class ArrangingScope {
  public:
   ArrangingScope(Puzzle* puzzle, WinId window)
-      : puzzle(puzzle && (window.IsTray() || window.Value() <= WinId::kMainBoard) ? puzzle : nullptr) {
+      : puzzle(puzzle && (window.IsTray() || window.IsBoard()) ? puzzle : nullptr) {
     if (this->puzzle) ++this->puzzle->arrangingNesting;
   }
   ~ArrangingScope() {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "app/graphics/WinId.h"
+
 Concurrentor::Concurrentor(LockTag name) : Thread(name) { SetKeep(true); }
 
 Concurrentor::Concurrentor(const Concurrentor& other)
@@ -93,4 +95,9 @@ void Concurrentor::Run(Error& result, const Concurrentor& prototype, int items, 
   }
   // Waits for every worker, then deletes them (under the group's mutex).
   group->WaitAll(prototype.waiting, prototype.waitingMs);
+}
+
+void PuzzleWaiting::Do(bool) {
+  if (progress) progress->Pulse();
+  StepAnimationsIfDue();
 }

@@ -18,6 +18,7 @@
 
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/Functor.h"
+#include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/Thread.h"
 
 class GetsMutex {
@@ -102,4 +103,15 @@ class ConcurrentJob : public Concurrentor {
 
  protected:
   Concurrentor* Copy() const override { return new Job(static_cast<const Job&>(*this)); }
+};
+
+// The waiting callback of the puzzle's runs: keeps the progress display and
+// the animations going while the caller waits for the workers.
+class PuzzleWaiting : public Functor {
+ public:
+  explicit PuzzleWaiting(ProgressReceiver* progress = nullptr) : progress(progress) {}
+  void Do(bool) override;
+
+ private:
+  ProgressReceiver* progress;
 };

@@ -308,11 +308,11 @@ class Piece {
   // Puts a piece back as a journal record says. A record whose index names
   // no piece of the puzzle, or a marker, is refused and changes nothing.
   static Error ApplyHistoryRecord(Puzzle& puzzle, const struct HistoryRecord& record);
-  // Turns a piece to the angle about the pivot and makes its picture again
-  // (noBevel for the black-and-white re-render); the turning code fills it.
-  // None: only the rotation is stored. Safe on a worker for the piece of
-  // its own item.
-  static void (*turner)(Piece& piece, int angle, const PosInWin& pivot, bool noBevel);
+  // Turns a piece to the angle about the point and makes its picture again;
+  // with noBevel (the black-and-white re-render) the point is the place the
+  // picture is made at. The turning code fills it. None: only the rotation
+  // is stored. Safe on a worker for the piece of its own item.
+  static void (*turner)(Piece& piece, int angle, const PosInWin& point, bool noBevel);
   enum : int { ErrBadHistoryRecord = 13797 };
 
 

@@ -120,9 +120,13 @@ void PuzHistory::Put(const HistoryRecord& record) {
     pending.append(record);
     return;
   }
+  if (!WriteRecord(record)) ++failures;
+}
+
+bool PuzHistory::WriteRecord(const HistoryRecord& record) {
   quint8 bytes[HistoryRecord::kSize];
   record.ToBytes(bytes);
-  if (!IsOpen() || !File::Write(bytes, HistoryRecord::kSize).Check()) ++failures;
+  return IsOpen() && File::Write(bytes, HistoryRecord::kSize).Check();
 }
 
 void PuzHistory::Write(qint16 marker, int kindOfBracket) {
@@ -153,9 +157,7 @@ void PuzHistory::EndAndFlush() {
     records.swap(pending);
   }
   for (const HistoryRecord& record : records) {
-    quint8 bytes[HistoryRecord::kSize];
-    record.ToBytes(bytes);
-    if (!IsOpen() || !File::Write(bytes, HistoryRecord::kSize).Check()) {
+    if (!WriteRecord(record)) {
       ++failures;
       break;
     }

@@ -99,6 +99,8 @@ class PuzHistory : public File {
 
  private:
   void Put(const HistoryRecord& record);
+  // Writes the record at the position; false when it could not.
+  bool WriteRecord(const HistoryRecord& record);
 
   QVector<HistoryRecord> pending;
   mutable QMutex pendingMutex;

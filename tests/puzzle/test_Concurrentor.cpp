@@ -79,6 +79,17 @@ QString Done(const Log& log) {
   return list.join(',');
 }
 
+// Counts the pulses of the puzzle's waiting callback; the first opens the
+// gate of the log.
+struct Pulses : public ProgressReceiver {
+  explicit Pulses(Log* log) : log(log) {}
+  void Refresh() override {
+    if (pulses++ == 0) log->gate.release();
+  }
+  Log* log;
+  int pulses = 0;
+};
+
 }  // namespace
 
 class TestConcurrentor : public QObject {
@@ -162,6 +173,22 @@ class TestConcurrentor : public QObject {
     Concurrentor::Run(result, job, 2, workers);
     QVERIFY(result.Check());
     QCOMPARE(pulse.calls > 0, called);
+    QCOMPARE(Done(log), QString("1,1"));
+  }
+
+  // The puzzle's waiting callback pulses the progress while the workers
+  // work.
+  void thePuzzleKeepsItsProgressGoing() {
+    Log log(2);
+    log.gatedItem = 1;
+    Pulses progress(&log);
+    PuzzleWaiting waiting(&progress);
+    LogJob job(&log);
+    job.SetProgress(&waiting);
+    Error result;
+    Concurrentor::Run(result, job, 2, 2);
+    QVERIFY(result.Check());
+    QVERIFY(progress.pulses > 0);
     QCOMPARE(Done(log), QString("1,1"));
   }
 

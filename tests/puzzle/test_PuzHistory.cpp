@@ -54,6 +54,19 @@ struct Journal {
   Grid grid{2, 2};
 };
 
+// The turns asked of the turning code.
+QStringList turns;
+void RecordTurn(Piece& piece, int angle, const PosInWin& point, bool noBevel) {
+  turns << QString("%1 r%2 %3,%4 w%5%6")
+               .arg(piece.GetIndex())
+               .arg(angle)
+               .arg(point.point.x)
+               .arg(point.point.y)
+               .arg(point.id.Value())
+               .arg(noBevel ? " nobevel" : "");
+  piece.SetRotation(angle);
+}
+
 }  // namespace
 
 class TestPuzHistory : public QObject {
@@ -155,6 +168,21 @@ class TestPuzHistory : public QObject {
     QCOMPARE(piece->window, WinId(window));
     QCOMPARE(piece->GetPos(), Point(-12, 300));
     QVERIFY(!piece->IsAnchored());
+  }
+
+  // The picture is made again about the home centre even when the turn
+  // does not change.
+  void theTurnGoesThroughTheTurningCode() {
+    Journal j;
+    Piece* piece = j.grid.Piece(3);
+    j.History().RecordPiece(*piece);
+    qint64 position = -1;
+    turns.clear();
+    Piece::turner = RecordTurn;
+    Error applied = Piece::ApplyHistoryRecord(j.Puz(), *j.History().ReadLast(position));
+    Piece::turner = nullptr;
+    QVERIFY(applied.Check());
+    QCOMPARE(turns, QStringList{"3 r0 60,45 w-1"});
   }
 
   // The journal is read back from disk: a record that names no piece of

@@ -1,0 +1,72 @@
+// The move history read back as the undo reads it, over a small grid
+// puzzle: any journal bytes are walked from the top down without harm; a
+// record either names a piece of the puzzle and a window that is there, and
+// puts that piece back, or changes nothing. Each piece put back writes the
+// same record again.
+
+#include "Ze4/obj/PostQueue.h"
+#include "fuzz/FuzzSupport.h"
+#include "puzzle/Piece.h"
+#include "puzzle/PuzHistory.h"
+#include "puzzle/Puzzle.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  ze4fuzz::InitGui(argc, argv);
+  return 0;
+}
+
+namespace {
+
+int WalkJournal(const uint8_t* data, size_t size) {
+  ze4fuzz::Input in(data, size);
+  const uint8_t grid = in.Byte();
+  const QByteArray journal = in.RestBytes();
+
+  Puzzle puzzle;
+  puzzle.rows[0] = 1 + (grid & 0x07);
+  puzzle.cols[0] = 1 + ((grid >> 3) & 0x07);
+  puzzle.level.levelIndex = 0;
+  Error built = puzzle.CreatePieces();
+  ZE4_FUZZ_CHECK(built.Check(), "the grid is built");
+
+  PuzHistory& history = puzzle.history;
+  history.Open(ze4fuzz::TempPath(QString()));
+  ZE4_FUZZ_CHECK(history.IsOpen(), "the journal opens");
+  Error written = history.Write(journal.constData(), journal.size());
+  ZE4_FUZZ_CHECK(written.Check(), "the journal is written");
+
+  qint64 position = history.Pos();
+  int steps = 0;
+  while (const HistoryRecord* found = history.ReadLast(position)) {
+    ZE4_FUZZ_CHECK(position == history.Pos(), "the position is the record's start");
+    ZE4_FUZZ_CHECK(++steps <= journal.size() / HistoryRecord::kSize, "every step goes one record back");
+    const HistoryRecord record = *found;
+    quint8 bytes[HistoryRecord::kSize];
+    record.ToBytes(bytes);
+    ZE4_FUZZ_CHECK(HistoryRecord::FromBytes(bytes) == record, "a record reads back the same");
+
+    Error applied = Piece::ApplyHistoryRecord(puzzle, record);
+    Piece* piece = puzzle.GetPiece(record.index);
+    if (!applied.IsOk()) {
+      applied.MarkSeen();
+      continue;
+    }
+    ZE4_FUZZ_CHECK(!record.IsMarker() && piece, "only a piece's record is applied");
+    ZE4_FUZZ_CHECK(piece->GetWindow() == WinId(WinId::kMainBoard), "only windows that exist");
+    HistoryRecord again;
+    ZE4_FUZZ_CHECK(HistoryRecord::FromPiece(*piece, again), "a piece put back fits a record");
+    // A full turn is stored upright, so compare the turn modulo 24 steps.
+    ZE4_FUZZ_CHECK(again.index == record.index && again.x == record.x && again.y == record.y &&
+                       (again.rotation - record.rotation) % 24 == 0,
+                   "a piece put back writes its record again");
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  WalkJournal(data, size);
+  DiscardQueue();
+  return 0;
+}
