@@ -107,11 +107,8 @@ void Piece::ArrangePosConnecteds(Pieces* given, int unused, PendProcPieces* give
     }
   }
   if (given && set->Count() > 0) {
-    Rect bounds;
-    for (int k = 0; k < set->Count(); ++k) {
-      if (const Piece* member = set->GetPiece(k)) bounds = k == 0 ? member->GetRect() : bounds.Union(member->GetRect());
-    }
-    if (const Piece* first = set->GetPiece(0)) first->InvalidateInWindow(bounds);
+    set->UpdateBounds();
+    if (const Piece* first = set->GetPiece(0)) first->InvalidateInWindow(set->Bounds());
   }
   if (puzzle->level.IsBlackWhite() && set->Count() > 0) {
     if (const Piece* first = set->GetPiece(0)) {
@@ -125,4 +122,5 @@ void Piece::ArrangePosConnecteds(Pieces* given, int unused, PendProcPieces* give
     // One piece that could not be drawn again keeps its old picture.
     rendered.MarkSeen();
   }
+  set->MergeImages();
 }

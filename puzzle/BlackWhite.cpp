@@ -25,14 +25,6 @@ void Puzzle::SetBlackWhite(bool grey, bool dropCopy) {
 
 namespace {
 
-// The position in the neighbour list of the piece across the side (0 above,
-// 1 right, 2 below, 3 left), -1 when there is none.
-int NeighbourBySide(const Piece& piece, int side) {
-  static const int kRowStep[4] = {-1, 0, 1, 0};
-  static const int kColStep[4] = {0, 1, 0, -1};
-  return piece.IndexOfNeighbour(piece.GetPieceAtOffset(kRowStep[side], kColStep[side]));
-}
-
 void FillStrip(Painter& painter, int left, int top, int right, int bottom) {
   if (right < left || bottom < top) return;
   painter.FillRect(RectF(float(left), float(top), float(right - left + 1), float(bottom - top + 1)),
@@ -69,13 +61,15 @@ void Piece::ColourIn() {
     Painter painter(mask);
     painter.Fill(Color(255, 255, 255, 255));
   } else {
+    int bySide[4];
+    GetNeighbourBySide(bySide);
     // Whether the side at position s of the sides 0 to 3 has a closed link.
-    auto sideLinked = [this](int side) {
-      const int position = NeighbourBySide(*this, side);
+    auto sideLinked = [this, &bySide](int side) {
+      const int position = bySide[side];
       return position >= 0 && IsLinked(position);
     };
     for (int side = 0; side < 4; ++side) {
-      const int position = NeighbourBySide(*this, side);
+      const int position = bySide[side];
       Piece* neighbour = nullptr;
       bool coloured;
       if (position < 0) {

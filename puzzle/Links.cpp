@@ -74,6 +74,11 @@ int Piece::SetLink(int position, bool open) {
   if (other->IsNailed()) SetNailed(true, true);
   RebuildIfFirstLink(*this);
   RebuildIfFirstLink(*other);
+  // Inside a connect test the test colours the pieces in itself.
+  if (owner->level.IsBlackWhite() && owner->connectNesting == 0) {
+    ColourIn();
+    other->ColourIn();
+  }
   return 2;
 }
 
@@ -106,6 +111,7 @@ Piece* Piece::TryConnect(KwParms& parms, const Pieces* dragged) {
   Puzzle* puzzle = owner;
   NestingScope nesting(puzzle->connectNesting);
   const bool testOnly = parms.IsTestOnly();
+  const bool blackWhite = puzzle->level.IsBlackWhite();
   const PointF offset(float(-std::lround(parms.offset.x)), float(-std::lround(parms.offset.y)));
   const float tolerance = float(GetTolerance());
 
@@ -140,21 +146,29 @@ Piece* Piece::TryConnect(KwParms& parms, const Pieces* dragged) {
     }
     const int position = IndexOfNeighbour(candidate);
     if (IsLinked(position)) continue;
-    if (!testOnly) total += SetLink(position, false);
+    if (!testOnly) {
+      total += SetLink(position, false);
+      if (blackWhite) candidate->ColourIn();
+    }
     ++linked;
     if (!first) first = candidate;
   }
+  if (linked > 0 && blackWhite) ColourIn();
 
   // Earlier pieces of the same drop may now meet each other through this one.
   if (Pieces* partners = parms.Partners()) {
     for (int s = 1; s < partners->Count(); ++s) {
       Piece* partner = partners->GetPiece(s);
       if (!partner) continue;
+      if (blackWhite) partner->ColourIn();
       for (int m = 0; m < partner->CountNeighbours(); ++m) {
         if (partner->IsLinked(m)) continue;
         Piece* other = puzzle->GetPiece(partner->GetNeighbour(m));
         if (!other || !partners->Contains(other)) continue;
-        if (!testOnly) partner->SetLink(m, false);
+        if (!testOnly) {
+          partner->SetLink(m, false);
+          if (blackWhite) other->ColourIn();
+        }
         ++linked;
       }
     }

@@ -20,21 +20,6 @@ int AlphaAt(const Image& picture, int alphaOffset, const Point& p) {
   return picture.PixelAt(p.x, p.y)[alphaOffset];
 }
 
-// A point relative to the piece's top-left in the coordinates of its
-// upright cut picture of width w and height h.
-Point ToCut(const Point& p, int rotation, int w, int h) {
-  switch (rotation) {
-    case 90:
-      return Point(p.y, h - p.x);
-    case 180:
-      return Point(w - p.x, h - p.y);
-    case 270:
-      return Point(w - p.y, p.x);
-    default:
-      return p;
-  }
-}
-
 // The walker's offset of a direction at a radius, clockwise from the left.
 Point DirectionOffset(int direction, int r) {
   static const int dx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
@@ -77,7 +62,7 @@ Point Piece::NailPoint() const {
   if (!cutImage) return c;
 
   const int alpha = cutImage->Format() == 4 ? cutImage->ChannelOffset(Channel::Alpha) : -1;
-  const Point centre = ToCut(c - GetPos(), rotation, cutImage->Width(), cutImage->Height());
+  const Point centre = ToCutPicture(c - GetPos());
   const int step = qMax(1, int(0.05 * double(qMin(cellRect.width, cellRect.height))));
 
   float scores[8] = {};
@@ -158,7 +143,7 @@ PointF Piece::PointOnBody(const PointF& line, int direction) const {
   const int to = stepDir > 0 ? hi : lo;
   for (int v = from; v != to; v += stepDir) {
     const Point p = horizontal ? Point(v, fixed) : Point(fixed, v);
-    const Point cut = ToCut(p - GetPos(), rotation, cutImage->Width(), cutImage->Height());
+    const Point cut = ToCutPicture(p - GetPos());
     if (AlphaAt(*cutImage, alpha, cut) != 0) {
       if (runCount == 0) runStart = v;
       ++runCount;

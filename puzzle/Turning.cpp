@@ -59,8 +59,11 @@ Error Piece::Rotate(const KwParms& parms) {
   turn = RoundToQuarter(turn) % 360;
 
   SetRotation(turned);
-  // The turned picture's size: a quarter turn swaps the sides.
-  if (turn == 90 || turn == 270) {
+  if (cutImage) {
+    // The picture made for the new rotation gives the rectangle its size.
+    SetImageForRotation(parms);
+  } else if (turn == 90 || turn == 270) {
+    // A piece not cut yet has no picture: a quarter turn swaps the sides.
     rect.width = old.height;
     rect.height = old.width;
   }
