@@ -138,4 +138,21 @@ class BoardSide {
   virtual void RepaintSolutionFrame() {}
   // The celebration of a completed puzzle.
   virtual void Celebrate() {}
+
+  // --- Sending groups and picking them up ---
+  // Brings the window's mini image up to date with what its pieces cover.
+  virtual void UpdateMiniImageCover(WinId window) { (void)window; }
+  // Whether groups sent to a window fly there. Only then does the model hide
+  // them for the flight, which shows them again when it lands.
+  virtual bool GroupFlightsOn() { return false; }
+  // The flight of the group led by the piece from its old place to its new
+  // one, taking the given time.
+  virtual void FlyGroup(Pieces& group, Piece& lead, const PosInWin& from, const PosInWin& to, int ms) {
+    (void)group, (void)lead, (void)from, (void)to, (void)ms;
+  }
+  // The desk's placing of a group in a window (a tray); a group already
+  // there stays where it is.
+  virtual void PutGroupInWindow(Pieces& group, WinId window) { (void)group, (void)window; }
+  // The part of the board the player sees, in the board's coordinates.
+  virtual Rect BoardVisibleRect() { return Rect(); }
 };

@@ -98,6 +98,17 @@ class Pieces : public Object {
   Piece* PieceNearestCentre();
   void SetHideBits(quint16 mask);
   void ClearHideBits(quint16 mask);
+  // Moves every group with a member in the set into the window (a tray),
+  // each group once, recorded in the history; kSendNoAnimation skips the
+  // flights.
+  void SendToWindow(WinId window, quint8 sendOptions);
+  enum : quint8 { kSendNoAnimation = 0x1 };
+  // Adds the selected pieces in drawing order; skipFixed leaves out nailed
+  // and anchored ones, clearSelection unselects those added.
+  void CollectSelected(bool clearSelection, bool skipFixed);
+  // Adds the groups of the board's pieces that lie well inside its visible
+  // area; counts a piece for each member of those groups.
+  int AddWellVisibleGroups();
 
  private:
   Puzzle* owner;

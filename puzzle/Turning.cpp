@@ -13,6 +13,7 @@
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "Ze4/sys/System.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool 
       member->dragOffset = member->dragOffset + Point(int(std::lround(before.x - after.x)),
                                                       int(std::lround(before.y - after.y)));
     }
+    const WinId before = member->window;
     if (destination) {
       if (journal) owner->RecordMove(*member);
       const Point to = destination->point + member->dragOffset;
@@ -143,10 +145,65 @@ void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool 
     if (!keepState) {
       member->SetFlag(Piece::kDragged, false);
       member->InvalidateRect();
+      BoardSide::Get().UpdateMiniImageCover(before);
+      if (member->window != before) BoardSide::Get().UpdateMiniImageCover(member->window);
     }
   }
   if (journal) owner->EndHistory(PuzHistory::KindMoveSets);
   UpdateBounds();
+  FreeBackdrops();
+}
+
+void Pieces::SendToWindow(WinId target, quint8 sendOptions) {
+  if (!owner) return;
+  BoardSide& side = BoardSide::Get();
+  owner->BeginHistory(PuzHistory::KindMoveSets);
+  PendProcPieces visited(owner);
+  for (int i = 0; i < Count(); ++i) {
+    Piece* member = GetPiece(i);
+    if (!member || visited.IsVisited(member->index)) continue;
+    Pieces group(owner, member);
+    for (int k = 0; k < group.Count(); ++k)
+      if (const Piece* piece = group.GetPiece(k)) visited.SetVisited(piece->index);
+    const PosInWin from = member->GetPosInWin();
+    owner->RecordMoves(group);
+    // The flight shows the group again when it lands; without one it is
+    // never hidden.
+    const bool flies = !(sendOptions & kSendNoAnimation) && side.GroupFlightsOn();
+    if (flies) group.SetHideBits(0x8000);
+    side.PutGroupInWindow(group, target);
+    if (flies) side.FlyGroup(group, *member, from, member->GetPosInWin(), 300 + Random(300));
+  }
+  owner->EndHistory(PuzHistory::KindMoveSets);
+}
+
+void Pieces::CollectSelected(bool clearSelection, bool skipFixed) {
+  if (!owner) return;
+  for (int slot = 0; slot < owner->order.Count(); ++slot) {
+    Piece* piece = owner->GetPieceInOrder(slot);
+    if (!piece || !piece->HasFlag(Piece::kSelected)) continue;
+    if (skipFixed && (piece->IsNailed() || piece->IsAnchored())) continue;
+    Add(piece);
+    if (clearSelection) piece->SetFlag(Piece::kSelected, false);
+  }
+}
+
+int Pieces::AddWellVisibleGroups() {
+  if (!owner) return 0;
+  const Rect visible = BoardSide::Get().BoardVisibleRect();
+  int added = 0;
+  for (int i = 0; i < owner->CountPieces(); ++i) {
+    Piece* piece = owner->GetPiece(i);
+    if (!piece || piece->window.Value() > WinId::kMainBoard) continue;
+    const Rect cell = piece->GetRotatedCellRect();
+    if (!(double(cell.Intersection(visible).Area()) > 0.8 * double(cell.Area()))) continue;
+    Pieces group(owner, piece);
+    for (int k = 0; k < group.Count(); ++k) {
+      AddIfAbsent(group.GetPiece(k));
+      ++added;
+    }
+  }
+  return added;
 }
 
 void Pieces::AddPieceAt(IdxPiece index) {

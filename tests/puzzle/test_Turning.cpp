@@ -10,6 +10,31 @@
 using boardtest::RectText;
 using piecestest::Grid;
 
+namespace {
+
+// Records the sending of groups, and shows the board's visible area the
+// test gives.
+class SendSink : public dropkit::DropSink {
+ public:
+  bool flights = false;
+  Rect visible;
+
+  bool GroupFlightsOn() override { return flights; }
+  void FlyGroup(Pieces& group, Piece& lead, const PosInWin&, const PosInWin&, int ms) override {
+    calls << QString("FlyGroup %1 %2 %3").arg(lead.GetIndex()).arg(Grid::SetText(group)).arg(ms >= 300 && ms < 600);
+  }
+  void PutGroupInWindow(Pieces& group, WinId window) override {
+    calls << QString("PutGroupInWindow %1 %2 %3")
+                 .arg(window.Value())
+                 .arg(Grid::SetText(group))
+                 .arg(group.GetPiece(0)->hideFlags & 0x8000 ? "hidden" : "shown");
+  }
+  void UpdateMiniImageCover(WinId window) override { calls << QString("MiniImageCover %1").arg(window.Value()); }
+  Rect BoardVisibleRect() override { return visible; }
+};
+
+}  // namespace
+
 class TestTurning : public QObject {
   Q_OBJECT
 
@@ -174,6 +199,102 @@ class TestTurning : public QObject {
     QVERIFY(!grid.Piece(0)->GetTray());
     grid.Piece(0)->window = WinId(2);
     QCOMPARE(grid.Piece(0)->GetTray(), sink.Tray(2));
+  }
+  // Two members of one group send it once; the flight hides it only when
+  // there is one to show it again.
+  void sendingGroupsToATray_data() {
+    QTest::addColumn<bool>("flights");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("no flights") << false << 0
+                                << QStringList{"PutGroupInWindow 3 0,1 shown", "PutGroupInWindow 3 3 shown"};
+    QTest::newRow("flights") << true << 0
+                             << QStringList{"PutGroupInWindow 3 0,1 hidden", "FlyGroup 0 0,1 1",
+                                            "PutGroupInWindow 3 3 hidden", "FlyGroup 3 3 1"};
+    QTest::newRow("flights not wanted") << true << int(Pieces::kSendNoAnimation)
+                                        << QStringList{"PutGroupInWindow 3 0,1 shown", "PutGroupInWindow 3 3 shown"};
+  }
+  void sendingGroupsToATray() {
+    QFETCH(bool, flights);
+    QFETCH(int, options);
+    QFETCH(QStringList, expected);
+    SendSink sink;
+    sink.flights = flights;
+    Grid grid(2, 2);
+    grid.Link(0, 1);
+    Pieces set(&grid.puzzle);
+    set.Add(grid.Piece(0));
+    set.Add(grid.Piece(1));
+    set.Add(grid.Piece(3));
+    sink.calls.clear();
+    set.SendToWindow(WinId(3), quint8(options));
+    QStringList sent;
+    for (const QString& call : sink.calls)
+      if (call.startsWith("PutGroupInWindow") || call.startsWith("FlyGroup")) sent << call;
+    QCOMPARE(sent, expected);
+  }
+
+  void collectingTheSelection_data() {
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<bool>("skipFixed");
+    QTest::addColumn<QString>("collected");
+    QTest::addColumn<QString>("stillSelected");
+    // Drawing order 3,0,1,2 once 3 is moved to the front; 1 is nailed.
+    QTest::newRow("all, kept selected") << false << false << "3,0,1" << "0,1,3";
+    QTest::newRow("fixed left out, cleared") << true << true << "3,0" << "1";
+  }
+  void collectingTheSelection() {
+    QFETCH(bool, clear);
+    QFETCH(bool, skipFixed);
+    QFETCH(QString, collected);
+    QFETCH(QString, stillSelected);
+    dropkit::DropSink sink;
+    Grid grid(2, 2);
+    grid.Piece(3)->MoveInOrder(0);
+    for (int i : {0, 1, 3}) grid.Piece(i)->SetFlag(Piece::kSelected, true);
+    grid.Piece(1)->SetFlag(Piece::kNailed, true);
+    Pieces set(&grid.puzzle);
+    set.CollectSelected(clear, skipFixed);
+    QCOMPARE(Grid::SetText(set), collected);
+    QStringList selected;
+    for (int i = 0; i < 4; ++i)
+      if (grid.Piece(i)->HasFlag(Piece::kSelected)) selected << QString::number(i);
+    QCOMPARE(selected.join(','), stillSelected);
+  }
+
+  // A cell counts when more than 80% of it is in view; pieces in trays never.
+  void wellVisibleGroups() {
+    SendSink sink;
+    Grid grid(1, 3, 100, 30);
+    grid.Link(1, 2);
+    // Piece 0 is 81% in view, piece 1 (and with it its group) only 79%.
+    grid.Piece(0)->rect.x = -19;
+    sink.visible = Rect(0, 0, 179, 30);
+    Pieces set(&grid.puzzle);
+    QCOMPARE(set.AddWellVisibleGroups(), 1);
+    QCOMPARE(Grid::SetText(set), QString("0"));
+    // Wholly in view, but in a tray.
+    grid.Piece(2)->window = WinId(2);
+    grid.Piece(2)->rect.x = 0;
+    Pieces again(&grid.puzzle);
+    QCOMPARE(again.AddWellVisibleGroups(), 1);
+    // In view on the board, piece 2 brings its whole group.
+    grid.Piece(2)->window = WinId(WinId::kMainBoard);
+    Pieces third(&grid.puzzle);
+    QCOMPARE(third.AddWellVisibleGroups(), 3);
+    QCOMPARE(Grid::SetText(third), QString("0,2,1"));
+  }
+
+  void movingASetUpdatesTheMiniImages() {
+    SendSink sink;
+    Grid grid(1, 2);
+    Pieces set(&grid.puzzle);
+    set.Add(grid.Piece(0));
+    const PosInWin tray(Point(5, 5), WinId(2));
+    sink.calls.clear();
+    set.MoveAndTurn(&tray, nullptr, false, Pieces::kMoveNoHistory);
+    QVERIFY(sink.Has("MiniImageCover -1"));
+    QVERIFY(sink.Has("MiniImageCover 2"));
   }
 };
 
