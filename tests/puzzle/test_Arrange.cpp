@@ -60,8 +60,10 @@ class TestArrange : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program's turning code stays plugged in for the classes after this.
+  void init() { programTurner = Piece::turner; }
   void cleanup() {
-    Piece::turner = nullptr;
+    Piece::turner = programTurner;
     rendered.clear();
   }
 
@@ -178,6 +180,9 @@ class TestArrange : public QObject {
     QCOMPARE(rendered, renders);
     QCOMPARE(sink.Has("InvalidateBoard"), blackWhite);
   }
+
+ private:
+  decltype(Piece::turner) programTurner = nullptr;
 };
 
 ZE4_TEST(TestArrange)

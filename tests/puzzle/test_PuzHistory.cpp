@@ -178,9 +178,10 @@ class TestPuzHistory : public QObject {
     j.History().RecordPiece(*piece);
     qint64 position = -1;
     turns.clear();
+    const auto programTurner = Piece::turner;
     Piece::turner = RecordTurn;
     Error applied = Piece::ApplyHistoryRecord(j.Puz(), *j.History().ReadLast(position));
-    Piece::turner = nullptr;
+    Piece::turner = programTurner;
     QVERIFY(applied.Check());
     QCOMPARE(turns, QStringList{"3 r0 60,45 w-1"});
   }
