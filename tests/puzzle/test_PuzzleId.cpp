@@ -3,6 +3,7 @@
 #include "puzzle/PuzHeader.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
+#include "tests/puzzle/PuzzleTestKit.h"
 
 using kwtest::FreshKwApp;
 
@@ -42,6 +43,21 @@ class TestPuzzleId : public QObject {
     // The start of a SHA-1 of the bytes and the UTF-8 title.
     const QByteArray whole = QCryptographicHash::hash(picture + QString("Lake").toUtf8(), QCryptographicHash::Sha1);
     QCOMPARE(QByteArray(id), whole.left(12));
+  }
+
+  // A hidden mystery title is digested as the caption shown instead.
+  void mysteryIdFollowsTheCaptionShown() {
+    puztest::Texts texts({{PuzHeader::TextMysteryTitle, "Secret"}});
+    const QByteArray picture("pixels");
+    PuzHeader header;
+    header.title = "Lake";
+    header.mystery = true;
+    const ByteArray shown = header.MakeId(picture.constData(), picture.size());
+    QCOMPARE(shown, IdOf(picture, "Lake"));
+    texts.App().User().noTitInMystery.SetValue(Value(1));
+    const ByteArray hidden = header.MakeId(picture.constData(), picture.size());
+    texts.App().User().noTitInMystery.SetValue(Value(0));
+    QCOMPARE(hidden, IdOf(picture, "Secret"));
   }
 
   void storeAndReadTouchOnlyTheIdBytes() {
