@@ -443,6 +443,41 @@ class TestPuzzleFile : public QObject {
     QCOMPARE(bool(header.options & PuzHeader::OptUnreadable), unreadable);
   }
 
+  void fixShape_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("savedFourth");  // fourth number of a saved 5.5.0.x, -1 none
+    QTest::addColumn<bool>("savedGame");
+    QTest::addColumn<bool>("giftPlayer");
+    QTest::addColumn<int>("fixed");
+    QTest::newRow("known shape stays") << 3 << "Lake" << -1 << false << false << 3;
+    QTest::newRow("14 becomes 10") << 14 << "Lake" << -1 << false << false << 10;
+    QTest::newRow("unknown shape becomes 10") << 99 << "Lake" << -1 << false << false << 10;
+    QTest::newRow("14 saved by 5.5.0.1 becomes 15") << 14 << "Lake" << 1 << false << false << 15;
+    QTest::newRow("14 saved by 5.5.0.0 in a saved game") << 14 << "Lake" << 0 << true << false << 15;
+    QTest::newRow("14 saved by 5.5.0.0 in a puzzle") << 14 << "Lake" << 0 << false << false << 10;
+    QTest::newRow("gift player, Xmas2014") << 2 << "my xmas2014 tree" << -1 << false << true << 15;
+    QTest::newRow("Xmas2014 outside the gift player") << 2 << "my xmas2014 tree" << -1 << false << false << 2;
+  }
+  void fixShape() {
+    QFETCH(int, shape);
+    QFETCH(QString, title);
+    QFETCH(int, savedFourth);
+    QFETCH(bool, savedGame);
+    QFETCH(bool, giftPlayer);
+    QFETCH(int, fixed);
+    FreshKwApp fresh;
+    fresh.App().giftPlayer = giftPlayer ? 1 : 0;
+    PuzHeader header;
+    header.title = title;
+    if (savedFourth >= 0) header.savedProgramVersion.Set(5, 5, 0, savedFourth);
+    PuzLevel level;
+    level.shape = shape;
+    QVERIFY(header.FixShape(level, savedGame));
+    fresh.App().giftPlayer = 0;
+    QCOMPARE(level.shape, fixed);
+  }
+
   void thumbnailFile() {
     FreshKwApp fresh;
     ze4test::WriteFile(Path("7_Sunset_x.KwzlThumb"), puzzlefile::GradientPng(8, 6));
