@@ -196,6 +196,56 @@ class Puzzle : public PuzHeader, public Object {
   qint32 arrangingNesting = 0;
 
 
+  // --- Loading and the game start ---
+  // The notice posted to every object as command 12445 during a load, and
+  // the board's command to take the keyboard focus.
+  enum : int {
+    CmdLoadNotice = 12445,
+    NoticeLoading = 12446,
+    NoticeLoadFailed = 12447,
+    NoticeReady = 12448,
+    CmdBoardFocus = 12443,
+  };
+  // The version of the piece-cutting rules a new game is cut with.
+  static constexpr qint32 CurrentGeneratorVersion = 207;
+  // Turns a puzzle whose header has been read into a playable board. Called
+  // on another thread it runs on the main thread and waits for the result,
+  // so that no window is ever made on a worker.
+  Error StartGame();
+  // Creates the pieces of the current level and builds their outlines and
+  // pictures on the worker pool; the resize passes its factor.
+  Error BuildPieces(float scale);
+  // Applies the saved game's block of piece records, from the saved-game
+  // file's current position.
+  Error LoadLocOfSavedPieces();
+  // Moves the anchored pieces to their home places ("canAnchor" on), else
+  // un-anchors them; with anchorNearOnes also anchors the pieces near home.
+  void PlaceAnchoredPieces(bool anchorNearOnes);
+  // Applies a header text (full: the saved-game form) and completes the
+  // started-on date; returns the exchange's output (empty when reading).
+  String ReadState(const String& text, bool full);
+  // The state text exchange: with a text reads it, without one
+  // (String::Omitted()) returns the puzzle's text.
+  String ExchangeState(bool full, bool keepOrigin, const String& text = String::Omitted());
+  // A null started-on date becomes the saved-game file's birth time (its
+  // modification time where the file system keeps none).
+  void SetStartDateFromFile();
+  // Reads the picture from the puzzle file and makes the working picture at
+  // the board size for the preview flag and piece scale, times factor.
+  Error LoadPicture(bool preview, float pieceScale, float factor);
+  // Scatters a new game's pieces over the board, off the puzzle area, the
+  // mini image and the trays.
+  void ScatterAtStart();
+  // Starts the colour-grouping worker; a saved game outside the gift player
+  // also takes its scatter-by-colour choice from "scatterByColor".
+  void StartColourGrouping(bool isNew);
+  void SetScatterByColour(bool on);
+  // Re-makes the working picture and the pieces at the parameters' factor
+  // and re-places the pieces (left where they are with keep-places); the
+  // pieces-kept bit is set while it runs, so play pauses.
+  static Error Resize(Puzzle* puzzle, const KwImgParms& parms);
+
+
   // --- Members ---
   RandomGen random;
   qint32 seed = 0;
