@@ -223,7 +223,8 @@ class PuzHeader {
     // The saved-game header cannot be read yet; the text is the path.
     ErrSavedHeaderUnread = 13801,
   };
-  static constexpr qint32 ThumbnailCipherStart = 1000;
+  // The cipher start a freshly opened puzzle file is given.
+  static constexpr qint32 OpenCipherStart = 1000;
   // The position the reader deciphers from until the kind byte is known:
   // past every field read before it.
   static constexpr qint32 PlainCipherStart = 10000;

@@ -99,6 +99,7 @@ void Puzzle::Close(bool full) {
   ClearMystery();
   history.Reset();
   puzzleReader.close();
+  readerHold.Leave();
   if (!terminating) board.UpdateDeskControls();
   if (full) {
     if (KwApp* app = KwApp::Get()) app->giftPlayer = 0;
