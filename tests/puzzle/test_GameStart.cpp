@@ -48,15 +48,14 @@ QByteArray Record(int x, int y, int slot, quint8 links, qint8 window = -1, quint
 // The saved game's file, written through the header's own cipher and open
 // at its block of piece records: the count, the record size, the records.
 void OpenSavedGame(Puzzle& puzzle, const QString& path, const QByteArray& records, int count, int recordSize) {
-  QByteArray bytes;
-  bytes.append(char(count >> 8)).append(char(count & 0xFF));
-  bytes.append(char(recordSize >> 8)).append(char(recordSize & 0xFF));
-  bytes.append(records);
-  puzzle.savedFile.setFileName(path);
-  QVERIFY(puzzle.savedFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QVERIFY(puzzle.savedFile.Write(bytes.constData(), bytes.size()).Check());
-  puzzle.savedFile.close();
-  QVERIFY(puzzle.savedFile.open(QIODevice::ReadOnly));
+  puzzle.savedFile.SetFileName(path);
+  QVERIFY(puzzle.savedFile.Open(File::ModeReplace).Check());
+  // The count and the size in the file's own byte order.
+  QVERIFY(puzzle.savedFile.WriteInt16(qint16(count)).Check());
+  QVERIFY(puzzle.savedFile.WriteInt16(qint16(recordSize)).Check());
+  QVERIFY(puzzle.savedFile.Write(records.constData(), records.size()).Check());
+  QVERIFY(puzzle.savedFile.Close().Check());
+  QVERIFY(puzzle.savedFile.Open(File::ModeRead).Check());
   puzzle.savedGameFile = path;
   puzzle.state |= PuzHeader::StSavedGame;
   puzzle.savedVersion = Puzzle::CurrentGeneratorVersion;
@@ -138,6 +137,7 @@ class TestGameStart : public QObject {
     StartSink sink;
     ReadyPuzzle puzzle(3, 4);
     puzzle.generatorVersion = 190;
+    startkit::Listener listener;
 
     QVERIFY(puzzle.StartGame().Check());
 
@@ -149,7 +149,10 @@ class TestGameStart : public QObject {
     for (int bit : {ScatterParms::kStartOfGame, ScatterParms::kOffPuzzleArea, ScatterParms::kOffMiniImage,
                     ScatterParms::kOffTrays})
       QVERIFY(sink.scatter.options[bit].IsSet());
-    QCOMPARE(startkit::PostedGameEvents(), QStringList({"New 1", "Notice 12448", "New 0"}));
+    // The early announcement is delivered while the start lets the posted
+    // events through; the late one and the ready notice wait in the queue.
+    QCOMPARE(listener.heard, QStringList({"New 1"}));
+    QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
     for (const char* call : {"CreateTrays", "SetUpMirrorBoards 1", "FocusBoard", "EnsureDefaultBackground",
                              "PlaceMiniImage", "CreateMiniScore", "StartColourWorker", "SetGameInPlay 1"})
       QVERIFY2(sink.Has(call), call);
@@ -175,10 +178,12 @@ class TestGameStart : public QObject {
     StartSink sink;
     ReadyPuzzle puzzle(2, 2);
     puzzle.state |= PuzHeader::StTryOut;
+    startkit::Listener listener;
 
     QVERIFY(puzzle.StartGame().Check());
 
     QCOMPARE(puzzle.CountPieces(), 4);
+    QVERIFY(listener.heard.isEmpty());
     QVERIFY(startkit::PostedGameEvents().isEmpty());
     QVERIFY(!sink.Has("CreateTrays"));
     QVERIFY(!puzzle.IsAutosaveReady());
