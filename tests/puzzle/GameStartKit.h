@@ -19,6 +19,7 @@
 #include "image/Image.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/BoardSinkKit.h"
