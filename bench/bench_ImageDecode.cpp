@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/PeakMemory.h"
 #include "image/Image.h"
 
 // Decoding a 6000 x 4000 camera picture to 800 x 600: through the engine,
@@ -68,36 +69,13 @@ Fixture& Files() {
   return fixture;
 }
 
-// A "Vm...:" line of /proc/self/status, in KiB; -1 when it is missing.
-long StatusKiB(const char* key) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long value = -1;
-  const size_t keyLength = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, keyLength) == 0) {
-      value = std::strtol(line + keyLength, nullptr, 10);
-      break;
-    }
-  std::fclose(f);
-  return value;
-}
-
-bool ResetPeak() {
-  FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f) return false;
-  const bool written = std::fputs("5", f) >= 0;
-  return std::fclose(f) == 0 && written;
-}
-
 // The memory one run of the work needs beyond what the process holds.
 double PeakMiB(bool (*work)()) {
   malloc_trim(0);
-  if (!ResetPeak()) return -1;
-  const long before = StatusKiB("VmRSS:");
+  if (!benchmem::ResetPeak()) return -1;
+  const long before = benchmem::StatusKiB("VmRSS:");
   if (!work()) return -1;
-  const long peak = StatusKiB("VmHWM:");
+  const long peak = benchmem::StatusKiB("VmHWM:");
   return before < 0 || peak < 0 ? -1 : double(peak - before) / 1024.0;
 }
 

@@ -277,7 +277,7 @@ Error Puzzle::LoadLocOfSavedPieces() {
   if (!result.IsOk()) return result;
 
   const bool gift = IsGiftPlayer();
-  const int screens = QGuiApplication::screens().size();
+  const int screens = qGuiApp ? QGuiApplication::screens().size() : 1;
   for (IdxPiece i = 0; i < n; ++i) {
     Piece* piece = GetPiece(i);
     if (gift && piece->window.IsTray()) piece->window = WinId(WinId::kMainBoard);
