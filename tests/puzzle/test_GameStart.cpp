@@ -7,6 +7,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/Thread.h"
 #include "app/KwApp.h"
+#include "app/KwImgParms.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
@@ -315,6 +316,94 @@ class TestGameStart : public QObject {
     QVERIFY(starter.ok);
     QVERIFY(!sink.threads.isEmpty());
     for (QThread* thread : sink.threads) QCOMPARE(thread, QCoreApplication::instance()->thread());
+  }
+
+  // The resize makes the working picture and the pieces again at the
+  // factor; the pieces keep their places with keep-places, else their
+  // places grow with the puzzle area. Play pauses only while it runs.
+  void theResizeRebuildsThePieces_data() {
+    QTest::addColumn<bool>("keepPlaces");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("keeping the places") << true << QPoint(110, 70);
+    QTest::newRow("places grow from the puzzle area") << false << QPoint(210, 130);
+  }
+  void theResizeRebuildsThePieces() {
+    QFETCH(bool, keepPlaces);
+    QFETCH(QPoint, place);
+    testclock::ClockScope clock;
+    StartSink sink;
+    sink.areaTopLeft = Point(10, 10);
+    ReadyPuzzle puzzle(2, 2);
+    QVERIFY(puzzle.StartGame().Check());
+    puzzle.GetPiece(3)->MoveTo(PosInWin(Point(110, 70), WinId(WinId::kMainBoard)), true);
+    KwImgParms parms(2.0f);
+    parms.SetKeepPlaces(keepPlaces);
+
+    QVERIFY(Puzzle::Resize(&puzzle, parms).Check());
+
+    QCOMPARE(puzzle.workingPicture->Width(), 160);
+    QCOMPARE(puzzle.CountPieces(), 4);
+    QCOMPARE(puzzle.GetPiece(3)->homeRect.width, 80);
+    QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), place);
+    QVERIFY(puzzle.IsPlaying());
+  }
+
+  // A new game with a resize factor is resized at the start; a saved game
+  // only when its factor is off 1 by more than a rounding error.
+  void theStartResizes_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<float>("factor");
+    QTest::addColumn<int>("width");
+    QTest::newRow("new, 1") << false << 1.0f << 80;
+    QTest::newRow("new, 1.5") << false << 1.5f << 120;
+    QTest::newRow("saved, 1.00005") << true << 1.00005f << 80;
+    QTest::newRow("saved, 1.5") << true << 1.5f << 120;
+  }
+  void theStartResizes() {
+    QFETCH(bool, saved);
+    QFETCH(float, factor);
+    QFETCH(int, width);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.resizeFactor = factor;
+    if (saved) {
+      QByteArray records;
+      for (int i = 0; i < 4; ++i) records += Record(100 + 50 * i, 70, i, 0);
+      OpenSavedGame(puzzle, dir.filePath("g.Kwzl5Save"), records, 4, Piece::kRecordSize);
+    }
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(puzzle.workingPicture->Width(), width);
+    // A factor that was applied is spent.
+    QCOMPARE(puzzle.resizeFactor, width == 80 ? factor : 1.0f);
+    QCOMPARE(puzzle.CountPieces(), 4);
+    if (saved) QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
+  }
+
+  // A saved game takes its scatter-by-colour choice from the option; the
+  // score records colour grouping only when it is chosen.
+  void scatterByColour_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("off") << "0" << false;
+    QTest::newRow("on") << "1" << true;
+  }
+  void scatterByColour() {
+    QFETCH(QString, option);
+    QFETCH(bool, on);
+    kwtest::Shared()->User().scatterByColor.SetValue(::Value(QVariant(option)));
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.StartColourGrouping(true);
+    QVERIFY(!(puzzle.level.flags & PuzLevel::ScatterByColour));
+    puzzle.StartColourGrouping(false);
+    kwtest::Shared()->User().scatterByColor.SetValue(::Value(QVariant("0")));
+    QCOMPARE(bool(puzzle.level.flags & PuzLevel::ScatterByColour), on);
+    QCOMPARE(puzzle.score.Num(ScoreRecord::Cs) != 0, on);
+    QCOMPARE(sink.CountOf("StartColourWorker"), 2);
   }
 
   // The grid chooser: a count near the one asked for, cells near square.
