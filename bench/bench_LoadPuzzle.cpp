@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Ze4/obj/PostQueue.h"
-#include "bench/PeakMemory.h"
+#include "bench/BenchKit.h"
 #include "puzzle/Puzzle.h"
 #include "tests/puzzle/PuzzleFileKit.h"
 
@@ -19,18 +19,9 @@ namespace {
 // A 1,000-piece puzzle file (25 x 40) around a 24-megapixel JPEG, made once.
 struct Fixture {
   Fixture() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ze4_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) app.reset(new QGuiApplication(argc, argv));
-    QImage picture(6000, 4000, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-      QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-      for (int x = 0; x < picture.width(); ++x) row[x] = qRgb(x * 255 / 6000, y * 255 / 4000, (x ^ y) & 0xFF);
-    }
+    app = benchkit::MakeApp();
     const QString jpeg = dir.filePath("camera.jpg");
-    if (!dir.isValid() || !picture.save(jpeg, "JPG", 90)) return;
+    if (!dir.isValid() || !benchkit::CameraLikePicture(6000, 4000).save(jpeg, "JPG", 90)) return;
     QFile file(jpeg);
     if (!file.open(QIODevice::ReadOnly)) return;
     puzzlefile::Spec spec;
@@ -67,8 +58,8 @@ void BM_LoadPuzzle(benchmark::State& state) {
     state.PauseTiming();
     malloc_trim(0);
     // The high-water mark from here measures this load alone.
-    const bool marked = benchmem::ResetPeak();
-    const long before = benchmem::StatusKiB("VmRSS:");
+    const bool marked = benchkit::ResetPeak();
+    const long before = benchkit::StatusKiB("VmRSS:");
     state.ResumeTiming();
     QElapsedTimer timer;
     timer.start();
@@ -76,7 +67,7 @@ void BM_LoadPuzzle(benchmark::State& state) {
     const bool playing = puzzle->IsPlaying();
     ms += double(timer.nsecsElapsed()) / 1e6;
     state.PauseTiming();
-    const long peak = benchmem::StatusKiB("VmHWM:");
+    const long peak = benchkit::StatusKiB("VmHWM:");
     if (marked && before >= 0 && peak >= 0) peakMb = qMax(peakMb, double(peak - before) / 1024.0);
     const bool loaded = error.IsOk() && playing && puzzle->CountPieces() == 1000;
     const std::string why = error.IsOk() ? "the puzzle is not playable" : QString(error.Text()).toStdString();

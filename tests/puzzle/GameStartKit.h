@@ -16,6 +16,8 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/AppHooks.h"
+#include "Ze4/sys/ErrorReporter.h"
 #include "image/Image.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/GameEvents.h"
@@ -109,6 +111,37 @@ class Listener : public Object {
     if (!text.isEmpty() && (heard.isEmpty() || heard.last() != text)) heard << text;
     return Object::Event(event);
   }
+};
+
+// For one test: the errors that would be shown to the player are caught
+// and their codes kept, in order; posted events left over are dropped.
+class ReportScope {
+ public:
+  ReportScope() : previous(SetErrorReporter(Note)), alive(AppHooks::alive) {
+    AppHooks::alive = true;
+    Codes().clear();
+  }
+  ~ReportScope() {
+    DiscardQueue();
+    SetErrorReporter(previous);
+    AppHooks::alive = alive;
+  }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+
+  static QList<int>& Codes() {
+    static QList<int> codes;
+    return codes;
+  }
+
+ private:
+  static void Note(ErrorData& record, const String&) {
+    Codes() << record.Code().Value();
+    record.SetFlag(ErrorData::Reported);
+  }
+
+  ReportErrorFn previous;
+  bool alive;
 };
 
 }  // namespace startkit

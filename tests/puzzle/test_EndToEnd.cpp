@@ -2,8 +2,6 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/AppHooks.h"
-#include "Ze4/sys/ErrorReporter.h"
 #include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
@@ -12,34 +10,15 @@
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/DropTestKit.h"
+#include "tests/puzzle/GameStartKit.h"
 #include "tests/puzzle/PuzzleFileKit.h"
-
-namespace {
-
-int reports = 0;
-
-void CountReport(ErrorData& record, const String&) {
-  ++reports;
-  record.SetFlag(ErrorData::Reported);
-}
-
-}  // namespace
 
 class TestEndToEnd : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    reports = 0;
-    previousReporter = SetErrorReporter(CountReport);
-    alive = AppHooks::alive;
-    AppHooks::alive = true;
-  }
-  void cleanup() {
-    DiscardQueue();
-    SetErrorReporter(previousReporter);
-    AppHooks::alive = alive;
-  }
+  void init() { reports = std::make_unique<startkit::ReportScope>(); }
+  void cleanup() { reports.reset(); }
 
   // A puzzle file of 2 x 3 pieces loads into play; each piece in turn is
   // dropped through the drop agent where it lies in the picture, relative
@@ -88,13 +67,12 @@ class TestEndToEnd : public QObject {
     clock.Advance(5000);
     QCOMPARE(puzzle.score.CurrentTime(false), played);
     for (IdxPiece i = 0; i < puzzle.CountPieces(); ++i) QVERIFY(puzzle.GetPiece(i)->AreAllLinked());
-    QCOMPARE(reports, 0);
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
     Puzzle::SetCurrent(nullptr);
   }
 
  private:
-  ReportErrorFn previousReporter = nullptr;
-  bool alive = false;
+  std::unique_ptr<startkit::ReportScope> reports;
 };
 
 ZE4_TEST(TestEndToEnd)

@@ -2,9 +2,7 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/AppHooks.h"
 #include "Ze4/sys/DateTime.h"
-#include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/Thread.h"
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
@@ -20,13 +18,6 @@ using startkit::ReadyPuzzle;
 using startkit::StartSink;
 
 namespace {
-
-QList<int> reported;
-
-void NoteReport(ErrorData& record, const String&) {
-  reported << record.Code().Value();
-  record.SetFlag(ErrorData::Reported);
-}
 
 // One piece record of the current saved-game form.
 QByteArray Record(int x, int y, int slot, quint8 links, qint8 window = -1, quint8 flags = 0) {
@@ -85,17 +76,12 @@ class TestGameStart : public QObject {
 
  private slots:
   void init() {
-    reported.clear();
-    previousReporter = SetErrorReporter(NoteReport);
-    alive = AppHooks::alive;
-    AppHooks::alive = true;
+    reports = std::make_unique<startkit::ReportScope>();
     DateTime::SetNowSource([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
   }
   void cleanup() {
-    DiscardQueue();
+    reports.reset();
     DateTime::SetNowSource(nullptr);
-    SetErrorReporter(previousReporter);
-    AppHooks::alive = alive;
   }
 
   // The grids of a new game come from "piecesLevel" when it lists counts;
@@ -160,7 +146,7 @@ class TestGameStart : public QObject {
     QVERIFY(sink.IndexOf("CreateTrays") < sink.IndexOf("Scatter"));
     QCOMPARE(sink.calls.last(), QString("PostBoardCommand 12443 0"));
     QVERIFY(puzzle.IsPlaying());
-    QVERIFY(reported.isEmpty());
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
   }
 
   void aStoredSeedWins() {
@@ -224,7 +210,7 @@ class TestGameStart : public QObject {
 
     QVERIFY(puzzle.StartGame().Check());
 
-    QVERIFY(reported.isEmpty());
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
     QCOMPARE(puzzle.seed, 77);
     QCOMPARE(puzzle.GetPiece(0)->rect.TopLeft().ToQPoint(), QPoint(300, 200));
     // 1 lies right of 0, as it does in the picture.
@@ -291,10 +277,10 @@ class TestGameStart : public QObject {
 
     QCOMPARE(puzzle.CountPieces(), 4);
     if (accepted) {
-      QVERIFY(reported.isEmpty());
+      QVERIFY(startkit::ReportScope::Codes().isEmpty());
       QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
     } else {
-      QCOMPARE(reported, QList<int>({int(Piece::ErrBadRecords)}));
+      QCOMPARE(startkit::ReportScope::Codes(), QList<int>({int(Piece::ErrBadRecords)}));
     }
   }
 
@@ -435,8 +421,7 @@ class TestGameStart : public QObject {
   }
 
  private:
-  ReportErrorFn previousReporter = nullptr;
-  bool alive = false;
+  std::unique_ptr<startkit::ReportScope> reports;
 };
 
 ZE4_TEST(TestGameStart)

@@ -2,8 +2,6 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/AppHooks.h"
-#include "Ze4/sys/ErrorReporter.h"
 #include "puzzle/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/TestRegistry.h"
@@ -14,13 +12,6 @@
 using startkit::StartSink;
 
 namespace {
-
-int reports = 0;
-
-void CountReport(ErrorData& record, const String&) {
-  ++reports;
-  record.SetFlag(ErrorData::Reported);
-}
 
 // A puzzle file of 3 x 4 pieces on a 160 x 120 picture.
 puzzlefile::Spec SmallPuzzle() {
@@ -36,17 +27,8 @@ class TestLoadPuz : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() {
-    reports = 0;
-    previousReporter = SetErrorReporter(CountReport);
-    alive = AppHooks::alive;
-    AppHooks::alive = true;
-  }
-  void cleanup() {
-    DiscardQueue();
-    SetErrorReporter(previousReporter);
-    AppHooks::alive = alive;
-  }
+  void init() { reports = std::make_unique<startkit::ReportScope>(); }
+  void cleanup() { reports.reset(); }
 
   // A puzzle file becomes a game in play: the header, the picture, the
   // pieces, the notices loading then ready; the gallery record of a puzzle
@@ -85,7 +67,7 @@ class TestLoadPuz : public QObject {
     // while the start lets the posted events through.
     QCOMPARE(listener.heard, QStringList({"Notice 12446", "Reset", "New 1"}));
     QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
-    QCOMPARE(reports, 0);
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
   }
 
   // A header that cannot be read stops the load before any notice.
@@ -189,8 +171,7 @@ class TestLoadPuz : public QObject {
   }
 
  private:
-  ReportErrorFn previousReporter = nullptr;
-  bool alive = false;
+  std::unique_ptr<startkit::ReportScope> reports;
 };
 
 ZE4_TEST(TestLoadPuz)
