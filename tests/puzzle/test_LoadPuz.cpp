@@ -131,6 +131,7 @@ class TestLoadPuz : public QObject {
     QCOMPARE(puzzle.CountPieces(), 0);
     QVERIFY(!sink.Has("ReplaceMiniImage"));
     QVERIFY(!sink.Has("CreateTrays"));
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
   }
 
   // The picture is read from its place in the puzzle file; the working
