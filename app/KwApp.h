@@ -20,6 +20,7 @@
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/String.h"
+#include "Ze4/sys/tRect.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/VersionNumber.h"
 #include "app/CloudAccount.h"
@@ -205,6 +206,12 @@ class KwApp : public Application, public KwAppMode {
   bool AnimationsOn();
   bool IsGiftPlayer() const { return (giftPlayer & 1) != 0; }
   bool RankingAllowed();
+  // Rows and columns whose count is near the piece count of the text (at
+  // least 4) for the image's aspect ratio. With an error given, a cell
+  // under 10 pixels is refused (code 13683).
+  static void ChoosePieceGrid(const Rect& image, const String& countText, int& rows, int& cols,
+                              Error* error = nullptr);
+  enum : int { ErrPiecesTooSmall = 13683 };
 
   // The game that is open; not owned, null while none is.
   CurrentGame* Game() const { return game; }

@@ -40,6 +40,13 @@ class KwImgParms : public ImgParms {
   String ToText() const;
   void FromText(const String& text);
 
+  // A rebuild of the pieces at the same size; the resize then leaves the
+  // pieces where they are when keep-places is set.
+  void SetRebuild(bool on) { rebuild = on ? quint8(rebuild | 1) : quint8(rebuild & ~1); }
+  bool IsRebuild() const { return (rebuild & 1) != 0; }
+  void SetKeepPlaces(bool on) { keepPlaces = on ? quint8(keepPlaces | 1) : quint8(keepPlaces & ~1); }
+  bool IsKeepPlaces() const { return (keepPlaces & 1) != 0; }
+
   bool PlacesPiecesItself() const { return (placesPiecesItself & 1) != 0; }
   void SetPlacesPiecesItself(bool on) { placesPiecesItself = on ? 1u : 0u; }
 
@@ -61,6 +68,8 @@ class KwImgParms : public ImgParms {
   bool adjusted = false;
   // Bit 0: the caller of a re-render places the pieces itself.
   quint32 placesPiecesItself = 0;
+  quint8 keepPlaces = 0;
+  quint8 rebuild = 0;
 };
 
 // What a graphic menu makes one of its items from; the menu keeps a copy.

@@ -19,6 +19,9 @@ class KwSprite;
 class Painter;
 class Piece;
 class Pieces;
+class Puzzle;
+class ScatterParms;
+class ScoreView;
 class SelColor;
 class Tray;
 
@@ -155,4 +158,49 @@ class BoardSide {
   virtual void PutGroupInWindow(Pieces& group, WinId window) { (void)group, (void)window; }
   // The part of the board the player sees, in the board's coordinates.
   virtual Rect BoardVisibleRect() { return Rect(); }
+
+  // --- Game start ---
+  // The desk exists: restore it when minimised or marked for restoring,
+  // show its action bar when asked, switch its menu bar to the game.
+  virtual void PrepareDeskForGame(bool showActionBar) { (void)showActionBar; }
+  // The board exists: compute its puzzle-area rectangle; sizeOnly keeps
+  // the area where it is and takes only its size.
+  virtual void LayOutPuzzleArea(bool sizeOnly) { (void)sizeOnly; }
+  // A new game's mini image: back to (0,0), moved to the bottom edge when
+  // it covers much less of the puzzle area there.
+  virtual void PlaceMiniImageAtStart() {}
+  // Creates the six trays 0 to 5.
+  virtual void CreateTrays() {}
+  // The trays' state from a saved game's state text.
+  virtual void ReadTraysState(const String& stateText) { (void)stateText; }
+  // The mirror boards on the further monitors ("useSecoMons").
+  virtual void SetUpMirrorBoards(bool on) { (void)on; }
+  virtual void FocusBoard() {}
+  // The desk's scatter of the pieces.
+  virtual void Scatter(Puzzle& puzzle, const ScatterParms& parms) { (void)puzzle, (void)parms; }
+  // Creates and starts the colour-grouping worker; the puzzle owns it and
+  // Close stops it. None without a board.
+  virtual SelColor* StartColourWorker(Puzzle& puzzle) { return (void)puzzle, nullptr; }
+  // Creates the mini score window on the desk; none without a desk.
+  virtual ScoreView* CreateMiniScore(Puzzle& puzzle) { return (void)puzzle, nullptr; }
+  virtual void DeleteMiniScore(ScoreView* view) { (void)view; }
+  // Brings the piece, or its group, back into the visible part of its window.
+  virtual void BringIntoView(Piece& piece) { (void)piece; }
+  // A load replaces the mini-image window by a new one over the desk.
+  virtual void ReplaceMiniImage() {}
+  // The desk's background: a puzzle without one gets the default.
+  virtual void EnsureDefaultBackground(Puzzle& puzzle) { (void)puzzle; }
+  // The application forgets the path of its last board capture.
+  virtual void ClearLastCapturePath() {}
+  // The application's note that a puzzle is being played, which the
+  // start-up restore reads.
+  virtual void SetGameInPlay(bool on) { (void)on; }
+  // Posts a command to the board window.
+  virtual void PostBoardCommand(int cmd, qint64 param) { (void)cmd, (void)param; }
+  // The size of the picture on the board for the preview flag and the piece
+  // scale; without a board the picture's own size scaled by the piece scale.
+  virtual SizeF PictureSizeOnBoard(const Size& picture, bool preview, float pieceScale) {
+    (void)preview;
+    return SizeF(float(picture.x) * pieceScale, float(picture.y) * pieceScale);
+  }
 };

@@ -30,6 +30,7 @@ class KwParms;
 class KwSprite;
 class Piece;
 class Pieces;
+class ProgressReceiver;
 class QFont;
 class SelColor;
 
@@ -81,9 +82,6 @@ class Puzzle : public PuzHeader, public Object {
   // Loads a puzzle or a saved game into the puzzle, at the level given or
   // the one the file names.
   static Error LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level = nullptr);
-  // Reads the header of a puzzle file or a saved game; the header reader
-  // plugs it in. None: no header can be read.
-  static Error (*headerLoader)(PuzHeader& header, const String& path);
   // Creates every piece of the current level's grid.
   Error CreatePieces();
 
@@ -194,6 +192,57 @@ class Puzzle : public PuzHeader, public Object {
   // Above 0 while linked pieces are being arranged on the board or in a
   // tray: nailing a group then leaves the drawing order alone.
   qint32 arrangingNesting = 0;
+
+
+  // --- Loading and the game start ---
+  // The notice posted to every object as command 12445 during a load, and
+  // the board's command to take the keyboard focus.
+  enum : int {
+    CmdLoadNotice = 12445,
+    NoticeLoading = 12446,
+    NoticeLoadFailed = 12447,
+    NoticeReady = 12448,
+    CmdBoardFocus = 12443,
+  };
+  // The version of the piece-cutting rules a new game is cut with.
+  static constexpr qint32 CurrentGeneratorVersion = 207;
+  // Turns a puzzle whose header has been read into a playable board. Called
+  // on another thread it runs on the main thread and waits for the result,
+  // so that no window is ever made on a worker.
+  Error StartGame();
+  // Creates the pieces of the current level and builds their outlines and
+  // pictures on the worker pool; the resize passes its factor.
+  Error BuildPieces(float scale);
+  // Applies the saved game's block of piece records, from the saved-game
+  // file's current position.
+  Error LoadLocOfSavedPieces();
+  // Moves the anchored pieces to their home places ("canAnchor" on), else
+  // un-anchors them; with anchorNearOnes also anchors the pieces near home.
+  void PlaceAnchoredPieces(bool anchorNearOnes);
+  // Applies a header text (full: the saved-game form) and completes the
+  // started-on date; returns the exchange's output (empty when reading).
+  String ReadState(const String& text, bool full);
+  // The state text exchange: with a text reads it, without one
+  // (String::Omitted()) returns the puzzle's text.
+  String ExchangeState(bool full, bool keepOrigin, const String& text = String::Omitted());
+  // Reads the picture from the puzzle file and makes the working picture at
+  // the board size for the preview flag and piece scale, times factor.
+  Error LoadPicture(bool preview, float pieceScale, float factor);
+  // Scatters a new game's pieces over the board, off the puzzle area, the
+  // mini image and the trays.
+  void ScatterAtStart();
+  // Starts the colour-grouping worker; a saved game outside the gift player
+  // also takes its scatter-by-colour choice from "scatterByColor".
+  void StartColourGrouping(bool isNew);
+  void SetScatterByColour(bool on);
+  // Re-makes the working picture and the pieces at the parameters' factor
+  // and re-places the pieces (left where they are with keep-places); the
+  // pieces-kept bit is set while it runs, so play pauses.
+  static Error Resize(Puzzle* puzzle, const KwImgParms& parms);
+  // The piece count of the custom level (5).
+  qint32 customPieces = 0;
+  // Pulsed between the long steps of a load and a start; none: not shown.
+  ProgressReceiver* progress = nullptr;
 
 
   // --- Members ---
