@@ -341,6 +341,12 @@ class Piece {
   // Appends the other's index to the neighbour list and, unless oneWay,
   // this one's to the other's; no check for duplicates.
   void AddNeighbour(Piece& other, bool oneWay);
+  // -- cutting --
+  // Cuts the piece's images out of the puzzle's working picture over the
+  // image rectangle (homeRect): colour from the picture, alpha from the
+  // colour map's pixels in the colour. Code 356 "Pc:build" when an image
+  // cannot be made.
+  Error CutImage(const Image& colourMap, const Color& colour);
 
   // --- Fields ---
   Puzzle* owner;
