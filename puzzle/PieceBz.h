@@ -16,6 +16,8 @@
 #include "Ze4/sys/tRect.h"
 #include "puzzle/Piece.h"
 
+class QPainterPath;
+
 // One cubic segment from a to b with the controls c (next to a) and d (next
 // to b). An empty node has a, c and d at (0, 0); b may still carry a point
 // (the end of a side). Drawing and copying skip empty nodes.
@@ -83,8 +85,16 @@ class PieceBz : public Piece {
   static int CountSidesWithTab(const PieceBz& piece, int sign);
   // The piece of the puzzle at a cell, when it is a PieceBz.
   PieceBz* At(int row, int col) const;
+  // The home cell: the grid cell in the picture, each corner truncated.
+  void SetHomeCell();
 
  private:
+  // The outline through the points of the list (the nodes or the turned
+  // ones), skipping the nodes that are empty.
+  QPainterPath OutlinePath(const ArrayR<BezierNode>& points) const;
+  // The outline's box rounded, one pixel larger, and kept inside the picture.
+  Rect ImageRectOf(const QPainterPath& path) const;
+
   ArrayR<BezierNode> nodes;
   quint8 nodeCounts[kSides] = {0, 0, 0, 0};
   ArrayR<BezierNode> rotatedNodes;
