@@ -81,9 +81,9 @@ class PolygonPiece : public Piece {
     path.lineTo(tr);
     path.lineTo(Tab(tr, br, c + 1 < cols, (r + c + 1) % 2));
     path.lineTo(br);
-    path.lineTo(Tab(br, bl, r + 1 < rows, (r + c) % 2));
+    path.lineTo(Tab(br, bl, r + 1 < rows, (r + 1 + c) % 2));
     path.lineTo(bl);
-    path.lineTo(Tab(bl, tl, c > 0, (r + c + 1) % 2));
+    path.lineTo(Tab(bl, tl, c > 0, (r + c) % 2));
     path.closeSubpath();
     return path;
   }
@@ -102,14 +102,17 @@ class PolygonPiece : public Piece {
     if (r > 0 && r < rows) y += ((r * 3 + c * 5) % 5 - 2) * ch * 0.04;
     return QPointF(x, y);
   }
-  // The middle of the edge, pushed off it for an inner edge. The push does
-  // not depend on the direction the edge is walked, so both neighbours get
-  // the same point.
+  // The middle of the edge, pushed off it for an inner edge. The push
+  // depends only on the grid line and the place along it (side), never on
+  // the direction the edge is walked, so both neighbours get the same point.
   QPointF Tab(const QPointF& from, const QPointF& to, bool inner, int side) const {
     const QPointF mid = (from + to) / 2;
     if (!inner) return mid;
     const bool horizontal = std::fabs(to.x() - from.x()) > std::fabs(to.y() - from.y());
-    const double length = std::hypot(to.x() - from.x(), to.y() - from.y()) / 4;
+    // Short enough that no tab reaches the tab across the cell.
+    const int rows = owner->GetRows(-1), cols = owner->GetCols(-1);
+    const double cell = qMin(double(owner->workingPicture->Width()) / cols, double(owner->workingPicture->Height()) / rows);
+    const double length = qMin(std::hypot(to.x() - from.x(), to.y() - from.y()) / 4, cell / 5);
     const double sign = side ? 1 : -1;
     return horizontal ? mid + QPointF(0, sign * length) : mid + QPointF(sign * length, 0);
   }
@@ -135,6 +138,9 @@ class PolygonPuzzle : public Puzzle {
   QStringList log;
 };
 
+// GetPixel reads every B,G,R,A pixel as opaque.
+inline int AlphaAt(const Image& image, int x, int y) { return image.PixelAt(x, y)[image.ChannelOffset(Channel::Alpha)]; }
+
 // Every piece's cut image laid back at its image rectangle: per pixel the
 // sum of the alphas and, where one piece covers it fully, whether its
 // colour is the picture's.
@@ -154,16 +160,17 @@ class Composite {
       for (int y = 0; y < at.height; ++y)
         for (int x = 0; x < at.width; ++x) {
           const Color got = piece->cutImage->GetPixel(x, y);
+          const int alpha = AlphaAt(*piece->cutImage, x, y);
           const int px = at.x + x, py = at.y + y;
-          if (got.alpha() == 0) continue;
+          if (alpha == 0) continue;
           if (px < 0 || py < 0 || px >= width || py >= height) {
             ++outside;
             continue;
           }
           const size_t k = size_t(py) * size_t(width) + size_t(px);
-          sum[k] += got.alpha();
-          if (got.alpha() > best[k]) {
-            best[k] = got.alpha();
+          sum[k] += alpha;
+          if (alpha > best[k]) {
+            best[k] = alpha;
             owner[k] = i;
           }
           const Color want = picture.GetPixel(px, py);
@@ -178,9 +185,14 @@ class Composite {
     for (int s : sum) n += s == 0 ? 1 : 0;
     return n;
   }
-  // The largest and smallest sum of the alphas over all pixels.
-  int MaxSum() const { return *std::max_element(sum.begin(), sum.end()); }
-  int MinSum() const { return *std::min_element(sum.begin(), sum.end()); }
+  // Pixels whose alphas add up to more than tolerance off opaque, and to
+  // less than the limit.
+  int CountOff(int tolerance) const {
+    return int(std::count_if(sum.begin(), sum.end(), [&](int s) { return std::abs(s - 255) > tolerance; }));
+  }
+  int CountBelow(int limit) const {
+    return int(std::count_if(sum.begin(), sum.end(), [&](int s) { return s < limit; }));
+  }
   // Pixels whose alphas do not add up to opaque and that do not touch a
   // pixel another piece owns: a seam wider than one pixel.
   int WideSeams() const {
