@@ -3,6 +3,7 @@
 #include "image/Image.h"
 #include "puzzle/GridPiece.h"
 #include "puzzle/Piece.h"
+#include "puzzle/PieceBz.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/CutTestKit.h"
@@ -25,6 +26,45 @@ QString Logged(const QStringList& log, const QString& prefix) {
   for (const QString& line : log)
     if (line.startsWith(prefix)) cells << line.mid(prefix.size()).section(' ', 0, 0);
   return cells.join(',');
+}
+
+// A puzzle of rows x columns pieces of a Bezier family over the picture,
+// its generator seeded, not yet built.
+class FamilyPuzzle : public Puzzle {
+ public:
+  FamilyPuzzle(int shape, int gridRows, int gridCols, quint32 seed, int width = 240, int height = 180) {
+    rows[0] = gridRows;
+    cols[0] = gridCols;
+    level.levelIndex = 0;
+    level.shape = shape;
+    workingPicture = cuttest::MakePicture(width, height);
+    random.Seed(seed);
+  }
+};
+
+// With ZE4_CUT_PNG_DIR set, the cut puzzle is written there as
+// "cut-<name>.png", its pieces pulled a little apart, for a look.
+void WritePulledApart(const Puzzle& puzzle, const QString& name) {
+  const QString folder = qEnvironmentVariable("ZE4_CUT_PNG_DIR");
+  if (folder.isEmpty()) return;
+  const int gap = 6, rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
+  QImage sheet(puzzle.workingPicture->Width() + gap * (cols + 1), puzzle.workingPicture->Height() + gap * (rows + 1),
+               QImage::Format_ARGB32);
+  sheet.fill(QColor(40, 40, 48));
+  QPainter painter(&sheet);
+  for (int i = 0; i < puzzle.CountPieces(); ++i) {
+    const Piece* piece = puzzle.GetPiece(i);
+    const Image& cut = *piece->cutImage;
+    QImage image(cut.Width(), cut.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < cut.Height(); ++y)
+      for (int x = 0; x < cut.Width(); ++x) {
+        const Color c = cut.GetPixel(x, y);
+        image.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), cuttest::AlphaAt(cut, x, y)));
+      }
+    painter.drawImage(piece->homeRect.x + gap * (1 + i % cols), piece->homeRect.y + gap * (1 + i / cols), image);
+  }
+  painter.end();
+  QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
 }
 
 }  // namespace
@@ -208,6 +248,44 @@ class TestCreatePieces : public QObject {
     QVERIFY2(sum.CountOff(0) <= 2 * seams, qPrintable(QString("%1 of %2").arg(sum.CountOff(0)).arg(seams)));
     QVERIFY2(sum.CountOff(8) - sum.CountBelow(255 - 8) <= 4 * (rows + 1) * (cols + 1),
              qPrintable(QString::number(sum.CountOff(8) - sum.CountBelow(255 - 8))));
+  }
+
+  // Every Bezier family: pieces made for every cell, and laid back they give
+  // the picture as above.
+  void familiesLaidBackGiveThePicture_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<uint>("seed");
+    const struct {
+      int shape;
+      const char* name;
+    } families[] = {{10, "jigsaw"}, {11, "drips"}, {12, "patches"}, {13, "waves"}, {15, "jiggy"}};
+    for (const auto& family : families) {
+      QTest::newRow(qPrintable(QString("%1 1 x 1").arg(family.name))) << family.shape << 1 << 1 << 7u;
+      QTest::newRow(qPrintable(QString("%1 one row").arg(family.name))) << family.shape << 1 << 5 << 11u;
+      QTest::newRow(qPrintable(QString("%1 %2").arg(family.name, "5 x 6"))) << family.shape << 5 << 6 << 12345u;
+      QTest::newRow(qPrintable(QString("%1 %2").arg(family.name, "4 x 3 other seed"))) << family.shape << 4 << 3 << 99u;
+    }
+  }
+  void familiesLaidBackGiveThePicture() {
+    QFETCH(int, shape);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(uint, seed);
+    puztest::Texts texts;
+    FamilyPuzzle puzzle(shape, rows, cols, seed);
+    QVERIFY(puzzle.CreatePieces().Check());
+    QCOMPARE(puzzle.CountPieces(), rows * cols);
+    for (int i = 0; i < puzzle.CountPieces(); ++i) QVERIFY(dynamic_cast<PieceBz*>(puzzle.GetPiece(i)));
+    QVERIFY(!puzzle.ColourMap());
+    if (rows == 5) WritePulledApart(puzzle, QString(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
+    cuttest::Composite sum(puzzle);
+    QCOMPARE(sum.missing, 0);
+    QCOMPARE(sum.wrongColour, 0);
+    QCOMPARE(sum.Holes(), 0);
+    QCOMPARE(sum.WideSeams(), 0);
+    if (rows * cols == 1) QCOMPARE(puzzle.GetPiece(0)->homeRect, puzzle.workingPicture->GetRect());
   }
 
   // Shape type 14 has no piece class: refused before anything is built.
