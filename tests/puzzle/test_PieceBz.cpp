@@ -327,6 +327,34 @@ class TestPieceBz : public QObject {
     }
   }
 
+  // The mask stroke runs along the turned outline and shows only where the
+  // target is already opaque.
+  void drawMaskStrokesOnlyOpaquePixels() {
+    BzPuzzle puzzle(10, 1, 1, 1, 40, 30);
+    puzzle.Build();
+    PieceBz& piece = *puzzle.Bz(0);
+    piece.homeRect = Rect(0, 0, 40, 30);
+    piece.RotateOutline(Degree(0.0));
+    QImage target(40, 30, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    {
+      QPainter half(&target);
+      half.fillRect(QRect(20, 0, 20, 30), Qt::white);
+    }
+    {
+      Painter painter(target);
+      ShapeDrawParms parms;
+      parms.colour = Color(255, 0, 0);
+      parms.penWidth = 3;
+      piece.DrawMask(painter, parms);
+    }
+    // The top side runs along y = 0: stroked on the right half only.
+    QCOMPARE(qAlpha(target.pixel(5, 0)), 0);
+    QCOMPARE(qRed(target.pixel(30, 0)), 255);
+    QCOMPARE(qGreen(target.pixel(30, 0)), 0);
+    QCOMPARE(qGreen(target.pixel(30, 15)), 255);
+  }
+
   void rotateByAQuarterMovesTheTopLeft() {
     BzPuzzle puzzle(10, 1, 1, 1, 40, 30);
     puzzle.Build();
