@@ -66,6 +66,30 @@ bool SideFrame::IsCornerCell() const {
   return (col == lastCol && (row == 0 || row == lastRow)) || (col == 0 && row == lastRow);
 }
 
+PointF SideFrame::StartPoint(const std::function<float()>& shift) {
+  if (s > 0) return piece.Node(PieceBz::kNodesPerSide * s - 1).b;
+  if (col > 0 && row > 0) {
+    PieceBz* corner = Cell(-1, -1);
+    return corner ? corner->Node(11).b : base;
+  }
+  if (col > 0) return At(shift(), 0);
+  if (row > 0) return At(0, shift());
+  return base;
+}
+
+PointF SideFrame::EndPoint(const std::function<float()>& shift) {
+  if (s == 3) return piece.Node(0).a;
+  if (s == 0 && row > 0 && col < lastCol) {
+    PieceBz* corner = Cell(-1, 1);
+    return corner ? corner->Node(18).a : base;
+  }
+  if (record.endCornerMark) return IsCornerCell() ? At(L, 0) : At(L, shift());
+  if (record.border) return At(L + shift(), 0);
+  const float along = shift();
+  const float acrossBy = shift();
+  return At(L + along, acrossBy);
+}
+
 namespace {
 
 // Shears a point across the side by its distance along it.
@@ -261,19 +285,7 @@ void EdgeJigsaw(PieceBz& piece, int s, const PuzzParms& style) {
     }
 
     BezierNode& n0 = f.N(0);
-    if (s > 0) {
-      n0.a = piece.Node(PieceBz::kNodesPerSide * s - 1).b;
-    } else if (f.col > 0 && f.row > 0) {
-      // The corner three earlier pieces share.
-      PieceBz* corner = f.Cell(-1, -1);
-      n0.a = corner ? corner->Node(11).b : f.base;
-    } else if (f.col > 0) {
-      n0.a = f.At(e1, 0);
-    } else if (f.row > 0) {
-      n0.a = f.At(0, e1);
-    } else {
-      n0.a = f.base;
-    }
+    n0.a = f.StartPoint([e1] { return e1; });
     n0.b = Tilt(f, f.At(centre - headW / 2 + j1.x, j1.y), shift);
     PieceBz* firstDiagonal = s == 0 ? f.Cell(-1, -1) : s == 1 ? f.Cell(-1, 1) : nullptr;
     if (mode1 == 1 && firstDiagonal)
@@ -283,18 +295,7 @@ void EdgeJigsaw(PieceBz& piece, int s, const PuzzParms& style) {
     n0.d = Plus(n0.b, p2);
 
     BezierNode& n5 = f.N(5);
-    if (s == 3) {
-      n5.b = piece.Node(0).a;
-    } else if (s == 0 && f.row > 0 && f.col < f.lastCol) {
-      PieceBz* corner = f.Cell(-1, 1);
-      n5.b = corner ? corner->Node(18).a : f.At(L + e2, e2);
-    } else if (f.record.endCornerMark) {
-      n5.b = f.IsCornerCell() ? f.At(L, 0) : f.At(L, e2);
-    } else if (f.record.border) {
-      n5.b = f.At(L + e2, 0);
-    } else {
-      n5.b = f.At(L + e2, e2);
-    }
+    n5.b = f.EndPoint([e2] { return e2; });
     PieceBz* secondDiagonal = s == 0 ? f.Cell(-1, 1) : s == 3 ? f.Cell(-1, -1) : nullptr;
     if (mode2 == 1 && secondDiagonal)
       n5.d = Lerp(secondDiagonal->Node((6 * s + 17) % 24).d, n5.b, c2 + 2);

@@ -8,6 +8,7 @@
 // included.
 
 #include <QtCore/QVector>
+#include <functional>
 
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/sys/Parameters.h"
@@ -47,6 +48,14 @@ class SideFrame {
   BezierNode& N(int i) { return piece.Node(PieceBz::kNodesPerSide * s + i); }
   // The piece at a cell relative to this one, or null outside the grid.
   PieceBz* Cell(int dRow, int dCol) const { return piece.At(row + dRow, col + dCol); }
+  // Where the side starts: the end of the side before it, the corner the
+  // pieces up left share, or the cell's corner moved along the border by
+  // shift(), which is called only where the corner moves.
+  PointF StartPoint(const std::function<float()>& shift);
+  // Where the side ends: the start of the outline, the corner the piece up
+  // right shares, or the cell's far corner moved by shift() along the
+  // border or, inside the picture, along (first call) and across.
+  PointF EndPoint(const std::function<float()>& shift);
   // The top-right, bottom-right and bottom-left cells of the grid, whose
   // generated sides keep the picture's corners in place.
   bool IsCornerCell() const;

@@ -65,34 +65,9 @@ void EdgePatches(PieceBz& piece, int s) {
   };
 
   BezierNode& n0 = f.N(0);
-  if (s > 0) {
-    n0.a = piece.Node(PieceBz::kNodesPerSide * s - 1).b;
-  } else if (f.col > 0 && f.row > 0) {
-    PieceBz* corner = f.Cell(-1, -1);
-    n0.a = corner ? corner->Node(11).b : f.base;
-  } else if (f.col > 0) {
-    n0.a = f.At(e(), 0);
-  } else if (f.row > 0) {
-    n0.a = f.At(0, e());
-  } else {
-    n0.a = f.base;
-  }
-
+  n0.a = f.StartPoint(e);
   BezierNode& n5 = f.N(5);
-  if (s == 3) {
-    n5.b = piece.Node(0).a;
-  } else if (s == 0 && f.row > 0 && f.col < f.lastCol) {
-    PieceBz* corner = f.Cell(-1, 1);
-    n5.b = corner ? corner->Node(18).a : f.base;
-  } else if (f.record.endCornerMark) {
-    n5.b = f.IsCornerCell() ? f.At(L, 0) : f.At(L, e());
-  } else if (f.record.border) {
-    n5.b = f.At(L + e(), 0);
-  } else {
-    const float x1 = e();
-    const float y1 = e();
-    n5.b = f.At(L + x1, y1);
-  }
+  n5.b = f.EndPoint(e);
 
   PointF p;
   PointF q;

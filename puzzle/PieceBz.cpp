@@ -121,7 +121,10 @@ int PieceBz::StraightSegment(int first, const PointF& start, const PointF& end) 
   return 1;
 }
 
-int PieceBz::StraightSide(int first, const PointF& start, const PointF& end) {
+int PieceBz::StraightSide(int first, const PointF& startAt, const PointF& endAt) {
+  // Copies: the points may be the nodes' own, which are emptied below.
+  const PointF start = startAt;
+  const PointF end = endAt;
   StraightSegment(first, start, end);
   for (int i = first + 1; i < first + kNodesPerSide; ++i) nodes[i] = BezierNode();
   nodes[first + kNodesPerSide - 1].b = end;
