@@ -148,7 +148,7 @@ class Composite {
  public:
   explicit Composite(const Puzzle& puzzle)
       : width(puzzle.workingPicture->Width()), height(puzzle.workingPicture->Height()),
-        sum(size_t(width) * size_t(height), 0), owner(sum.size(), -1), best(sum.size(), 0) {
+        sum(size_t(width) * size_t(height), 0), owner(sum.size(), -1), shared(sum.size(), 0), best(sum.size(), 0) {
     const Image& picture = *puzzle.workingPicture;
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
       const Piece* piece = puzzle.GetPiece(i);
@@ -169,6 +169,7 @@ class Composite {
           }
           const size_t k = size_t(py) * size_t(width) + size_t(px);
           sum[k] += alpha;
+          if (owner[k] >= 0) shared[k] = 1;
           if (alpha > best[k]) {
             best[k] = alpha;
             owner[k] = i;
@@ -193,20 +194,22 @@ class Composite {
   int CountBelow(int limit) const {
     return int(std::count_if(sum.begin(), sum.end(), [&](int s) { return s < limit; }));
   }
-  // Pixels whose alphas do not add up to opaque and that do not touch a
-  // pixel another piece owns: a seam wider than one pixel.
+  // Pixels whose alphas do not add up to opaque (within the rounding of
+  // the anti-aliasing) with no other piece on them or beside them: a seam
+  // wider than one pixel.
   int WideSeams() const {
     int n = 0;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         const size_t k = size_t(y) * size_t(width) + size_t(x);
-        if (sum[k] == 255) continue;
+        if (std::abs(sum[k] - 255) <= 3) continue;
         bool touches = false;
         for (int dy = -1; dy <= 1 && !touches; ++dy)
           for (int dx = -1; dx <= 1 && !touches; ++dx) {
             const int nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
-            touches = owner[size_t(ny) * size_t(width) + size_t(nx)] != owner[k];
+            const size_t m = size_t(ny) * size_t(width) + size_t(nx);
+            touches = owner[m] != owner[k] || shared[m];
           }
         n += touches ? 0 : 1;
       }
@@ -216,6 +219,8 @@ class Composite {
   int width, height;
   std::vector<int> sum;
   std::vector<int> owner;
+  // More than one piece covers the pixel.
+  std::vector<char> shared;
   int missing = 0;
   int outside = 0;
   int wrongColour = 0;

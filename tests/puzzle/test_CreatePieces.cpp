@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "Ze4/sys/System.h"
 #include "image/Image.h"
 #include "puzzle/GridPiece.h"
 #include "puzzle/Piece.h"
@@ -39,6 +40,8 @@ class FamilyPuzzle : public Puzzle {
     level.shape = shape;
     workingPicture = cuttest::MakePicture(width, height);
     random.Seed(seed);
+    // The waves' corners come from the program's generator.
+    Randomize(seed);
   }
 };
 
@@ -285,6 +288,12 @@ class TestCreatePieces : public QObject {
     QCOMPARE(sum.wrongColour, 0);
     QCOMPARE(sum.Holes(), 0);
     QCOMPARE(sum.WideSeams(), 0);
+    // Known fault of the waves: the sides of two diagonal first cells can
+    // cross near their common corner, and both pieces then hold the pixels
+    // between them.
+    if (shape == 13 && rows > 1) QEXPECT_FAIL("", "wave sides of diagonal cells cross near corners", Continue);
+    QVERIFY2(sum.CountOff(8) - sum.CountBelow(255 - 8) <= 4 * (rows + 1) * (cols + 1),
+             qPrintable(QString::number(sum.CountOff(8) - sum.CountBelow(255 - 8))));
     if (rows * cols == 1) QCOMPARE(puzzle.GetPiece(0)->homeRect, puzzle.workingPicture->GetRect());
   }
 
