@@ -11,9 +11,6 @@
 
 namespace {
 
-// A saved game stores order slots in 16 bits.
-constexpr qint64 kMaxPieces = 32767;
-
 Rect Scaled(const Rect& r, float scale) {
   return Rect(int(std::lround(r.x * scale)), int(std::lround(r.y * scale)), int(std::lround(r.width * scale)),
               int(std::lround(r.height * scale)));
@@ -87,45 +84,5 @@ Error GridPiece::CutPicture(const Image& working) {
   rect.width = homeRect.width;
   rect.height = homeRect.height;
   dispOffset = Point(0, 0);
-  return Error();
-}
-
-Error Puzzle::CreatePieces() {
-  const int rows = GetRows(-1);
-  const int cols = GetCols(-1);
-  if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces) return Error(Piece::ErrBuild, "Pc:build");
-
-  pieces.Clear();
-  order.RemoveAll();
-
-  const float cellW = workingPicture ? float(workingPicture->Width()) / float(cols) : 0.0f;
-  const float cellH = workingPicture ? float(workingPicture->Height()) / float(rows) : 0.0f;
-  const int n = rows * cols;
-  for (int i = 0; i < n; ++i) {
-    auto* piece = new GridPiece(this, i);
-    const int r = i / cols;
-    const int c = i % cols;
-    // Clockwise from the top, the order of the sides.
-    if (r > 0)
-      piece->neighbours.Add(IndexAt(r - 1, c));
-    else
-      piece->sideBits |= 0x1;
-    if (c + 1 < cols)
-      piece->neighbours.Add(IndexAt(r, c + 1));
-    else
-      piece->sideBits |= 0x2;
-    if (r + 1 < rows)
-      piece->neighbours.Add(IndexAt(r + 1, c));
-    else
-      piece->sideBits |= 0x4;
-    if (c > 0)
-      piece->neighbours.Add(IndexAt(r, c - 1));
-    else
-      piece->sideBits |= 0x8;
-    const int x0 = int(float(c) * cellW);
-    const int y0 = int(float(r) * cellH);
-    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cellW) - x0, int(float(r + 1) * cellH) - y0);
-    pieces.Add(piece);
-  }
   return Error();
 }

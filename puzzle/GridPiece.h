@@ -8,6 +8,8 @@
 class GridPiece : public Piece {
  public:
   GridPiece(Puzzle* owner, IdxPiece index) : Piece(owner, index) {}
+  using Piece::DrawMask;
+  using Piece::DrawShape;
 
   // The home rectangle is the cell; with a scale above 0 both are rescaled.
   Error BuildOutline(int shapeType, float scale) override;

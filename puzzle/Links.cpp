@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "puzzle/GameEvents.h"
+#include "puzzle/Invalidater.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -238,5 +239,11 @@ void Piece::SetNailed(bool set, bool keepHolders) {
 }
 
 void Piece::Invalidate() const {
+  // A worker must not look up windows: the repaint goes to the main thread
+  // as it is, and a window that is not shown there takes nothing from it.
+  if (!Invalidater::OnMainThread()) {
+    InvalidateRect();
+    return;
+  }
   if (window.GetWindow()) InvalidateRect();
 }

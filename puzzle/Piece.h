@@ -57,6 +57,19 @@ struct GridSide {
   IdxPiece secondDiagonal = 0;
 };
 
+// --- Piece shapes ---
+// -- outlines --
+// The drawing parameters of a piece's outline. Drawing the outline as a
+// mask stroke sets the outline flag on its copy.
+struct ShapeDrawParms {
+  enum : quint8 { kOutline = 0x1 };
+  Point offset;
+  float scale = 1.0f;
+  Color colour{255, 255, 255, 255};
+  qint32 penWidth = 1;
+  quint8 flags = 0;
+};
+
 class Piece {
  public:
   // Bits of the flags word.
@@ -315,6 +328,25 @@ class Piece {
   static void (*turner)(Piece& piece, int angle, const PosInWin& point, bool noBevel);
   enum : int { ErrBadHistoryRecord = 13797 };
 
+
+  // --- Piece shapes ---
+  // -- outlines --
+  // Bit of the flags word: the piece keeps straight sides (saved games).
+  enum : quint16 { kStraightSides = 0x0040 };
+  bool KeepsStraightSides() const { return HasFlag(kStraightSides); }
+  // The outline operations with the shape parameters; the default forwards
+  // to the forms above with the colour and the pen width.
+  virtual void DrawShape(Painter& painter, const ShapeDrawParms& parms);
+  virtual void DrawMask(Painter& painter, const ShapeDrawParms& parms);
+  // Appends the other's index to the neighbour list and, unless oneWay,
+  // this one's to the other's; no check for duplicates.
+  void AddNeighbour(Piece& other, bool oneWay);
+  // -- cutting --
+  // Cuts the piece's images out of the puzzle's working picture over the
+  // image rectangle (homeRect): colour from the picture, alpha from the
+  // colour map's pixels in the colour. Code 356 "Pc:build" when an image
+  // cannot be made.
+  Error CutImage(const Image& colourMap, const Color& colour);
 
   // --- Fields ---
   Puzzle* owner;

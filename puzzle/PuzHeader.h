@@ -138,6 +138,8 @@ class PuzHeader {
   bool IsSavedGame() const { return IsSavedGame(this); }
 
   bool IsCompleted() const { return (state & StCompleted) != 0; }
+  // The pieces are kept and rebuilt for a new picture size.
+  bool IsResizing() const { return (state & StPiecesKept) != 0; }
   bool IsMystery() const { return mystery; }
   bool IsNoRotable() const { return (level.flags & PuzLevel::NoRotation) != 0; }
   bool IsKeepPosition() const { return (options & OptKeepPosition) != 0; }

@@ -82,8 +82,10 @@ class Puzzle : public PuzHeader, public Object {
   // Loads a puzzle or a saved game into the puzzle, at the level given or
   // the one the file names.
   static Error LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level = nullptr);
-  // Creates every piece of the current level's grid.
-  Error CreatePieces();
+  // Creates every piece of the current level's grid and, for the Bezier
+  // shape types, builds their outlines and cuts their images (CreatePieces.cpp).
+  // While resizing the pieces are kept and their outlines rescaled by scale.
+  Error CreatePieces(float scale = 0.0f);
 
   // --- Pieces and the drawing order ---
   // The size of the list of all pieces.
@@ -283,4 +285,20 @@ class Puzzle : public PuzHeader, public Object {
   String restorePath;
   std::unique_ptr<ShapeData> buildingData;
   quint16 gameOptionsFlags = 0;
+
+  // --- Piece shapes ---
+  // -- cutting --
+  // A shape type that has no pieces; text id and error code.
+  enum : int { ErrShapeWithoutPieces = 13810 };
+  // The colour a cell is painted in on the colour map. Cells of one pass that
+  // share a colour lie at least three rows or four columns apart, farther
+  // than any piece reaches.
+  static Color PieceMaskColour(int row, int column);
+  // The shape types whose pieces are PieceBz.
+  static bool IsBezierShape(int shapeType);
+  // Pulsed between the pieces while they are built; none: no display.
+  ProgressReceiver* buildProgress = nullptr;
+  // The colour map while the pieces are cut (buildingImage; Close frees it
+  // after a failed cut).
+  Image* ColourMap() const { return buildingImage.get(); }
 };

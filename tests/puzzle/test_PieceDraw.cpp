@@ -329,11 +329,18 @@ class TestPieceDraw : public QObject {
 
   // A worker re-rendering a piece must leave the windows alone: its repaint
   // reaches the board only when the main thread delivers posted events.
+  // Invalidate does not even look the window up there.
+  void invalidateFromAWorkerIsPosted_data() {
+    QTest::addColumn<bool>("wholePiece");
+    QTest::newRow("InvalidateRect") << false;
+    QTest::newRow("Invalidate") << true;
+  }
   void invalidateFromAWorkerIsPosted() {
+    QFETCH(bool, wholePiece);
     boardtest::BoardSink sink;
     gridtest::GridPuzzle puzzle(1, 1, 20, 20);
     Piece* piece = puzzle.GetPiece(0);
-    std::thread worker([piece] { piece->InvalidateRect(); });
+    std::thread worker([piece, wholePiece] { wholePiece ? piece->Invalidate() : piece->InvalidateRect(); });
     worker.join();
     QVERIFY(sink.invalidated.isEmpty());
     DispatchPosted(Application::Get(), true);

@@ -1,0 +1,189 @@
+// Building the pieces of a level: one piece per cell, the outlines built
+// over a checkerboard of cells, every image cut through one colour map.
+//
+// The first cells (row + column even) generate their outlines; the second
+// cells copy every shared side from their first-cell neighbours, so the two
+// pieces of an edge hold the same curve. The colour map is painted twice:
+// first with the first cells, each in its mask colour, so that their images
+// can be cut; then with the second cells, over which the first cells are
+// painted black again, so that a second piece's alpha ends exactly where its
+// neighbours' begins, anti-aliased edge pixels included.
+
+#include <functional>
+
+#include "Ze4/sys/ProgressReceiver.h"
+#include "Ze4/win/controls/Painter.h"
+#include "image/Image.h"
+#include "puzzle/Concurrentor.h"
+#include "puzzle/GridPiece.h"
+#include "puzzle/Piece.h"
+#include "puzzle/PieceBz.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+// A saved game stores order slots in 16 bits.
+constexpr qint64 kMaxPieces = 32767;
+
+// The shape type with a name but no piece class.
+constexpr int kCandyShape = 14;
+
+const Color kMapBackground(0, 0, 0, 255);
+
+// Keeps the progress display and the animations going between pieces.
+void PulseAndStep(Puzzle& puzzle) { PuzzleWaiting(puzzle.buildProgress).Do(false); }
+
+// The cells of one pass, rows in order: the first cells (row + column
+// even) or the second ones, left to right.
+void ForEachCell(int rows, int cols, bool firstCells, const std::function<bool(int row, int col)>& work) {
+  for (int r = 0; r < rows; ++r) {
+    const int start = ((r % 2 == 0) == firstCells) ? 0 : 1;
+    for (int c = start; c < cols; c += 2)
+      if (!work(r, c)) return;
+  }
+}
+
+// The stand-in path of the grid types: rectangular cells, neighbours listed
+// clockwise from the top; the callers cut the pictures themselves. While
+// resizing the pieces stay and only their cells are rescaled.
+Error CreateGridStandIns(Puzzle& puzzle, int rows, int cols, float scale) {
+  if (puzzle.IsResizing()) {
+    for (int i = 0; i < puzzle.CountPieces(); ++i) {
+      Error error = puzzle.GetPiece(i)->BuildOutline(puzzle.level.shape, scale);
+      if (!error.IsOk()) return error;
+    }
+    return Error();
+  }
+  puzzle.pieces.Clear();
+  puzzle.order.RemoveAll();
+
+  const Image* picture = puzzle.workingPicture.get();
+  const float cellW = picture ? float(picture->Width()) / float(cols) : 0.0f;
+  const float cellH = picture ? float(picture->Height()) / float(rows) : 0.0f;
+  const int n = rows * cols;
+  for (int i = 0; i < n; ++i) {
+    auto* piece = new GridPiece(&puzzle, i);
+    const int r = i / cols;
+    const int c = i % cols;
+    // Clockwise from the top, the order of the sides.
+    if (r > 0)
+      piece->neighbours.Add(puzzle.IndexAt(r - 1, c));
+    else
+      piece->sideBits |= 0x1;
+    if (c + 1 < cols)
+      piece->neighbours.Add(puzzle.IndexAt(r, c + 1));
+    else
+      piece->sideBits |= 0x2;
+    if (r + 1 < rows)
+      piece->neighbours.Add(puzzle.IndexAt(r + 1, c));
+    else
+      piece->sideBits |= 0x4;
+    if (c > 0)
+      piece->neighbours.Add(puzzle.IndexAt(r, c - 1));
+    else
+      piece->sideBits |= 0x8;
+    const int x0 = int(float(c) * cellW);
+    const int y0 = int(float(r) * cellH);
+    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cellW) - x0, int(float(r + 1) * cellH) - y0);
+    puzzle.pieces.Add(piece);
+  }
+  return Error();
+}
+
+// Paints the cells of one pass on the colour map, each in its mask colour
+// or, with black set, in the map's background, after the step has made its
+// outline; the first failing step ends the pass.
+Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
+                const std::function<Error(Piece&)>& step) {
+  Painter painter(*puzzle.buildingImage);
+  ShapeDrawParms parms;
+  Error failure;
+  ForEachCell(rows, cols, firstCells, [&](int r, int c) {
+    Piece* piece = puzzle.GetPiece(puzzle.IndexAt(r, c));
+    if (step) failure = step(*piece);
+    if (!failure.IsOk()) return false;
+    parms.colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
+    piece->DrawShape(painter, parms);
+    PulseAndStep(puzzle);
+    return true;
+  });
+  return failure;
+}
+
+// Cuts the images of one pass; the first failure ends the pass.
+Error CutCells(Puzzle& puzzle, int rows, int cols, bool firstCells) {
+  Error failure;
+  ForEachCell(rows, cols, firstCells, [&](int r, int c) {
+    failure = puzzle.GetPiece(puzzle.IndexAt(r, c))->CutImage(*puzzle.buildingImage, Puzzle::PieceMaskColour(r, c));
+    if (!failure.IsOk()) return false;
+    PulseAndStep(puzzle);
+    return true;
+  });
+  return failure;
+}
+
+}  // namespace
+
+bool Puzzle::IsBezierShape(int shapeType) { return shapeType >= 10 && shapeType <= 15 && shapeType != kCandyShape; }
+
+Error Puzzle::CreatePieces(float scale) {
+  const bool resizing = IsResizing();
+  const int rows = GetRows(-1);
+  const int cols = GetCols(-1);
+  const int shape = level.shape;
+  if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces) return Error(Piece::ErrBuild, "Pc:build");
+  // No piece class cuts this type; refused before anything is built, so a
+  // game never starts with a list of pieces that does not fill its grid.
+  if (shape == kCandyShape) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
+  // The grid families still cut through the stand-in until they have
+  // outlines of their own.
+  if (!IsBezierShape(shape)) return CreateGridStandIns(*this, rows, cols, scale);
+
+  const Image* picture = workingPicture.get();
+  if (!picture || !picture->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  const int n = rows * cols;
+  // A resize keeps the pieces; one that would not find them all is refused.
+  if (resizing && CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
+
+  buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
+  if (!buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  PulseAndStep(*this);
+  Painter(*buildingImage).Fill(kMapBackground);
+
+  if (!resizing) {
+    pieces.Clear();
+    order.RemoveAll();
+    for (int i = 0; i < n; ++i) pieces.Add(new PieceBz(this, i));
+  }
+
+  // The home cells, in single precision as the outlines compute them.
+  const float cw = float(picture->Width()) / float(cols);
+  const float ch = float(picture->Height()) / float(rows);
+  for (int i = 0; i < n; ++i) {
+    Piece* piece = GetPiece(i);
+    const int c = i % cols, r = i / cols;
+    const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
+    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
+  }
+
+  // Pass 1: the first cells generate (or rescale) their outlines and are
+  // painted in their colours; pass 2 cuts their images.
+  const float outlineScale = resizing ? scale : 0.0f;
+  Error error = DrawCells(*this, rows, cols, true, false,
+                          [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); });
+  if (error.IsOk()) error = CutCells(*this, rows, cols, true);
+  if (!error.IsOk()) return error;
+
+  // Pass 3: the second cells copy their shared sides and are painted over a
+  // black map. Pass 4: the first cells painted black clear the second cells'
+  // colours wherever a first piece covers a pixel. Pass 5: the second cells'
+  // images.
+  Painter(*buildingImage).Fill(kMapBackground);
+  error = DrawCells(*this, rows, cols, false, false, [](Piece& piece) { return piece.FinishOutline(); });
+  if (error.IsOk()) error = DrawCells(*this, rows, cols, true, true, nullptr);
+  if (error.IsOk()) error = CutCells(*this, rows, cols, false);
+  if (!error.IsOk()) return error;
+
+  buildingImage.reset();
+  return Error();
+}
