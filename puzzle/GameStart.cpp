@@ -227,13 +227,14 @@ Error Puzzle::StartGame() {
 }
 
 Error Puzzle::BuildPieces(float scale) {
-  // The pieces are cut anew from the working picture, which a resize has
-  // already made at its factor.
-  (void)scale;
   for (int i = 0; i < CountPieces(); ++i) GetPiece(i)->ReleaseAnchoredImage();
-  Error result = CreatePieces();
+  // A resize keeps the pieces: their outlines are rescaled by the factor and
+  // cut again from the working picture, which the resize has already made.
+  Error result = CreatePieces(IsResizing() ? scale : 0.0f);
   if (!result.IsOk()) return result;
   Pulse(*this);
+  // The Bezier families are outlined and cut by CreatePieces itself.
+  if (IsBezierShape(level.shape)) return result;
 
   PuzzleWaiting waiting(progress);
   OutlineJob job(this);

@@ -39,6 +39,9 @@ Error Puzzle::Resize(Puzzle* puzzle, const KwImgParms& parms) {
   // new pieces take them back.
   ByteArray states;
   for (int i = 0; i < p.CountPieces(); ++i) p.GetPiece(i)->WriteState(states, SaveFormatVersion);
+  // The outlines come from the game's seed again; a rescale draws nothing,
+  // but a rebuild of the stand-in cells must not differ from the first one.
+  p.random.Seed(quint32(p.seed));
   result = p.BuildPieces(factor);
   if (!result.IsOk()) return result;
   result = Piece::ReadStates(p, states, 0, SaveFormatVersion);

@@ -5,6 +5,7 @@
 #include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
+#include "puzzle/PieceBz.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
@@ -20,19 +21,29 @@ class TestEndToEnd : public QObject {
   void init() { reports = std::make_unique<startkit::ReportScope>(); }
   void cleanup() { reports.reset(); }
 
+  void aPuzzleFileIsPlayedToTheEnd_data() {
+    QTest::addColumn<QString>("shapeItem");
+    QTest::newRow("grid cells") << QString();
+    QTest::newRow("jigsaw") << QString("/shape:10");
+    QTest::newRow("drips") << QString("/shape:11");
+    QTest::newRow("patches") << QString("/shape:12");
+    QTest::newRow("jiggy") << QString("/shape:15");
+  }
+
   // A puzzle file of 2 x 3 pieces loads into play; each piece in turn is
   // dropped through the drop agent where it lies in the picture, relative
   // to a corner of the board; the last drop completes the puzzle, and the
   // play clock stops.
   void aPuzzleFileIsPlayedToTheEnd() {
+    QFETCH(QString, shapeItem);
     dropkit::CanAnchorScope anchoring(false);
     testclock::ClockScope clock;
     QTemporaryDir dir;
     dropkit::DropSink sink;
     puzzlefile::Spec spec;
     spec.title = "Harbour";
-    spec.headerText = "/Tit:Harbour/Med0:2#3";
-    spec.picture = puzzlefile::GradientPng(120, 60);
+    spec.headerText = "/Tit:Harbour/Med0:2#3" + shapeItem;
+    spec.picture = puzzlefile::GradientPng(240, 120);
     const QString path = dir.filePath("Harbour.KwzlPuzzle");
     puzzlefile::Write(spec, path);
     Puzzle puzzle;
@@ -41,6 +52,8 @@ class TestEndToEnd : public QObject {
     QVERIFY(Puzzle::LoadPuz(&puzzle, path).Check());
     QVERIFY(puzzle.IsPlaying());
     QCOMPARE(puzzle.CountPieces(), 6);
+    // The shape families are cut by their own pieces, not by the grid stand-in.
+    QCOMPARE(dynamic_cast<PieceBz*>(puzzle.GetPiece(0)) != nullptr, !shapeItem.isEmpty());
     QVERIFY(puzzle.score.IsRunning());
 
     const Point corner(300, 200);
