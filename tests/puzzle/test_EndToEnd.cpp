@@ -22,12 +22,12 @@ class TestEndToEnd : public QObject {
   void cleanup() { reports.reset(); }
 
   void aPuzzleFileIsPlayedToTheEnd_data() {
-    QTest::addColumn<QString>("shapeItem");
-    QTest::newRow("grid cells") << QString();
-    QTest::newRow("jigsaw") << QString("/shape:10");
-    QTest::newRow("drips") << QString("/shape:11");
-    QTest::newRow("patches") << QString("/shape:12");
-    QTest::newRow("jiggy") << QString("/shape:15");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("grid cells") << -1;
+    QTest::newRow("jigsaw") << 10;
+    QTest::newRow("drips") << 11;
+    QTest::newRow("patches") << 12;
+    QTest::newRow("jiggy") << 15;
   }
 
   // A puzzle file of 2 x 3 pieces loads into play; each piece in turn is
@@ -35,25 +35,28 @@ class TestEndToEnd : public QObject {
   // to a corner of the board; the last drop completes the puzzle, and the
   // play clock stops.
   void aPuzzleFileIsPlayedToTheEnd() {
-    QFETCH(QString, shapeItem);
+    QFETCH(int, shape);
     dropkit::CanAnchorScope anchoring(false);
     testclock::ClockScope clock;
     QTemporaryDir dir;
     dropkit::DropSink sink;
     puzzlefile::Spec spec;
     spec.title = "Harbour";
-    spec.headerText = "/Tit:Harbour/Med0:2#3" + shapeItem;
+    spec.headerText = "/Tit:Harbour/Med0:2#3";
     spec.picture = puzzlefile::GradientPng(240, 120);
     const QString path = dir.filePath("Harbour.KwzlPuzzle");
     puzzlefile::Write(spec, path);
     Puzzle puzzle;
     Puzzle::SetCurrent(&puzzle);
 
-    QVERIFY(Puzzle::LoadPuz(&puzzle, path).Check());
+    // The player's choice of shape comes with the level record.
+    PuzLevel level;
+    level.shape = shape;
+    QVERIFY(Puzzle::LoadPuz(&puzzle, path, &level).Check());
     QVERIFY(puzzle.IsPlaying());
     QCOMPARE(puzzle.CountPieces(), 6);
     // The shape families are cut by their own pieces, not by the grid stand-in.
-    QCOMPARE(dynamic_cast<PieceBz*>(puzzle.GetPiece(0)) != nullptr, !shapeItem.isEmpty());
+    QCOMPARE(dynamic_cast<PieceBz*>(puzzle.GetPiece(0)) != nullptr, shape >= 10);
     QVERIFY(puzzle.score.IsRunning());
 
     const Point corner(300, 200);
