@@ -53,10 +53,16 @@ class KwMenu : public Menu {
 class ScatterParms : public Parameters {
  public:
   enum : int { kOptionCount = 14 };
+  // Options: the scatter of the game start, not counted as the player's;
+  // the pieces kept off the board's puzzle area, the mini image, the trays.
+  enum : int { kStartOfGame = 0, kOffPuzzleArea = 1, kOffMiniImage = 2, kOffTrays = 3 };
 
   ScatterParms() = default;
   ScatterParms(const ScatterParms&) = default;
   ScatterParms& operator=(const ScatterParms&) = default;
+
+  void SetAtStart(bool on) { options[kStartOfGame].Set(on); }
+  bool IsAtStart() const { return options[kStartOfGame].IsSet(); }
 
   Flag32 options[kOptionCount];
   PointF point;

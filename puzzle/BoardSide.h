@@ -184,6 +184,17 @@ class BoardSide {
   virtual void DeleteMiniScore(ScoreView* view) { (void)view; }
   // Brings the piece, or its group, back into the visible part of its window.
   virtual void BringIntoView(Piece& piece) { (void)piece; }
+  // A load replaces the mini-image window by a new one over the desk.
+  virtual void ReplaceMiniImage() {}
+  // The desk's background: a puzzle without one gets the default.
+  virtual void EnsureDefaultBackground(Puzzle& puzzle) { (void)puzzle; }
+  // The application forgets the path of its last board capture.
+  virtual void ClearLastCapturePath() {}
+  // The application's note that a puzzle is being played, which the
+  // start-up restore reads.
+  virtual void SetGameInPlay(bool on) { (void)on; }
+  // Posts a command to the board window.
+  virtual void PostBoardCommand(int cmd, qint64 param) { (void)cmd, (void)param; }
   // The size of the picture on the board for the preview flag and the piece
   // scale; without a board the picture's own size scaled by the piece scale.
   virtual SizeF PictureSizeOnBoard(const Size& picture, bool preview, float pieceScale) {

@@ -330,11 +330,6 @@ void ExchangeBoardView(Exchange& x) {
 
 String PuzHeader::FromText(const String& text, bool full) {
   const String result = ExchangeText(full, false, text);
-  if (startedOn.IsNull() && savedGameFile.NotEmpty()) {
-    const QFileInfo info(savedGameFile);
-    // Not every file system keeps a creation time; the last change stands in.
-    const QDateTime created = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
-    if (created.isValid()) startedOn = DateTime(created);
-  }
+  SetStartDateFromFile();
   return result;
 }

@@ -18,6 +18,8 @@ class IDPuzzle {
   String GetAttrib(const String& key) const;
   // Replaces the key's value, or appends the item.
   void SetAttrib(const String& key, const String& value);
+  // Empties the record, as when a puzzle rather than a saved game is opened.
+  void Clear() { *this = IDPuzzle(); }
 
  private:
   String attribs;

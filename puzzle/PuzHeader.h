@@ -25,9 +25,12 @@
 #include "app/options/KwOptions.h"
 #include "image/Image.h"
 #include "puzzle/IDPuzzle.h"
+#include "puzzle/PuzzleFileGuard.h"
 #include "puzzle/ScoreRecord.h"
 
+class KwParms;
 class Puzzle;
+class StoredLiteral;
 
 // The level being played.
 class PuzLevel {
@@ -209,6 +212,61 @@ class PuzHeader {
   static String creditRenameName;
   static String creditRenameText;
   static String stockMakerText;
+
+  // --- Reading puzzle files ---
+  // The 32-byte id block of a puzzle file: shape, id, scale.
+  using IdBlock = std::array<quint8, 32>;
+  enum : int {
+    // A truncated or malformed puzzle file; the text is its complete base name.
+    ErrBadPuzzleFile = 381,
+    ErrProgramTooOld = 13682,
+    // The saved-game header cannot be read yet; the text is the path.
+    ErrSavedHeaderUnread = 13801,
+  };
+  // The cipher start a freshly opened puzzle file is given.
+  static constexpr qint32 OpenCipherStart = 1000;
+  // The position the reader deciphers from until the kind byte is known:
+  // past every field read before it.
+  static constexpr qint32 PlainCipherStart = 10000;
+
+  // Reads the header from wherever the game lives: a pack puzzle answers
+  // cancelled (353), a thumbnail file, a saved game or a puzzle file are
+  // read; any other failure sets the unreadable option bit.
+  Error LoadHeader(const KwParms& parms);
+  bool IsThumbnailFile() const;
+  // The title from the file name ("x_Title_..."), the file as the picture.
+  Error ReadThumbnailFile();
+  // Points the reader at the puzzle file and opens it; for writing the
+  // file starts empty. On failure the text is the path and the file is closed.
+  Error OpenPuzzleFile(bool forWriting);
+  // Reads a puzzle file up to its picture; under the load-for-play flag the
+  // reader stays open for the picture.
+  Error ReadPuzzleFile(const KwParms& parms);
+  // The header of a saved game.
+  Error ReadSavedGameHeader(const KwParms& parms);
+  // Mends the shape of files of a few older versions and of unknown shapes.
+  bool FixShape(PuzLevel& fixed, bool savedGame);
+  // A null start date becomes the saved-game file's creation time, or its
+  // last change where the file system keeps no creation time.
+  void SetStartDateFromFile();
+  // The key a puzzle file's kind byte selects; null when it is not enciphered.
+  static const StoredLiteral* KeyForKind(quint8 kindByte);
+  // Closes the puzzle file reader and stops counting as its reader.
+  void ClosePuzzleReader();
+
+  // The puzzle id: the start of a SHA-1 of the picture bytes, the shape for
+  // a gift puzzle and the title shown.
+  ByteArray MakeId(const void* data, qint64 length) const;
+  static void StoreId(IdBlock& block, const ByteArray& id);
+  static ByteArray ReadId(const IdBlock& block, quint8* marker = nullptr);
+  // 2: a full id; 1: something, but bytes 4 to 7 are 0; 0: nothing.
+  static int IdState(const ByteArray& id);
+  int IdState() const { return IdState(puzzleId); }
+
+  // The position of the id block in the puzzle file; -1 before a read.
+  qint64 idBlockPos = -1;
+  // Counts this header as a reader of its puzzle file while that is open.
+  PuzzleFileHold readerHold;
 
   // --- Members ---
   String puzzleFile;

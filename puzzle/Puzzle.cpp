@@ -31,8 +31,6 @@ int ClosedLinksAt(const Puzzle& puzzle, int column, int row) {
 
 }  // namespace
 
-Error (*Puzzle::headerLoader)(PuzHeader& header, const String& path) = nullptr;
-
 Puzzle::Puzzle()
     : PuzHeader(String()), Object(), background(WinId(WinId::kMainBoard), Bkg::KeyNoPuzzle), busyCursor(500, false) {
   pieces.SetOwnsItems(true);
@@ -92,6 +90,7 @@ void Puzzle::Close(bool full) {
   ClearMystery();
   history.Reset();
   puzzleReader.close();
+  readerHold.Leave();
   if (!terminating) board.UpdateDeskControls();
   if (full) {
     if (KwApp* app = KwApp::Get()) app->giftPlayer = 0;
@@ -142,7 +141,8 @@ void Puzzle::RestoreAtStart() {
     if (!last.isEmpty() && user.autoloadLastPuz.GetBool() && QFileInfo(last).isFile()) {
       // A finished game or one behind a password is not reopened by itself.
       PuzHeader header;
-      if (headerLoader && headerLoader(header, last).Check() && !header.IsCompleted() &&
+      header.SetFile(last);
+      if (header.LoadHeader(KwParms().Set(KwParms::kNoUpdate)).Check() && !header.IsCompleted() &&
           header.password.isEmpty())
         candidate = last;
     }
@@ -159,10 +159,9 @@ void Puzzle::RestoreAtStart() {
       SetSettingValue(*settings, String(RestartAttemptKey), QString(candidate));
       SyncSettings(*settings);
       state |= StRestoring;
-      if (headerLoader && headerLoader(*this, candidate).Check()) {
-        loaded = LoadPuz(this, candidate).Check();
-        if (loaded) SetModified(true);
-      }
+      // The load reads the header itself.
+      loaded = LoadPuz(this, candidate).Check();
+      if (loaded) SetModified(true);
     }
     RemoveSetting(*settings, String(RestartAttemptKey));
     SyncSettings(*settings);
@@ -170,9 +169,3 @@ void Puzzle::RestoreAtStart() {
   if (!loaded) BoardSide::Get().ShowGallery();
 }
 
-// Playing a game needs the game start, which builds the pieces; until the
-// loader joins the puzzle, a load says that it cannot be done.
-Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level) {
-  (void)puzzle, (void)level;
-  return Error(ErrCannotLoad, fileName);
-}

@@ -31,6 +31,7 @@ class KwSprite;
 class Piece;
 class Painter;
 class Pieces;
+class ProgressReceiver;
 class QFont;
 class SelColor;
 
@@ -82,9 +83,6 @@ class Puzzle : public PuzHeader, public Object {
   // Loads a puzzle or a saved game into the puzzle, at the level given or
   // the one the file names.
   static Error LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level = nullptr);
-  // Reads the header of a puzzle file or a saved game; the header reader
-  // plugs it in. None: no header can be read.
-  static Error (*headerLoader)(PuzHeader& header, const String& path);
   // Creates every piece of the current level's grid.
   Error CreatePieces();
 
@@ -228,9 +226,6 @@ class Puzzle : public PuzHeader, public Object {
   // The state text exchange: with a text reads it, without one
   // (String::Omitted()) returns the puzzle's text.
   String ExchangeState(bool full, bool keepOrigin, const String& text = String::Omitted());
-  // A null started-on date becomes the saved-game file's birth time (its
-  // modification time where the file system keeps none).
-  void SetStartDateFromFile();
   // Reads the picture from the puzzle file and makes the working picture at
   // the board size for the preview flag and piece scale, times factor.
   Error LoadPicture(bool preview, float pieceScale, float factor);
@@ -245,6 +240,10 @@ class Puzzle : public PuzHeader, public Object {
   // and re-places the pieces (left where they are with keep-places); the
   // pieces-kept bit is set while it runs, so play pauses.
   static Error Resize(Puzzle* puzzle, const KwImgParms& parms);
+  // The piece count of the custom level (5).
+  qint32 customPieces = 0;
+  // Pulsed between the long steps of a load and a start; none: not shown.
+  ProgressReceiver* progress = nullptr;
 
 
   // --- Commands, celebration, frame, automatic save ---

@@ -95,5 +95,6 @@ void Puzzle::AdoptUserOptions() {
 
 void PuzHeader::CloseFiles() {
   if (puzzleReader.IsOpen()) puzzleReader.close();
+  readerHold.Leave();
   if (savedFile.IsOpen()) savedFile.close();
 }

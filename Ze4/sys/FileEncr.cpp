@@ -15,6 +15,15 @@ FileEncr::FileEncr(const QString& path, const StoredLiteral& key, qint32 plainPr
 
 FileEncr::~FileEncr() = default;
 
+void FileEncr::SetKey(const QByteArray& newKey, qint32 newPlainPrefix) {
+  key = newKey;
+  plainPrefix = newPlainPrefix;
+}
+
+void FileEncr::SetKey(const StoredLiteral& newKey, qint32 newPlainPrefix) {
+  SetKey(UnscrambleLiteralBytes(newKey), newPlainPrefix);
+}
+
 void FileEncr::Crypt(qint64 position, void* buffer, qint64 length) const {
   const int keyLength = key.size();
   if (keyLength == 0) return;

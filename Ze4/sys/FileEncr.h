@@ -22,6 +22,12 @@ class FileEncr : public File {
   // the given file position.
   void Crypt(qint64 position, void* buffer, qint64 length) const;
 
+  // A format whose key and plain prefix are known only once its first fields
+  // are read (the kind byte of a puzzle file) sets them on the open file.
+  void SetKey(const QByteArray& newKey, qint32 newPlainPrefix);
+  void SetKey(const StoredLiteral& newKey, qint32 newPlainPrefix);
+  qint32 PlainPrefix() const { return plainPrefix; }
+
   Error Write(const void* data, qint64 length) override;
   Error Read(void* data, qint64 length, qint64* countRead = nullptr) override;
 

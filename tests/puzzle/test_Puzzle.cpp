@@ -227,26 +227,25 @@ class TestPuzzleObject : public QObject {
 
   void aRestoreIsRecordedBeforeItIsTried() {
     apptest::SettingsWorld world;
-    boardtest::BoardSink sink;
+    // The load closes the old game first: the attempt is on disk by then.
+    struct Sink : boardtest::BoardSink {
+      apptest::SettingsWorld* world = nullptr;
+      QString path;
+      bool recorded = false;
+      void StopAutoPlayer() override {
+        recorded = recorded || world->FileValue("LastRestartAttempt").toString() == path;
+      }
+    } sink;
     const QString saved = world.dir.filePath("game.Kwzl5Save");
     WriteFile(saved, "saved");
+    sink.world = &world;
+    sink.path = saved;
     world.App().User().lastAutoSavedGame.SetValue(::Value(QVariant(saved)));
     puztest::TestPuzzle puzzle;
-    // The header reader sees the attempt already on disk.
-    static bool recorded;
-    static apptest::SettingsWorld* current;
-    recorded = false;
-    current = &world;
-    Puzzle::headerLoader = [](PuzHeader&, const String& path) {
-      recorded = current->FileValue("LastRestartAttempt").toString() == QString(path);
-      return Error(PuzHeader::ErrPuzzleMissing, path).MarkSeen();
-    };
 
     puzzle.RestoreAtStart();
-    Puzzle::headerLoader = nullptr;
 
-    QVERIFY(recorded);
-    QVERIFY(puzzle.state & PuzHeader::StRestoring);
+    QVERIFY(sink.recorded);
     QVERIFY(!world.User().contains("LastRestartAttempt"));
     QVERIFY(sink.Has("ShowGallery"));
   }

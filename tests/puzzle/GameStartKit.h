@@ -1,0 +1,109 @@
+#pragma once
+// For the tests of the game start and the load: a board side that also
+// records the start's calls (with the thread each came on), a puzzle with
+// a working picture ready to start, the posted game events as text, and a
+// listener of the load notices.
+//
+//   startkit::StartSink sink;
+//   startkit::ReadyPuzzle puzzle(3, 4);      // 3 x 4 pieces of 40 x 30
+//   QVERIFY(puzzle.StartGame().Check());
+//   QCOMPARE(startkit::PostedGameEvents(), QStringList({"New 1", "Notice 12448", "New 0"}));
+
+#include <QtCore/QStringList>
+#include <QtCore/QThread>
+#include <memory>
+
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/Object.h"
+#include "Ze4/obj/PostQueue.h"
+#include "image/Image.h"
+#include "puzzle/BoardRecords.h"
+#include "puzzle/GameEvents.h"
+#include "puzzle/Puzzle.h"
+#include "tests/image/ImageTestKit.h"
+#include "tests/puzzle/BoardSinkKit.h"
+
+namespace startkit {
+
+class StartSink : public boardtest::BoardSink {
+ public:
+  // The thread of every call of the game start's own operations.
+  QVector<QThread*> threads;
+  ScatterParms scatter;
+  // What PictureSizeOnBoard answers when set.
+  bool fixedSize = false;
+  SizeF boardSize;
+
+  void PrepareDeskForGame(bool showActionBar) override { Note(QString("PrepareDesk %1").arg(showActionBar)); }
+  void LayOutPuzzleArea(bool sizeOnly) override { Note(QString("LayOutPuzzleArea %1").arg(sizeOnly)); }
+  void PlaceMiniImageAtStart() override { Note("PlaceMiniImage"); }
+  void CreateTrays() override { Note("CreateTrays"); }
+  void ReadTraysState(const String& text) override { Note("ReadTraysState " + QString(text)); }
+  void SetUpMirrorBoards(bool on) override { Note(QString("SetUpMirrorBoards %1").arg(on)); }
+  void FocusBoard() override { Note("FocusBoard"); }
+  void Scatter(Puzzle&, const ScatterParms& parms) override {
+    scatter = parms;
+    Note("Scatter");
+  }
+  SelColor* StartColourWorker(Puzzle&) override { return Note("StartColourWorker"), nullptr; }
+  ScoreView* CreateMiniScore(Puzzle&) override { return Note("CreateMiniScore"), nullptr; }
+  void BringIntoView(Piece& piece) override { Note(QString("BringIntoView %1").arg(piece.index)); }
+  void EnsureDefaultBackground(Puzzle&) override { Note("EnsureDefaultBackground"); }
+  void ReplaceMiniImage() override { Note("ReplaceMiniImage"); }
+  void SetGameInPlay(bool on) override { Note(QString("SetGameInPlay %1").arg(on)); }
+  void PostBoardCommand(int cmd, qint64 param) override { Note(QString("PostBoardCommand %1 %2").arg(cmd).arg(param)); }
+  SizeF PictureSizeOnBoard(const Size& picture, bool preview, float pieceScale) override {
+    return fixedSize ? boardSize : BoardSide::PictureSizeOnBoard(picture, preview, pieceScale);
+  }
+
+ private:
+  void Note(const QString& call) {
+    calls << call;
+    threads << QThread::currentThread();
+  }
+};
+
+// A puzzle of rows x cols pieces of 40 x 30 on a picture of that size, its
+// header read: the game start can run on it.
+class ReadyPuzzle : public Puzzle {
+ public:
+  ReadyPuzzle(int gridRows, int gridCols) {
+    rows[0] = gridRows;
+    cols[0] = gridCols;
+    level.shape = 5;
+    SetPicture(ze4test::MakeImage(gridCols * 40, gridRows * 30, 3, 7));
+    workingPicture = ze4test::MakeImage(gridCols * 40, gridRows * 30, 3, 7);
+  }
+};
+
+// The game events and load notices waiting in the queue, in order, each
+// once however many objects it goes to: "New 1", "Notice 12448", "Reset".
+inline QStringList PostedGameEvents() {
+  QStringList seen;
+  for (int i = 0; QueueRecord* record = QueueRecordAt(i); ++i) {
+    Evn* event = record->event;
+    if (!event) continue;
+    QString text;
+    if (event->kind == EvnKwNewPuzzle::evnKind)
+      text = QString("New %1").arg(static_cast<EvnKwNewPuzzle*>(event)->payloadValue);
+    else if (event->kind == EvnKwResetPuzzle::evnKind)
+      text = "Reset";
+    else if (event->kind == EvnCommand::evnKind && static_cast<EvnCommand*>(event)->cmd == IdNum(Puzzle::CmdLoadNotice))
+      text = QString("Notice %1").arg(static_cast<EvnCommand*>(event)->param);
+    if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text)) seen << text;
+  }
+  return seen;
+}
+
+// Hears the load notices that go to every object at once.
+class NoticeListener : public Object {
+ public:
+  QList<int> notices;
+  long Event(Evn& event) override {
+    if (event.kind == EvnCommand::evnKind && static_cast<EvnCommand&>(event).cmd == IdNum(Puzzle::CmdLoadNotice))
+      notices << int(static_cast<EvnCommand&>(event).param);
+    return Object::Event(event);
+  }
+};
+
+}  // namespace startkit

@@ -1,0 +1,349 @@
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/AppHooks.h"
+#include "Ze4/sys/DateTime.h"
+#include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/sys/Thread.h"
+#include "app/KwApp.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Puzzle.h"
+#include "tests/Ze4/win/ClockTestKit.h"
+#include "tests/TestRegistry.h"
+#include "tests/app/KwTestApp.h"
+#include "tests/puzzle/DropTestKit.h"
+#include "tests/puzzle/GameStartKit.h"
+
+using startkit::ReadyPuzzle;
+using startkit::StartSink;
+
+namespace {
+
+QList<int> reported;
+
+void NoteReport(ErrorData& record, const String&) {
+  reported << record.Code().Value();
+  record.SetFlag(ErrorData::Reported);
+}
+
+// One piece record of the current saved-game form.
+QByteArray Record(int x, int y, int slot, quint8 links, qint8 window = -1, quint8 flags = 0) {
+  QByteArray r;
+  auto s16 = [&r](int v) {
+    r.append(char(v & 0xFF));
+    r.append(char((v >> 8) & 0xFF));
+  };
+  s16(x);
+  s16(y);
+  r.append(char(0));
+  s16(slot);
+  r.append(char(links));
+  r.append(char(0));
+  r.append(char(window));
+  r.append(char(flags));
+  return r;
+}
+
+// The saved game's file, written through the header's own cipher and open
+// at its block of piece records: the count, the record size, the records.
+void OpenSavedGame(Puzzle& puzzle, const QString& path, const QByteArray& records, int count, int recordSize) {
+  QByteArray bytes;
+  bytes.append(char(count >> 8)).append(char(count & 0xFF));
+  bytes.append(char(recordSize >> 8)).append(char(recordSize & 0xFF));
+  bytes.append(records);
+  puzzle.savedFile.setFileName(path);
+  QVERIFY(puzzle.savedFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  QVERIFY(puzzle.savedFile.Write(bytes.constData(), bytes.size()).Check());
+  puzzle.savedFile.close();
+  QVERIFY(puzzle.savedFile.open(QIODevice::ReadOnly));
+  puzzle.savedGameFile = path;
+  puzzle.state |= PuzHeader::StSavedGame;
+  puzzle.savedVersion = Puzzle::CurrentGeneratorVersion;
+  puzzle.generatorVersion = Puzzle::CurrentGeneratorVersion;
+}
+
+// A 2 x 2 game: 0 and 1 linked, 1 laid away from 0, 2 anchored far off.
+QByteArray TwoByTwoRecords() {
+  return Record(300, 200, 0, 0x1) + Record(10, 10, 1, 0x2) + Record(500, 500, 2, 0, -1, Piece::kAnchored) +
+         Record(600, 100, 3, 0);
+}
+
+class PiecesLevelScope {
+ public:
+  explicit PiecesLevelScope(const QString& text) { Set(text); }
+  ~PiecesLevelScope() { Set(QString()); }
+
+ private:
+  static void Set(const QString& text) { kwtest::Shared()->User().piecesLevel.SetValue(::Value(QVariant(text))); }
+};
+
+}  // namespace
+
+class TestGameStart : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    reported.clear();
+    previousReporter = SetErrorReporter(NoteReport);
+    alive = AppHooks::alive;
+    AppHooks::alive = true;
+    DateTime::SetNowSource([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+  }
+  void cleanup() {
+    DiscardQueue();
+    DateTime::SetNowSource(nullptr);
+    SetErrorReporter(previousReporter);
+    AppHooks::alive = alive;
+  }
+
+  // The grids of a new game come from "piecesLevel" when it lists counts;
+  // a level index past the levels available becomes the custom level.
+  void newGameLevels_data() {
+    QTest::addColumn<QString>("piecesLevel");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("playedIndex");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("no list: the file's grid") << "" << 0 << 0 << 12;
+    // 160 x 90: 20 pieces are cut 3 x 6, 30 pieces 4 x 7.
+    QTest::newRow("no list, level past the file's") << "" << 1 << 5 << 18;
+    QTest::newRow("the list's second count") << "4,30" << 1 << 1 << 28;
+    QTest::newRow("past the list's two counts") << "4,30" << 2 << 5 << 18;
+  }
+  void newGameLevels() {
+    QFETCH(QString, piecesLevel);
+    QFETCH(int, index);
+    QFETCH(int, playedIndex);
+    QFETCH(int, pieces);
+    PiecesLevelScope levels(piecesLevel);
+    testclock::ClockScope clock;
+    StartSink sink;
+    ReadyPuzzle puzzle(3, 4);
+    puzzle.level.levelIndex = index;
+    puzzle.customPieces = 20;
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(puzzle.GetLevelIndex(), playedIndex);
+    QCOMPARE(puzzle.CountPieces(), pieces);
+    QCOMPARE(puzzle.GetRows(-1) * puzzle.GetCols(-1), pieces);
+  }
+
+  // A new game: cut with the current rules, seeded from the clock, its
+  // pieces scattered by the start's scatter, announced early and late,
+  // ready for the automatic save and started now.
+  void newGameStarts() {
+    testclock::ClockScope clock;
+    StartSink sink;
+    ReadyPuzzle puzzle(3, 4);
+    puzzle.generatorVersion = 190;
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(puzzle.generatorVersion, 207);
+    QCOMPARE(puzzle.seed, qint32(System::ElapsedMs()));
+    QVERIFY(puzzle.IsAutosaveReady());
+    QCOMPARE(puzzle.startedOn, DateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))));
+    QVERIFY(sink.scatter.window == WinId(WinId::kMainBoard));
+    for (int bit : {ScatterParms::kStartOfGame, ScatterParms::kOffPuzzleArea, ScatterParms::kOffMiniImage,
+                    ScatterParms::kOffTrays})
+      QVERIFY(sink.scatter.options[bit].IsSet());
+    QCOMPARE(startkit::PostedGameEvents(), QStringList({"New 1", "Notice 12448", "New 0"}));
+    for (const char* call : {"CreateTrays", "SetUpMirrorBoards 1", "FocusBoard", "EnsureDefaultBackground",
+                             "PlaceMiniImage", "CreateMiniScore", "StartColourWorker", "SetGameInPlay 1"})
+      QVERIFY2(sink.Has(call), call);
+    QVERIFY(sink.IndexOf("CreateTrays") < sink.IndexOf("Scatter"));
+    QCOMPARE(sink.calls.last(), QString("PostBoardCommand 12443 0"));
+    QVERIFY(puzzle.IsPlaying());
+    QVERIFY(reported.isEmpty());
+  }
+
+  void aStoredSeedWins() {
+    testclock::ClockScope clock;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.storedSeed = 4242;
+    QVERIFY(puzzle.StartGame().Check());
+    QCOMPARE(puzzle.seed, 4242);
+  }
+
+  // A try-out gets its pieces but no trays, no announcements and no
+  // automatic save.
+  void aTryOutStaysQuiet() {
+    testclock::ClockScope clock;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.state |= PuzHeader::StTryOut;
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(puzzle.CountPieces(), 4);
+    QVERIFY(startkit::PostedGameEvents().isEmpty());
+    QVERIFY(!sink.Has("CreateTrays"));
+    QVERIFY(!puzzle.IsAutosaveReady());
+    QVERIFY(!sink.Has("SetGameInPlay"));
+  }
+
+  // A level whose grid cannot be cut stops the start before the game is
+  // announced as ready.
+  void aFailedBuildStopsTheStart() {
+    testclock::ClockScope clock;
+    StartSink sink;
+    ReadyPuzzle puzzle(0, 0);
+    puzzle.state |= PuzHeader::StTryOut;
+    QVERIFY(ze4test::FailedWith(puzzle.StartGame(), Piece::ErrBuild));
+    QVERIFY(!sink.Has("CreateMiniScore"));
+    QVERIFY(!puzzle.IsAutosaveReady());
+  }
+
+  // A saved game: the pieces go back to their records, the linked ones
+  // are fitted to each other, anchored ones go home or lose the anchor by
+  // "canAnchor", and nothing is scattered.
+  void savedGameRestoresPlaces_data() {
+    QTest::addColumn<bool>("canAnchor");
+    QTest::newRow("anchoring on") << true;
+    QTest::newRow("anchoring off") << false;
+  }
+  void savedGameRestoresPlaces() {
+    QFETCH(bool, canAnchor);
+    dropkit::CanAnchorScope anchoring(canAnchor);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.storedSeed = 0;
+    puzzle.seed = 77;
+    OpenSavedGame(puzzle, dir.filePath("g.Kwzl5Save"), TwoByTwoRecords(), 4, Piece::kRecordSize);
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QVERIFY(reported.isEmpty());
+    QCOMPARE(puzzle.seed, 77);
+    QCOMPARE(puzzle.GetPiece(0)->rect.TopLeft().ToQPoint(), QPoint(300, 200));
+    // 1 lies right of 0, as it does in the picture.
+    QCOMPARE(puzzle.GetPiece(1)->rect.TopLeft().ToQPoint(), QPoint(340, 200));
+    QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(600, 100));
+    Piece* anchored = puzzle.GetPiece(2);
+    QCOMPARE(anchored->IsAnchored(), canAnchor);
+    QCOMPARE(anchored->rect.TopLeft().ToQPoint(), canAnchor ? anchored->GetHomePos().ToQPoint() : QPoint(500, 500));
+    QVERIFY(!sink.Has("Scatter"));
+    QVERIFY(sink.Has("ReadTraysState"));
+    QCOMPARE(sink.CountOf("BringIntoView"), 4);
+    for (int i = 0; i < 4; ++i) QVERIFY(!puzzle.GetPiece(i)->HasFlag(Piece::kToShow));
+    QVERIFY(!puzzle.IsCompleted());
+  }
+
+  // A saved game that was finished loads finished, without the celebration.
+  void aCompletedSavedGameLoadsCompleted() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    ReadyPuzzle puzzle(1, 2);
+    puzzle.state |= PuzHeader::StCompleted;
+    OpenSavedGame(puzzle, dir.filePath("g.Kwzl5Save"), Record(50, 50, 0, 0x1) + Record(90, 50, 1, 0x1), 2,
+                  Piece::kRecordSize);
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QVERIFY(puzzle.IsCompleted());
+    QVERIFY(puzzle.state & PuzHeader::StCompletedAtLoad);
+    QVERIFY(!(puzzle.state & PuzHeader::StCelebrated));
+    QVERIFY(puzzle.completedOn.IsNull());
+    // A completed game groups no colours.
+    QVERIFY(!sink.Has("StartColourWorker"));
+  }
+
+  // The block of piece records is checked before use; a bad one is shown to
+  // the player and the game goes on with the pieces where they were built.
+  void badRecordBlocks_data() {
+    QTest::addColumn<int>("recordSize");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("the current size") << int(Piece::kRecordSize) << 4 * int(Piece::kRecordSize) << true;
+    QTest::newRow("longer records") << int(Piece::kRecordSize) + 3 << 4 * (int(Piece::kRecordSize) + 3) << true;
+    QTest::newRow("records too small") << int(Piece::kRecordSize) - 1 << 4 * int(Piece::kRecordSize) << false;
+    QTest::newRow("a size of 0") << 0 << 0 << false;
+    QTest::newRow("a block cut short") << int(Piece::kRecordSize) << 3 * int(Piece::kRecordSize) << false;
+  }
+  void badRecordBlocks() {
+    QFETCH(int, recordSize);
+    QFETCH(int, bytes);
+    QFETCH(bool, accepted);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    QByteArray records;
+    for (int i = 0; i < 4; ++i) {
+      records += Record(100 + 50 * i, 70, i, 0);
+      if (recordSize > Piece::kRecordSize) records += QByteArray(recordSize - Piece::kRecordSize, '\x7F');
+    }
+    OpenSavedGame(puzzle, dir.filePath("g.Kwzl5Save"), records.left(bytes), 4, recordSize);
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(puzzle.CountPieces(), 4);
+    if (accepted) {
+      QVERIFY(reported.isEmpty());
+      QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
+    } else {
+      QCOMPARE(reported, QList<int>({int(Piece::ErrBadRecords)}));
+    }
+  }
+
+  // Started on another thread, the whole start runs on the main thread,
+  // which waits for nothing but delivers the call.
+  void aStartFromAnotherThreadRunsOnTheMainThread() {
+    testclock::ClockScope clock;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    struct Starter : Thread {
+      Puzzle* puzzle = nullptr;
+      bool ok = false;
+      void Do() override { ok = puzzle->StartGame().Check(); }
+    } starter;
+    starter.puzzle = &puzzle;
+    starter.Start();
+    while (!starter.Wait(5)) QCoreApplication::processEvents();
+
+    QVERIFY(starter.ok);
+    QVERIFY(!sink.threads.isEmpty());
+    for (QThread* thread : sink.threads) QCOMPARE(thread, QCoreApplication::instance()->thread());
+  }
+
+  // The grid chooser: a count near the one asked for, cells near square.
+  void pieceGrids_data() {
+    QTest::addColumn<QRect>("image");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("4:3") << QRect(0, 0, 400, 300) << "12" << 3 << 4 << false;
+    QTest::newRow("at least 4") << QRect(0, 0, 400, 400) << "1" << 2 << 2 << false;
+    QTest::newRow("no number") << QRect(0, 0, 400, 400) << "" << 2 << 2 << false;
+    QTest::newRow("tall") << QRect(0, 0, 300, 1200) << "16" << 8 << 2 << false;
+    QTest::newRow("cells under 10 pixels") << QRect(0, 0, 40, 30) << "100" << 8 << 12 << true;
+  }
+  void pieceGrids() {
+    QFETCH(QRect, image);
+    QFETCH(QString, count);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(bool, refused);
+    int r = 0;
+    int c = 0;
+    Error error;
+    KwApp::ChoosePieceGrid(Rect(image.x(), image.y(), image.width(), image.height()), count, r, c, &error);
+    QCOMPARE(r, rows);
+    QCOMPARE(c, cols);
+    QCOMPARE(ze4test::FailedWith(error, KwApp::ErrPiecesTooSmall), refused);
+  }
+
+ private:
+  ReportErrorFn previousReporter = nullptr;
+  bool alive = false;
+};
+
+ZE4_TEST(TestGameStart)
+#include "test_GameStart.moc"
