@@ -134,12 +134,24 @@ class TestAutoSave : public QObject {
     QCOMPARE(puzzle.HighlightSet().Count(), 0);
   }
 
+  // Without a picture the resize answers at once with its failure, which
+  // shows that it ran.
+  void resizingToTheCurrentScaleDoesNothing_data() {
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<bool>("resizes");
+    QTest::newRow("the current scale") << 1.5f << false;
+    QTest::newRow("twice the scale") << 3.0f << true;
+  }
   void resizingToTheCurrentScaleDoesNothing() {
+    QFETCH(float, scale);
+    QFETCH(bool, resizes);
     CommandSink sink;
     Grid grid(1, 2);
+    grid.puzzle.workingPicture.reset();
     grid.puzzle.resizeFactor = 1.5f;
-    grid.puzzle.ResizeTo(nullptr, 1.5f);
-    QVERIFY(sink.calls.isEmpty());
+    grid.puzzle.ResizeTo(nullptr, scale);
+    QCOMPARE(reports.size(), resizes ? 1 : 0);
+    QCOMPARE(sink.calls, resizes ? QStringList{"ResetMiniImageZoom"} : QStringList{});
   }
 };
 

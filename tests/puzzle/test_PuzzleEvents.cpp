@@ -4,6 +4,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/ErrorReporter.h"
 #include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/SoundEvent.h"
@@ -24,6 +25,21 @@ long Command(Puzzle& puzzle, int id, qint64 param = 0, bool broadcast = false) {
   command.SetBroadcast(broadcast);
   return puzzle.Event(command);
 }
+
+// The codes of the errors that reach the player while it lives.
+class ReportScope {
+ public:
+  ReportScope() : previous(SetErrorReporter(Capture)) { codes.clear(); }
+  ~ReportScope() { SetErrorReporter(previous); }
+  static void Capture(ErrorData& record, const String&) {
+    codes << int(record.Code().Value());
+    record.SetFlag(ErrorData::Reported);
+  }
+  static inline QList<int> codes;
+
+ private:
+  ReportErrorFn previous;
+};
 
 void SetOption(Option UserOptions::*option, int value) {
   (kwtest::Shared()->User().*option).SetValue(Value(value));
@@ -188,11 +204,12 @@ class TestPuzzleEvents : public QObject {
     QTest::addColumn<bool>("frame");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<bool>("flat");
-    QTest::newRow("at load") << 13085 << true << true << true << true;
-    QTest::newRow("other, outlines kept") << 13086 << false << true << true << false;
-    QTest::newRow("celebration, outlines hidden") << 13087 << true << false << true << true;
-    QTest::newRow("celebration, frame only") << 13087 << false << true << true << false;
-    QTest::newRow("celebration, neither") << 13087 << false << false << false << false;
+    QTest::addColumn<bool>("rebuilds");
+    QTest::newRow("at load") << 13085 << true << true << true << true << true;
+    QTest::newRow("other, outlines kept") << 13086 << false << true << true << false << true;
+    QTest::newRow("celebration, outlines hidden") << 13087 << true << false << true << true << true;
+    QTest::newRow("celebration, frame only") << 13087 << false << true << true << false << false;
+    QTest::newRow("celebration, neither") << 13087 << false << false << false << false << false;
   }
   void theCompletedPictureIsShown() {
     QFETCH(int, command);
@@ -200,10 +217,15 @@ class TestPuzzleEvents : public QObject {
     QFETCH(bool, frame);
     QFETCH(bool, shown);
     QFETCH(bool, flat);
+    QFETCH(bool, rebuilds);
     CommandSink sink;
     Grid grid(1, 2);
     grid.Link(0, 1);
     grid.puzzle.state |= PuzHeader::StCompleted;
+    // Without a picture the rebuild answers at once with its failure, which
+    // shows that it ran.
+    grid.puzzle.workingPicture.reset();
+    ReportScope reports;
     kwtest::Shared()->User().noAnimations.SetValue(Value(1));
     SetOption(&UserOptions::hideOutlinesWhenCompleted, hideOutlines ? 1 : 0);
     SetOption(&UserOptions::frameCompleted, frame ? 1 : 0);
@@ -211,6 +233,7 @@ class TestPuzzleEvents : public QObject {
     kwtest::Shared()->User().noAnimations.SetValue(Value(0));
     QCOMPARE(bool(grid.puzzle.state & PuzHeader::StCompletedAtLoad), shown);
     QCOMPARE(bool(grid.puzzle.state & PuzHeader::StFlatPieces), flat);
+    QCOMPARE(reports.codes, rebuilds ? QList<int>{Puzzle::ErrCannotLoad} : QList<int>{});
     QVERIFY(!sink.Has("FadeBoard"));
     QVERIFY(PostedTo(&grid.puzzle).isEmpty());
   }
@@ -223,6 +246,15 @@ class TestPuzzleEvents : public QObject {
     QCOMPARE(sink.Steps().mid(sink.Steps().indexOf("SetFadeFlag 1") - 1, 3),
              (QStringList{"RunPendingWindowEvents", "SetFadeFlag 1", "FadeBoard 500"}));
     QCOMPARE(kwtest::Shared()->AnimationsSuspended(), 0);
+  }
+
+  void theRebuildCommandRebuildsAtTheSameSize() {
+    CommandSink sink;
+    Grid grid(1, 2);
+    grid.puzzle.workingPicture.reset();
+    ReportScope reports;
+    Command(grid.puzzle, Puzzle::CmdRebuildPieces);
+    QCOMPARE(reports.codes, QList<int>{Puzzle::ErrCannotLoad});
   }
 
   // A command that waits for play looks again a little later while a game
