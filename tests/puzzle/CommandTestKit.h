@@ -17,6 +17,7 @@
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/ErrorReporter.h"
 #include "app/KwApp.h"
 #include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
@@ -102,6 +103,29 @@ inline QStringList PostedTo(const Object* target) {
   }
   return posted;
 }
+
+// The codes and details of the errors that reach the player while it
+// lives.
+class ReportScope {
+ public:
+  ReportScope() : previous(SetErrorReporter(Capture)) {
+    codes.clear();
+    details.clear();
+  }
+  ~ReportScope() { SetErrorReporter(previous); }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+  static void Capture(ErrorData& record, const String&) {
+    codes << int(record.Code().Value());
+    details << QString(record.Detail());
+    record.SetFlag(ErrorData::Reported);
+  }
+  static inline QList<int> codes;
+  static inline QStringList details;
+
+ private:
+  ReportErrorFn previous;
+};
 
 // Ends every drop agent, as a game's reset does.
 inline void EndAgents() {

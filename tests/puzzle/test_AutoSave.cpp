@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/System.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
@@ -13,29 +12,15 @@
 using cmdtest::CommandSink;
 using piecestest::Grid;
 
-namespace {
-
-QStringList reports;
-
-void CaptureReport(ErrorData& record, const String&) {
-  reports << QString("%1 %2").arg(record.Code().Value()).arg(QString(record.Detail()));
-  record.SetFlag(ErrorData::Reported);
-}
-
-}  // namespace
-
 class TestAutoSave : public QObject {
   Q_OBJECT
 
-  ReportErrorFn previous = nullptr;
+  std::unique_ptr<cmdtest::ReportScope> reports;
 
  private slots:
-  void init() {
-    reports.clear();
-    previous = SetErrorReporter(CaptureReport);
-  }
+  void init() { reports = std::make_unique<cmdtest::ReportScope>(); }
   void cleanup() {
-    SetErrorReporter(previous);
+    reports.reset();
     DiscardQueue();
   }
 
@@ -89,7 +74,8 @@ class TestAutoSave : public QObject {
     save.game.answer = Error(IdNum(13700), "disk full");
     puzzle.AutoSave(4);
     QCOMPARE(save.game.savedWith.size(), 2);
-    QCOMPARE(reports, QStringList{QString("13687 %1").arg(QFileInfo(folder).absoluteFilePath())});
+    QCOMPARE(reports->codes, QList<int>{Puzzle::ErrAutoSaveFailed});
+    QCOMPARE(reports->details, QStringList{QFileInfo(folder).absoluteFilePath()});
     QVERIFY(puzzle.IsAutosaveFailureReported());
   }
 
@@ -100,7 +86,7 @@ class TestAutoSave : public QObject {
     grid.puzzle.SetAutosaveReady(true);
     grid.puzzle.AutoSave(4);
     QCOMPARE(save.game.savedWith.size(), 1);
-    QVERIFY(reports.isEmpty());
+    QVERIFY(reports->codes.isEmpty());
     QVERIFY(!grid.puzzle.IsAutosaveFailureReported());
   }
 
@@ -150,7 +136,7 @@ class TestAutoSave : public QObject {
     grid.puzzle.workingPicture.reset();
     grid.puzzle.resizeFactor = 1.5f;
     grid.puzzle.ResizeTo(nullptr, scale);
-    QCOMPARE(reports.size(), resizes ? 1 : 0);
+    QCOMPARE(reports->codes.size(), resizes ? 1 : 0);
     QCOMPARE(sink.calls, resizes ? QStringList{"ResetMiniImageZoom"} : QStringList{});
   }
 };

@@ -4,7 +4,6 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/ErrorReporter.h"
 #include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/SoundEvent.h"
@@ -16,6 +15,7 @@
 
 using cmdtest::CommandSink;
 using cmdtest::PostedTo;
+using cmdtest::ReportScope;
 using piecestest::Grid;
 
 namespace {
@@ -25,21 +25,6 @@ long Command(Puzzle& puzzle, int id, qint64 param = 0, bool broadcast = false) {
   command.SetBroadcast(broadcast);
   return puzzle.Event(command);
 }
-
-// The codes of the errors that reach the player while it lives.
-class ReportScope {
- public:
-  ReportScope() : previous(SetErrorReporter(Capture)) { codes.clear(); }
-  ~ReportScope() { SetErrorReporter(previous); }
-  static void Capture(ErrorData& record, const String&) {
-    codes << int(record.Code().Value());
-    record.SetFlag(ErrorData::Reported);
-  }
-  static inline QList<int> codes;
-
- private:
-  ReportErrorFn previous;
-};
 
 void SetOption(Option UserOptions::*option, int value) {
   (kwtest::Shared()->User().*option).SetValue(Value(value));
