@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bench/BenchKit.h"
 #include "image/Image.h"
 
 // Decoding a 6000 x 4000 camera picture to 800 x 600: through the engine,
@@ -35,27 +36,13 @@ namespace {
 const int kWidth = 6000;
 const int kHeight = 4000;
 
-// A picture with detail everywhere, so that the decoder has real work.
-QImage CameraLikePicture() {
-  QImage picture(kWidth, kHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kHeight; ++y) {
-    QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < kWidth; ++x) row[x] = qRgb((x * 255) / kWidth, (y * 255) / kHeight, (x ^ y) & 0xFF);
-  }
-  return picture;
-}
-
 // The temporary folder with the JPEG, made once for all benchmarks.
 struct Fixture {
   Fixture() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ze4_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) app.reset(new QGuiApplication(argc, argv));
+    app = benchkit::MakeApp();
     path = dir.filePath("camera.jpg");
-    ok = dir.isValid() && CameraLikePicture().save(path, "JPG", 90);
+    ok = dir.isValid() && benchkit::CameraLikePicture(kWidth, kHeight).save(path, "JPG", 90);
   }
   std::unique_ptr<QGuiApplication> app;
   QTemporaryDir dir;
@@ -68,36 +55,13 @@ Fixture& Files() {
   return fixture;
 }
 
-// A "Vm...:" line of /proc/self/status, in KiB; -1 when it is missing.
-long StatusKiB(const char* key) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return -1;
-  char line[256];
-  long value = -1;
-  const size_t keyLength = std::strlen(key);
-  while (std::fgets(line, sizeof line, f))
-    if (std::strncmp(line, key, keyLength) == 0) {
-      value = std::strtol(line + keyLength, nullptr, 10);
-      break;
-    }
-  std::fclose(f);
-  return value;
-}
-
-bool ResetPeak() {
-  FILE* f = std::fopen("/proc/self/clear_refs", "w");
-  if (!f) return false;
-  const bool written = std::fputs("5", f) >= 0;
-  return std::fclose(f) == 0 && written;
-}
-
 // The memory one run of the work needs beyond what the process holds.
 double PeakMiB(bool (*work)()) {
   malloc_trim(0);
-  if (!ResetPeak()) return -1;
-  const long before = StatusKiB("VmRSS:");
+  if (!benchkit::ResetPeak()) return -1;
+  const long before = benchkit::StatusKiB("VmRSS:");
   if (!work()) return -1;
-  const long peak = StatusKiB("VmHWM:");
+  const long peak = benchkit::StatusKiB("VmHWM:");
   return before < 0 || peak < 0 ? -1 : double(peak - before) / 1024.0;
 }
 

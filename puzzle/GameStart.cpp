@@ -258,12 +258,13 @@ Error Puzzle::LoadLocOfSavedPieces() {
   if (recordSize < own)
     return Error(Piece::ErrBadRecords, String("piece record of %1 bytes, %2 needed").arg(recordSize).arg(own));
 
+  const qint64 wanted = qint64(recordSize) * n;
+  const qint64 left = savedFile.Size() - savedFile.Pos();
+  if (left < wanted)
+    return Error(Piece::ErrBadRecords, String("%1 piece records expected, %2 bytes found").arg(n).arg(left));
   ByteArray block;
-  Error error = savedFile.ReadBytes(block, qint64(recordSize) * n);
+  Error error = savedFile.ReadBytes(block, wanted);
   if (!error.IsOk()) return error;
-  if (block.Count() < qint64(recordSize) * n)
-    return Error(Piece::ErrBadRecords,
-                 String("%1 piece records expected, %2 bytes found").arg(n).arg(block.Count()));
   // Records longer than this version's carry fields of a later one: only
   // their leading part is read.
   if (recordSize != own) {
@@ -276,7 +277,7 @@ Error Puzzle::LoadLocOfSavedPieces() {
   if (!result.IsOk()) return result;
 
   const bool gift = IsGiftPlayer();
-  const int screens = QGuiApplication::screens().size();
+  const int screens = qGuiApp ? QGuiApplication::screens().size() : 1;
   for (IdxPiece i = 0; i < n; ++i) {
     Piece* piece = GetPiece(i);
     if (gift && piece->window.IsTray()) piece->window = WinId(WinId::kMainBoard);

@@ -38,6 +38,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   if (p.IsSavedGame()) {
     p.ReadState(p.savedHeaderText, true);
     p.SetStartDateFromFile();
+    p.FixShape(p.level, true);
   }
   Notice(NoticeLoading);
   if (!loadOnly && !p.IsSavedGame()) p.galleryItem.Clear();
@@ -46,11 +47,15 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     p.level.flags = quint16(p.level.flags & ~PuzLevel::LoadOnly);
   }
   if (loadOnly) {
+    p.ClosePuzzleReader();
     p.ClearLoading();
     return Error();
   }
 
   error = p.LoadPicture(false, p.level.pieceScale, 1.0f);
+  // The picture was all the game reads of the puzzle file: other readers
+  // and the id's writer need not wait for the game.
+  p.ClosePuzzleReader();
   if (!error.IsOk()) {
     Notice(NoticeLoadFailed);
     return error;

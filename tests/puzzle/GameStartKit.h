@@ -7,7 +7,7 @@
 //   startkit::StartSink sink;
 //   startkit::ReadyPuzzle puzzle(3, 4);      // 3 x 4 pieces of 40 x 30
 //   QVERIFY(puzzle.StartGame().Check());
-//   QCOMPARE(startkit::PostedGameEvents(), QStringList({"New 1", "Notice 12448", "New 0"}));
+//   QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
 
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
@@ -16,9 +16,12 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/AppHooks.h"
+#include "Ze4/sys/ErrorReporter.h"
 #include "image/Image.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/BoardSinkKit.h"
@@ -76,34 +79,69 @@ class ReadyPuzzle : public Puzzle {
   }
 };
 
+// A game event or load notice as text: "New 1", "Notice 12448", "Reset";
+// empty for any other event.
+inline QString GameEventText(Evn& event) {
+  if (event.kind == EvnKwNewPuzzle::evnKind)
+    return QString("New %1").arg(static_cast<EvnKwNewPuzzle&>(event).payloadValue);
+  if (event.kind == EvnKwResetPuzzle::evnKind) return "Reset";
+  if (event.kind == EvnCommand::evnKind && static_cast<EvnCommand&>(event).cmd == IdNum(Puzzle::CmdLoadNotice))
+    return QString("Notice %1").arg(static_cast<EvnCommand&>(event).param);
+  return QString();
+}
+
 // The game events and load notices waiting in the queue, in order, each
-// once however many objects it goes to: "New 1", "Notice 12448", "Reset".
+// once however many objects it goes to.
 inline QStringList PostedGameEvents() {
   QStringList seen;
   for (int i = 0; QueueRecord* record = QueueRecordAt(i); ++i) {
-    Evn* event = record->event;
-    if (!event) continue;
-    QString text;
-    if (event->kind == EvnKwNewPuzzle::evnKind)
-      text = QString("New %1").arg(static_cast<EvnKwNewPuzzle*>(event)->payloadValue);
-    else if (event->kind == EvnKwResetPuzzle::evnKind)
-      text = "Reset";
-    else if (event->kind == EvnCommand::evnKind && static_cast<EvnCommand*>(event)->cmd == IdNum(Puzzle::CmdLoadNotice))
-      text = QString("Notice %1").arg(static_cast<EvnCommand*>(event)->param);
+    const QString text = record->event ? GameEventText(*record->event) : QString();
     if (!text.isEmpty() && (seen.isEmpty() || seen.last() != text)) seen << text;
   }
   return seen;
 }
 
-// Hears the load notices that go to every object at once.
-class NoticeListener : public Object {
+// Hears the game events and load notices delivered to every object, each
+// once however often it comes on.
+class Listener : public Object {
  public:
-  QList<int> notices;
+  QStringList heard;
   long Event(Evn& event) override {
-    if (event.kind == EvnCommand::evnKind && static_cast<EvnCommand&>(event).cmd == IdNum(Puzzle::CmdLoadNotice))
-      notices << int(static_cast<EvnCommand&>(event).param);
+    const QString text = GameEventText(event);
+    if (!text.isEmpty() && (heard.isEmpty() || heard.last() != text)) heard << text;
     return Object::Event(event);
   }
+};
+
+// For one test: the errors that would be shown to the player are caught
+// and their codes kept, in order; posted events left over are dropped.
+class ReportScope {
+ public:
+  ReportScope() : previous(SetErrorReporter(Note)), alive(AppHooks::alive) {
+    AppHooks::alive = true;
+    Codes().clear();
+  }
+  ~ReportScope() {
+    DiscardQueue();
+    SetErrorReporter(previous);
+    AppHooks::alive = alive;
+  }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+
+  static QList<int>& Codes() {
+    static QList<int> codes;
+    return codes;
+  }
+
+ private:
+  static void Note(ErrorData& record, const String&) {
+    Codes() << record.Code().Value();
+    record.SetFlag(ErrorData::Reported);
+  }
+
+  ReportErrorFn previous;
+  bool alive;
 };
 
 }  // namespace startkit

@@ -2,11 +2,10 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/AppHooks.h"
 #include "Ze4/sys/DateTime.h"
-#include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/Thread.h"
 #include "app/KwApp.h"
+#include "app/KwImgParms.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
@@ -19,13 +18,6 @@ using startkit::ReadyPuzzle;
 using startkit::StartSink;
 
 namespace {
-
-QList<int> reported;
-
-void NoteReport(ErrorData& record, const String&) {
-  reported << record.Code().Value();
-  record.SetFlag(ErrorData::Reported);
-}
 
 // One piece record of the current saved-game form.
 QByteArray Record(int x, int y, int slot, quint8 links, qint8 window = -1, quint8 flags = 0) {
@@ -48,15 +40,14 @@ QByteArray Record(int x, int y, int slot, quint8 links, qint8 window = -1, quint
 // The saved game's file, written through the header's own cipher and open
 // at its block of piece records: the count, the record size, the records.
 void OpenSavedGame(Puzzle& puzzle, const QString& path, const QByteArray& records, int count, int recordSize) {
-  QByteArray bytes;
-  bytes.append(char(count >> 8)).append(char(count & 0xFF));
-  bytes.append(char(recordSize >> 8)).append(char(recordSize & 0xFF));
-  bytes.append(records);
-  puzzle.savedFile.setFileName(path);
-  QVERIFY(puzzle.savedFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QVERIFY(puzzle.savedFile.Write(bytes.constData(), bytes.size()).Check());
-  puzzle.savedFile.close();
-  QVERIFY(puzzle.savedFile.open(QIODevice::ReadOnly));
+  puzzle.savedFile.SetFileName(path);
+  QVERIFY(puzzle.savedFile.Open(File::ModeReplace).Check());
+  // The count and the size in the file's own byte order.
+  QVERIFY(puzzle.savedFile.WriteInt16(qint16(count)).Check());
+  QVERIFY(puzzle.savedFile.WriteInt16(qint16(recordSize)).Check());
+  QVERIFY(puzzle.savedFile.Write(records.constData(), records.size()).Check());
+  QVERIFY(puzzle.savedFile.Close().Check());
+  QVERIFY(puzzle.savedFile.Open(File::ModeRead).Check());
   puzzle.savedGameFile = path;
   puzzle.state |= PuzHeader::StSavedGame;
   puzzle.savedVersion = Puzzle::CurrentGeneratorVersion;
@@ -85,17 +76,12 @@ class TestGameStart : public QObject {
 
  private slots:
   void init() {
-    reported.clear();
-    previousReporter = SetErrorReporter(NoteReport);
-    alive = AppHooks::alive;
-    AppHooks::alive = true;
+    reports = std::make_unique<startkit::ReportScope>();
     DateTime::SetNowSource([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
   }
   void cleanup() {
-    DiscardQueue();
+    reports.reset();
     DateTime::SetNowSource(nullptr);
-    SetErrorReporter(previousReporter);
-    AppHooks::alive = alive;
   }
 
   // The grids of a new game come from "piecesLevel" when it lists counts;
@@ -138,6 +124,7 @@ class TestGameStart : public QObject {
     StartSink sink;
     ReadyPuzzle puzzle(3, 4);
     puzzle.generatorVersion = 190;
+    startkit::Listener listener;
 
     QVERIFY(puzzle.StartGame().Check());
 
@@ -149,14 +136,17 @@ class TestGameStart : public QObject {
     for (int bit : {ScatterParms::kStartOfGame, ScatterParms::kOffPuzzleArea, ScatterParms::kOffMiniImage,
                     ScatterParms::kOffTrays})
       QVERIFY(sink.scatter.options[bit].IsSet());
-    QCOMPARE(startkit::PostedGameEvents(), QStringList({"New 1", "Notice 12448", "New 0"}));
+    // The early announcement is delivered while the start lets the posted
+    // events through; the late one and the ready notice wait in the queue.
+    QCOMPARE(listener.heard, QStringList({"New 1"}));
+    QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
     for (const char* call : {"CreateTrays", "SetUpMirrorBoards 1", "FocusBoard", "EnsureDefaultBackground",
                              "PlaceMiniImage", "CreateMiniScore", "StartColourWorker", "SetGameInPlay 1"})
       QVERIFY2(sink.Has(call), call);
     QVERIFY(sink.IndexOf("CreateTrays") < sink.IndexOf("Scatter"));
     QCOMPARE(sink.calls.last(), QString("PostBoardCommand 12443 0"));
     QVERIFY(puzzle.IsPlaying());
-    QVERIFY(reported.isEmpty());
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
   }
 
   void aStoredSeedWins() {
@@ -175,10 +165,12 @@ class TestGameStart : public QObject {
     StartSink sink;
     ReadyPuzzle puzzle(2, 2);
     puzzle.state |= PuzHeader::StTryOut;
+    startkit::Listener listener;
 
     QVERIFY(puzzle.StartGame().Check());
 
     QCOMPARE(puzzle.CountPieces(), 4);
+    QVERIFY(listener.heard.isEmpty());
     QVERIFY(startkit::PostedGameEvents().isEmpty());
     QVERIFY(!sink.Has("CreateTrays"));
     QVERIFY(!puzzle.IsAutosaveReady());
@@ -218,7 +210,7 @@ class TestGameStart : public QObject {
 
     QVERIFY(puzzle.StartGame().Check());
 
-    QVERIFY(reported.isEmpty());
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
     QCOMPARE(puzzle.seed, 77);
     QCOMPARE(puzzle.GetPiece(0)->rect.TopLeft().ToQPoint(), QPoint(300, 200));
     // 1 lies right of 0, as it does in the picture.
@@ -285,10 +277,10 @@ class TestGameStart : public QObject {
 
     QCOMPARE(puzzle.CountPieces(), 4);
     if (accepted) {
-      QVERIFY(reported.isEmpty());
+      QVERIFY(startkit::ReportScope::Codes().isEmpty());
       QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
     } else {
-      QCOMPARE(reported, QList<int>({int(Piece::ErrBadRecords)}));
+      QCOMPARE(startkit::ReportScope::Codes(), QList<int>({int(Piece::ErrBadRecords)}));
     }
   }
 
@@ -310,6 +302,94 @@ class TestGameStart : public QObject {
     QVERIFY(starter.ok);
     QVERIFY(!sink.threads.isEmpty());
     for (QThread* thread : sink.threads) QCOMPARE(thread, QCoreApplication::instance()->thread());
+  }
+
+  // The resize makes the working picture and the pieces again at the
+  // factor; the pieces keep their places with keep-places, else their
+  // places grow with the puzzle area. Play pauses only while it runs.
+  void theResizeRebuildsThePieces_data() {
+    QTest::addColumn<bool>("keepPlaces");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("keeping the places") << true << QPoint(110, 70);
+    QTest::newRow("places grow from the puzzle area") << false << QPoint(210, 130);
+  }
+  void theResizeRebuildsThePieces() {
+    QFETCH(bool, keepPlaces);
+    QFETCH(QPoint, place);
+    testclock::ClockScope clock;
+    StartSink sink;
+    sink.areaTopLeft = Point(10, 10);
+    ReadyPuzzle puzzle(2, 2);
+    QVERIFY(puzzle.StartGame().Check());
+    puzzle.GetPiece(3)->MoveTo(PosInWin(Point(110, 70), WinId(WinId::kMainBoard)), true);
+    KwImgParms parms(2.0f);
+    parms.SetKeepPlaces(keepPlaces);
+
+    QVERIFY(Puzzle::Resize(&puzzle, parms).Check());
+
+    QCOMPARE(puzzle.workingPicture->Width(), 160);
+    QCOMPARE(puzzle.CountPieces(), 4);
+    QCOMPARE(puzzle.GetPiece(3)->homeRect.width, 80);
+    QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), place);
+    QVERIFY(puzzle.IsPlaying());
+  }
+
+  // A new game with a resize factor is resized at the start; a saved game
+  // only when its factor is off 1 by more than a rounding error.
+  void theStartResizes_data() {
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<float>("factor");
+    QTest::addColumn<int>("width");
+    QTest::newRow("new, 1") << false << 1.0f << 80;
+    QTest::newRow("new, 1.5") << false << 1.5f << 120;
+    QTest::newRow("saved, 1.00005") << true << 1.00005f << 80;
+    QTest::newRow("saved, 1.5") << true << 1.5f << 120;
+  }
+  void theStartResizes() {
+    QFETCH(bool, saved);
+    QFETCH(float, factor);
+    QFETCH(int, width);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.resizeFactor = factor;
+    if (saved) {
+      QByteArray records;
+      for (int i = 0; i < 4; ++i) records += Record(100 + 50 * i, 70, i, 0);
+      OpenSavedGame(puzzle, dir.filePath("g.Kwzl5Save"), records, 4, Piece::kRecordSize);
+    }
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(puzzle.workingPicture->Width(), width);
+    // A factor that was applied is spent.
+    QCOMPARE(puzzle.resizeFactor, width == 80 ? factor : 1.0f);
+    QCOMPARE(puzzle.CountPieces(), 4);
+    if (saved) QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
+  }
+
+  // A saved game takes its scatter-by-colour choice from the option; the
+  // score records colour grouping only when it is chosen.
+  void scatterByColour_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("off") << "0" << false;
+    QTest::newRow("on") << "1" << true;
+  }
+  void scatterByColour() {
+    QFETCH(QString, option);
+    QFETCH(bool, on);
+    kwtest::Shared()->User().scatterByColor.SetValue(::Value(QVariant(option)));
+    StartSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    puzzle.StartColourGrouping(true);
+    QVERIFY(!(puzzle.level.flags & PuzLevel::ScatterByColour));
+    puzzle.StartColourGrouping(false);
+    kwtest::Shared()->User().scatterByColor.SetValue(::Value(QVariant("0")));
+    QCOMPARE(bool(puzzle.level.flags & PuzLevel::ScatterByColour), on);
+    QCOMPARE(puzzle.score.Num(ScoreRecord::Cs) != 0, on);
+    QCOMPARE(sink.CountOf("StartColourWorker"), 2);
   }
 
   // The grid chooser: a count near the one asked for, cells near square.
@@ -341,8 +421,7 @@ class TestGameStart : public QObject {
   }
 
  private:
-  ReportErrorFn previousReporter = nullptr;
-  bool alive = false;
+  std::unique_ptr<startkit::ReportScope> reports;
 };
 
 ZE4_TEST(TestGameStart)

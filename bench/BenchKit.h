@@ -1,0 +1,59 @@
+#pragma once
+// For the benchmarks: the memory high-water mark of the process (reset it,
+// run, read it), an offscreen application for the code that needs one, and
+// a camera-sized picture with detail everywhere.
+
+#include <QtCore/QCoreApplication>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace benchkit {
+
+// An offscreen application unless one runs already.
+inline std::unique_ptr<QGuiApplication> MakeApp() {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "ze4_bench";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance()) return nullptr;
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// A picture with detail everywhere, so that a decoder has real work.
+inline QImage CameraLikePicture(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < width; ++x) row[x] = qRgb((x * 255) / width, (y * 255) / height, (x ^ y) & 0xFF);
+  }
+  return picture;
+}
+
+// A "Vm...:" line of /proc/self/status, in KiB; -1 when it is missing.
+inline long StatusKiB(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long value = -1;
+  const size_t keyLength = std::strlen(key);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, key, keyLength) == 0) {
+      value = std::strtol(line + keyLength, nullptr, 10);
+      break;
+    }
+  std::fclose(f);
+  return value;
+}
+
+inline bool ResetPeak() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
+
+}  // namespace benchkit

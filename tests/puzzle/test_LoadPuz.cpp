@@ -1,0 +1,179 @@
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "Ze4/obj/PostQueue.h"
+#include "puzzle/Puzzle.h"
+#include "tests/Ze4/win/ClockTestKit.h"
+#include "tests/TestRegistry.h"
+#include "tests/image/ImageTestKit.h"
+#include "tests/puzzle/GameStartKit.h"
+#include "tests/puzzle/PuzzleFileKit.h"
+
+using startkit::StartSink;
+
+namespace {
+
+// A puzzle file of 3 x 4 pieces on a 160 x 120 picture.
+puzzlefile::Spec SmallPuzzle() {
+  puzzlefile::Spec spec;
+  spec.picture = puzzlefile::GradientPng(160, 120);
+  spec.headerText = "/Tit:Meadow/Med0:3#4";
+  return spec;
+}
+
+}  // namespace
+
+class TestLoadPuz : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { reports = std::make_unique<startkit::ReportScope>(); }
+  void cleanup() { reports.reset(); }
+
+  // A puzzle file becomes a game in play: the header, the picture, the
+  // pieces, the notices loading then ready; the gallery record of a puzzle
+  // file is emptied.
+  void aPuzzleFileLoads_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("key A") << 0x9;
+    QTest::newRow("key B") << 0x14;
+    QTest::newRow("plain") << 0x0;
+  }
+  void aPuzzleFileLoads() {
+    QFETCH(int, kind);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    startkit::Listener listener;
+    puzzlefile::Spec spec = SmallPuzzle();
+    spec.kind = quint8(kind);
+    const QString path = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(spec, path);
+    Puzzle puzzle;
+    puzzle.galleryItem.SetAttribs("/idFile:old");
+
+    QVERIFY(Puzzle::LoadPuz(&puzzle, path).Check());
+
+    QVERIFY(puzzle.IsPlaying());
+    QCOMPARE(puzzle.CountPieces(), 12);
+    QCOMPARE(puzzle.Picture()->Width(), 160);
+    QCOMPARE(puzzle.workingPicture->Height(), 120);
+    QCOMPARE(QString(puzzle.title), QString("Meadow"));
+    QVERIFY(puzzle.galleryItem.Attribs().isEmpty());
+    QVERIFY(!(puzzle.state & PuzHeader::StLoading));
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
+    QVERIFY(sink.Has("ReplaceMiniImage"));
+    // The closing of the old game and the early announcement are delivered
+    // while the start lets the posted events through.
+    QCOMPARE(listener.heard, QStringList({"Notice 12446", "Reset", "New 1"}));
+    QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+  }
+
+  // A header that cannot be read stops the load before any notice.
+  void aBadHeaderSendsNoNotice() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    startkit::Listener listener;
+    puzzlefile::Spec spec = SmallPuzzle();
+    spec.cutAt = 12;
+    const QString path = dir.filePath("Cut.KwzlPuzzle");
+    puzzlefile::Write(spec, path);
+    Puzzle puzzle;
+
+    Error error = Puzzle::LoadPuz(&puzzle, path);
+    QVERIFY(!error.IsOk());
+    error.MarkSeen();
+
+    QVERIFY(!listener.heard.contains("Notice 12446"));
+    QVERIFY(!startkit::PostedGameEvents().contains("Notice 12447"));
+    QVERIFY(!puzzle.IsPlaying());
+    QVERIFY(!(puzzle.state & PuzHeader::StLoading));
+  }
+
+  // A picture that does not decode: loading was announced, then the failure.
+  void aBadPictureSendsTheFailure() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    startkit::Listener listener;
+    puzzlefile::Spec spec = SmallPuzzle();
+    spec.picture = QByteArray(300, '\x11');
+    const QString path = dir.filePath("Noise.KwzlPuzzle");
+    puzzlefile::Write(spec, path);
+    Puzzle puzzle;
+
+    Error error = Puzzle::LoadPuz(&puzzle, path);
+    QVERIFY(!error.IsOk());
+    error.MarkSeen();
+
+    QCOMPARE(listener.heard.filter("Notice"), QStringList({"Notice 12446", "Notice 12447"}));
+    QCOMPARE(puzzle.CountPieces(), 0);
+    QVERIFY(!puzzle.IsPlaying());
+  }
+
+  // The load-only level reads the header and the state, nothing more.
+  void loadOnlyReadsTheHeader() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    const QString path = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(SmallPuzzle(), path);
+    Puzzle puzzle;
+    PuzLevel level;
+    level.flags = PuzLevel::LoadOnly;
+
+    QVERIFY(Puzzle::LoadPuz(&puzzle, path, &level).Check());
+
+    QCOMPARE(QString(puzzle.title), QString("Meadow"));
+    QVERIFY(!puzzle.Picture() || !puzzle.Picture()->IsValid());
+    QCOMPARE(puzzle.CountPieces(), 0);
+    QVERIFY(!sink.Has("ReplaceMiniImage"));
+    QVERIFY(!sink.Has("CreateTrays"));
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
+  }
+
+  // The picture is read from its place in the puzzle file; the working
+  // picture takes the board's size for it times the factor, rounded.
+  void thePictureComesFromItsPlace_data() {
+    QTest::addColumn<float>("factor");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QSize>("working");
+    QTest::newRow("the picture's size") << 1.0f << false << QSize(160, 120);
+    QTest::newRow("twice") << 2.0f << false << QSize(320, 240);
+    QTest::newRow("rounded") << 1.0f << true << QSize(401, 301);
+  }
+  void thePictureComesFromItsPlace() {
+    QFETCH(float, factor);
+    QFETCH(bool, fixed);
+    QFETCH(QSize, working);
+    QTemporaryDir dir;
+    StartSink sink;
+    sink.fixedSize = fixed;
+    sink.boardSize = SizeF(400.5f, 300.5f);
+    puzzlefile::Spec spec = SmallPuzzle();
+    spec.kind = 0;
+    puzzlefile::Layout layout;
+    const QString path = dir.filePath("Plain.KwzlPuzzle");
+    puzzlefile::Write(spec, path, &layout);
+    Puzzle puzzle;
+    puzzle.puzzleFile = path;
+    puzzle.puzzleReader.SetFileName(path);
+    puzzle.puzzleReader.SetKey(QByteArray(), 0);
+    puzzle.pictureOffset = qint32(layout.pictureOffset);
+    puzzle.pictureLength = spec.picture.size();
+
+    QVERIFY(puzzle.LoadPicture(false, 1.0f, factor).Check());
+
+    QCOMPARE(puzzle.Picture()->Width(), 160);
+    QCOMPARE(QSize(puzzle.workingPicture->Width(), puzzle.workingPicture->Height()), working);
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
+  }
+
+ private:
+  std::unique_ptr<startkit::ReportScope> reports;
+};
+
+ZE4_TEST(TestLoadPuz)
+#include "test_LoadPuz.moc"
