@@ -139,8 +139,6 @@ class BoardSide {
   virtual void CutFirstAnimation(int ms) { (void)ms; }
   // Repaints the band of the completed puzzle's frame.
   virtual void RepaintSolutionFrame() {}
-  // The celebration of a completed puzzle.
-  virtual void Celebrate() {}
 
   // --- Sending groups and picking them up ---
   // Brings the window's mini image up to date with what its pieces cover.
@@ -203,4 +201,21 @@ class BoardSide {
     (void)preview;
     return SizeF(float(picture.x) * pieceScale, float(picture.y) * pieceScale);
   }
+
+  // --- Commands and completion ---
+  // Lets the window events that wait run now.
+  virtual void RunPendingWindowEvents() {}
+  // The board window's fade flag, set before the board fades.
+  virtual void SetFadeFlag(bool on) { (void)on; }
+  // Fades the board in over the time.
+  virtual void FadeBoard(int ms) { (void)ms; }
+  // Shows or hides the mini score window.
+  virtual void ShowMiniScore(bool show) { (void)show; }
+  // Rebuilds the rotate and related entries of the board's graphic menu.
+  virtual void RebuildBoardMenu() {}
+  // Sends an update of the rectangle (empty: the whole board) to every
+  // mirror board.
+  virtual void UpdateMirrorBoards(const Rect& rect) { (void)rect; }
+  // Sets the mini image's zoom back to 1 and redraws it, when it is shown.
+  virtual void ResetMiniImageZoom() {}
 };

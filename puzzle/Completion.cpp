@@ -35,8 +35,8 @@ void Puzzle::CheckCompleted(bool atLoad) {
     board.RepaintSolutionFrame();
   if (!atLoad && completedOn.IsNull()) {
     completedOn.SetNow();
-    board.Celebrate();
-    state |= StCelebrated;
+    Celebrate();
+    SetCelebrated(true);
   }
   marks[kMarkCompleted] = TimeMark();
 }

@@ -4,6 +4,7 @@
 #include "puzzle/DropAgent.h"
 
 #include <QtCore/QVector>
+#include <atomic>
 #include <utility>
 
 #include "Ze4/obj/DeferredDelete.h"
@@ -25,9 +26,15 @@ enum : int { kDropDelayMs = 100, kLinkSaveDelayMs = 500, kAnimationCutMs = 200 }
 
 EvnKind EvnKwDropAgent::evnKind;
 
-EvnKwDropAgent::EvnKwDropAgent() : EvnKw(evnKind), Object() {}
+namespace {
+std::atomic<int> liveAgents{0};
+}  // namespace
 
-EvnKwDropAgent::~EvnKwDropAgent() = default;
+EvnKwDropAgent::EvnKwDropAgent() : EvnKw(evnKind), Object() { ++liveAgents; }
+
+EvnKwDropAgent::~EvnKwDropAgent() { --liveAgents; }
+
+int EvnKwDropAgent::Live() { return liveAgents.load(); }
 
 const void* EvnKwDropAgent::ClassTag() const { return &AgentMarker; }
 

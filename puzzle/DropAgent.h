@@ -27,6 +27,10 @@ class EvnKwDropAgent : public EvnKw, public Object {
   // Nothing sets it: the agent goes with every reset.
   qint32 keepOnReset = 0;
 
+  // How many agents live now: the puzzle makes one only while there is
+  // none, so an agent a test made itself is not doubled.
+  static int Live();
+
  private:
   void Drop(const EvnKwDropPiece& drop);
 };

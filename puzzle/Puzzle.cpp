@@ -51,15 +51,6 @@ void Puzzle::SetCurrent(Puzzle* puzzle) { current.store(puzzle); }
 
 const void* Puzzle::ClassTag() const { return &ClassMarker; }
 
-long Puzzle::Event(Evn& event) {
-  if (event.kind == EvnCommand::evnKind && static_cast<EvnCommand&>(event).cmd == IdNum(CmdRestoreAtStart)) {
-    event.SetHandled();
-    RestoreAtStart();
-    return 1;
-  }
-  return Object::Event(event);
-}
-
 bool Puzzle::IsPlaying(const Puzzle* puzzle) {
   if (!puzzle || puzzle->CountPieces() == 0) return false;
   return (puzzle->state & (StLoading | StPiecesKept)) == 0;

@@ -29,6 +29,7 @@ class KwImgParms;
 class KwParms;
 class KwSprite;
 class Piece;
+class Painter;
 class Pieces;
 class ProgressReceiver;
 class QFont;
@@ -246,6 +247,74 @@ class Puzzle : public PuzHeader, public Object {
   // Pulsed between the long steps of a load and a start; none: not shown.
   ProgressReceiver* progress = nullptr;
 
+
+  // --- Commands, celebration, frame, automatic save ---
+  // The commands the puzzle answers itself; the rest go on to the
+  // application.
+  enum : int {
+    CmdPauseClock = 153,
+    CmdAutoSave = 12437,
+    CmdRebuildPieces = 12441,
+    CmdHiliteLinked = 13084,
+    CmdShowCompletedHidden = 13085,
+    CmdShowCompletedOther = 13086,
+    CmdShowCompleted = 13087,
+  };
+  // The highlight parameters: the look follows the user's options, or the
+  // celebration's; the start delay in milliseconds is in slot32.
+  enum : int { kHiliteOptionStyle = 25, kHiliteCelebration = 26 };
+  // Sound slot of the completion.
+  enum : int { kSoundCompleted = 8 };
+  // Milliseconds between automatic saves after a drop.
+  static constexpr qint64 AutoSaveIntervalMs = 30000;
+  // The error of a failed automatic save, with the saved games' folder.
+  enum : int { ErrAutoSaveFailed = 13687 };
+  // A completed-picture command that waits for play looks again after this.
+  enum : int { kWaitForPlayMs = 100 };
+
+  // The completion sound, the two waves of highlights, the completed-picture
+  // command and the mini score window. Runs every time it is called.
+  void Celebrate();
+  void LightUpPieces();
+  void SetCelebrated(bool on) { state = on ? (state | StCelebrated) : (state & ~quint32(StCelebrated)); }
+  void SetCompletedAtLoad(bool on) {
+    state = on ? (state | StCompletedAtLoad) : (state & ~quint32(StCompletedAtLoad));
+  }
+  void SetFlatPieces(bool on) { state = on ? (state | StFlatPieces) : (state & ~quint32(StFlatPieces)); }
+
+  // The frame round a completed picture. ignoreDrag: also while a group is
+  // dragged and whatever piece 0's rotation.
+  bool ShowsCompletedFrame(bool ignoreDrag) const;
+  int GetFrameMargin(const Rect& rect) const;
+  // The solution area (inner), or the frame's outer rectangle.
+  Rect GetFrameRect(bool inner) const;
+  bool IsOnFrame(WinId window, const Point& point) const;
+  // Paints the frame when the window shows it; the board window calls it
+  // from its piece painting.
+  void DrawCompletedFrame(WinId window, Painter& painter);
+  // Repaints the frame's band, then the whole board, when the frame has
+  // been drawn, is shown, or force.
+  void RepaintFrame(bool force);
+  // Set the first time any frame is drawn.
+  static bool& FrameDrawn();
+
+  // Flashes the pieces the last drop linked, one after another, and empties
+  // the set.
+  void HiliteLinkedPieces();
+  // reasons: 1 after a link, 2 after a drop (once the interval has passed),
+  // 4 any other request. A failure is reported once per game.
+  void AutoSave(int reasons);
+  // Rebuilds the pieces at the scale (relative to the picture), or with the
+  // parameters given.
+  void ResizeTo(const KwImgParms* parms, float scale);
+
+ private:
+  // Plays the slot unless the user option "mute" is on.
+  void PlaySoundSlot(int slot);
+  void ShowCompletedPicture(int command);
+  void RebuildAtSameSize();
+
+ public:
 
   // --- Members ---
   RandomGen random;

@@ -83,6 +83,7 @@ void Bkg::SetKey(int newKey) {
 
 bool Bkg::Reset(bool force) {
   if (holdCount > 0) return force;
+  frameColor = Color(QColor());
   if (!force && LoadFromSettings()) return true;
   color1 = Color(255, 255, 255);
   struct Hsv {
@@ -254,6 +255,7 @@ void Bkg::TextureChanged() {
 
 void Bkg::Changed() {
   flags |= FlagBuildSource | FlagBuildTexture;
+  frameColor = Color(QColor());
   RefreshWindows();
 }
 

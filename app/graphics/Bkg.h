@@ -100,6 +100,10 @@ class Bkg {
   Color color1;
   Color color2;
   Color color3;  // invalid when absent
+  // The frame round a completed picture, chosen against the picture on the
+  // first paint; invalid until then, and again whenever the background
+  // changes or is reset.
+  Color frameColor = Color(QColor());
   int contrast = 0;
   float zoom = 100;
   bool colorize = false;

@@ -94,7 +94,6 @@ class DropSink : public boardtest::BoardSink {
   bool IsSoundOn(int slot) override { return slot == 8 && ovationOn; }
   void CutFirstAnimation(int ms) override { calls << QString("CutFirstAnimation %1").arg(ms); }
   void RepaintSolutionFrame() override { calls << "RepaintSolutionFrame"; }
-  void Celebrate() override { calls << "Celebrate"; }
 
   std::unique_ptr<Pieces> group;
   Puzzle* puzzle = nullptr;

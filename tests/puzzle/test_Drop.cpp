@@ -126,12 +126,13 @@ class TestDrop : public QObject {
     for (int i = 0; i < grid.Count(); ++i) QVERIFY(!grid.Piece(i)->IsLinkedInDrop());
     if (snapped) QVERIFY(grid.Piece(Indices(dragged).first())->IsAnchored());
 
-    // The same drop through the agent plays the one sound.
+    // The same drop through the agent plays the one sound; a drop that
+    // completes the puzzle also has the celebration's.
     DropSink again;
     Grid second(2, 2);
     layOut(second);
     Drop(again, second, dragged);
-    QCOMPARE(again.CountOf("PlaySound "), 1);
+    QCOMPARE(again.CountOf("PlaySound ") - (second.puzzle.IsCompleted() ? 1 : 0), 1);
     QVERIFY2(again.Has(QString("PlaySound %1").arg(sound)), qPrintable(again.calls.join(" | ")));
     QCOMPARE(again.Has("CutFirstAnimation 200"), snapped != 0 && !links.isEmpty());
   }
@@ -216,9 +217,11 @@ class TestDrop : public QObject {
     QVERIFY(grid.puzzle.IsCompleted());
     QVERIFY(!grid.puzzle.completedOn.IsNull());
     QVERIFY(grid.puzzle.state & PuzHeader::StCelebrated);
-    QCOMPARE(sink.CountOf("Celebrate"), 1);
+    // The celebration plays the completion sound and shows the picture.
+    QCOMPARE(PostedCommands(&grid.puzzle).count("13087:0"), 1);
+    QCOMPARE(sink.CountOf("PlaySound 8"), 1);
     QCOMPARE(sink.Has("PlaySound 6"), linkSound);
-    QCOMPARE(sink.CountOf("PlaySound"), linkSound ? 1 : 0);
+    QCOMPARE(sink.CountOf("PlaySound"), linkSound ? 2 : 1);
   }
 
   void joiningAnAnchoredGroupAnchors() {
@@ -273,9 +276,9 @@ class TestDrop : public QObject {
     QTest::addColumn<bool>("hideOutlines");
     QTest::addColumn<bool>("celebrates");
     QTest::addColumn<QStringList>("posted");
-    QTest::newRow("in play") << false << true << true << QStringList{"13085:0"};
+    QTest::newRow("in play") << false << true << true << QStringList{"13085:0", "13087:0"};
     QTest::newRow("at load") << true << true << false << QStringList{"13085:0"};
-    QTest::newRow("outlines kept") << false << false << true << QStringList{};
+    QTest::newRow("outlines kept") << false << false << true << QStringList{"13087:0"};
   }
   void checkCompleted() {
     QFETCH(bool, atLoad);
@@ -293,7 +296,7 @@ class TestDrop : public QObject {
     kwtest::Shared()->User().hideOutlinesWhenCompleted.SetValue(Value(1));
     QVERIFY(grid.puzzle.IsCompleted());
     QCOMPARE(bool(grid.puzzle.state & PuzHeader::StCompletedAtLoad), atLoad);
-    QCOMPARE(sink.Has("Celebrate"), celebrates);
+    QCOMPARE(sink.Has("PlaySound 8"), celebrates);
     QCOMPARE(sink.Has("RepaintSolutionFrame"), !hideOutlines);
     QCOMPARE(PostedCommands(&grid.puzzle), posted);
     QVERIFY(!grid.puzzle.marks[3].IsUnset());

@@ -1,0 +1,142 @@
+// The puzzle's own events: the game start's notice, its commands, sound
+// requests and the framework's variable events. Main thread only.
+
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Macro.h"
+#include "app/KwApp.h"
+#include "app/KwImgParms.h"
+#include "app/SecoMonsUpdateLock.h"
+#include "puzzle/BoardSide.h"
+#include "puzzle/DropAgent.h"
+#include "puzzle/GameEvents.h"
+#include "puzzle/Puzzle.h"
+#include "puzzle/SoundEvent.h"
+
+EvnKind EvnSound::evnKind;
+
+namespace {
+
+enum : int { kFadeMs = 500 };
+
+UserOptions* User() {
+  KwApp* app = KwApp::Get();
+  return app ? &app->User() : nullptr;
+}
+
+bool UserSwitch(Option UserOptions::*option, bool fallback) {
+  UserOptions* user = User();
+  return user ? (user->*option).GetBool() : fallback;
+}
+
+}  // namespace
+
+long Puzzle::Event(Evn& event) {
+  if (event.kind == EvnKwNewPuzzle::evnKind) {
+    event.SetHandled();
+    // The agent deletes itself at the next reset.
+    if (static_cast<EvnKwNewPuzzle&>(event).payloadValue == 0 && EvnKwDropAgent::Live() == 0) new EvnKwDropAgent;
+  } else if (event.kind == EvnCommand::evnKind) {
+    auto& command = static_cast<EvnCommand&>(event);
+    event.SetHandled();
+    KwApp* app = KwApp::Get();
+    // A command the mode refuses stays unhandled and goes nowhere.
+    if (app && !app->IsAllowed(command.cmd, 0)) {
+      event.ClearHandled();
+      return 0;
+    }
+    BoardSide& board = BoardSide::Get();
+    const int id = command.cmd.Get();
+    switch (id) {
+      case CmdPauseClock:
+        if (score.IsPaused())
+          score.Resume(1);
+        else
+          score.Pause(1);
+        board.UpdateMirrorBoards(Rect());
+        break;
+      case CmdRestoreAtStart:
+        RestoreAtStart();
+        break;
+      case CmdAutoSave:
+        AutoSave(command.param == 0 ? 2 : int(command.param));
+        break;
+      case CmdRebuildPieces:
+        RebuildAtSameSize();
+        break;
+      case CmdLoadNotice:
+        // A game is ready: its menu gets the game's entries.
+        if (command.param == NoticeReady) board.RebuildBoardMenu();
+        break;
+      case CmdHiliteLinked:
+        HiliteLinkedPieces();
+        break;
+      case CmdShowCompletedHidden:
+      case CmdShowCompletedOther:
+      case CmdShowCompleted:
+        ShowCompletedPicture(id);
+        break;
+      default:
+        // Not ours: the application gets it once. A broadcast reaches the
+        // application on its own.
+        event.ClearHandled();
+        if (!command.IsBroadcast() && app) SendEvn(command, app);
+        break;
+    }
+  } else if (event.kind == EvnSound::evnKind) {
+    event.SetHandled();
+    PlaySoundSlot(static_cast<EvnSound&>(event).slot);
+  } else if (event.kind == EvnOptionChanged::evnKind) {
+    event.SetHandled();
+  } else {
+    EvnSetVar::Answer(event);
+  }
+  if (event.IsNotHandled() || event.IsPassToBase()) return Object::Event(event);
+  return 1;
+}
+
+void Puzzle::PlaySoundSlot(int slot) {
+  if (UserSwitch(&UserOptions::mute, false)) return;
+  BoardSide::Get().PlaySound(slot);
+}
+
+void Puzzle::ShowCompletedPicture(int command) {
+  if (!IsPlaying()) {
+    // Wait for play only while a game is on its way; a closed puzzle would
+    // never play, and reposting would spin.
+    if (CountPieces() > 0 || (state & StLoading)) PostCommand(this, IdNum(command), kWaitForPlayMs, kWaitForPlayMs);
+    return;
+  }
+  BoardSide& board = BoardSide::Get();
+  board.RunPendingWindowEvents();
+  const bool hideOutlines = UserSwitch(&UserOptions::hideOutlinesWhenCompleted, true);
+  bool rebuild = IsCompleted();
+  bool hide = command == CmdShowCompletedHidden;
+  if (command == CmdShowCompleted) {
+    rebuild = hideOutlines && IsCompleted();
+    if (!rebuild && !UserSwitch(&UserOptions::frameCompleted, true)) return;
+    hide = true;
+  }
+  HiliteLinkedPieces();
+  SetCompletedAtLoad(true);
+  RepaintFrame(false);
+  KwApp* app = KwApp::Get();
+  if (app && app->AnimationsOn()) {
+    ++app->AnimationsSuspended();
+    board.RunPendingWindowEvents();
+    board.SetFadeFlag(true);
+    board.FadeBoard(kFadeMs);
+    --app->AnimationsSuspended();
+  }
+  SecoMonsUpdateLock lock;
+  if (rebuild) {
+    SetFlatPieces(hide);
+    RebuildAtSameSize();
+  }
+}
+
+void Puzzle::RebuildAtSameSize() {
+  KwImgParms parms(1.0f);
+  parms.SetRebuild(true);
+  Resize(this, parms);
+}
