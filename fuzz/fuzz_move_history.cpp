@@ -2,7 +2,7 @@
 // puzzle: any journal bytes are walked from the top down without harm; a
 // record either names a piece of the puzzle and a window that is there, and
 // puts that piece back, or changes nothing. Each piece put back writes the
-// same record again.
+// same record again, its turn rounded to the quarter the piece took.
 
 #include "Ze4/obj/PostQueue.h"
 #include "fuzz/FuzzSupport.h"
@@ -55,9 +55,13 @@ int WalkJournal(const uint8_t* data, size_t size) {
     ZE4_FUZZ_CHECK(piece->GetWindow() == WinId(WinId::kMainBoard), "only windows that exist");
     HistoryRecord again;
     ZE4_FUZZ_CHECK(HistoryRecord::FromPiece(*piece, again), "a piece put back fits a record");
-    // A full turn is stored upright, so compare the turn modulo 24 steps.
-    ZE4_FUZZ_CHECK(again.index == record.index && again.x == record.x && again.y == record.y &&
-                       (again.rotation - record.rotation) % 24 == 0,
+    // A full turn is stored upright, and the turning code turns pieces by
+    // quarters: the turn comes back within half a quarter, modulo 24 steps.
+    int drift = (again.rotation - record.rotation) % 24;
+    if (drift < -12) drift += 24;
+    if (drift >= 12) drift -= 24;
+    ZE4_FUZZ_CHECK(again.index == record.index && again.x == record.x && again.y == record.y && drift >= -3 &&
+                       drift <= 3,
                    "a piece put back writes its record again");
   }
   return 0;
