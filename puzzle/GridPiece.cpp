@@ -70,19 +70,5 @@ Error GridPiece::CutPicture(const Image& working) {
         picture->SetPixel(x - homeRect.x, y - homeRect.y, working.GetPixel(x, y));
   }
   if (error.IsOk()) error = picture->FillChannel(Channel::Alpha, 255);
-  Image* cut = error.IsOk() ? picture->Clone() : nullptr;
-  if (!cut || !cut->IsValid()) {
-    error.MarkSeen();
-    delete cut;
-    delete picture;
-    return Error(ErrBuild, "Pc:build");
-  }
-  delete dispImage;
-  dispImage = picture;
-  delete cutImage;
-  cutImage = cut;
-  rect.width = homeRect.width;
-  rect.height = homeRect.height;
-  dispOffset = Point(0, 0);
-  return Error();
+  return KeepCutPicture(picture, error);
 }

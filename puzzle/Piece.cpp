@@ -256,3 +256,21 @@ Error Piece::ReadStates(Puzzle& puzzle, const ByteArray& bytes, int position, in
   if (version >= kVersionOrderSlot) RepairOrder(puzzle);
   return Error();
 }
+
+Error Piece::KeepCutPicture(Image* picture, Error error) {
+  Image* cut = error.IsOk() ? picture->Clone() : nullptr;
+  if (!cut || !cut->IsValid()) {
+    delete cut;
+    delete picture;
+    if (!error.IsOk()) return error;
+    return Error(ErrBuild, "Pc:build");
+  }
+  delete dispImage;
+  dispImage = picture;
+  delete cutImage;
+  cutImage = cut;
+  rect.width = homeRect.width;
+  rect.height = homeRect.height;
+  dispOffset = Point(0, 0);
+  return Error();
+}

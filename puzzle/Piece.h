@@ -123,6 +123,10 @@ class Piece {
   // sets the rectangle's size and keeps a clone as the cut picture. Code 356
   // with "Pc:build" on failure.
   virtual Error CutPicture(const Image& working) = 0;
+  // Makes a picture just cut (owned from here on) the display picture, with a
+  // copy as the cut picture, sized to the home rectangle. A cut that failed,
+  // or a copy that cannot be made, leaves the piece's pictures as they were.
+  Error KeepCutPicture(Image* picture, Error error);
 
   // --- Place and state ---
   Rect GetRect() const { return rect; }

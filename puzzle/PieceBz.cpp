@@ -395,19 +395,5 @@ Error PieceBz::CutPicture(const Image& working) {
     qp->fillPath(path, QBrush(QColor(key), Qt::SolidPattern));
   }
   Error error = picture->CopyRgbAndAlphaFrom(working, homeRect, mask, mask.GetRect(), key);
-  Image* cut = error.IsOk() ? picture->Clone() : nullptr;
-  if (!cut || !cut->IsValid()) {
-    delete cut;
-    delete picture;
-    if (!error.IsOk()) return error;
-    return Error(ErrBuild, "Pc:build");
-  }
-  delete dispImage;
-  dispImage = picture;
-  delete cutImage;
-  cutImage = cut;
-  rect.width = homeRect.width;
-  rect.height = homeRect.height;
-  dispOffset = Point(0, 0);
-  return Error();
+  return KeepCutPicture(picture, error);
 }
