@@ -235,8 +235,9 @@ class Piece {
   void BevelImage(Image& picture, const Point& origin, int lightRotation);
   Error BevelImage(Image& picture, const Point& origin, int lightRotation, const BevelSettings& settings);
   // The display picture rebuilt from the cut for the current rotation,
-  // bevelled unless the parameters carry the no-bevel flag.
-  void SetImageForRotation(const KwParms& parms);
+  // bevelled unless the parameters carry the no-bevel flag. A picture that
+  // cannot be made leaves the display picture as it was.
+  Error SetImageForRotation(const KwParms& parms);
   // The cut turned by the parameters' angle and bevelled with the light
   // turned by the light angle (below -998: the parameters' angle). The caller
   // owns it; null when it cannot be made.

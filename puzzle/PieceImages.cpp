@@ -55,14 +55,21 @@ Rect DisplayRect(const Piece& piece) {
 }
 
 // A new four-channel picture of the cut picture turned by the angle; null
-// when it could not be made.
-Image* TurnedCut(const Image& cut, const Angle& angle) {
+// when it could not be made, with the reason in *error when asked for.
+Image* TurnedCut(const Image& cut, const Angle& angle, Error* error = nullptr) {
   auto turned = std::make_unique<Texture>(ImgGeometry(RotatedSize(cut.Size(), angle), 4));
-  if (!turned->IsValid()) return nullptr;
-  turned->SetBgr(cut.IsBgr());
-  turned->Clear();
-  cut.CopyToRotatingQuadrant(cut.GetRect(), *turned, angle).MarkSeen();
-  return turned.release();
+  Error result = turned->IsValid() ? Error() : Error(Piece::ErrBuild, "Pc:build");
+  if (result.IsOk()) {
+    turned->SetBgr(cut.IsBgr());
+    turned->Clear();
+    result = cut.CopyToRotatingQuadrant(cut.GetRect(), *turned, angle);
+  }
+  if (result.IsOk()) return turned.release();
+  if (error)
+    *error = result;
+  else
+    result.MarkSeen();
+  return nullptr;
 }
 
 }  // namespace
@@ -224,10 +231,11 @@ Error Piece::BevelImage(Image& picture, const Point& origin, int lightRotation, 
   return result;
 }
 
-void Piece::SetImageForRotation(const KwParms& parms) {
-  if (!cutImage) return;
-  Image* picture = TurnedCut(*cutImage, Degree(double(rotation)));
-  if (!picture) return;
+Error Piece::SetImageForRotation(const KwParms& parms) {
+  if (!cutImage) return Error();
+  Error error;
+  Image* picture = TurnedCut(*cutImage, Degree(double(rotation)), &error);
+  if (!picture) return error;
   if (!parms.Has(KwParms::kNoBevel)) BevelImage(*picture, Point(0, 0), BevelRecipe::kNoLight);
   delete dispImage;
   dispImage = picture;
@@ -235,6 +243,7 @@ void Piece::SetImageForRotation(const KwParms& parms) {
   rect.height = picture->Height();
   dispOffset = Point(0, 0);
   dispHolder = -1;
+  return Error();
 }
 
 Image* Piece::MakeRotatedImage(const KwParms& parms, float lightAngle) {

@@ -59,10 +59,17 @@ Error Piece::Rotate(const KwParms& parms) {
   if (turn < 0) turn += 360;
   turn = RoundToQuarter(turn) % 360;
 
+  const int before = rotation;
   SetRotation(turned);
   if (cutImage) {
-    // The picture made for the new rotation gives the rectangle its size.
-    SetImageForRotation(parms);
+    // The picture made for the new rotation gives the rectangle its size; a
+    // piece whose picture cannot be turned keeps its turn and its place.
+    Error error = SetImageForRotation(parms);
+    if (!error.IsOk()) {
+      SetRotation(before);
+      rect = old;
+      return error;
+    }
   } else if (turn == 90 || turn == 270) {
     // A piece not cut yet has no picture: a quarter turn swaps the sides.
     rect.width = old.height;

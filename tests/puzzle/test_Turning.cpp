@@ -97,6 +97,26 @@ class TestTurning : public QObject {
     QCOMPARE(piece->GetRotation(), 0);
   }
 
+  // A piece whose picture cannot be turned says so and keeps its turn and
+  // its place, rather than a turn its picture does not show.
+  void aTurnThatCannotMakeItsPictureIsRefused() {
+    dropkit::DropSink sink;
+    Grid grid(1, 1);
+    Piece* piece = grid.Piece(0);
+    piece->rect = Rect(100, 100, 40, 20);
+    // A picture of three channels cannot be turned into the display's four.
+    delete piece->cutImage;
+    piece->cutImage = new Image(ImgGeometry(40, 20, 3));
+    KwParms parms;
+    parms.angle = Degree(90, true);
+    parms.point = PointF(120, 110);
+    Error error = piece->Rotate(parms);
+    QVERIFY(!error.IsOk());
+    error.MarkSeen();
+    QCOMPARE(RectText(piece->GetRect()), QString("100,100 40x20"));
+    QCOMPARE(piece->GetRotation(), 0);
+  }
+
   void moveAndTurnASet() {
     dropkit::DropSink sink;
     Grid grid(1, 2);
