@@ -49,6 +49,14 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   static void Run(Error& result, const Concurrentor& prototype, int items, int workers = -1,
                   QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr);
 
+  // Run with the result handed back.
+  static Error RunJobs(const Concurrentor& prototype, int count, int threads = -1,
+                       QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr) {
+    Error result;
+    Run(result, prototype, count, threads, priority, group);
+    return result;
+  }
+
   // The waiting callback, called every intervalMs while the caller waits for
   // the workers. It stays the caller's: it is marked kept, never deleted.
   void SetProgress(Functor* callback, int intervalMs = ProgressIntervalMs);

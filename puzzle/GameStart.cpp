@@ -18,6 +18,7 @@
 #include "puzzle/Concurrentor.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
+#include "puzzle/PieceSetup.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 
@@ -228,20 +229,28 @@ Error Puzzle::StartGame() {
 
 Error Puzzle::BuildPieces(float scale) {
   for (int i = 0; i < CountPieces(); ++i) GetPiece(i)->ReleaseAnchoredImage();
+  const bool resizing = IsResizing();
   // A resize keeps the pieces: their outlines are rescaled by the factor and
   // cut again from the working picture, which the resize has already made.
-  Error result = CreatePieces(IsResizing() ? scale : 0.0f);
+  Error result = CreatePieces(resizing ? scale : 0.0f);
   if (!result.IsOk()) return result;
   Pulse(*this);
-  // The Bezier families are outlined and cut by CreatePieces itself.
-  if (IsBezierShape(level.shape)) return result;
 
   PuzzleWaiting waiting(progress);
-  OutlineJob job(this);
-  job.SetProgress(&waiting);
-  Concurrentor::Run(result, job, CountPieces());
-  // Shared edges are completed once every piece has its own outline.
-  for (int i = 0; result.IsOk() && i < CountPieces(); ++i) result = GetPiece(i)->FinishOutline();
+  // The Bezier families are outlined and cut by CreatePieces itself.
+  if (!IsBezierShape(level.shape)) {
+    OutlineJob job(this);
+    job.SetProgress(&waiting);
+    Concurrentor::Run(result, job, CountPieces());
+    // Shared edges are completed once every piece has its own outline.
+    for (int i = 0; result.IsOk() && i < CountPieces(); ++i) result = GetPiece(i)->FinishOutline();
+    if (!result.IsOk()) return result;
+    Pulse(*this);
+  }
+
+  doer setup(this, resizing);
+  setup.SetProgress(&waiting);
+  result = Concurrentor::RunJobs(setup, CountPieces(), -1, QThread::HighestPriority);
   Pulse(*this);
   return result;
 }
