@@ -290,7 +290,10 @@ class TestCreatePieces : public QObject {
     QCOMPARE(sum.WideSeams(), 0);
     // Known fault of the waves: the sides of two diagonal first cells can
     // cross near their common corner, and both pieces then hold the pixels
-    // between them.
+    // between them. The bumps run along the cell's unmoved side while the
+    // end links reach the moved lattice corner, and the first and last bump
+    // sit a bump's height across the side right at the corner, where the
+    // sides at right angles to it run.
     if (shape == 13 && rows > 1) QEXPECT_FAIL("", "wave sides of diagonal cells cross near corners", Continue);
     QVERIFY2(sum.CountOff(8) - sum.CountBelow(255 - 8) <= 4 * (rows + 1) * (cols + 1),
              qPrintable(QString::number(sum.CountOff(8) - sum.CountBelow(255 - 8))));
