@@ -30,9 +30,9 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/ProgressReceiver.h"
 #include "bench/BenchKit.h"
+#include "bench/PuzzleBenchKit.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Puzzle.h"
-#include "tests/puzzle/PuzzleFileKit.h"
 
 namespace {
 
@@ -101,15 +101,9 @@ struct Fixture {
     ok = Write(1000, "/Tit:Plasma/Med0:25#40", jpeg) && Write(2000, "/Tit:Plasma/Med0:40#50", jpeg);
   }
   bool Write(int pieces, const char* header, const QByteArray& jpeg) {
-    puzzlefile::Spec spec;
-    spec.title = "Plasma";
-    // No application runs here to name its version.
-    spec.minProgram = 0;
-    spec.headerText = header;
-    spec.picture = jpeg;
     const QString path = dir.filePath(QString("Plasma%1.KwzlPuzzle").arg(pieces));
     (pieces == 1000 ? path1000 : path2000) = path;
-    return puzzlefile::WriteBytes(path, puzzlefile::Bytes(spec));
+    return benchkit::WritePuzzleFile(path, "Plasma", header, jpeg);
   }
   std::unique_ptr<QGuiApplication> app;
   QTemporaryDir dir;
