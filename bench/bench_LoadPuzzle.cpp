@@ -11,8 +11,8 @@
 
 #include "Ze4/obj/PostQueue.h"
 #include "bench/BenchKit.h"
+#include "bench/PuzzleBenchKit.h"
 #include "puzzle/Puzzle.h"
-#include "tests/puzzle/PuzzleFileKit.h"
 
 namespace {
 
@@ -24,14 +24,8 @@ struct Fixture {
     if (!dir.isValid() || !benchkit::CameraLikePicture(6000, 4000).save(jpeg, "JPG", 90)) return;
     QFile file(jpeg);
     if (!file.open(QIODevice::ReadOnly)) return;
-    puzzlefile::Spec spec;
-    spec.title = "Camera";
-    // No application runs here to name its version.
-    spec.minProgram = 0;
-    spec.headerText = "/Tit:Camera/Med0:25#40";
-    spec.picture = file.readAll();
     path = dir.filePath("Camera.KwzlPuzzle");
-    ok = puzzlefile::WriteBytes(path, puzzlefile::Bytes(spec));
+    ok = benchkit::WritePuzzleFile(path, "Camera", "/Tit:Camera/Med0:25#40", file.readAll());
   }
   std::unique_ptr<QGuiApplication> app;
   QTemporaryDir dir;

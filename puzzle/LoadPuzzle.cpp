@@ -1,15 +1,53 @@
+#include <QtCore/QBuffer>
+#include <QtGui/QImageReader>
+
 #include "Ze4/obj/EvnCommand.h"
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
+#include "image/QtImgEngine.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Concurrentor.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/PictureRead.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
 
 // Every object hears how the load goes: loading, failed, ready.
 void Notice(int value) { CommandToAll(Puzzle::CmdLoadNotice, value, 0, String(), -1); }
+
+// A JPEG's header, with its size, lies well within its first bytes.
+constexpr qint64 kHeaderProbeBytes = 256 * 1024;
+
+// The size to decode a JPEG at, from its header, when it is a JPEG that can
+// be reduced for the least size; false otherwise (the decode then reads it
+// whole and reports any fault itself).
+bool ReducedJpegSize(File& device, qint64 offset, qint64 length,
+                     const std::function<Size(const Size&)>& leastFor, Size& wanted) {
+  if (!device.IsOpen()) {
+    Error opened = device.Open(File::ModeRead);
+    if (!opened.IsOk()) return opened.MarkSeen(), false;
+  }
+  const qint64 available = device.Size() - offset;
+  const qint64 n = qMin(qMin(length > 0 ? length : available, available), kHeaderProbeBytes);
+  if (offset < 0 || n <= 0) return false;
+  QByteArray head(int(n), '\0');
+  Error read = device.Seek(offset);
+  if (read.IsOk()) read = device.Read(head.data(), n);
+  if (!read.IsOk()) return read.MarkSeen(), false;
+  QBuffer buffer(&head);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, QByteArray());
+  if (reader.format() != "jpeg") return false;
+  const QSize native = reader.size();
+  if (native.width() < 1 || native.height() < 1) return false;
+  const Size least = leastFor(Size(native.width(), native.height()));
+  if (least.x <= 0 || least.y <= 0) return false;
+  const int d = QtImgEngine::ReductionDivisor(native, least);
+  if (d <= 1) return false;
+  wanted = Size(native.width() / d, native.height() / d);
+  return true;
+}
 
 }  // namespace
 
@@ -79,22 +117,50 @@ String Puzzle::ReadState(const String& text, bool full) {
   return result;
 }
 
+Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>& leastFor,
+                        std::unique_ptr<Image>& out) {
+  out = std::make_unique<Image>();
+  // No length with no offset: the whole file is the picture.
+  const qint64 offset = qMax<qint64>(0, p.pictureOffset);
+  const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
+  if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
+  if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
+  const bool wasOpen = p.puzzleReader.IsOpen();
+  Size wanted;
+  const bool reduced = leastFor && ReducedJpegSize(p.puzzleReader, offset, length, leastFor, wanted);
+  Error result = out->LoadPart(p.puzzleReader, reduced ? &wanted : nullptr, offset, length);
+  if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();
+  return result;
+}
+
+bool PictureTooReducedFor(const Puzzle& p, const Size& size) {
+  const Image* picture = p.Picture();
+  if (!picture || !picture->IsValid() || size.x <= 0 || size.y <= 0) return false;
+  const Size native = picture->NativeSize();
+  if (native.x <= picture->Width()) return false;
+  const int d = QtImgEngine::ReductionDivisor(QSize(native.x, native.y), size);
+  return native.x / d > picture->Width();
+}
+
 Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
   picture.reset();
-  picture = std::make_unique<Image>();
-  // No length with no offset: the whole file is the picture.
-  const qint64 offset = qMax<qint64>(0, pictureOffset);
-  const qint64 length = pictureLength > 0 ? pictureLength : 0;
-  if (pictureOffset > 0 && length == 0) return Error(ErrCannotLoad, "Pz:no picture bytes");
-  if (puzzleReader.fileName().isEmpty()) puzzleReader.setFileName(puzzleFile);
-  const bool wasOpen = puzzleReader.IsOpen();
-  Error result = picture->LoadPart(puzzleReader, nullptr, offset, length);
-  if (!wasOpen && puzzleReader.IsOpen()) puzzleReader.close();
+  // The size on the board comes from the picture's full size, so a
+  // reduced decode gives the same working size as a full one.
+  auto onBoard = [&](const Size& native) {
+    SizeF size = BoardSide::Get().PictureSizeOnBoard(native, preview, pieceScale);
+    return SizeF(size.x * factor, size.y * factor);
+  };
+  Error result = ReadPuzzlePicture(
+      *this,
+      [&](const Size& native) {
+        const SizeF size = onBoard(native);
+        return Size(qRound(size.x), qRound(size.y));
+      },
+      picture);
   if (!result.IsOk()) return result;
 
-  SizeF size = BoardSide::Get().PictureSizeOnBoard(Size(picture->Width(), picture->Height()), preview, pieceScale);
-  size.x *= factor;
-  size.y *= factor;
+  const Size native = picture->NativeSize().x > 0 ? picture->NativeSize() : Size(picture->Width(), picture->Height());
+  const SizeF size = onBoard(native);
   workingPicture.reset();
   PuzzleWaiting(progress).Do(false);
   result = MakeWorkingImage(Size(qRound(size.x), qRound(size.y)));

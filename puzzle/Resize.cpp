@@ -1,9 +1,11 @@
 #include <cmath>
+#include <memory>
 
 #include "Ze4/sys/ByteArray.h"
 #include "app/KwImgParms.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
+#include "puzzle/PictureRead.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 
@@ -32,6 +34,14 @@ Error Puzzle::Resize(Puzzle* puzzle, const KwImgParms& parms) {
   PiecesKept kept(p);
 
   const Size size(qRound(p.workingPicture->Width() * factor), qRound(p.workingPicture->Height() * factor));
+  // A picture decoded reduced for a smaller board is read again at the
+  // resolution the new size needs; a failed read leaves the game as it was.
+  if (PictureTooReducedFor(p, size)) {
+    std::unique_ptr<Image> sharper;
+    Error read = ReadPuzzlePicture(p, [&](const Size&) { return size; }, sharper);
+    if (!read.IsOk()) return read;
+    p.picture = std::move(sharper);
+  }
   Error result = p.MakeWorkingImage(size, &parms);
   if (!result.IsOk() || p.CountPieces() == 0) return result;
 

@@ -2,6 +2,8 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
+#include "app/KwImgParms.h"
+#include "image/Image.h"
 #include "puzzle/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/TestRegistry.h"
@@ -19,6 +21,29 @@ puzzlefile::Spec SmallPuzzle() {
   spec.picture = puzzlefile::GradientPng(160, 120);
   spec.headerText = "/Tit:Meadow/Med0:3#4";
   return spec;
+}
+
+// Writes the plain puzzle file and points the puzzle's picture reader at
+// its picture, as the header's reading leaves it.
+void WriteAndPointAt(Puzzle& puzzle, const puzzlefile::Spec& spec, const QString& path) {
+  puzzlefile::Layout layout;
+  puzzlefile::Write(spec, path, &layout);
+  puzzle.puzzleFile = path;
+  puzzle.puzzleReader.SetFileName(path);
+  puzzle.puzzleReader.SetKey(QByteArray(), 0);
+  puzzle.pictureOffset = qint32(layout.pictureOffset);
+  puzzle.pictureLength = spec.picture.size();
+}
+
+// The bytes of a 640 x 480 gradient picture in the format.
+QByteArray GradientBytes(const char* format) {
+  const QByteArray png = puzzlefile::GradientPng(640, 480);
+  if (qstrcmp(format, "PNG") == 0) return png;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImage::fromData(png).save(&buffer, format, 90);
+  return bytes;
 }
 
 }  // namespace
@@ -154,20 +179,56 @@ class TestLoadPuz : public QObject {
     sink.boardSize = SizeF(400.5f, 300.5f);
     puzzlefile::Spec spec = SmallPuzzle();
     spec.kind = 0;
-    puzzlefile::Layout layout;
-    const QString path = dir.filePath("Plain.KwzlPuzzle");
-    puzzlefile::Write(spec, path, &layout);
     Puzzle puzzle;
-    puzzle.puzzleFile = path;
-    puzzle.puzzleReader.SetFileName(path);
-    puzzle.puzzleReader.SetKey(QByteArray(), 0);
-    puzzle.pictureOffset = qint32(layout.pictureOffset);
-    puzzle.pictureLength = spec.picture.size();
+    WriteAndPointAt(puzzle, spec, dir.filePath("Plain.KwzlPuzzle"));
 
     QVERIFY(puzzle.LoadPicture(false, 1.0f, factor).Check());
 
     QCOMPARE(puzzle.Picture()->Width(), 160);
     QCOMPARE(QSize(puzzle.workingPicture->Width(), puzzle.workingPicture->Height()), working);
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
+  }
+
+  // A JPEG for a board smaller than half its size is decoded at half size
+  // (its native size kept), which still gives the working picture its full
+  // size on the board; a resize beyond what the reduced picture holds reads
+  // it again at full size. Other formats are always decoded whole.
+  void aPictureIsDecodedAtTheResolutionTheBoardNeeds_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSizeF>("board");
+    QTest::addColumn<int>("decoded");
+    QTest::addColumn<int>("resized");
+    QTest::newRow("jpeg, half-size board") << QByteArray("JPG") << QSizeF(300, 225) << 320 << 640;
+    QTest::newRow("jpeg, a quarter") << QByteArray("JPG") << QSizeF(150, 112.5) << 160 << 320;
+    QTest::newRow("jpeg, larger board") << QByteArray("JPG") << QSizeF(400, 300) << 640 << 640;
+    QTest::newRow("png") << QByteArray("PNG") << QSizeF(300, 225) << 640 << 640;
+  }
+  void aPictureIsDecodedAtTheResolutionTheBoardNeeds() {
+    QFETCH(QByteArray, format);
+    QFETCH(QSizeF, board);
+    QFETCH(int, decoded);
+    QFETCH(int, resized);
+    QTemporaryDir dir;
+    StartSink sink;
+    sink.fixedSize = true;
+    sink.boardSize = SizeF(float(board.width()), float(board.height()));
+    puzzlefile::Spec spec = SmallPuzzle();
+    spec.kind = 0;
+    spec.picture = GradientBytes(format.constData());
+    Puzzle puzzle;
+    WriteAndPointAt(puzzle, spec, dir.filePath("Plain.KwzlPuzzle"));
+
+    QVERIFY(puzzle.LoadPicture(false, 1.0f, 1.0f).Check());
+    QCOMPARE(puzzle.Picture()->Width(), decoded);
+    QCOMPARE(puzzle.Picture()->Height(), decoded * 3 / 4);
+    QCOMPARE(puzzle.Picture()->NativeSize().x, 640);
+    const QSize working(qRound(board.width()), qRound(board.height()));
+    QCOMPARE(QSize(puzzle.workingPicture->Width(), puzzle.workingPicture->Height()), working);
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
+
+    QVERIFY(Puzzle::Resize(&puzzle, KwImgParms(2.0f)).Check());
+    QCOMPARE(puzzle.Picture()->Width(), resized);
+    QCOMPARE(QSize(puzzle.workingPicture->Width(), puzzle.workingPicture->Height()), working * 2);
     QVERIFY(!puzzle.puzzleReader.IsOpen());
   }
 

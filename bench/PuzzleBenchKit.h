@@ -1,0 +1,23 @@
+#pragma once
+// For the benchmarks of the game: a puzzle file around a picture.
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+
+#include "tests/puzzle/PuzzleFileKit.h"
+
+namespace benchkit {
+
+// Writes a plain puzzle file with the title, header text and picture bytes.
+inline bool WritePuzzleFile(const QString& path, const QString& title, const QString& headerText,
+                            const QByteArray& picture) {
+  puzzlefile::Spec spec;
+  spec.title = title;
+  // No application runs here to name its version.
+  spec.minProgram = 0;
+  spec.headerText = headerText;
+  spec.picture = picture;
+  return puzzlefile::WriteBytes(path, puzzlefile::Bytes(spec));
+}
+
+}  // namespace benchkit
