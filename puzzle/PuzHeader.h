@@ -11,6 +11,7 @@
 
 #include <QtCore/QtGlobal>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -31,6 +32,7 @@
 class KwParms;
 class Puzzle;
 class StoredLiteral;
+class ThumbnailCatalogue;
 
 // The level being played.
 class PuzLevel {
@@ -392,6 +394,34 @@ class PuzHeader {
   static Error (*rewritePuzzleFile)(const String& path, bool mystery);
   // The picture was obscured for a mystery puzzle.
   bool pictureObscured = false;
+  // --- Named blobs ---
+  // The JPEG quality of a stored thumbnail.
+  static constexpr int StoredThumbnailQuality = 50;
+  // A mystery picture is obscured by its central detail of at most this
+  // many pixels a side, blown up over the whole picture.
+  static constexpr int ObscureDetail = 30;
+  // Stores the picture as the header's thumbnail: in the catalogue database
+  // when there is one, else as blob 105 of the header's file.
+  Error StoreThumbnail(const Image& thumbnail);
+  // Decodes the stored thumbnail into thumbnail; null when none is stored.
+  // The reading's or the decoding's failure goes to error.
+  Image* ReadStoredThumbnail(Image& thumbnail, Error& error);
+  Error DeleteStoredThumbnail();
+  // The stored thumbnail becomes the header's picture when it is large
+  // enough; else a pack puzzle's is asked for and another's made afresh.
+  Error LoadThumbnail(const Size& size, bool rebuild);
+  // Hides a mystery puzzle's picture while keeping its colours.
+  void ObscureThumbnail();
+  // For a puzzle inside a pack (":pk:" path) its item in the pack, else GetGuid.
+  String GetPackItemId() const;
+  bool IsThumbnailObscured() const { return thumbnailObscured; }
+
+  // The catalogue database while it is open; null without one.
+  static ThumbnailCatalogue* thumbnailCatalogue;
+  // Set once the failure to open a file for storing a thumbnail was shown.
+  static std::atomic<bool> storeFailureShown;
+  // The header's picture is an obscured mystery picture.
+  bool thumbnailObscured = false;
 
  private:
   Error MissingPuzzleError(const String& puzzleName) const;
