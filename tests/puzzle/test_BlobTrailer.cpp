@@ -3,6 +3,7 @@
 #include <QtTest/QtTest>
 
 #include "puzzle/BagFile.h"
+#include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/GameStartKit.h"
 
@@ -76,16 +77,6 @@ class FailingBag : public BagFile {
   int failAt;
 };
 
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 class TestBlobTrailer : public QObject {
@@ -157,7 +148,7 @@ class TestBlobTrailer : public QObject {
     QFETCH(QByteArray, types);
     QFETCH(qint64, dataEnd);
     QFETCH(bool, damaged);
-    QVERIFY(WriteFile(Path(), file));
+    ze4test::WriteFile(Path(), file);
     BagFile bag(Path(), false);
     QVERIFY(!bag.OpenFailed());
     QCOMPARE(bag.Status().IsCode(BagFile::ErrDamagedBag), damaged);
@@ -168,7 +159,7 @@ class TestBlobTrailer : public QObject {
   }
 
   void blobsReadBack() {
-    QVERIFY(WriteFile(Path(), WithTrailer(Content(30), {{105, "thumb"}, {108, "a\nb"}})));
+    ze4test::WriteFile(Path(), WithTrailer(Content(30), {{105, "thumb"}, {108, "a\nb"}}));
     BagFile bag(Path(), false);
     ByteArray bytes;
     QVERIFY(bag.ReadBlob(105, bytes).Check());
@@ -189,7 +180,7 @@ class TestBlobTrailer : public QObject {
       for (char value : {char(0), char(1), char(0x7F), char(0x80), char(0xFF)}) files << Patched(good, at, QByteArray(1, value));
     for (int n = 0; n <= good.size(); ++n) files << good.left(n) << good.right(n);
     for (const QByteArray& file : files) {
-      QVERIFY(WriteFile(Path(), file));
+      ze4test::WriteFile(Path(), file);
       BagFile bag(Path(), false);
       QVERIFY(bag.DataEnd() >= 0 && bag.DataEnd() <= file.size());
       qint64 end = bag.DataEnd();
@@ -237,7 +228,7 @@ class TestBlobTrailer : public QObject {
     QFETCH(int, putType);
     QFETCH(QByteArray, putBytes);
     QFETCH(QByteArray, after);
-    QVERIFY(WriteFile(Path(), before));
+    ze4test::WriteFile(Path(), before);
     {
       BagFile bag(Path(), true);
       if (removeType) QVERIFY(bag.RemoveBlob(quint8(removeType)).Check());
@@ -245,7 +236,7 @@ class TestBlobTrailer : public QObject {
       QVERIFY(bag.IsModified());
       QVERIFY(bag.Close().Check());
     }
-    QCOMPARE(ReadFile(Path()), after);
+    QCOMPARE(ze4test::ReadFile(Path()), after);
     QCOMPARE(Entries(), QStringList{"game.KwzlPuzzle"});
     QVERIFY(startkit::ReportScope::Codes().isEmpty());
   }
@@ -254,7 +245,7 @@ class TestBlobTrailer : public QObject {
   // from the open file as well.
   void pendingBlobsAreWrittenAtTheEnd() {
     const QByteArray content = Content(10);
-    QVERIFY(WriteFile(Path(), content));
+    ze4test::WriteFile(Path(), content);
     {
       BagFile bag(Path(), true);
       QVERIFY(bag.PutBlob(105, QByteArray("abc")).Check());
@@ -265,7 +256,7 @@ class TestBlobTrailer : public QObject {
       QCOMPARE(QByteArray(bytes), QByteArray("abc"));
       QVERIFY(bag.PutBlob(108, QByteArray("labels")).Check());
     }
-    QCOMPARE(ReadFile(Path()), WithTrailer(content, {{105, "abc"}, {108, "labels"}}));
+    QCOMPARE(ze4test::ReadFile(Path()), WithTrailer(content, {{105, "abc"}, {108, "labels"}}));
   }
 
   // A rewrite that fails at any write leaves the old file as it was, and no
@@ -273,13 +264,13 @@ class TestBlobTrailer : public QObject {
   void aFailedWriteKeepsTheFile() {
     const QByteArray before = WithTrailer(Content(300), {{105, "thumbnail"}});
     for (int failAt = 0; failAt < 2; ++failAt) {
-      QVERIFY(WriteFile(Path(), before));
+      ze4test::WriteFile(Path(), before);
       FailingBag bag(Path(), failAt);
       QVERIFY(bag.PutBlob(108, QByteArray("labels")).Check());
       const Error e = bag.WriteBag();
       QVERIFY(e.IsCode(BagFile::ErrBagWrite));
       QCOMPARE(bag.writes, failAt + 1);
-      QCOMPARE(ReadFile(Path()), before);
+      QCOMPARE(ze4test::ReadFile(Path()), before);
       QCOMPARE(Entries(), QStringList{"game.KwzlPuzzle"});
     }
   }
@@ -304,13 +295,13 @@ class TestBlobTrailer : public QObject {
   // Read-only bags never write.
   void aReadOnlyBagRefusesToWrite() {
     const QByteArray before = Content(20);
-    QVERIFY(WriteFile(Path(), before));
+    ze4test::WriteFile(Path(), before);
     {
       BagFile bag(Path(), false);
       QVERIFY(bag.PutBlob(105, QByteArray("x")).Check());
       QVERIFY(bag.WriteBag().IsCode(360));
     }
-    QCOMPARE(ReadFile(Path()), before);
+    QCOMPARE(ze4test::ReadFile(Path()), before);
   }
 };
 

@@ -7,6 +7,7 @@
 #include "puzzle/PuzHeader.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/ThumbnailCatalogue.h"
+#include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/app/KwTestApp.h"
@@ -23,11 +24,6 @@ std::unique_ptr<Image> Pattern(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) image->SetPixel(x, y, Color(x * 2, y * 3, (x * 7 + y * 11) % 256));
   return image;
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The catalogue database as the header sees it, recording every call.
@@ -101,10 +97,10 @@ class TestStoredThumbnail : public QObject {
       PuzHeader header(path);
       // The first read writes the puzzle's fresh id into the file.
       QVERIFY(header.LoadHeader(KwParms()).Check());
-      original = ReadFile(path);
+      original = ze4test::ReadFile(path);
       QVERIFY(header.StoreThumbnail(*Pattern(40, 30)).Check());
     }
-    const QByteArray stored = ReadFile(path);
+    const QByteArray stored = ze4test::ReadFile(path);
     QVERIFY(stored.size() > original.size());
     QCOMPARE(stored.left(original.size()), original);
     QVERIFY(stored.endsWith("##bag##"));
@@ -124,7 +120,7 @@ class TestStoredThumbnail : public QObject {
     QCOMPARE(puzzle.CountPieces(), 12);
 
     QVERIFY(header.DeleteStoredThumbnail().Check());
-    QCOMPARE(ReadFile(path), original);
+    QCOMPARE(ze4test::ReadFile(path), original);
     QVERIFY(startkit::ReportScope::Codes().isEmpty());
   }
 
@@ -213,7 +209,7 @@ class TestStoredThumbnail : public QObject {
     QVERIFY(!header.ReadStoredThumbnail(thumbnail, error));
     QVERIFY(header.DeleteStoredThumbnail().Check());
     QCOMPARE(catalogue.calls, (QStringList{"store " + key, "read " + key, "delete"}));
-    QCOMPARE(ReadFile(path), original);
+    QCOMPARE(ze4test::ReadFile(path), original);
   }
 
   // A pack puzzle's thumbnail is asked of the web service once a run; the
