@@ -26,7 +26,7 @@ const ByteArray& EmptyBytes() {
 BagFile::BagFile(const String& path, bool writable) : File(QString(path)), writable(writable) {
   SetLittleEndian(false);
   // Opening for writing must not create a file that was not there.
-  status = Exists() ? Open(writable ? ModeReadWrite : ModeRead) : Error(357, AbsoluteFilePath());
+  status = Exists() ? Open(writable ? ModeReadWrite : ModeRead) : Error(ErrMissing, AbsoluteFilePath());
   if (!status.IsOk()) {
     status.MarkSeen();
     openFailed = true;

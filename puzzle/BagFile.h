@@ -29,6 +29,7 @@ class BagFile : public File {
  public:
   enum : quint8 { BlobThumbnail = 105, BlobLabels = 108 };
   enum : int {
+    ErrMissing = 357,
     ErrBagWrite = 360,
     ErrBagRead = 361,
     // A trailer that does not hold together; the text is the path.
@@ -39,8 +40,9 @@ class BagFile : public File {
   static const char marker[MarkerLength + 1];
 
   // Opens the file (read-only, or for reading and writing) and reads its
-  // trailer. A file that cannot be opened sets OpenFailed; every blob
-  // operation then answers 360 or 361 with the path.
+  // trailer. A file that cannot be opened, or is missing (it is never
+  // created here), sets OpenFailed; every blob operation then answers 360 or
+  // 361 with the path.
   BagFile(const String& path, bool writable);
   // Writes the trailer when a blob was put or removed since the last write;
   // that write's error goes unlooked-at, so the player sees it.
