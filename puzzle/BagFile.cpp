@@ -66,22 +66,22 @@ Error BagFile::ReadBag() {
   qint64 pos = tableEnd;
   qint64 total = 0;
   bool whole = false;
-  while (pos - EntryLength >= 0) {
-    qint32 length = 0;
-    qint32 offset = 0;
+  while (pos >= 1) {
+    // The type byte comes first: the terminator may lie closer to the file's
+    // start than a whole entry.
     quint8 type = 0;
-    if (!Seek(pos - EntryLength).Check() || !ReadInt32(length).Check() || !ReadInt32(offset).Check() ||
-        !ReadByte(type).Check())
-      break;
+    if (!Seek(pos - 1).Check() || !ReadByte(type).Check()) break;
     if (type == 0) {
-      // The terminator: the kept entries must fill the space from one byte
-      // after the last blob to the marker exactly, and the blobs must end
-      // right before it.
       // The terminator: the blobs must end right before it, so that the
       // kept entries fill the space up to the marker exactly.
       whole = !types.empty() && qint64(offsets.back()) + total + 1 == pos;
       break;
     }
+    qint32 length = 0;
+    qint32 offset = 0;
+    if (pos - EntryLength < 0 || !Seek(pos - EntryLength).Check() || !ReadInt32(length).Check() ||
+        !ReadInt32(offset).Check())
+      break;
     if (length < 0 || offset < 0) break;
     const qint64 end = qint64(offset) + length;
     if (total + length > size || end > pos - EntryLength) break;
@@ -146,7 +146,7 @@ Error BagFile::ReadBlob(quint8 type, ByteArray& bytes) {
   const int at = FindBlob(type);
   if (at < 0) return Error();
   const ByteArray& held = *blobs[size_t(at)];
-  if (!held.isEmpty() || offsets[size_t(at)] <= 0) {
+  if (!held.isEmpty() || lengths[size_t(at)] <= 0) {
     bytes = held;
     return Error();
   }
@@ -180,7 +180,7 @@ Error BagFile::WriteBag() {
   // Every kept blob comes into memory first: the rewrite replaces the file
   // its offsets point into.
   for (size_t i = 0; i < types.size(); ++i) {
-    if (types[i] == 0 || !blobs[i]->isEmpty() || offsets[i] <= 0) continue;
+    if (types[i] == 0 || !blobs[i]->isEmpty() || lengths[i] <= 0) continue;
     Error e = Seek(offsets[i]);
     if (e.IsOk()) e = ReadBytes(*blobs[i], lengths[i]);
     if (!e.IsOk()) {
