@@ -1,0 +1,5 @@
+#include "puzzle/PuzHeader.h"
+#include "puzzle/ThumbnailCatalogue.h"
+
+ThumbnailCatalogue* PuzHeader::thumbnailCatalogue = nullptr;
+std::atomic<bool> PuzHeader::storeFailureShown{false};
