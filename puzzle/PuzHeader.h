@@ -392,8 +392,9 @@ class PuzHeader {
   // until those subsystems plug in; SetMystery then fails plainly.
   static Error (*saveGalleryItem)(PuzHeader& header);
   static Error (*rewritePuzzleFile)(const String& path, bool mystery);
-  // The picture was obscured for a mystery puzzle.
-  bool pictureObscured = false;
+  // Set once the failure to open a file for its labels was shown.
+  static std::atomic<bool> labelFailureShown;
+
   // --- Named blobs ---
   // The JPEG quality of a stored thumbnail.
   static constexpr int StoredThumbnailQuality = 50;

@@ -2,13 +2,17 @@
 // label editor, the creator and the catalogue share: saved games of a
 // puzzle, the labels' blob, and the mystery mark.
 
+#include <QtCore/QStringList>
+
 #include "Ze4/sys/Error.h"
+#include "puzzle/BagFile.h"
 #include "puzzle/IDPuzzle.h"
 #include "puzzle/PuzHeader.h"
 
 bool (*PuzHeader::catalogueHasSavedGames)(const String& path) = nullptr;
 Error (*PuzHeader::saveGalleryItem)(PuzHeader& header) = nullptr;
 Error (*PuzHeader::rewritePuzzleFile)(const String& path, bool mystery) = nullptr;
+std::atomic<bool> PuzHeader::labelFailureShown{false};
 
 namespace {
 
@@ -37,7 +41,7 @@ Error PuzHeader::SetMystery(PuzHeader& header, bool on) {
   if (e.IsOk() && !header.GetFilePath().startsWith(PackPrefix))
     e = rewritePuzzleFile ? rewritePuzzleFile(header.GetFilePath(), on) : Error(ErrNotAvailable, "rewrite");
   header.picture.reset();
-  header.pictureObscured = false;
+  header.thumbnailObscured = false;
   return e;
 }
 
@@ -52,7 +56,19 @@ Error PuzHeader::SetMysteryAll(const ArrayP<PuzHeader>& headers, bool on) {
 }
 
 Error PuzHeader::WriteLabelLines(PuzHeader& header, const ArrayP<String>& lines) {
-  (void)header;
-  (void)lines;
-  return Error(ErrNotAvailable, "labels");
+  QStringList joined;
+  for (int i = 0; i < lines.Count(); ++i) joined << *lines.At(i);
+  BagFile bag(header.GetFilePath(), true);
+  if (bag.OpenFailed()) {
+    Error e = bag.Status();
+    if (!labelFailureShown.exchange(true))
+      e.Report(String());
+    else
+      e.MarkSeen();
+    return e;
+  }
+  Error e = bag.PutBlob(BagFile::BlobLabels, ByteArray(joined.join("\n").toUtf8()));
+  if (e.IsOk()) e = bag.WriteBag();
+  const Error closed = bag.Close();
+  return e.IsOk() ? closed : e;
 }

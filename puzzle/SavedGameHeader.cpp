@@ -15,13 +15,12 @@
 #include "puzzle/GameEvents.h"
 #include "puzzle/HeaderItems.h"
 #include "puzzle/PuzHeader.h"
+#include "puzzle/SavedGameFiles.h"
 
 void (*PuzHeader::passwordPrompt)(String& password) = nullptr;
 void (*PuzHeader::catalogueUpdate)(PuzHeader& header, const KwParms& parms) = nullptr;
 
 namespace {
-
-const char* const BackupLetters = "BK";
 
 // Reads UTF-16 units up to a 0 unit; a text that runs into the end of the
 // file without one is a cut file, not a text.
@@ -89,11 +88,14 @@ bool PuzHeader::IsOldSavedGameSuffix(const String& suffix) {
 }
 
 String PuzHeader::SavedGameBackup() const {
-  if (savedGameFile.IsEmpty()) return String();
-  const FileInfo saved(savedGameFile);
-  if (saved.Suffix().endsWith(BackupLetters, Qt::CaseInsensitive)) return String();
-  const FileInfo backup(saved.AbsolutePath(), saved.CompleteBaseName() + "." + saved.Suffix() + BackupLetters);
-  return backup.Exists() ? backup.AbsoluteFilePath() : String();
+  if (savedGameFile.IsEmpty() || IsBackupSuffix(FileInfo(savedGameFile).Suffix())) return String();
+  // The letters "BK" may be in either case, whatever the file system.
+  const FileInfo wanted(BackupPathOf(savedGameFile));
+  const QDir folder(wanted.AbsolutePath());
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    if (name.compare(wanted.FileName(), Qt::CaseInsensitive) == 0) return String(folder.absoluteFilePath(name));
+  }
+  return String();
 }
 
 Error PuzHeader::OpenSavedGame(bool forWriting) {
@@ -261,9 +263,9 @@ Error PuzHeader::ReadPicturePart(File& file, qint64 size, bool flag) {
     return Error(ErrBadPuzzleFile, FileInfo(puzzleFile).CompleteBaseName());
   Error e = image->LoadPart(file, nullptr, pictureOffset, pictureLength);
   if (!e.IsOk()) return e;
-  // The stored thumbnail of a puzzle read without its saved game belongs to
-  // the named blobs; flag asks for none.
-  (void)flag;
+  // A puzzle read for itself keeps a thumbnail for the gallery; its
+  // failure does not spoil the reading of the picture.
+  if (!IsSavedGame() && !flag) StoreThumbnail(*image).MarkSeen();
   picture = std::move(image);
   return e;
 }
