@@ -24,6 +24,7 @@ class ScatterParms;
 class ScoreView;
 class SelColor;
 class Tray;
+struct BoardViewRecord;
 
 class BoardSide {
  public:
@@ -218,4 +219,31 @@ class BoardSide {
   virtual void UpdateMirrorBoards(const Rect& rect) { (void)rect; }
   // Sets the mini image's zoom back to 1 and redraws it, when it is shown.
   virtual void ResetMiniImageZoom() {}
+
+  // --- Saving ---
+  // A tray's text form: its rectangle (x,y,width,height), ";", its position
+  // (x,y), ";", its state (0 normal, 1 minimised, 2 second state), ";", its
+  // flag word, then ";" and its name when it has one; empty without a board.
+  virtual String TrayText(const Tray& tray) { return (void)tray, String(); }
+  virtual void ReadTrayText(Tray& tray, const String& text) { (void)tray, (void)text; }
+  // The tray's own background in its text form; empty for none.
+  virtual String TrayBackgroundText(const Tray& tray) { return (void)tray, String(); }
+  virtual void ReadTrayBackground(Tray& tray, const String& text) { (void)tray, (void)text; }
+  virtual String TrayName(const Tray& tray) { return (void)tray, String(); }
+  virtual void SetTrayName(Tray& tray, const String& name) { (void)tray, (void)name; }
+  // Where the mini image sits in the tray's window; (0,0) without one.
+  virtual Point TrayMiniImagePos(const Tray& tray) { return (void)tray, Point(); }
+  virtual void SetTrayMiniImagePos(Tray& tray, const Point& pos) { (void)tray, (void)pos; }
+  // The size of the desk window that frames the board; empty without one.
+  virtual Size DeskFrameSize() { return Size(); }
+  // The mini score window's position; false when there is no such window.
+  virtual bool MiniScorePos(Point& pos) { return (void)pos, false; }
+  virtual void MoveMiniScore(const Point& pos) { (void)pos; }
+  // The board view record from the board window, and back to it.
+  virtual void FillBoardView(BoardViewRecord& view) { (void)view; }
+  virtual void ApplyBoardView(const BoardViewRecord& view) { (void)view; }
+  // The application's sound volume, 0 to 1.
+  virtual double SoundVolume() { return soundVolume; }
+  virtual void SetSoundVolume(double volume) { soundVolume = volume; }
+  double soundVolume = 1.0;
 };

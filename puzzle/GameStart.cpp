@@ -136,7 +136,10 @@ Error RunStart(Puzzle& puzzle) {
   }
   if (!tryOut && !gift) {
     board.CreateTrays();
-    if (puzzle.IsSavedGame()) board.ReadTraysState(puzzle.savedHeaderText);
+    if (puzzle.IsSavedGame()) {
+      puzzle.ExchangeTrays(puzzle.savedHeaderText);
+      board.ReadTraysState(puzzle.savedHeaderText);
+    }
     board.SetUpMirrorBoards(user && user->useSecoMons.GetBool());
     board.FocusBoard();
   }

@@ -125,3 +125,11 @@ String HeaderItems::Unescape(const String& value) {
   }
   return out;
 }
+
+bool HeaderItems::Span(const String& key, int& start, int& end) const {
+  const int i = Index(key);
+  if (i < 0) return false;
+  start = items[i].keyStart - 1;
+  end = items[i].valueEnd;
+  return true;
+}

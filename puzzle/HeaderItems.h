@@ -27,6 +27,10 @@ class HeaderItems {
   // The value, or empty when the key is missing.
   String Value(const String& key) const;
 
+  // Where the key's whole item lies in the text, from its prefix to the end
+  // of its value; false when no item counts.
+  bool Span(const String& key, int& start, int& end) const;
+
   // Doubles every "/", "-", ":" and "=" of a text value.
   static String Escape(const String& value);
   // Each pair "//", "--", "::" or "==" becomes one character, left to right.

@@ -18,6 +18,8 @@ class IDPuzzle {
   String GetAttrib(const String& key) const;
   // Replaces the key's value, or appends the item.
   void SetAttrib(const String& key, const String& value);
+  // The same with the value in decimal.
+  IDPuzzle& SetAttribInt(const String& key, int value);
   // Empties the record, as when a puzzle rather than a saved game is opened.
   void Clear() { *this = IDPuzzle(); }
 

@@ -11,6 +11,7 @@
 
 #include <QtCore/QtGlobal>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <memory>
 
@@ -31,6 +32,7 @@
 class KwParms;
 class Puzzle;
 class StoredLiteral;
+class ThumbnailCatalogue;
 
 // The level being played.
 class PuzLevel {
@@ -222,8 +224,6 @@ class PuzHeader {
     // A truncated or malformed puzzle file; the text is its complete base name.
     ErrBadPuzzleFile = 381,
     ErrProgramTooOld = 13682,
-    // The saved-game header cannot be read yet; the text is the path.
-    ErrSavedHeaderUnread = 13801,
   };
   // The cipher start a freshly opened puzzle file is given.
   static constexpr qint32 OpenCipherStart = 1000;
@@ -244,8 +244,6 @@ class PuzHeader {
   // Reads a puzzle file up to its picture; under the load-for-play flag the
   // reader stays open for the picture.
   Error ReadPuzzleFile(const KwParms& parms);
-  // The header of a saved game.
-  Error ReadSavedGameHeader(const KwParms& parms);
   // Mends the shape of files of a few older versions and of unknown shapes.
   bool FixShape(PuzLevel& fixed, bool savedGame);
   // A null start date becomes the saved-game file's creation time, or its
@@ -330,6 +328,101 @@ class PuzHeader {
   String cataloguePath;
   // The puzzle this header is part of; null for a header built alone.
   Puzzle* owner = nullptr;
+
+  // --- Reading saved games ---
+  enum : int {
+    // The player did not give the password; marked as seen.
+    ErrNoPassword = 13268,
+    // A saved game cut short or spoilt; the text names the file and, when
+    // one exists, says that its backup can be opened instead.
+    ErrBadSavedGame = 13802,
+    TextBadSavedGame = 13803,
+    TextBadSavedGameBackup = 13804,
+  };
+  // Where a saved game is rewritten for a moved puzzle: the new saved-game
+  // file under the current key, the new puzzle path and the new title
+  // (each may be empty: kept as they are). The gallery builds it.
+  struct SavedGameCopy {
+    explicit SavedGameCopy(const String& path);
+    FileEncr file;
+    String puzzlePath;
+    String title;
+  };
+  // Older saved-game suffixes ("KwzlSave", "sav"; case ignored).
+  static bool IsOldSavedGameSuffix(const String& suffix);
+  // Opens the saved-game file under the key its suffix selects; for writing
+  // the file starts empty and a new one gets the process's default
+  // permissions.
+  Error OpenSavedGame(bool forWriting);
+  // Reads the saved game's version block, header text and picture; with a
+  // copy target rewrites the saved game into it instead. The file stays
+  // open for the piece records.
+  Error ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget = nullptr);
+  // The older layouts: the version block's text, then the strings of the
+  // title and the puzzle path.
+  Error ReadOldSavedGame(const String& versionBlock);
+  // The picture of a saved game (a counted picture at the file's position)
+  // or of a puzzle file (at the picture offset); flag: store no thumbnail.
+  Error ReadPicturePart(File& file, qint64 size, bool flag);
+  // The backup of a damaged saved game, or empty when it has none.
+  String SavedGameBackup() const;
+  // The password prompt: it leaves the text empty when the player does not
+  // give the password. The board plugs it in; without it nothing opens.
+  static void (*passwordPrompt)(String& password);
+  // The catalogue database brings its item up to date from a header just
+  // read; null while there is no database.
+  static void (*catalogueUpdate)(PuzHeader& header, const KwParms& parms);
+
+  // The catalogue database's answer whether the puzzle at path has saved
+  // games; null while there is no database.
+  static bool (*catalogueHasSavedGames)(const String& path);
+  static bool HasSavedGames(const String& path);
+  // Writes the labels' lines into the game's file as its blob 108. The
+  // first failure of a run is also shown to the player.
+  static Error WriteLabelLines(PuzHeader& header, const ArrayP<String>& lines);
+  static void SetMysteryBit(PuzHeader& header, bool on);
+  // Marks the puzzle as a mystery puzzle or not, in its gallery item and,
+  // outside a pack, in its file; the picture is read again when shown.
+  static Error SetMystery(PuzHeader& header, bool on);
+  // Stops at the first failure; saved games and puzzles already marked so
+  // are left alone.
+  static Error SetMysteryAll(const ArrayP<PuzHeader>& headers, bool on);
+  // The item database saves the gallery item's row alone; the shelf
+  // operations rewrite a puzzle file with a changed mystery mark. Null
+  // until those subsystems plug in; SetMystery then fails plainly.
+  static Error (*saveGalleryItem)(PuzHeader& header);
+  static Error (*rewritePuzzleFile)(const String& path, bool mystery);
+  // Set once the failure to open a file for its labels was shown.
+  static std::atomic<bool> labelFailureShown;
+
+  // --- Named blobs ---
+  // The JPEG quality of a stored thumbnail.
+  static constexpr int StoredThumbnailQuality = 50;
+  // A mystery picture is obscured by its central detail of at most this
+  // many pixels a side, blown up over the whole picture.
+  static constexpr int ObscureDetail = 30;
+  // Stores the picture as the header's thumbnail: in the catalogue database
+  // when there is one, else as blob 105 of the header's file.
+  Error StoreThumbnail(const Image& thumbnail);
+  // Decodes the stored thumbnail into thumbnail; null when none is stored.
+  // The reading's or the decoding's failure goes to error.
+  Image* ReadStoredThumbnail(Image& thumbnail, Error& error);
+  Error DeleteStoredThumbnail();
+  // The stored thumbnail becomes the header's picture when it is large
+  // enough; else a pack puzzle's is asked for and another's made afresh.
+  Error LoadThumbnail(const Size& size, bool rebuild);
+  // Hides a mystery puzzle's picture while keeping its colours.
+  void ObscureThumbnail();
+  // For a puzzle inside a pack (":pk:" path) its item in the pack, else GetGuid.
+  String GetPackItemId() const;
+  bool IsThumbnailObscured() const { return thumbnailObscured; }
+
+  // The catalogue database while it is open; null without one.
+  static ThumbnailCatalogue* thumbnailCatalogue;
+  // Set once the failure to open a file for storing a thumbnail was shown.
+  static std::atomic<bool> storeFailureShown;
+  // The header's picture is an obscured mystery picture.
+  bool thumbnailObscured = false;
 
  private:
   Error MissingPuzzleError(const String& puzzleName) const;

@@ -14,6 +14,7 @@
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
+#include "puzzle/SavedGameFiles.h"
 
 namespace {
 
@@ -42,12 +43,15 @@ Puzzle::Puzzle()
 Puzzle::~Puzzle() {
   Close(false);
   Puzzle* self = this;
-  current.compare_exchange_strong(self, nullptr);
+  if (current.compare_exchange_strong(self, nullptr)) RegisterAsGame(nullptr);
 }
 
 Puzzle* Puzzle::Current() { return current.load(); }
 
-void Puzzle::SetCurrent(Puzzle* puzzle) { current.store(puzzle); }
+void Puzzle::SetCurrent(Puzzle* puzzle) {
+  current.store(puzzle);
+  RegisterAsGame(puzzle);
+}
 
 const void* Puzzle::ClassTag() const { return &ClassMarker; }
 
@@ -134,7 +138,8 @@ void Puzzle::RestoreAtStart() {
   if (!app || (app->skipStartLoad & 1) != 0) return;
   UserOptions& user = app->User();
 
-  String candidate = user.lastAutoSavedGame.GetString();
+  // A backup left by a save that never finished takes the game's name first.
+  String candidate = LastAutoSavedGameFile();
   if (!restorePath.isEmpty()) candidate = restorePath;
   if (candidate.isEmpty() && user.continueLastSavedGame.GetBool()) {
     const String last = user.lastSavedGame.GetString();

@@ -33,6 +33,7 @@ class Painter;
 class Pieces;
 class ProgressReceiver;
 class QFont;
+class SavedGameWriter;
 class SelColor;
 
 // The index of a piece in its puzzle's list of all pieces.
@@ -307,6 +308,42 @@ class Puzzle : public PuzHeader, public Object {
   // Rebuilds the pieces at the scale (relative to the picture), or with the
   // parameters given.
   void ResizeTo(const KwImgParms* parms, float scale);
+
+  // --- Saving games ---
+  // The save options.
+  enum : int { SaveAutomatic = 0x10, SaveExplicit = 0x80 };
+  // The error of a saved game that cannot be written: folder "\n" name.
+  enum : int { ErrSaveNotWritable = 13663 };
+  // The command broadcast after an explicit save.
+  enum : int { CmdGameSaved = 12449 };
+  // The second number of the version block.
+  static constexpr int SaveProgramNumber = 500;
+  // The largest side of the board thumbnail stored in a saved game.
+  static constexpr int SaveThumbSide = 240;
+  // Saves the game into the header's saved-game path on the calling thread.
+  Error SavePuz(int options);
+  // Writes the whole game into a new file beside the old one and renames it
+  // over the old one, so that a save that fails or is cut off leaves the
+  // previous game as it was.
+  Error WriteGame(int options);
+  // Writes the version block, the text, the thumbnail (none: "no picture")
+  // and the piece records to the path.
+  Error WriteGameFile(const String& path, const Image* thumbnail);
+  // The piece count, the record size and every piece's record.
+  Error WritePieceRecords(File& file);
+  // The saved-game text written before the pieces.
+  String StateToText(bool full, bool keepOrigin) { return ExchangeState(full, keepOrigin); }
+  // The tray text: with a text reads it, without one returns the trays'.
+  String ExchangeTrays(const String& text = String::Omitted());
+  String TraysToText() { return ExchangeTrays(); }
+  // Whether the board may show the mini image now.
+  bool ShowsMiniImage() const;
+  // Makes the file a save writes; tests put in one that fails. None: a
+  // SavedGameWriter.
+  static std::unique_ptr<SavedGameWriter> (*makeSaveFile)(const String& path);
+  // Makes the puzzle the application's current game (none: no game), the
+  // one its save macro and macro moves reach; SetCurrent calls it.
+  static void RegisterAsGame(Puzzle* puzzle);
 
  private:
   // Plays the slot unless the user option "mute" is on.

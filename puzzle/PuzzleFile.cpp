@@ -125,7 +125,7 @@ Error PuzHeader::LoadHeader(const KwParms& parms) {
   if (IsThumbnailFile())
     e = ReadThumbnailFile();
   else if (IsSavedGame())
-    e = ReadSavedGameHeader(parms);
+    e = ReadSavedGame(parms);
   else
     e = ReadPuzzleFile(parms);
   if (!e.IsOk()) options |= OptUnreadable;

@@ -94,7 +94,8 @@ void Puzzle::AdoptUserOptions() {
 }
 
 void PuzHeader::CloseFiles() {
-  if (puzzleReader.IsOpen()) puzzleReader.close();
-  readerHold.Leave();
-  if (savedFile.IsOpen()) savedFile.close();
+  ClosePuzzleReader();
+  // File::Close, not QFile::close: a saved game opened for replacing is
+  // only renamed over the old one there.
+  if (savedFile.IsOpen()) savedFile.Close().MarkSeen();
 }

@@ -145,3 +145,18 @@ void SwapMem(void* a, void* b, std::size_t count) {
   std::memcpy(a, b, count);
   std::memcpy(b, tmp.get(), count);
 }
+
+Size& Size::FitInto(const Size& box, float* factor, bool enlarge) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float fw = x != 0 ? float(box.x) / float(x) : inf;
+  const float fh = y != 0 ? float(box.y) / float(y) : inf;
+  float f = qMin(fw, fh);
+  if (f == inf || (!enlarge && f > 1)) {
+    f = 1;
+  } else {
+    x = qRound(float(x) * f);
+    y = qRound(float(y) * f);
+  }
+  if (factor) *factor = f;
+  return *this;
+}

@@ -122,6 +122,10 @@ class Size : public tSize<int> {
   Size Scaled(float f) const { return Size(FloatToInt(x * f), FloatToInt(y * f)); }
   // |width x height|, in 64 bits so that no size overflows.
   qint64 AbsArea() const { return qAbs(qint64(x) * y); }
+  // Scales by f = min(box height / height, box width / width), each side
+  // rounded; without enlarge a size that already fits stays (factor 1). A
+  // side of 0 sets no limit; with both 0 the size stays.
+  Size& FitInto(const Size& box, float* factor, bool enlarge);
 };
 
 class PointF : public tPoint<float> {

@@ -427,7 +427,7 @@ class TestPuzzleFile : public QObject {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("unreadable");
     QTest::newRow("pack") << ":pk:12/Lake.KwzlPuzzle" << 353 << false;
-    QTest::newRow("saved game") << "Lake.Kwzl5Save" << int(PuzHeader::ErrSavedHeaderUnread) << true;
+    QTest::newRow("saved game") << "Lake.Kwzl5Save" << -1 << true;
     QTest::newRow("missing file") << "None.KwzlPuzzle" << -1 << true;
   }
   void otherSources() {
