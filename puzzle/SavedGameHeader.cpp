@@ -142,6 +142,8 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
       e.MarkSeen();
       return damaged();
     }
+    // Nothing further is read for a header alone.
+    if (parms.Has(KwParms::kHeaderOnly)) CloseFiles();
     return e;
   }
 
