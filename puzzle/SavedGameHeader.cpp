@@ -138,7 +138,12 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
   if (IsOldSavedGameSuffix(FileInfo(savedGameFile).Suffix())) {
     const int zero = block.indexOf('\0');
     e = ReadOldSavedGame(String::fromUtf8(zero < 0 ? block : block.left(zero)));
-    if (!e.IsOk()) return damaged();
+    if (!e.IsOk()) {
+      e.MarkSeen();
+      return damaged();
+    }
+    // Nothing further is read for a header alone.
+    if (parms.Has(KwParms::kHeaderOnly)) CloseFiles();
     return e;
   }
 
@@ -184,7 +189,10 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
   if (!file.ReadByte(hasPicture).Check()) return damaged();
   if (hasPicture != 0) {
     e = ReadPicturePart(file, file.Size(), false);
-    if (e.IsCode(ErrBadSavedGame)) return damaged();
+    if (e.IsCode(ErrBadSavedGame)) {
+      e.MarkSeen();
+      return damaged();
+    }
   } else {
     state |= StNoSavedThumb;
   }
@@ -204,8 +212,11 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
   if (forPlay) {
     if (password.NotEmpty()) {
       // The prompt works on a copy: the password itself is never handed on.
-      String given = password;
-      if (passwordPrompt) passwordPrompt(given);
+      String given;
+      if (passwordPrompt) {
+        given = password;
+        passwordPrompt(given);
+      }
       if (given.IsEmpty()) {
         CloseFiles();
         Error refused(ErrNoPassword, String());
