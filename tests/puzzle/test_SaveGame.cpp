@@ -18,6 +18,7 @@
 
 using savedgame::Fields;
 using savedgame::Game;
+using savedgame::Stored;
 
 namespace {
 
@@ -30,12 +31,6 @@ QByteArray RecordsOf(const Puzzle& puzzle) {
 QString OptionText(const char* which) {
   UserOptions& user = KwApp::Get()->User();
   return QString(which == QLatin1String("auto") ? user.lastAutoSavedGame.GetString() : user.lastSavedGame.GetString());
-}
-
-// The bytes of a file as they are on disk.
-QByteArray Stored(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
