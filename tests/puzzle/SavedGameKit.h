@@ -49,6 +49,16 @@ class Sink : public boardtest::BoardSink {
   void MoveMiniScore(const Point& pos) override { miniScore = pos; }
 };
 
+// The bytes of a file as they are on disk, and a file of given bytes.
+inline QByteArray Stored(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+inline bool StoreRaw(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // The deciphered bytes of a saved game.
 inline QByteArray Plain(const QString& path) {
   FileEncr file(path, StoredLiterals::SavedGameKey, 0);

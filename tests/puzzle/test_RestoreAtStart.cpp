@@ -11,21 +11,6 @@
 #include "tests/puzzle/PuzzleTestKit.h"
 #include "tests/puzzle/SavedGameKit.h"
 
-namespace {
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
-
 class TestRestoreAtStart : public QObject {
   Q_OBJECT
 
@@ -84,7 +69,8 @@ class TestRestoreAtStart : public QObject {
     QFETCH(QStringList, after);
     apptest::SettingsWorld world;
     QTemporaryDir dir;
-    for (const QString& f : files) WriteFile(dir.filePath(f.section('=', 0, 0)), f.section('=', 1).toUtf8());
+    for (const QString& f : files)
+      QVERIFY(savedgame::StoreRaw(dir.filePath(f.section('=', 0, 0)), f.section('=', 1).toUtf8()));
     const QString named = option.isEmpty() ? QString() : dir.filePath(option);
     world.App().User().lastAutoSavedGame.SetValue(::Value(QVariant(named)));
 
@@ -92,7 +78,7 @@ class TestRestoreAtStart : public QObject {
 
     QCOMPARE(found, result.isEmpty() ? QString() : QFileInfo(dir.filePath(result)).absoluteFilePath());
     QStringList now;
-    for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) now << name + "=" + ReadFile(dir.filePath(name));
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) now << name + "=" + savedgame::Stored(dir.filePath(name));
     QCOMPARE(now, after);
     if (!result.isEmpty()) QCOMPARE(QString(world.App().User().lastAutoSavedGame.GetString()), found);
   }
@@ -105,7 +91,7 @@ class TestRestoreAtStart : public QObject {
     startkit::ReportScope reports;
     QTemporaryDir dir;
     const QString game = dir.filePath("game.Kwzl5Save");
-    WriteFile(game + "BK", "saved");
+    QVERIFY(savedgame::StoreRaw(game + "BK", "saved"));
     world.App().User().lastAutoSavedGame.SetValue(::Value(QVariant(game)));
     puztest::TestPuzzle puzzle;
 

@@ -10,12 +10,15 @@
 #include "puzzle/Puzzle.h"
 #include "puzzle/SavedGameFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/GameStartKit.h"
+#include "tests/puzzle/PuzzleFileKit.h"
 #include "tests/puzzle/SavedGameKit.h"
 
 using savedgame::Fields;
 using savedgame::Game;
+using savedgame::Stored;
 
 namespace {
 
@@ -28,12 +31,6 @@ QByteArray RecordsOf(const Puzzle& puzzle) {
 QString OptionText(const char* which) {
   UserOptions& user = KwApp::Get()->User();
   return QString(which == QLatin1String("auto") ? user.lastAutoSavedGame.GetString() : user.lastSavedGame.GetString());
-}
-
-// The bytes of a file as they are on disk.
-QByteArray Stored(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -93,6 +90,46 @@ class TestSaveGame : public QObject {
       QVERIFY(picture.width() <= Puzzle::SaveThumbSide && picture.height() <= Puzzle::SaveThumbSide);
       QVERIFY(picture.width() == Puzzle::SaveThumbSide || picture.height() == Puzzle::SaveThumbSide);
     }
+  }
+
+  // A game saved and loaded again is the same game: every piece where it
+  // was, turned as it was, under the same seed and title.
+  void aSavedGameLoadsAsItWasSaved_data() {
+    QTest::addColumn<int>("options");
+    QTest::newRow("automatic") << 0x10;
+    QTest::newRow("explicit") << 0x80;
+  }
+  void aSavedGameLoadsAsItWasSaved() {
+    QFETCH(int, options);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    startkit::StartSink sink;
+    puzzlefile::Spec spec;
+    spec.picture = puzzlefile::GradientPng(160, 120);
+    spec.headerText = "/Tit:Meadow/Med0:3#4";
+    const QString puzzlePath = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(spec, puzzlePath);
+    Puzzle first;
+    QVERIFY(Puzzle::LoadPuz(&first, puzzlePath).Check());
+    first.GetPiece(5)->rect.x = 333;
+    first.GetPiece(5)->rect.y = 222;
+    first.GetPiece(7)->rotation = 90;
+    first.savedGameFile = dir.filePath("Meadow.Kwzl5Save");
+    QVERIFY(first.SavePuz(options).Check());
+    const QByteArray records = RecordsOf(first);
+
+    Puzzle second;
+    QVERIFY(Puzzle::LoadPuz(&second, first.savedGameFile).Check());
+
+    QVERIFY(second.IsSavedGame());
+    QCOMPARE(second.CountPieces(), 12);
+    QCOMPARE(QByteArray(RecordsOf(second)), records);
+    QCOMPARE(second.seed, first.seed);
+    QCOMPARE(QString(second.title), QString("Meadow"));
+    QCOMPARE(second.GetPiece(5)->rect.TopLeft().ToQPoint(), QPoint(333, 222));
+    QCOMPARE(second.GetPiece(7)->rotation, 90);
+    QCOMPARE(bool(second.state & PuzHeader::StNoSavedThumb), options == 0x10);
+    QVERIFY(startkit::ReportScope::Codes().isEmpty());
   }
 
   void withoutABoardTheGameIsSavedWithoutPicture() {
