@@ -2,8 +2,6 @@
 // blobs kept lie back to back between the content and the table, and
 // writing a blob keeps the content and every kept blob.
 
-#include <QtCore/QTemporaryDir>
-
 #include "fuzz/FuzzSupport.h"
 #include "puzzle/BagFile.h"
 
@@ -13,13 +11,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
-  const QString path = folder.filePath("input.KwzlPuzzle");
+  const QString path = ze4fuzz::TempPath("input.KwzlPuzzle");
   const QByteArray bytes = ze4fuzz::Bytes(data, size);
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return 0;
-  }
+  if (!ze4fuzz::WriteInput(path, bytes)) return 0;
 
   QList<quint8> types;
   QList<QByteArray> contents;

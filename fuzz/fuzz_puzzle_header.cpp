@@ -2,8 +2,6 @@
 // is written back, the reader lets go of the file, and a header that reads
 // holds a picture range inside the file.
 
-#include <QtCore/QTemporaryDir>
-
 #include "fuzz/FuzzSupport.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/PuzHeader.h"
@@ -14,13 +12,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static QTemporaryDir folder;
-  const QString path = folder.filePath("input.KwzlPuzzle");
+  const QString path = ze4fuzz::TempPath("input.KwzlPuzzle");
   const QByteArray bytes = ze4fuzz::Bytes(data, size);
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return 0;
-  }
+  if (!ze4fuzz::WriteInput(path, bytes)) return 0;
 
   KwParms parms;
   parms.Set(KwParms::kNoUpdate);

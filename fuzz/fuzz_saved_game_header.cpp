@@ -4,7 +4,6 @@
 // is the plain content, enciphered here as the game would store it, so the
 // fuzzer works on the fields rather than on the cipher.
 
-#include <QtCore/QTemporaryDir>
 
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
@@ -19,16 +18,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static QTemporaryDir folder;
   const bool old = (data[0] & 1) != 0;
-  const QString path = folder.filePath(old ? "input.sav" : "input.Kwzl5Save");
+  const QString path = ze4fuzz::TempPath(old ? "input.sav" : "input.Kwzl5Save");
   QByteArray bytes = ze4fuzz::Bytes(data + 1, size - 1);
   FileEncr cipher(QString(), old ? StoredLiterals::PuzzleKeyA : StoredLiterals::SavedGameKey, 0);
   cipher.Crypt(0, bytes.data(), bytes.size());
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) return 0;
-  }
+  if (!ze4fuzz::WriteInput(path, bytes)) return 0;
 
   KwParms parms;
   parms.Set(KwParms::kNoUpdate);
