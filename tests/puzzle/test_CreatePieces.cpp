@@ -8,6 +8,7 @@
 #include "puzzle/PieceBz.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
+#include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/CutTestKit.h"
 #include "tests/puzzle/ProcessorKit.h"
 #include "tests/puzzle/PuzzleTestKit.h"
@@ -72,13 +73,11 @@ void WritePulledApart(const Puzzle& puzzle, const QString& name) {
   QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
 }
 
-// The pixel bytes of an image, row by row, with its size.
-QByteArray PixelBytes(const Image* image) {
+// The pixel bytes of an image, row by row, after its size.
+QByteArray SizeAndPixels(const Image* image) {
   if (!image) return QByteArray();
-  QByteArray bytes = QByteArray::number(image->Width()) + "x" + QByteArray::number(image->Height()) + ":";
-  const int row = image->Width() * image->BytesPerPixel();
-  for (int y = 0; y < image->Height(); ++y) bytes.append(reinterpret_cast<const char*>(image->PixelAt(0, y)), row);
-  return bytes;
+  return QByteArray::number(image->Width()) + "x" + QByteArray::number(image->Height()) + ":" +
+         ze4test::PixelBytes(*image);
 }
 
 class StepCounter : public ProgressReceiver {
@@ -342,7 +341,7 @@ class TestCreatePieces : public QObject {
       QVERIFY(puzzle.CreatePieces().Check());
       for (int i = 0; i < puzzle.CountPieces(); ++i) {
         const Piece* piece = puzzle.GetPiece(i);
-        serial << PixelBytes(piece->cutImage) + PixelBytes(piece->dispImage);
+        serial << SizeAndPixels(piece->cutImage) + SizeAndPixels(piece->dispImage);
       }
     }
     if (proctest::OneProcessor::Usable() < 2) QSKIP("one processor: no workers to compare with");
@@ -354,7 +353,7 @@ class TestCreatePieces : public QObject {
     QCOMPARE(puzzle.CountPieces(), serial.size());
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
       const Piece* piece = puzzle.GetPiece(i);
-      QVERIFY2(PixelBytes(piece->cutImage) + PixelBytes(piece->dispImage) == serial.at(i), qPrintable(QString::number(i)));
+      QVERIFY2(SizeAndPixels(piece->cutImage) + SizeAndPixels(piece->dispImage) == serial.at(i), qPrintable(QString::number(i)));
     }
     const int firstCells = (rows * cols + 1) / 2, secondCells = rows * cols - firstCells;
     QCOMPARE(steps.steps, 1 + 3 * firstCells + 2 * secondCells);
