@@ -183,6 +183,15 @@ bool Image::Resize(int width, int height) {
   return true;
 }
 
+bool Image::Reshape(int width, int height) {
+  if (!IsValid() || IsBorrowed() || width < 1 || height < 1) return false;
+  ImgGeometry wanted = geom;
+  wanted.SetSize(width, height);
+  if (wanted.BlockSize() != geom.BlockSize()) return false;
+  geom = wanted;
+  return true;
+}
+
 Error Image::Assign(const Image& other) {
   if (&other == this) return Error();
   ReleasePixels();

@@ -144,6 +144,11 @@ class Image {
   // New zero-filled pixels of the new size; nothing of the old picture stays.
   // Without memory: status 356, width and height 0, false.
   bool Resize(int width, int height);
+  // The new size over the image's own pixel block, when the block is this
+  // image's and holds exactly the new size's bytes (a quarter turn of the
+  // same picture): no new memory, the pixels' bytes left as they are, for a
+  // caller that overwrites every one. False, and nothing changed, otherwise.
+  bool Reshape(int width, int height);
   // The other image's geometry and pixels, in new pixels of this image's own;
   // the byte-order flag stays this image's.
   Error Assign(const Image& other);

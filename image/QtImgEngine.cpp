@@ -61,6 +61,23 @@ void CopyRows(const QImage& picture, QImage& view) {
   for (int y = 0; y < view.height(); ++y) std::memcpy(view.scanLine(y), picture.constScanLine(y), size_t(rowBytes));
 }
 
+// An opaque RGB32 picture into an RGB888 view of its size, row by row: the
+// bytes a conversion to RGB888 and a copy give, without the conversion's
+// picture of its own (a decoded photo's worth of memory, and its page faults).
+void CopyRgb32RowsToRgb888(const QImage& picture, QImage& view) {
+  const int width = view.width();
+  for (int y = 0; y < view.height(); ++y) {
+    const QRgb* s = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    uchar* d = view.scanLine(y);
+    for (int x = 0; x < width; ++x, d += 3) {
+      const QRgb p = s[x];
+      d[0] = uchar(qRed(p));
+      d[1] = uchar(qGreen(p));
+      d[2] = uchar(qBlue(p));
+    }
+  }
+}
+
 // The picture in a format without alpha, its transparent parts composed over
 // black as a draw onto the zeroed pixels of a new image composes them. A plain
 // conversion would drop the alpha and keep the colours under it, so a
@@ -185,6 +202,9 @@ Error QtImgEngine::Decode(QIODevice* device, Image* image, const Size* wanted, i
   if (view.isNull()) return Image::NoMemoryError();
   if (view.size() == picture.size() && view.sizeInBytes() == picture.sizeInBytes() && SameLayout(picture, view))
     CopyRows(picture, view);
+  else if (view.size() == picture.size() && view.format() == QImage::Format_RGB888 &&
+           picture.format() == QImage::Format_RGB32)
+    CopyRgb32RowsToRgb888(picture, view);
   else
     DrawInto(view, picture, picture.rect());
   image->SetBgr(IsBgrLayout(view));

@@ -2,7 +2,30 @@
 
 #include <memory>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "app/graphics/WinId.h"
+
+namespace {
+
+// The processors the calling thread may run on: a program held to some of
+// the machine's (taskset, a container's share) gains nothing from more
+// workers than it has processors, and each one more costs its start.
+int UsableProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
+#endif
+  return QThread::idealThreadCount();
+}
+
+}  // namespace
 
 Concurrentor::Concurrentor(LockTag name) : Thread(name) { SetKeep(true); }
 
@@ -57,7 +80,7 @@ void Concurrentor::Run(Error& result, const Concurrentor& prototype, int items, 
 
   QMutex mutex;
   std::atomic<qint32> stopCounter{0};
-  int n = workers > 0 ? workers : QThread::idealThreadCount();
+  int n = workers > 0 ? workers : UsableProcessors();
 
   if (n < 2 || items < 2) {
     std::unique_ptr<Concurrentor> worker(prototype.Copy());
@@ -93,8 +116,21 @@ void Concurrentor::Run(Error& result, const Concurrentor& prototype, int items, 
     }
     worker->Start(priority);
   }
+  // The waiting callback runs at every interval while the workers run; the
+  // wait itself ends as soon as the last of them has released the group's
+  // semaphore, not at the next interval, which for a short job would cost
+  // more than the job.
+  if (prototype.waiting) {
+    QSemaphore* done = group->Semaphore();
+    const int running = group->Count();
+    while (!done->tryAcquire(running, qMax(1, int(prototype.waitingMs)))) CallFunctor(prototype.waiting);
+    done->release(running);
+  }
+  // Each worker ends right after its release: joining it wakes at its end,
+  // where the group's check for ended threads would sleep a millisecond.
+  for (int k = 0; k < group->Count(); ++k) group->At(k)->wait();
   // Waits for every worker, then deletes them (under the group's mutex).
-  group->WaitAll(prototype.waiting, prototype.waitingMs);
+  group->WaitAll(nullptr, 0);
 }
 
 void PuzzleWaiting::Do(bool) {

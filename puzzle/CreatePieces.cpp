@@ -9,7 +9,10 @@
 // painted black again, so that a second piece's alpha ends exactly where its
 // neighbours' begins, anti-aliased edge pixels included.
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/win/controls/Painter.h"
@@ -110,15 +113,66 @@ Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
   return failure;
 }
 
+// The cut of the pieces of one pass, on the worker pool: an item reads the
+// working picture and the colour map, which no one paints meanwhile, and
+// writes only its own piece's images.
+class CutJob : public ConcurrentJob<CutJob> {
+ public:
+  struct Cell {
+    IdxPiece piece;
+    Color colour;
+  };
+  CutJob(Puzzle* puzzle, std::shared_ptr<const std::vector<Cell>> cells, std::atomic<int>* done)
+      : ConcurrentJob<CutJob>("cut"), puzzle(puzzle), cells(std::move(cells)), done(done) {}
+  CutJob(const CutJob& other) = default;
+
+  void DoItem(qint32 index) override {
+    const Cell& cell = (*cells)[size_t(index)];
+    Error error = puzzle->GetPiece(cell.piece)->CutImage(*puzzle->buildingImage, cell.colour);
+    if (!error.IsOk()) {
+      SetResult(error);
+      RaiseStop();
+      return;
+    }
+    done->fetch_add(1, std::memory_order_relaxed);
+  }
+
+ private:
+  Puzzle* puzzle;
+  std::shared_ptr<const std::vector<Cell>> cells;
+  std::atomic<int>* done;
+};
+
+// The waiting callback of a cut: one progress step per piece cut so far,
+// as the pieces are cut, on the caller's thread.
+class CutProgress : public Functor {
+ public:
+  CutProgress(Puzzle& puzzle, const std::atomic<int>& done) : puzzle(puzzle), done(done) {}
+  void Do(bool) override {
+    for (const int now = done.load(std::memory_order_relaxed); shown < now; ++shown) PulseAndStep(puzzle);
+  }
+
+ private:
+  Puzzle& puzzle;
+  const std::atomic<int>& done;
+  int shown = 0;
+};
+
 // Cuts the images of one pass; the first failure ends the pass.
 Error CutCells(Puzzle& puzzle, int rows, int cols, bool firstCells) {
-  Error failure;
+  auto cells = std::make_shared<std::vector<CutJob::Cell>>();
   ForEachCell(rows, cols, firstCells, [&](int r, int c) {
-    failure = puzzle.GetPiece(puzzle.IndexAt(r, c))->CutImage(*puzzle.buildingImage, Puzzle::PieceMaskColour(r, c));
-    if (!failure.IsOk()) return false;
-    PulseAndStep(puzzle);
+    cells->push_back({puzzle.IndexAt(r, c), Puzzle::PieceMaskColour(r, c)});
     return true;
   });
+  std::atomic<int> done{0};
+  CutProgress steps(puzzle, done);
+  CutJob job(&puzzle, cells, &done);
+  job.SetProgress(&steps);
+  Error failure;
+  Concurrentor::Run(failure, job, int(cells->size()));
+  // The steps of the pieces cut after the last wait.
+  steps.Do(false);
   return failure;
 }
 

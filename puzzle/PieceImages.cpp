@@ -55,13 +55,13 @@ Rect DisplayRect(const Piece& piece) {
 }
 
 // A new four-channel picture of the cut picture turned by the angle; null
-// when it could not be made, with the reason in *error when asked for.
+// when it could not be made, with the reason in *error when asked for. The
+// turn writes every pixel of the new picture, which is made without a clear.
 Image* TurnedCut(const Image& cut, const Angle& angle, Error* error = nullptr) {
   auto turned = std::make_unique<Texture>(ImgGeometry(RotatedSize(cut.Size(), angle), 4));
   Error result = turned->IsValid() ? Error() : Error(Piece::ErrBuild, "Pc:build");
   if (result.IsOk()) {
     turned->SetBgr(cut.IsBgr());
-    turned->Clear();
     result = cut.CopyToRotatingQuadrant(cut.GetRect(), *turned, angle);
   }
   if (result.IsOk()) return turned.release();
@@ -70,6 +70,21 @@ Image* TurnedCut(const Image& cut, const Angle& angle, Error* error = nullptr) {
   else
     result.MarkSeen();
   return nullptr;
+}
+
+// The cut picture turned by a whole quarter turn into the old picture's own
+// pixels when they hold the turned size's bytes, as a single piece's picture
+// of an earlier turn does: a set-up of a thousand pieces then takes no new
+// memory. False, with the old picture as it was, when it cannot be used.
+bool TurnInPlace(const Image& cut, int degrees, Image* old) {
+  if (!old || old == &cut || degrees % 90 != 0 || old->Format() != 4 || cut.Format() != 4) return false;
+  const Size size = RotatedSize(cut.Size(), Degree(double(degrees)));
+  if (!old->Reshape(size.x, size.y)) return false;
+  old->SetBgr(cut.IsBgr());
+  // A quarter turn into a picture of its turned size of the same format
+  // cannot fail.
+  cut.CopyToRotatingQuadrant(cut.GetRect(), *old, Degree(double(degrees))).Check();
+  return true;
 }
 
 }  // namespace
@@ -233,12 +248,18 @@ Error Piece::BevelImage(Image& picture, const Point& origin, int lightRotation, 
 
 Error Piece::SetImageForRotation(const KwParms& parms) {
   if (!cutImage) return Error();
-  Error error;
-  Image* picture = TurnedCut(*cutImage, Degree(double(rotation)), &error);
-  if (!picture) return error;
+  Image* picture = nullptr;
+  // A picture another piece holds too (a group's) is never written over.
+  if (dispHolder < 0 && TurnInPlace(*cutImage, rotation, dispImage)) {
+    picture = dispImage;
+  } else {
+    Error error;
+    picture = TurnedCut(*cutImage, Degree(double(rotation)), &error);
+    if (!picture) return error;
+    delete dispImage;
+    dispImage = picture;
+  }
   if (!parms.Has(KwParms::kNoBevel)) BevelImage(*picture, Point(0, 0), BevelRecipe::kNoLight);
-  delete dispImage;
-  dispImage = picture;
   rect.width = picture->Width();
   rect.height = picture->Height();
   dispOffset = Point(0, 0);

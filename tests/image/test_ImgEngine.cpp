@@ -2,6 +2,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
@@ -172,6 +173,36 @@ class TestImgEngine : public QObject {
     // From bytes there is no suffix and so no turn.
     QVERIFY(image.LoadFromBuffer(ByteArray(ze4test::JpegWith(Halves(32, 16), exif))).Check());
     QCOMPARE(image.Size(), Size(32, 16));
+  }
+
+  // A photo decoded into three channels holds the decoder's own colours,
+  // whole and reduced: the bytes of its picture converted to R,G,B.
+  void jpegIntoThreeChannelsKeepsTheDecodersBytes_data() {
+    QTest::addColumn<int>("divisor");
+    QTest::newRow("whole") << 1;
+    QTest::newRow("halved") << 2;
+  }
+  void jpegIntoThreeChannelsKeepsTheDecodersBytes() {
+    QFETCH(int, divisor);
+    const QByteArray jpeg = Encoded(Noise(64, 48), "JPG");
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setQuality(49);
+    if (divisor > 1) reader.setScaledSize(QSize(64 / divisor, 48 / divisor));
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_RGB888);
+    QVERIFY(!decoded.isNull());
+    QByteArray expected;
+    for (int y = 0; y < decoded.height(); ++y)
+      expected.append(reinterpret_cast<const char*>(decoded.constScanLine(y)), decoded.width() * 3);
+
+    Image image(ImgGeometry(0, 0, 3));
+    const Size wanted(64 / divisor, 48 / divisor);
+    QVERIFY(image.LoadFromBuffer(ByteArray(jpeg), divisor > 1 ? &wanted : nullptr).Check());
+    QCOMPARE(image.Size(), wanted);
+    QVERIFY(!image.IsBgr());
+    QVERIFY(ze4test::PixelBytes(image) == expected);
   }
 
   // Lossless formats come back byte for byte, in each channel layout.

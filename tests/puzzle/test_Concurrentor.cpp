@@ -12,6 +12,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "puzzle/Concurrentor.h"
 #include "tests/TestRegistry.h"
+#include "tests/puzzle/ProcessorKit.h"
 
 namespace {
 
@@ -139,6 +140,24 @@ class TestConcurrentor : public QObject {
     // The prototype itself never ran.
     QCOMPARE(job.ItemCount(), 0);
     QVERIFY(!job.Stopped());
+  }
+
+  // Without a number of workers the run takes one per processor the caller
+  // may use: a caller held to one runs every item itself.
+  void oneWorkerPerUsableProcessor() {
+    {
+      proctest::OneProcessor one;
+      QVERIFY(one.held);
+      Log log(4);
+      QVERIFY(Concurrentor::RunJobs(LogJob(&log), 4).Check());
+      QCOMPARE(log.ranges, QStringList{"0+4"});
+      QVERIFY(log.onCaller);
+    }
+    if (proctest::OneProcessor::Usable() < 2) QSKIP("one processor: every run is the caller's");
+    Log log(4);
+    QVERIFY(Concurrentor::RunJobs(LogJob(&log), 4).Check());
+    QVERIFY(!log.onCaller);
+    QCOMPARE(Done(log), QString("1,1,1,1"));
   }
 
   void noItemsIsSuccessAtOnce() {

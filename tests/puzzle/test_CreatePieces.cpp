@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
 #include "puzzle/GridPiece.h"
@@ -7,7 +8,9 @@
 #include "puzzle/PieceBz.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
+#include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/CutTestKit.h"
+#include "tests/puzzle/ProcessorKit.h"
 #include "tests/puzzle/PuzzleTestKit.h"
 
 namespace {
@@ -69,6 +72,19 @@ void WritePulledApart(const Puzzle& puzzle, const QString& name) {
   painter.end();
   QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
 }
+
+// The pixel bytes of an image, row by row, after its size.
+QByteArray SizeAndPixels(const Image* image) {
+  if (!image) return QByteArray();
+  return QByteArray::number(image->Width()) + "x" + QByteArray::number(image->Height()) + ":" +
+         ze4test::PixelBytes(*image);
+}
+
+class StepCounter : public ProgressReceiver {
+ public:
+  void Refresh() override { ++steps; }
+  int steps = 0;
+};
 
 }  // namespace
 
@@ -173,7 +189,8 @@ class TestCreatePieces : public QObject {
   }
 
   // A failing cut of a first cell ends the build before any second cell
-  // is finished; the colour map stays for Close.
+  // is finished or cut; the colour map stays for Close. The other first
+  // cells are cut at the same time, so they may have their images.
   void failingFirstCutStopsBeforeSecondCells_data() {
     QTest::addColumn<int>("failing");
     QTest::newRow("the first cell") << 0;
@@ -189,7 +206,7 @@ class TestCreatePieces : public QObject {
     QCOMPARE(error.Detail(), String("Pc:build"));
     error.MarkSeen();
     QCOMPARE(Logged(puzzle.log, "finish "), QString());
-    QVERIFY(!puzzle.GetPiece(8)->cutImage);
+    for (int second : {1, 3, 5, 7}) QVERIFY(!puzzle.GetPiece(second)->cutImage);
     QVERIFY(puzzle.ColourMap());
     QCOMPARE(puzzle.CountPieces(), 9);
     puzzle.Close(false);
@@ -298,6 +315,48 @@ class TestCreatePieces : public QObject {
     QVERIFY2(sum.CountOff(8) - sum.CountBelow(255 - 8) <= 4 * (rows + 1) * (cols + 1),
              qPrintable(QString::number(sum.CountOff(8) - sum.CountBelow(255 - 8))));
     if (rows * cols == 1) QCOMPARE(puzzle.GetPiece(0)->homeRect, puzzle.workingPicture->GetRect());
+  }
+
+  // The cut runs on the worker pool: with one worker or with all the pieces
+  // get the same images, byte for byte, and the progress still steps once
+  // for the colour map and once per piece of every pass.
+  void cutOnWorkersEqualsTheSerialCut_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("jigsaw 6 x 8") << 10 << 6 << 8;
+    QTest::newRow("patches 5 x 7") << 12 << 5 << 7;
+    QTest::newRow("jiggy 1 x 3") << 15 << 1 << 3;
+  }
+  void cutOnWorkersEqualsTheSerialCut() {
+    QFETCH(int, shape);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    puztest::Texts texts;
+    QVector<QByteArray> serial;
+    {
+      proctest::OneProcessor one;
+      QVERIFY(one.held);
+      FamilyPuzzle puzzle(shape, rows, cols, 4242u, 320, 240);
+      QVERIFY(puzzle.CreatePieces().Check());
+      for (int i = 0; i < puzzle.CountPieces(); ++i) {
+        const Piece* piece = puzzle.GetPiece(i);
+        serial << SizeAndPixels(piece->cutImage) + SizeAndPixels(piece->dispImage);
+      }
+    }
+    if (proctest::OneProcessor::Usable() < 2) QSKIP("one processor: no workers to compare with");
+    FamilyPuzzle puzzle(shape, rows, cols, 4242u, 320, 240);
+    StepCounter steps;
+    puzzle.buildProgress = &steps;
+    QVERIFY(puzzle.CreatePieces().Check());
+    puzzle.buildProgress = nullptr;
+    QCOMPARE(puzzle.CountPieces(), serial.size());
+    for (int i = 0; i < puzzle.CountPieces(); ++i) {
+      const Piece* piece = puzzle.GetPiece(i);
+      QVERIFY2(SizeAndPixels(piece->cutImage) + SizeAndPixels(piece->dispImage) == serial.at(i), qPrintable(QString::number(i)));
+    }
+    const int firstCells = (rows * cols + 1) / 2, secondCells = rows * cols - firstCells;
+    QCOMPARE(steps.steps, 1 + 3 * firstCells + 2 * secondCells);
   }
 
   // Shape type 14 has no piece class: refused before anything is built.
