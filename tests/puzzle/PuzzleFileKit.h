@@ -105,7 +105,7 @@ inline void Block(QByteArray& out, const PuzHeader::IdBlock& block) {
 
 }  // namespace detail
 
-// The bytes of a puzzle file as the spec describes it.
+// The bytes of the puzzle file that the fields describe.
 inline QByteArray Bytes(const Spec& spec, Layout* layout = nullptr) {
   Layout at;
   QByteArray out;
