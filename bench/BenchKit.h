@@ -6,6 +6,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtWidgets/QApplication>
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +16,15 @@
 
 namespace benchkit {
 
-// An offscreen application unless one runs already.
+// An offscreen application unless one runs already. It can hold widgets, so
+// that every benchmark of one run can share it, the board's among them.
 inline std::unique_ptr<QGuiApplication> MakeApp() {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "ze4_bench";
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance()) return nullptr;
-  return std::make_unique<QGuiApplication>(argc, argv);
+  return std::make_unique<QApplication>(argc, argv);
 }
 
 // A picture with detail everywhere, so that a decoder has real work.
@@ -55,5 +59,31 @@ inline bool ResetPeak() {
   const bool written = std::fputs("5", f) >= 0;
   return std::fclose(f) == 0 && written;
 }
+
+// The memory high-water mark of one measured stretch: made just before the
+// work, it hands what malloc keeps back and resets the kernel's mark.
+class PeakMeter {
+ public:
+  PeakMeter() {
+    malloc_trim(0);
+    marked = ResetPeak();
+    before = StatusKiB("VmRSS:");
+  }
+  // The mark since the meter was made, in MiB; -1 when the kernel gives none.
+  double PeakMiB() const {
+    const long peak = StatusKiB("VmHWM:");
+    return marked && peak >= 0 ? double(peak) / 1024.0 : -1;
+  }
+  // The same above the resident size at the start: what the work needed.
+  double GrowthMiB() const {
+    const long peak = StatusKiB("VmHWM:");
+    return marked && before >= 0 && peak >= 0 ? double(peak - before) / 1024.0 : -1;
+  }
+  double BeforeMiB() const { return before < 0 ? -1 : double(before) / 1024.0; }
+
+ private:
+  bool marked = false;
+  long before = -1;
+};
 
 }  // namespace benchkit

@@ -15,7 +15,6 @@
 // picture (the peer's pic24.jpg); without it a camera-like one is made.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -150,19 +149,16 @@ void Road(benchmark::State& state, Size board) {
     PuzLevel level;
     level.shape = kJigsaw;
     state.PauseTiming();
-    malloc_trim(0);
     // The high-water mark from here measures this load alone.
-    const bool marked = benchkit::ResetPeak();
-    const long before = benchkit::StatusKiB("VmRSS:");
+    const benchkit::PeakMeter meter;
     state.ResumeTiming();
     timer.start();
     Error error = Puzzle::LoadPuz(puzzle.get(), path, &level);
     const bool playing = puzzle->IsPlaying();
     const double total = double(timer.nsecsElapsed()) / 1e6;
     state.PauseTiming();
-    const long peak = benchkit::StatusKiB("VmHWM:");
-    if (marked && peak >= 0) peakMb = qMax(peakMb, double(peak) / 1024.0);
-    beforeMb = double(before) / 1024.0;
+    peakMb = qMax(peakMb, meter.PeakMiB());
+    beforeMb = meter.BeforeMiB();
 
     // The building pulses: one when the colour map is made, then one per
     // piece of each pass over its half of the cells.

@@ -4,7 +4,6 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,12 +56,9 @@ Fixture& Files() {
 
 // The memory one run of the work needs beyond what the process holds.
 double PeakMiB(bool (*work)()) {
-  malloc_trim(0);
-  if (!benchkit::ResetPeak()) return -1;
-  const long before = benchkit::StatusKiB("VmRSS:");
+  const benchkit::PeakMeter meter;
   if (!work()) return -1;
-  const long peak = benchkit::StatusKiB("VmHWM:");
-  return before < 0 || peak < 0 ? -1 : double(peak - before) / 1024.0;
+  return meter.GrowthMiB();
 }
 
 bool EngineDecode() {

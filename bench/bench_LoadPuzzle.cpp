@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -50,10 +49,8 @@ void BM_LoadPuzzle(benchmark::State& state) {
   for (auto _ : state) {
     auto puzzle = std::make_unique<Puzzle>();
     state.PauseTiming();
-    malloc_trim(0);
     // The high-water mark from here measures this load alone.
-    const bool marked = benchkit::ResetPeak();
-    const long before = benchkit::StatusKiB("VmRSS:");
+    const benchkit::PeakMeter meter;
     state.ResumeTiming();
     QElapsedTimer timer;
     timer.start();
@@ -61,8 +58,7 @@ void BM_LoadPuzzle(benchmark::State& state) {
     const bool playing = puzzle->IsPlaying();
     ms += double(timer.nsecsElapsed()) / 1e6;
     state.PauseTiming();
-    const long peak = benchkit::StatusKiB("VmHWM:");
-    if (marked && before >= 0 && peak >= 0) peakMb = qMax(peakMb, double(peak - before) / 1024.0);
+    peakMb = qMax(peakMb, meter.GrowthMiB());
     const bool loaded = error.IsOk() && playing && puzzle->CountPieces() == 1000;
     const std::string why = error.IsOk() ? "the puzzle is not playable" : QString(error.Text()).toStdString();
     error.MarkSeen();

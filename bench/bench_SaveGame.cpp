@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
@@ -20,11 +19,7 @@ namespace {
 // the thumbnail, made once.
 struct Fixture {
   Fixture() {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ze4_bench";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(argc, argv);
+    app = benchkit::MakeApp();
     board = std::make_unique<QWidget>();
     board->resize(1280, 800);
     desk.puzzleWindows.push_back({board.get(), WinId(WinId::kMainBoard)});
@@ -34,7 +29,7 @@ struct Fixture {
     puzzle->savedGameFile = dir.filePath("Bench.Kwzl5Save");
     ok = puzzle->status.IsOk() && puzzle->CountPieces() == 5000;
   }
-  std::unique_ptr<QApplication> app;
+  std::unique_ptr<QGuiApplication> app;
   std::unique_ptr<QWidget> board;
   DeskWindows desk;
   QTemporaryDir dir;
@@ -61,9 +56,7 @@ void BM_SaveGame(benchmark::State& state) {
   double peakMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    malloc_trim(0);
-    const bool marked = benchkit::ResetPeak();
-    const long before = benchkit::StatusKiB("VmRSS:");
+    const benchkit::PeakMeter meter;
     state.ResumeTiming();
     QElapsedTimer timer;
     timer.start();
@@ -72,8 +65,7 @@ void BM_SaveGame(benchmark::State& state) {
     ms += took;
     worstMs = qMax(worstMs, took);
     state.PauseTiming();
-    const long peak = benchkit::StatusKiB("VmHWM:");
-    if (marked && before >= 0 && peak >= 0) peakMb = qMax(peakMb, double(peak - before) / 1024.0);
+    peakMb = qMax(peakMb, meter.GrowthMiB());
     const std::string why = QString(error.Text()).toStdString();
     const bool saved = error.IsOk();
     error.MarkSeen();
