@@ -26,6 +26,26 @@ class SelColor;
 class Tray;
 struct BoardViewRecord;
 
+// A request for the animated drag of a group (see StartGroupMove).
+struct GroupMove {
+  Piece* piece = nullptr;
+  PosInWin from;
+  PosInWin to;
+  // The turn applied on the way, in degrees.
+  double turn = 0;
+  // The duration; 0 lets the animation take the distance in milliseconds,
+  // clamped to 500..1000.
+  int durationMs = 0;
+  // The animation's own flag word.
+  quint32 flags = 0;
+  // The first of the animation parameters' five flags.
+  bool distanceTimed = false;
+  // Remembered for the end: the neighbour the group is carried to, and a
+  // tray whose window was hidden to clear the way (shown again at the end).
+  Piece* neighbour = nullptr;
+  Tray* hiddenTray = nullptr;
+};
+
 class BoardSide {
  public:
   virtual ~BoardSide() = default;
@@ -219,6 +239,15 @@ class BoardSide {
   virtual void UpdateMirrorBoards(const Rect& rect) { (void)rect; }
   // Sets the mini image's zoom back to 1 and redraws it, when it is shown.
   virtual void ResetMiniImageZoom() {}
+
+  // --- Group moves ---
+  // The animated drag of a piece's group: it carries the group from one
+  // place to another, turning it, and ends in the ordinary drop (the
+  // connect test and the snap). The desk makes its animation from this;
+  // without a desk nothing moves. Returns the animation's id, 0 for none.
+  virtual int StartGroupMove(const GroupMove& move) { return (void)move, 0; }
+  // Steps the animations until the one with the id has ended.
+  virtual void PlayGroupMoveToEnd(int id) { (void)id; }
 
   // --- Saving ---
   // A tray's text form: its rectangle (x,y,width,height), ";", its position

@@ -261,6 +261,9 @@ class Puzzle : public PuzHeader, public Object {
     CmdShowCompletedOther = 13086,
     CmdShowCompleted = 13087,
   };
+  // The player aids' commands: the border filter, the filter dialog and
+  // the hint.
+  enum : int { CmdBorderFilter = 13032, CmdFilterDialog = 13033, CmdShowHint = 13088 };
   // The highlight parameters: the look follows the user's options, or the
   // celebration's; the start delay in milliseconds is in slot32.
   enum : int { kHiliteOptionStyle = 25, kHiliteCelebration = 26 };
@@ -348,6 +351,11 @@ class Puzzle : public PuzHeader, public Object {
  private:
   // Plays the slot unless the user option "mute" is on.
   void PlaySoundSlot(int slot);
+  // Command 13032: the border filter on or off, or the filter dialog when
+  // another filter is set.
+  void BorderFilterCommand();
+  // Command 13033: the filter dialog, when helps are allowed.
+  void OpenFilterDialog();
   void ShowCompletedPicture(int command);
   void RebuildAtSameSize();
 
@@ -391,6 +399,10 @@ class Puzzle : public PuzHeader, public Object {
   String restorePath;
   std::unique_ptr<ShapeData> buildingData;
   quint16 gameOptionsFlags = 0;
+
+  // --- Player aids ---
+  // Brings two pieces together, or the first piece to its place.
+  void ShowHint();
 
   // --- Piece shapes ---
   // -- cutting --

@@ -71,6 +71,15 @@ long Puzzle::Event(Evn& event) {
       case CmdHiliteLinked:
         HiliteLinkedPieces();
         break;
+      case CmdBorderFilter:
+        BorderFilterCommand();
+        break;
+      case CmdFilterDialog:
+        OpenFilterDialog();
+        break;
+      case CmdShowHint:
+        ShowHint();
+        break;
       case CmdShowCompletedHidden:
       case CmdShowCompletedOther:
       case CmdShowCompleted:

@@ -9,6 +9,7 @@
 //   QVERIFY(puzzle.StartGame().Check());
 //   QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
 
+#include <QtCore/QMutex>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <memory>
@@ -135,7 +136,17 @@ class ReportScope {
   }
 
  private:
-  static void Note(ErrorData& record, const String&) {
+  // Reports may come from the worker pool's threads.
+  static QMutex& CodesMutex() {
+    static QMutex mutex;
+    return mutex;
+  }
+
+  // The text goes to the log as well: a test that fails on an unexpected
+  // report then says which error it was and where it came from.
+  static void Note(ErrorData& record, const String& extra) {
+    qWarning("caught report %d: %s", record.Code().Value(), qPrintable(ErrorText(record) + extra));
+    QMutexLocker lock(&CodesMutex());
     Codes() << record.Code().Value();
     record.SetFlag(ErrorData::Reported);
   }

@@ -238,7 +238,7 @@ class TestBlobTrailer : public QObject {
     }
     QCOMPARE(ze4test::ReadFile(Path()), after);
     QCOMPARE(Entries(), QStringList{"game.KwzlPuzzle"});
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
   }
 
   // The destructor writes what was left pending; a written bag reads back

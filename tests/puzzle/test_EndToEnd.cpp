@@ -101,7 +101,7 @@ class TestEndToEnd : public QObject {
     clock.Advance(5000);
     QCOMPARE(puzzle.score.CurrentTime(false), played);
     for (IdxPiece i = 0; i < puzzle.CountPieces(); ++i) QVERIFY(puzzle.GetPiece(i)->AreAllLinked());
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
     Puzzle::SetCurrent(nullptr);
   }
 

@@ -146,7 +146,7 @@ class TestGameStart : public QObject {
     QVERIFY(sink.IndexOf("CreateTrays") < sink.IndexOf("Scatter"));
     QCOMPARE(sink.calls.last(), QString("PostBoardCommand 12443 0"));
     QVERIFY(puzzle.IsPlaying());
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
   }
 
   void aStoredSeedWins() {
@@ -210,7 +210,7 @@ class TestGameStart : public QObject {
 
     QVERIFY(puzzle.StartGame().Check());
 
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
     QCOMPARE(puzzle.seed, 77);
     QCOMPARE(puzzle.GetPiece(0)->rect.TopLeft().ToQPoint(), QPoint(300, 200));
     // 1 lies right of 0, as it does in the picture.
@@ -277,7 +277,7 @@ class TestGameStart : public QObject {
 
     QCOMPARE(puzzle.CountPieces(), 4);
     if (accepted) {
-      QVERIFY(startkit::ReportScope::Codes().isEmpty());
+      QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
       QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
     } else {
       QCOMPARE(startkit::ReportScope::Codes(), QList<int>({int(Piece::ErrBadRecords)}));

@@ -92,7 +92,7 @@ class TestLoadPuz : public QObject {
     // while the start lets the posted events through.
     QCOMPARE(listener.heard, QStringList({"Notice 12446", "Reset", "New 1"}));
     QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
   }
 
   // A header that cannot be read stops the load before any notice.

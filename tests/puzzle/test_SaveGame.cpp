@@ -129,7 +129,7 @@ class TestSaveGame : public QObject {
     QCOMPARE(second.GetPiece(5)->rect.TopLeft().ToQPoint(), QPoint(333, 222));
     QCOMPARE(second.GetPiece(7)->rotation, 90);
     QCOMPARE(bool(second.state & PuzHeader::StNoSavedThumb), options == 0x10);
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
   }
 
   void withoutABoardTheGameIsSavedWithoutPicture() {

@@ -121,7 +121,7 @@ class TestStoredThumbnail : public QObject {
 
     QVERIFY(header.DeleteStoredThumbnail().Check());
     QCOMPARE(ze4test::ReadFile(path), original);
-    QVERIFY(startkit::ReportScope::Codes().isEmpty());
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
   }
 
   // A stored thumbnail smaller than asked for in both directions is made

@@ -1,0 +1,3 @@
+#include "puzzle/Puzzle.h"
+
+void Puzzle::ShowHint() {}

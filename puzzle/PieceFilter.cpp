@@ -1,0 +1,5 @@
+#include "puzzle/Puzzle.h"
+
+void Puzzle::BorderFilterCommand() {}
+
+void Puzzle::OpenFilterDialog() {}
