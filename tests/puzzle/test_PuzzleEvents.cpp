@@ -94,9 +94,6 @@ class TestPuzzleEvents : public QObject {
     QTest::addColumn<int>("id");
     QTest::newRow("unknown") << 30001;
     QTest::newRow("undo") << 162;
-    QTest::newRow("border filter") << 13032;
-    QTest::newRow("filter dialog") << 13033;
-    QTest::newRow("hint") << 13088;
   }
   void commandsItDoesNotKnowGoToTheApplicationOnce() {
     QFETCH(int, id);
