@@ -122,6 +122,21 @@ class AddOnTexts {
   virtual String TextOf(IdNum id) const = 0;
 };
 
+// --- Rotation warning ---
+// The application's warning window as the application sees it; the board
+// makes it and it lives until it is closed.
+class WarningWindow {
+ public:
+  virtual ~WarningWindow() = default;
+  virtual IdNum TextId() const = 0;
+  // Closes the window (at once or with its fading); it then deletes itself
+  // and does not call back.
+  virtual void Close(bool atOnce) = 0;
+};
+// Makes the warning window for the text id and key, at a point on the
+// screen, beside a rectangle on the screen (empty for none).
+using WarningMaker = WarningWindow* (*)(IdNum textId, const String& key, const Point& at, const Rect& near);
+
 // The program-wide count of open message boxes; never below 0.
 int& OpenBoxCount();
 
@@ -233,6 +248,28 @@ class KwApp : public Application, public KwAppMode {
   const ArrayR<ServerMessage>& ServerMessages() const { return serverMessages; }
   // The address of the maker's web site as a link whose text is itself.
   String WebLinkHtml() const;
+
+  // --- Rotation warning ---
+  // The board's warning balloon: one at a time, with a box by which the
+  // player asks not to see it again (kept in the user settings group
+  // "dontAsk" under the warning's key). Without a piece rectangle it is
+  // placed near no piece. A key the player ticked only beeps, unless Shift
+  // is held: then the answer is cleared and the warning shows again.
+  void ShowWarning(IdNum textId, const String& key, const Rect& pieceRect = Rect(),
+                   WinId pieceWindow = WinId(WinId::kMainBoard));
+  // Closes the open warning window, at once or fading; 1 when there was
+  // one, else 0.
+  int CloseWarning(bool atOnce);
+  // The open warning window tells that it has gone.
+  void WarningClosed(WarningWindow* window);
+  WarningWindow* CurrentWarning() const { return warning; }
+  // The warning window's maker, which the board fills; none: no window.
+  static WarningMaker warningMaker;
+  // The keyboard's modifier bits and the system beep; tests put in theirs.
+  static int (*warningModifiers)();
+  static void (*warningBeep)();
+  static constexpr const char* kDontAskGroup = "dontAsk";
+  WarningWindow* warning = nullptr;
 
  protected:
   KwApp();

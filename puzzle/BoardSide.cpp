@@ -1,6 +1,10 @@
 #include "puzzle/BoardSide.h"
 
+#include <QtCore/QThread>
+
+#include "app/KwApp.h"
 #include "app/graphics/Tray.h"
+#include "puzzle/Piece.h"
 
 namespace {
 
@@ -23,3 +27,14 @@ void BoardSide::Set(BoardSide* side) {
 }
 
 bool BoardSide::IsInstalled() { return installed != nullptr; }
+
+void BoardSide::ShowWarning(IdNum textId, const String& key, const Piece* piece) {
+  KwApp* app = KwApp::Get();
+  if (!app) return;
+  if (piece)
+    app->ShowWarning(textId, key, piece->GetRect(), piece->GetWindow());
+  else
+    app->ShowWarning(textId, key);
+}
+
+void BoardSide::PauseForColourWorker(int ms) { QThread::msleep(ulong(ms)); }

@@ -8,6 +8,7 @@
 
 #include <QtCore/QtGlobal>
 
+#include "Ze4/sys/Array.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tPoint.h"
@@ -19,12 +20,15 @@ class KwSprite;
 class Painter;
 class Piece;
 class Pieces;
+class ProgressReceiver;
 class Puzzle;
 class ScatterParms;
 class ScoreView;
 class SelColor;
 class Tray;
 struct BoardViewRecord;
+
+using IdxPiece = qint32;
 
 // A request for the animated drag of a group (see StartGroupMove).
 struct GroupMove {
@@ -123,9 +127,9 @@ class BoardSide {
   virtual void PlaySound(int slot) { (void)slot; }
   // A warning next to the piece (none: near no piece); a key that the
   // player asked not to be shown again keeps it away.
-  virtual void ShowWarning(IdNum textId, const String& key, const Piece* piece) {
-    (void)textId, (void)key, (void)piece;
-  }
+  // Without a board of its own it is the application's warning window,
+  // placed by the piece's rectangle in its window.
+  virtual void ShowWarning(IdNum textId, const String& key, const Piece* piece);
   virtual void ShowGallery() {}
 
   // --- Board capture ---
@@ -248,6 +252,29 @@ class BoardSide {
   virtual int StartGroupMove(const GroupMove& move) { return (void)move, 0; }
   // Steps the animations until the one with the id has ended.
   virtual void PlayGroupMoveToEnd(int id) { (void)id; }
+
+  // --- Piece filter and colour order ---
+  // Opens the piece-filter dialog on the puzzle's current filter; the dialog
+  // applies its choices through Puzzle::SetPieceFilter.
+  virtual void OpenFilterDialog(Puzzle& puzzle) { (void)puzzle; }
+  // The colour worker has its colour groups ready.
+  virtual bool IsColourGroupingReady(SelColor& worker) { return (void)worker, true; }
+  // The worker's grouping pass over the pieces, pulsing the progress.
+  virtual void GroupByColour(SelColor& worker, const ArrayR<IdxPiece>& list, ProgressReceiver* progress) {
+    (void)worker, (void)list, (void)progress;
+  }
+  // The worker's ordering pass: the indices of the list, colour group by
+  // colour group in the worker's order.
+  virtual void OrderByColourGroups(SelColor& worker, const ArrayR<IdxPiece>& list, ArrayR<IdxPiece>& ordered) {
+    (void)worker;
+    ordered = list;
+  }
+  // The worker applies the player's choice of colour groups: every piece
+  // hidden by colour (hide bit 9), its cached cover answers cleared and
+  // repainted, then the pieces of the chosen groups shown again.
+  virtual void ApplyColourChoice(SelColor& worker) { (void)worker; }
+  // Lets the worker run for the time before its ready state is asked again.
+  virtual void PauseForColourWorker(int ms);
 
   // --- Saving ---
   // A tray's text form: its rectangle (x,y,width,height), ";", its position

@@ -3,6 +3,7 @@
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/options/UserOptions.h"
+#include "puzzle/BoardSide.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
@@ -139,7 +140,12 @@ int PuzHeader::GetPiecesOfLevel(int levelIx) const {
 
 bool PuzHeader::CanUseHelps(bool warn) const {
   if (!(options & OptNoHelps)) return true;
-  if (warn && showWarning) showWarning(TextNoHelps);
+  if (warn) {
+    if (showWarning)
+      showWarning(TextNoHelps);
+    else
+      BoardSide::Get().ShowWarning(TextNoHelps, String(), nullptr);
+  }
   return false;
 }
 

@@ -16,6 +16,7 @@
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Error.h"
+#include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/RandomGen.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/System.h"
@@ -51,6 +52,42 @@ struct PieceFilter {
   quint16 flags = 0;
   quint8 value = 0;
   void Clear() { *this = PieceFilter(); }
+
+  // --- Piece filter and colour order ---
+  // The criteria: only the lowest of the first three that is set decides;
+  // the two narrowing bits then take pieces out again.
+  enum : quint16 {
+    kBorder = 0x0001,
+    kKnobs = 0x0002,  // the number of knobs equals value
+    kMarked = 0x0004,
+    kColourGroups = 0x0200,
+    kNoFixed = 0x1000,   // no anchored or nailed pieces
+    kNoLinked = 0x2000,  // no pieces with a closed link
+    kNone = 0x8000,
+  };
+  bool IsOn() const { return flags != 0; }
+  bool Accepts(const Piece& piece) const;
+};
+
+// Which filter choices the menus and the filter dialog offer for a puzzle.
+class HidePiecesOpts : public Parameters {
+ public:
+  // The shape types whose choices differ from the defaults.
+  enum : int { kShapeStarry = 1, kShapeSteps = 2, kShapeMosaic = 4, kShapePatches = 12 };
+
+  // The context menu and the menu bar offer the dialog's entry.
+  bool menuEntry = false;
+  // The filter dialog may open.
+  bool dialog = true;
+  // The dialog offers the knob-count choices.
+  bool knobCounts = true;
+  // The dialog offers the border choice.
+  bool border = false;
+
+  // For the current puzzle (the defaults without one).
+  static HidePiecesOpts ForPuzzle();
+  static HidePiecesOpts ForShape(int shapeType);
+  bool DialogAllowed() const { return dialog; }
 };
 
 class Puzzle : public PuzHeader, public Object {
@@ -403,6 +440,31 @@ class Puzzle : public PuzHeader, public Object {
   // --- Player aids ---
   // Brings two pieces together, or the first piece to its place.
   void ShowHint();
+
+  // --- Piece filter and colour order ---
+  // Option ids of the change notice the desk application gets.
+  enum : int { OptBorderFilter = 13032, OptPieceFilter = 13033 };
+  // Makes the filter current and hides every piece it does not accept,
+  // showing each accepted piece with its whole group. Hidden pieces keep
+  // their places and links.
+  void SetPieceFilter(const PieceFilter& newFilter);
+  // The colour-group filter on or off; the colour worker applies the groups
+  // the player chose.
+  void SetColourFilter(bool on);
+  // Reorders the piece indices colour group by colour group, after the
+  // colour worker has grouped them; false, with the list unchanged, for a
+  // try-out, a black-and-white puzzle, with scatter-by-colour off or
+  // without a worker.
+  bool OrderByColour(ArrayR<IdxPiece>& list, ProgressReceiver* progress);
+  // How often the wait for the colour worker looks again, and after how
+  // long it shows the busy cursor.
+  enum : int { kColourPollMs = 50, kColourBusyMs = 500 };
+
+  // --- Rotation warning ---
+  enum : int { TextNoRotation = 13730, TextNoRotationGift = 13731 };
+  // True when the puzzle forbids turning pieces: the warning has then been
+  // offered next to the piece. False, with nothing done, otherwise.
+  bool WarnNoRotation(Piece* piece);
 
   // --- Piece shapes ---
   // -- cutting --
