@@ -249,6 +249,17 @@ class BoardSide {
   // Steps the animations until the one with the id has ended.
   virtual void PlayGroupMoveToEnd(int id) { (void)id; }
 
+  // --- Hint ---
+  // Fast-forwards every running animation of the desk, except those of the
+  // spared kind, so that it ends within the time.
+  virtual void HurryAnimations(int ms, int sparedKind) { (void)ms, (void)sparedKind; }
+  // Whether the desk's animation list still holds one of another kind.
+  virtual bool HasAnimationOtherThan(int kind) { return (void)kind, false; }
+  // Moves the rectangle (keeping its size) so that it lies wholly in the
+  // visible part of the window; true when it had to. Without a desk nothing
+  // is hidden and the rectangle stays.
+  virtual bool FitRectInView(Rect& rect, WinId window) { return (void)rect, (void)window, false; }
+
   // --- Saving ---
   // A tray's text form: its rectangle (x,y,width,height), ";", its position
   // (x,y), ";", its state (0 normal, 1 minimised, 2 second state), ";", its
