@@ -1,4 +1,5 @@
 #include <QtTest/QtTest>
+#include <cmath>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
@@ -8,6 +9,7 @@
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/CommandTestKit.h"
 #include "tests/puzzle/DropTestKit.h"
+#include "tests/puzzle/GroupMoveKit.h"
 #include "tests/puzzle/PiecesTestKit.h"
 
 Q_DECLARE_METATYPE(Rect)
@@ -19,19 +21,22 @@ using piecestest::Grid;
 
 namespace {
 
-// The desk as the hint sees it: the group moves it asks for, the hurry of
-// the animations, what is left running, and the visible part of each window.
-class HintSink : public dropkit::DropSink {
+// The desk as the hint sees it: the group moves it asks for (landed at once
+// with land on), the hurry of the animations, what is left running, and the
+// visible part of each window.
+class HintSink : public groupmove::GroupMoveSink {
  public:
+  HintSink() { land = false; }
   // Each group move as "piece fx,fy>tx,ty@window turn t", and "end" when it
   // was played to the end; a move without the hint's animation settings is
   // marked "plain".
-  QStringList moves;
+  QStringList requests;
   bool animationLeft = false;
   QMap<int, Rect> visible;
 
   int StartGroupMove(const GroupMove& move) override {
-    moves << QString("%1 %2,%3>%4,%5@%6 turn %7%8")
+    GroupMoveSink::StartGroupMove(move);
+    requests << QString("%1 %2,%3>%4,%5@%6 turn %7%8")
                  .arg(move.piece->GetIndex())
                  .arg(move.from.point.x)
                  .arg(move.from.point.y)
@@ -40,9 +45,9 @@ class HintSink : public dropkit::DropSink {
                  .arg(move.to.id.Value())
                  .arg(move.turn)
                  .arg(move.flags == 0x20 && move.distanceTimed && move.durationMs == 0 ? "" : " plain");
-    return moves.size();
+    return requests.size();
   }
-  void PlayGroupMoveToEnd(int id) override { moves << QString("end %1").arg(id); }
+  void PlayGroupMoveToEnd(int id) override { requests << QString("end %1").arg(id); }
   void HurryAnimations(int ms, int sparedKind) override { calls << QString("Hurry %1 %2").arg(ms).arg(sparedKind); }
   bool HasAnimationOtherThan(int kind) override { return kind == 1 && animationLeft; }
   bool FitRectInView(Rect& rect, WinId window) override {
@@ -131,7 +136,7 @@ class TestHint : public QObject {
     if (situation == "linked") grid.LinkPairs("0-1 0-2 1-3 2-3");
 
     PostHint(grid.puzzle);
-    QCOMPARE(sink.moves, QStringList());
+    QCOMPARE(sink.requests, QStringList());
     QCOMPARE(sink.Has("Hurry 200 6"), hurried);
     QCOMPARE(warnings, warned);
     QCOMPARE(grid.puzzle.score.Num(ScoreRecord::Hl), 0.0);
@@ -186,7 +191,7 @@ class TestHint : public QObject {
     grid.Piece(0)->rotation = rotation;
 
     PostHint(grid.puzzle);
-    QCOMPARE(sink.moves, moves);
+    QCOMPARE(sink.requests, moves);
     QCOMPARE(grid.puzzle.score.Num(ScoreRecord::Hl), 1.0);
     QVERIFY(grid.puzzle.IsModified());
     QCOMPARE(reports.codes, QList<int>());
@@ -244,9 +249,60 @@ class TestHint : public QObject {
     FixPieces(grid, fixed);
 
     PostHint(grid.puzzle);
-    QCOMPARE(sink.moves, moves);
+    QCOMPARE(sink.requests, moves);
     QCOMPARE(grid.puzzle.score.Num(ScoreRecord::Hl), 1.0);
     QVERIFY(grid.puzzle.IsModified());
+    QCOMPARE(reports.codes, QList<int>());
+  }
+
+  // The same pairs with the moves landing: the ordinary drop at the end of
+  // the last move joins the two groups (and whatever else lies where they
+  // meet), upright when a lone piece went home first.
+  void theLandedPairIsJoined_data() {
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<QString>("shifts");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("anchoring");
+    QTest::addColumn<Rect>("visible");
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<Point>("piece0Centre");
+    QTest::newRow("equal singles") << "" << "" << "1:200,100 2,3:500,400" << 0 << true << Rect() << "0-1" << Point(20, 15);
+    QTest::newRow("the nearer goes home first, turned upright")
+        << "" << "" << "1:200,100 2,3:500,400" << 90 << false << Rect() << "0-1" << Point(22, 17);
+    QTest::newRow("the lone piece comes to the bigger group")
+        << "1-3" << "1" << "0:300,200" << 0 << true << Rect() << "0-1 0-2 1-3 2-3" << Point(20, 15);
+    QTest::newRow("room is made, then joined")
+        << "1-3" << "1" << "1,3:130,150 0:0,100" << 0 << true << Rect(0, 0, 200, 200) << "0-1 1-3" << Point(140, 155);
+  }
+  void theLandedPairIsJoined() {
+    QFETCH(QString, links);
+    QFETCH(QString, front);
+    QFETCH(QString, shifts);
+    QFETCH(int, rotation);
+    QFETCH(bool, anchoring);
+    QFETCH(Rect, visible);
+    QFETCH(QString, linked);
+    QFETCH(Point, piece0Centre);
+    ReportScope reports;
+    CanAnchorScope anchor(anchoring);
+    HintSink sink;
+    sink.land = true;
+    if (!visible.IsNull()) sink.visible.insert(-1, visible);
+    Grid grid(2, 2);
+    sink.Hold(grid, {});
+    grid.puzzle.sprite = nullptr;
+    grid.LinkPairs(links);
+    if (!front.isEmpty()) grid.Piece(front.toInt())->MoveInOrder(0);
+    ShiftPieces(grid, shifts);
+    grid.Piece(0)->rotation = rotation;
+
+    PostHint(grid.puzzle);
+    QCOMPARE(dropkit::LinkText(grid), linked);
+    QCOMPARE(grid.Piece(0)->GetRotation(), 0);
+    const PointF centre = grid.Piece(0)->GetRect().CenterF();
+    QCOMPARE(Point(int(std::lround(centre.x)), int(std::lround(centre.y))), piece0Centre);
+    QCOMPARE(grid.puzzle.score.Num(ScoreRecord::Hl), 1.0);
     QCOMPARE(reports.codes, QList<int>());
   }
 };
