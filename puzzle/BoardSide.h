@@ -276,6 +276,33 @@ class BoardSide {
   // Lets the worker run for the time before its ready state is asked again.
   virtual void PauseForColourWorker(int ms);
 
+  // --- Hint ---
+  // Fast-forwards every running animation of the desk, except those of the
+  // spared kind, so that it ends within the time.
+  virtual void HurryAnimations(int ms, int sparedKind) { (void)ms, (void)sparedKind; }
+  // Whether the desk's animation list still holds one of another kind.
+  virtual bool HasAnimationOtherThan(int kind) { return (void)kind, false; }
+  // Moves the rectangle (keeping its size) so that it lies wholly in the
+  // visible part of the window; true when it had to. Without a desk nothing
+  // is hidden and the rectangle stays.
+  virtual bool FitRectInView(Rect& rect, WinId window) { return (void)rect, (void)window, false; }
+
+  // --- Help to join ---
+  // The trays' windows as the help clears its way: whether a tray's window
+  // is shown and where it lies on the screen (empty without a window),
+  // whether it is minimised; restoring a minimised tray, giving it the focus
+  // and repainting it at once; hiding its window and showing it again.
+  virtual bool IsTrayShown(const Tray& tray) { return (void)tray, false; }
+  virtual bool IsTrayMinimised(const Tray& tray);
+  virtual Rect TrayScreenRect(const Tray& tray) { return (void)tray, Rect(); }
+  virtual void RestoreTray(Tray& tray) { (void)tray; }
+  virtual void FocusTray(Tray& tray) { (void)tray; }
+  virtual void RepaintTrayNow(Tray& tray) { (void)tray; }
+  virtual void ShowTrayWindow(Tray& tray, bool show) { (void)tray, (void)show; }
+  // Lets the window events run for the time, so that a tray just restored
+  // is on the screen before the group travels.
+  virtual void WaitForWindows(int ms) { (void)ms; }
+
   // --- Saving ---
   // A tray's text form: its rectangle (x,y,width,height), ";", its position
   // (x,y), ";", its state (0 normal, 1 minimised, 2 second state), ";", its

@@ -14,6 +14,7 @@
 #include "Ze4/sys/tPoint.h"
 #include "app/graphics/WinId.h"
 
+class Piece;
 class Pieces;
 
 using IdxPiece = qint32;
@@ -67,6 +68,17 @@ class KwParms : public Parameters {
   qint32 linkCount = 0;
   qint32 connectionTotal = 0;
   qint32 snapCount = 0;
+
+  // --- Help to join ---
+  // The request's flags: only answer whether help is possible; skip the
+  // anchoring help (in developer mode: join at once); no animation and no
+  // tray window touched.
+  enum HelpOption : int { kHelpQuery = 14, kHelpDirect = 15, kHelpQuiet = 16 };
+  // The results: the neighbour in the first pointer slot, the turn in
+  // `angle`, where the clicked point ends in `window` and `point`, its
+  // displacement in `offset`.
+  Piece* HelpNeighbour() const { return static_cast<Piece*>(pointers[0]); }
+  void SetHelpNeighbour(Piece* piece) { pointers[0] = piece; }
 };
 
 // The base of the game's events.

@@ -333,6 +333,25 @@ class Piece {
   static void (*turner)(Piece& piece, int angle, const PosInWin& point, bool noBevel);
   enum : int { ErrBadHistoryRecord = 13797 };
 
+  // --- Help to join ---
+  // Carries the piece's group to where it fits the neighbour on the side
+  // nearest the clicked point, ending in the ordinary drop; with anchoring
+  // on, an unanchored piece goes to its solution place instead. The request
+  // and its results travel in the parameters (KwParms::kHelpQuery...). True
+  // when help was given, or with the query flag would be.
+  bool HelpJoinNeighbour(const PosInWin& click, KwParms& parms);
+  // The anchoring help: carries the group to the piece's solution place on
+  // the board. True when started.
+  bool HelpToHome(const PosInWin& click, KwParms& parms);
+  // Turns the piece to the rotation about the centre of its rectangle;
+  // nothing when it already has it.
+  Error TurnTo(int rotation);
+  // A rotation in 0..359.
+  static int NormalRotation(int degrees) { return (degrees % 360 + 360) % 360; }
+  // Whether this is a developer's machine (the developer marker); the
+  // direct help then joins at once. Tests replace it.
+  static bool (*developerMode)();
+
 
   // --- Piece shapes ---
   // -- outlines --
