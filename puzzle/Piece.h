@@ -372,6 +372,16 @@ class Piece {
   // cannot be made.
   Error CutImage(const Image& colourMap, const Color& colour);
 
+  // --- Grid shapes ---
+  // Bit of the second flags word: a star cell of the starry family.
+  enum : quint16 { kStarCell = 0x0001 };
+  // A piece with a triangle tab is bevelled with sharp teeth: the relief at
+  // half its offset and a second pass (the kSecondBevel bit).
+  void SetSharpTeeth(bool on) { SetFlag(kSecondBevel, on); }
+  bool HasSharpTeeth() const { return HasFlag(kSecondBevel); }
+  void SetStarCell(bool on) { flags2 = on ? quint16(flags2 | kStarCell) : quint16(flags2 & ~kStarCell); }
+  bool IsStarCell() const { return (flags2 & kStarCell) != 0; }
+
   // --- Fields ---
   Puzzle* owner;
   Image* cutImage = nullptr;

@@ -11,6 +11,7 @@
 #include "app/graphics/DeskWindows.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
+#include "puzzle/CellGrid.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
@@ -113,6 +114,8 @@ void Puzzle::Close(bool full) {
   highlight = std::make_unique<Pieces>(this);
   pieces.Clear();
   order.RemoveAll();
+  // The pieces name the grid; it goes after them.
+  cellGrid.reset();
   if (DeskWindows* desk = DeskWindows::Current()) desk->trays.Clear();
   board.CloseMirrorBoards();
   buildingData.reset();

@@ -481,4 +481,11 @@ class Puzzle : public PuzHeader, public Object {
   // The colour map while the pieces are cut (buildingImage; Close frees it
   // after a failed cut).
   Image* ColourMap() const { return buildingImage.get(); }
+
+  // --- Grid shapes ---
+  // The cells of a grid-cut type (0 to 9): made by the first build of the
+  // pieces, kept by a rebuild at another size, freed by Close.
+  std::unique_ptr<class CellGrid> cellGrid;
+  // The shape types whose pieces are PieceZu4.
+  static bool IsGridShape(int shapeType) { return shapeType >= 0 && shapeType <= 9; }
 };

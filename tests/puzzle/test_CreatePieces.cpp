@@ -3,9 +3,10 @@
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
-#include "puzzle/GridPiece.h"
+#include "puzzle/CellGrid.h"
 #include "puzzle/Piece.h"
 #include "puzzle/PieceBz.h"
+#include "puzzle/PieceZu4.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
@@ -47,31 +48,6 @@ class FamilyPuzzle : public Puzzle {
     Randomize(seed);
   }
 };
-
-// With ZE4_CUT_PNG_DIR set, the cut puzzle is written there as
-// "cut-<name>.png", its pieces pulled a little apart, for a look.
-void WritePulledApart(const Puzzle& puzzle, const QString& name) {
-  const QString folder = qEnvironmentVariable("ZE4_CUT_PNG_DIR");
-  if (folder.isEmpty()) return;
-  const int gap = 6, rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
-  QImage sheet(puzzle.workingPicture->Width() + gap * (cols + 1), puzzle.workingPicture->Height() + gap * (rows + 1),
-               QImage::Format_ARGB32);
-  sheet.fill(QColor(40, 40, 48));
-  QPainter painter(&sheet);
-  for (int i = 0; i < puzzle.CountPieces(); ++i) {
-    const Piece* piece = puzzle.GetPiece(i);
-    const Image& cut = *piece->cutImage;
-    QImage image(cut.Width(), cut.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < cut.Height(); ++y)
-      for (int x = 0; x < cut.Width(); ++x) {
-        const Color c = cut.GetPixel(x, y);
-        image.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), cuttest::AlphaAt(cut, x, y)));
-      }
-    painter.drawImage(piece->homeRect.x + gap * (1 + i % cols), piece->homeRect.y + gap * (1 + i / cols), image);
-  }
-  painter.end();
-  QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
-}
 
 // The pixel bytes of an image, row by row, after its size.
 QByteArray SizeAndPixels(const Image* image) {
@@ -299,7 +275,7 @@ class TestCreatePieces : public QObject {
     QCOMPARE(puzzle.CountPieces(), rows * cols);
     for (int i = 0; i < puzzle.CountPieces(); ++i) QVERIFY(dynamic_cast<PieceBz*>(puzzle.GetPiece(i)));
     QVERIFY(!puzzle.ColourMap());
-    if (rows == 5) WritePulledApart(puzzle, QString(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
+    if (rows == 5) cuttest::WritePulledApart(puzzle, QString(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
     cuttest::Composite sum(puzzle);
     QCOMPARE(sum.missing, 0);
     QCOMPARE(sum.wrongColour, 0);
@@ -373,24 +349,48 @@ class TestCreatePieces : public QObject {
     QVERIFY(!puzzle.GetPiece(0)->cutImage);
   }
 
-  // The grid families keep the stand-in until they have outlines: pieces
-  // made, nothing cut; a resize keeps them and rescales their cells.
-  void gridTypesKeepTheStandIn() {
+  // The grid types are cut by the passes from the puzzle's grid; a resize
+  // keeps the pieces and the grid and rescales the cells.
+  void gridTypesCutThroughTheirGrid() {
     puztest::Texts texts;
     Puzzle puzzle;
     puzzle.rows[0] = 2;
     puzzle.cols[0] = 2;
-    puzzle.level.shape = 0;
+    puzzle.level.shape = 4;
     puzzle.workingPicture = cuttest::MakePicture(80, 60);
     QVERIFY(puzzle.CreatePieces().Check());
     QCOMPARE(puzzle.CountPieces(), 4);
-    QVERIFY(dynamic_cast<GridPiece*>(puzzle.GetPiece(3)));
-    QVERIFY(!puzzle.GetPiece(3)->cutImage);
+    QVERIFY(dynamic_cast<PieceZu4*>(puzzle.GetPiece(3)));
+    QVERIFY(puzzle.GetPiece(3)->cutImage);
+    QVERIFY(!puzzle.ColourMap());
+    const CellGrid* grid = puzzle.cellGrid.get();
+    QVERIFY(grid);
+    QCOMPARE(puzzle.GetPiece(3)->cellRect, Rect(40, 30, 40, 30));
     const Piece* kept = puzzle.GetPiece(3);
+    puzzle.workingPicture = cuttest::MakePicture(160, 120);
     puzzle.state |= Puzzle::StPiecesKept;
     QVERIFY(puzzle.CreatePieces(2.0f).Check());
     QCOMPARE(puzzle.GetPiece(3), kept);
+    QCOMPARE(puzzle.cellGrid.get(), grid);
     QCOMPARE(kept->cellRect, Rect(80, 60, 80, 60));
+    QCOMPARE(kept->cutImage->Width(), 80);
+    // The links are made once.
+    QCOMPARE(kept->CountNeighbours(), 2);
+    // A new level's build makes a new grid.
+    puzzle.state &= ~quint32(Puzzle::StPiecesKept);
+    QVERIFY(puzzle.CreatePieces().Check());
+    QCOMPARE(puzzle.GetPiece(3)->CountNeighbours(), 2);
+  }
+
+  // A resize of a grid type whose grid is gone is refused.
+  void gridResizeWithoutGridIsRefused() {
+    puztest::Texts texts;
+    cuttest::PolygonPuzzle puzzle(2, 2);
+    puzzle.level.shape = 4;
+    Error error = puzzle.CreatePieces(1.0f);
+    QVERIFY(error.IsCode(Piece::ErrBuild));
+    error.MarkSeen();
+    QVERIFY(!puzzle.GetPiece(0)->cutImage);
   }
 };
 
