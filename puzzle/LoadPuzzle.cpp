@@ -1,5 +1,6 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QImageReader>
+#include <climits>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "app/options/UserOptions.h"
@@ -16,26 +17,13 @@ namespace {
 // Every object hears how the load goes: loading, failed, ready.
 void Notice(int value) { CommandToAll(Puzzle::CmdLoadNotice, value, 0, String(), -1); }
 
-// A JPEG's header, with its size, lies well within its first bytes.
-constexpr qint64 kHeaderProbeBytes = 256 * 1024;
-
-// The size to decode a JPEG at, from its header, when it is a JPEG that can
-// be reduced for the least size; false otherwise (the decode then reads it
-// whole and reports any fault itself).
-bool ReducedJpegSize(File& device, qint64 offset, qint64 length,
-                     const std::function<Size(const Size&)>& leastFor, Size& wanted) {
-  if (!device.IsOpen()) {
-    Error opened = device.Open(File::ModeRead);
-    if (!opened.IsOk()) return opened.MarkSeen(), false;
-  }
-  const qint64 available = device.Size() - offset;
-  const qint64 n = qMin(qMin(length > 0 ? length : available, available), kHeaderProbeBytes);
-  if (offset < 0 || n <= 0) return false;
-  QByteArray head(int(n), '\0');
-  Error read = device.Seek(offset);
-  if (read.IsOk()) read = device.Read(head.data(), n);
-  if (!read.IsOk()) return read.MarkSeen(), false;
-  QBuffer buffer(&head);
+// The size to decode a JPEG at, from the header in its bytes, when it is a
+// JPEG that can be reduced for the least size; false otherwise (the decode
+// then reads it whole and reports any fault itself).
+bool ReducedJpegSize(const ByteArray& bytes, const std::function<Size(const Size&)>& leastFor, Size& wanted) {
+  // The buffer shares the bytes; the reader parses no more than the header.
+  QByteArray shared(bytes);
+  QBuffer buffer(&shared);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, QByteArray());
   if (reader.format() != "jpeg") return false;
@@ -47,6 +35,23 @@ bool ReducedJpegSize(File& device, qint64 offset, qint64 length,
   if (d <= 1) return false;
   wanted = Size(native.width() / d, native.height() / d);
   return true;
+}
+
+// Reads length bytes at offset of the device, held against its size before
+// anything is allocated, as the image library's own part loading does.
+Error ReadPictureBytes(File& device, qint64 offset, qint64 length, ByteArray& bytes) {
+  if (!device.IsOpen()) {
+    Error e = device.Open(File::ModeRead);
+    if (!e.IsOk()) return e;
+  }
+  if (offset == 0 && length <= 0) length = device.Size();
+  if (length < 0) length = 0;
+  if (offset < 0 || length > device.Size() - offset) return Error(362, device.AbsoluteFilePath());
+  if (length > qint64(INT_MAX) - 1) return Error(361, device.AbsoluteFilePath());
+  Error e = device.Seek(offset);
+  if (!e.IsOk()) return e;
+  bytes.resize(int(length));
+  return device.Read(bytes.data(), length);
 }
 
 }  // namespace
@@ -125,12 +130,16 @@ Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>
   const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
   if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
   if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
+  // The picture's bytes are read and deciphered once: the size to decode
+  // at comes from the header among them.
   const bool wasOpen = p.puzzleReader.IsOpen();
-  Size wanted;
-  const bool reduced = leastFor && ReducedJpegSize(p.puzzleReader, offset, length, leastFor, wanted);
-  Error result = out->LoadPart(p.puzzleReader, reduced ? &wanted : nullptr, offset, length);
+  ByteArray bytes;
+  Error result = ReadPictureBytes(p.puzzleReader, offset, length, bytes);
   if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();
-  return result;
+  if (!result.IsOk()) return result;
+  Size wanted;
+  const bool reduced = leastFor && ReducedJpegSize(bytes, leastFor, wanted);
+  return out->LoadFromBuffer(bytes, reduced ? &wanted : nullptr);
 }
 
 bool PictureTooReducedFor(const Puzzle& p, const Size& size) {
