@@ -84,8 +84,22 @@ Error FileEncr::Write(const void* data, qint64 length) {
 }
 
 Error FileEncr::Read(void* data, qint64 length, qint64* countRead) {
-  const qint64 start = Pos();
-  Error e = File::Read(data, length, countRead);
-  Crypt(start, data, length);
+  // A long read is deciphered a chunk at a time, right after the chunk is
+  // read and while it is still in the cache, instead of in a second pass
+  // over megabytes.
+  constexpr qint64 kChunk = 256 * 1024;
+  auto* bytes = static_cast<quint8*>(data);
+  qint64 done = 0;
+  Error e;
+  do {
+    const qint64 start = Pos();
+    const qint64 n = std::min(kChunk, length - done);
+    qint64 got = 0;
+    e = File::Read(bytes + done, n, &got);
+    Crypt(start, bytes + done, n);
+    done += std::max<qint64>(got, 0);
+    if (!e.IsOk() || got < n) break;
+  } while (done < length);
+  if (countRead) *countRead = done;
   return e;
 }

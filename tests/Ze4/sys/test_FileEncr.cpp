@@ -162,6 +162,30 @@ class TestFileEncr : public QObject {
     }
   }
 
+  // A read longer than the deciphering's chunks, from an odd place, and one
+  // that runs past the end: the plain bytes and the count that was there.
+  void longReadsAreDecipheredWhole() {
+    const QString path = dir.filePath("long.bin");
+    const QByteArray key = CountingKey(11);
+    const QByteArray plain = Pattern(700 * 1024 + 5);
+    WriteWhole(path, key, plain, 6);
+    FileEncr f(path, key, 6);
+    QVERIFY(f.Open(File::ModeRead).Check());
+    QVERIFY(f.Seek(3).Check());
+    QByteArray got(plain.size() - 3, '\0');
+    QVERIFY(f.Read(got.data(), got.size()).Check());
+    QVERIFY(got == plain.mid(3));
+
+    QVERIFY(f.Seek(1000).Check());
+    QByteArray past(plain.size(), '\0');
+    qint64 count = 0;
+    Error e = f.Read(past.data(), past.size(), &count);
+    QVERIFY(e.IsCode(362));
+    e.MarkSeen();
+    QCOMPARE(count, qint64(plain.size() - 1000));
+    QVERIFY(past.left(int(count)) == plain.mid(1000));
+  }
+
   void shortReadStillReportsTheEnd() {
     const QString path = dir.filePath("short.bin");
     WriteWhole(path, CountingKey(3), "0123456789");
