@@ -1,10 +1,10 @@
 #include <QtCore/QBuffer>
 #include <QtGui/QImageReader>
-#include <climits>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
+#include "image/ImagePart.h"
 #include "image/QtImgEngine.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Concurrentor.h"
@@ -35,23 +35,6 @@ bool ReducedJpegSize(const ByteArray& bytes, const std::function<Size(const Size
   if (d <= 1) return false;
   wanted = Size(native.width() / d, native.height() / d);
   return true;
-}
-
-// Reads length bytes at offset of the device, held against its size before
-// anything is allocated, as the image library's own part loading does.
-Error ReadPictureBytes(File& device, qint64 offset, qint64 length, ByteArray& bytes) {
-  if (!device.IsOpen()) {
-    Error e = device.Open(File::ModeRead);
-    if (!e.IsOk()) return e;
-  }
-  if (offset == 0 && length <= 0) length = device.Size();
-  if (length < 0) length = 0;
-  if (offset < 0 || length > device.Size() - offset) return Error(362, device.AbsoluteFilePath());
-  if (length > qint64(INT_MAX) - 1) return Error(361, device.AbsoluteFilePath());
-  Error e = device.Seek(offset);
-  if (!e.IsOk()) return e;
-  bytes.resize(int(length));
-  return device.Read(bytes.data(), length);
 }
 
 }  // namespace
@@ -134,7 +117,7 @@ Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>
   // at comes from the header among them.
   const bool wasOpen = p.puzzleReader.IsOpen();
   ByteArray bytes;
-  Error result = ReadPictureBytes(p.puzzleReader, offset, length, bytes);
+  Error result = ReadImagePart(p.puzzleReader, offset, length, bytes);
   if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();
   if (!result.IsOk()) return result;
   Size wanted;
