@@ -5,6 +5,7 @@
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/FileEncr.h"
 #include "image/Image.h"
+#include "image/ImagePart.h"
 #include "image/ImgEngine.h"
 #include "image/ImgParms.h"
 
@@ -71,8 +72,7 @@ Error Image::Load(const String& spec, const ::Size* wanted, qint64 offset, qint6
   return result;
 }
 
-Error Image::LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 length) {
-  if (geom.channels == 0) geom.channels = 3;
+Error ReadImagePart(File& device, qint64 offset, qint64 length, ByteArray& bytes) {
   const bool opened = !device.IsOpen();
   if (opened) {
     Error e = device.Open(File::ModeRead);
@@ -85,11 +85,18 @@ Error Image::LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 
   if (offset < 0 || length > device.Size() - offset) return Error(362, device.AbsoluteFilePath());
   if (length > qint64(INT_MAX) - 1) return Error(361, device.AbsoluteFilePath());
   device.Seek(offset).MarkSeen();
-  ByteArray bytes;
   bytes.resize(int(length));
   Error e = device.Read(bytes.data(), length);
   if (!e.IsOk()) return e;
   if (opened) device.Close().MarkSeen();
+  return Error();
+}
+
+Error Image::LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 length) {
+  if (geom.channels == 0) geom.channels = 3;
+  ByteArray bytes;
+  Error e = ReadImagePart(device, offset, length, bytes);
+  if (!e.IsOk()) return e;
   return LoadFromBuffer(bytes, wanted);
 }
 

@@ -1,8 +1,38 @@
 #include "image/ImageMem.h"
 
+#include <cstdint>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "image/Image.h"
+
+namespace {
+
+// Blocks from this size on are pictures of megapixels.
+constexpr qint64 kLargeBlock = qint64(8) << 20;
+
+// A picture's block is filled once, row by row, right after it is made: in
+// large pages its first writes fault a few hundred times instead of once
+// per 4 KiB, which on a decoded photo is a good part of the decode. Only a
+// hint; where the system has no such pages nothing changes.
+void PreferLargePages(uchar* data, qint64 size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0 || size < kLargeBlock) return;
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(page) - 1) & ~std::uintptr_t(page - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + std::uintptr_t(size)) & ~std::uintptr_t(page - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+  Q_UNUSED(data);
+  Q_UNUSED(size);
+#endif
+}
+
+}  // namespace
 
 HeapMem::HeapMem(qint64 size) {
   dataRef = &data;
@@ -23,6 +53,7 @@ bool HeapMem::Alloc(qint64 wanted) {
     return false;
   }
   size = wanted;
+  PreferLargePages(data, size);
   return true;
 }
 

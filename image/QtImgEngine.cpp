@@ -172,10 +172,26 @@ Error QtImgEngine::Decode(QIODevice* device, Image* image, const Size* wanted, i
     if (fitInto.x < 0) fitInto = ::Size(-fitInto.x, -fitInto.y);
   }
   const int divisor = hasWanted ? ReductionDivisor(size, fitInto) : 1;
-  if (divisor > 1) reader.setScaledSize(QSize(size.width() / divisor, size.height() / divisor));
+  const QSize decodedSize = divisor > 1 ? QSize(size.width() / divisor, size.height() / divisor) : size;
+  if (divisor > 1) reader.setScaledSize(decodedSize);
   reader.setQuality(49);
   QImage picture;
+  // A JPEG that becomes a 4-channel image as it is decoded is decoded into
+  // the image's own pixels: the decoder fills a picture of its size and
+  // format where it is given one, which saves a photo's worth of memory and
+  // its copy. RGB32 keeps 0xFF in its alpha byte, the bytes ARGB32 reads.
+  const QSize inPlaceSize = (hasWanted ? TargetSize(decodedSize, fitInto, cover) : QSizeF(decodedSize)).toSize();
+  const bool inPlace = orientation == 0 && reader.format() == "jpeg" &&
+                       image->Geometry().QImageFormat() == QImage::Format_ARGB32 && inPlaceSize == decodedSize;
+  const ::Size before(image->Width(), image->Height());
+  if (inPlace) {
+    if (!image->Resize(decodedSize.width(), decodedSize.height())) return image->Status();
+    picture = QImage(image->Bits(), image->Width(), image->Height(), image->BytesPerLine(), QImage::Format_RGB32);
+  }
   if (!reader.read(&picture)) {
+    // A failed decode leaves no half-decoded picture behind: the image is
+    // back at its former size, its pixels cleared.
+    if (inPlace) image->Resize(before.x, before.y);
     if (reader.error() == QImageReader::UnsupportedFormatError) {
       Log("ErrBadFmt");
       return Error(kBadPicture, name);
@@ -183,6 +199,15 @@ Error QtImgEngine::Decode(QIODevice* device, Image* image, const Size* wanted, i
     Log("ErrReadFile:" + String::number(int(reader.error())));
     return Error(kReadFailed, name);
   }
+  if (inPlace && picture.constBits() == image->Bits() && picture.size() == decodedSize &&
+      picture.format() == QImage::Format_RGB32) {
+    QImage view = View(*image);
+    image->SetBgr(IsBgrLayout(view));
+    return Error();
+  }
+  // The sizing below replaces the image's pixels, which a decoder that
+  // stopped short of a full picture may still be borrowing.
+  if (inPlace && picture.constBits() == image->Bits()) picture = picture.copy();
 
   QSizeF target = picture.size();
   if (hasWanted) target = TargetSize(picture.size(), fitInto, cover);

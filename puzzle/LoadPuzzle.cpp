@@ -4,6 +4,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
+#include "image/ImagePart.h"
 #include "image/QtImgEngine.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Concurrentor.h"
@@ -16,26 +17,13 @@ namespace {
 // Every object hears how the load goes: loading, failed, ready.
 void Notice(int value) { CommandToAll(Puzzle::CmdLoadNotice, value, 0, String(), -1); }
 
-// A JPEG's header, with its size, lies well within its first bytes.
-constexpr qint64 kHeaderProbeBytes = 256 * 1024;
-
-// The size to decode a JPEG at, from its header, when it is a JPEG that can
-// be reduced for the least size; false otherwise (the decode then reads it
-// whole and reports any fault itself).
-bool ReducedJpegSize(File& device, qint64 offset, qint64 length,
-                     const std::function<Size(const Size&)>& leastFor, Size& wanted) {
-  if (!device.IsOpen()) {
-    Error opened = device.Open(File::ModeRead);
-    if (!opened.IsOk()) return opened.MarkSeen(), false;
-  }
-  const qint64 available = device.Size() - offset;
-  const qint64 n = qMin(qMin(length > 0 ? length : available, available), kHeaderProbeBytes);
-  if (offset < 0 || n <= 0) return false;
-  QByteArray head(int(n), '\0');
-  Error read = device.Seek(offset);
-  if (read.IsOk()) read = device.Read(head.data(), n);
-  if (!read.IsOk()) return read.MarkSeen(), false;
-  QBuffer buffer(&head);
+// The size to decode a JPEG at, from the header in its bytes, when it is a
+// JPEG that can be reduced for the least size; false otherwise (the decode
+// then reads it whole and reports any fault itself).
+bool ReducedJpegSize(const ByteArray& bytes, const std::function<Size(const Size&)>& leastFor, Size& wanted) {
+  // The buffer shares the bytes; the reader parses no more than the header.
+  QByteArray shared(bytes);
+  QBuffer buffer(&shared);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, QByteArray());
   if (reader.format() != "jpeg") return false;
@@ -125,12 +113,16 @@ Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>
   const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
   if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
   if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
+  // The picture's bytes are read and deciphered once: the size to decode
+  // at comes from the header among them.
   const bool wasOpen = p.puzzleReader.IsOpen();
-  Size wanted;
-  const bool reduced = leastFor && ReducedJpegSize(p.puzzleReader, offset, length, leastFor, wanted);
-  Error result = out->LoadPart(p.puzzleReader, reduced ? &wanted : nullptr, offset, length);
+  ByteArray bytes;
+  Error result = ReadImagePart(p.puzzleReader, offset, length, bytes);
   if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();
-  return result;
+  if (!result.IsOk()) return result;
+  Size wanted;
+  const bool reduced = leastFor && ReducedJpegSize(bytes, leastFor, wanted);
+  return out->LoadFromBuffer(bytes, reduced ? &wanted : nullptr);
 }
 
 bool PictureTooReducedFor(const Puzzle& p, const Size& size) {

@@ -1,6 +1,7 @@
 #include "Ze4/sys/FileEncr.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Ze4/sys/TextScrambler.h"
 
@@ -24,19 +25,42 @@ void FileEncr::SetKey(const StoredLiteral& newKey, qint32 newPlainPrefix) {
   SetKey(UnscrambleLiteralBytes(newKey), newPlainPrefix);
 }
 
+namespace {
+
+// XORs a run of bytes with one byte, eight at a time; a picture of megabytes
+// is deciphered at memory speed instead of one byte per step.
+void XorRun(quint8* bytes, qint64 length, quint8 mask) {
+  const quint64 wide = quint64(mask) * 0x0101010101010101ull;
+  qint64 i = 0;
+  for (; i + 8 <= length; i += 8) {
+    quint64 word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    word ^= wide;
+    std::memcpy(bytes + i, &word, sizeof word);
+  }
+  for (; i < length; ++i) bytes[i] = quint8(bytes[i] ^ mask);
+}
+
+}  // namespace
+
 void FileEncr::Crypt(qint64 position, void* buffer, qint64 length) const {
   const int keyLength = key.size();
-  if (keyLength == 0) return;
+  if (keyLength == 0 || length <= 0) return;
   auto* bytes = static_cast<quint8*>(buffer);
   const auto* keyBytes = reinterpret_cast<const quint8*>(key.constData());
-  for (qint64 i = 0; i < length; ++i) {
+  qint64 i = position < plainPrefix ? std::min(length, qint64(plainPrefix) - position) : 0;
+  while (i < length) {
     const qint64 p = position + i;
-    if (p < plainPrefix) continue;
-    // The key advances every 16 bytes in the first kilobyte, every kilobyte after.
-    const qint32 k = qint32(p < 1024 ? (p >> 4) : (p >> 10));
+    // The key advances every 16 bytes in the first kilobyte, every kilobyte
+    // after; each step's bytes share one key byte.
+    const int shift = p < 1024 ? 4 : 10;
+    const qint64 stepEnd = ((p >> shift) + 1) << shift;
+    const qint64 n = std::min(length - i, stepEnd - p);
+    const qint32 k = qint32(p >> shift);
     int index = k % keyLength;
     if (index < 0) index += keyLength;
-    bytes[i] = quint8(bytes[i] ^ keyBytes[index] ^ 0x80);
+    XorRun(bytes + i, n, quint8(keyBytes[index] ^ 0x80));
+    i += n;
   }
 }
 
@@ -60,8 +84,22 @@ Error FileEncr::Write(const void* data, qint64 length) {
 }
 
 Error FileEncr::Read(void* data, qint64 length, qint64* countRead) {
-  const qint64 start = Pos();
-  Error e = File::Read(data, length, countRead);
-  Crypt(start, data, length);
+  // A long read is deciphered a chunk at a time, right after the chunk is
+  // read and while it is still in the cache, instead of in a second pass
+  // over megabytes.
+  constexpr qint64 kChunk = 256 * 1024;
+  auto* bytes = static_cast<quint8*>(data);
+  qint64 done = 0;
+  Error e;
+  do {
+    const qint64 start = Pos();
+    const qint64 n = std::min(kChunk, length - done);
+    qint64 got = 0;
+    e = File::Read(bytes + done, n, &got);
+    Crypt(start, bytes + done, n);
+    done += std::max<qint64>(got, 0);
+    if (!e.IsOk() || got < n) break;
+  } while (done < length);
+  if (countRead) *countRead = done;
   return e;
 }

@@ -205,6 +205,43 @@ class TestImgEngine : public QObject {
     QVERIFY(ze4test::PixelBytes(image) == expected);
   }
 
+  // Into four channels the decoder fills the image's own pixels where the
+  // sizes agree; where the reduced decode is one pixel larger than the half
+  // (odd sides) the decoder's own scaled picture is copied. Either way the
+  // image holds the decoder's bytes.
+  void jpegIntoFourChannelsKeepsTheDecodersBytes_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("divisor");
+    QTest::newRow("whole") << QSize(64, 48) << 1;
+    QTest::newRow("halved") << QSize(64, 48) << 2;
+    QTest::newRow("a quarter") << QSize(64, 48) << 4;
+    QTest::newRow("odd sides halved") << QSize(65, 49) << 2;
+  }
+  void jpegIntoFourChannelsKeepsTheDecodersBytes() {
+    QFETCH(QSize, size);
+    QFETCH(int, divisor);
+    const QByteArray jpeg = Encoded(Noise(size.width(), size.height()), "JPG");
+    const Size wanted(size.width() / divisor, size.height() / divisor);
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setQuality(49);
+    if (divisor > 1) reader.setScaledSize(QSize(wanted.x, wanted.y));
+    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!decoded.isNull());
+    QByteArray expected;
+    for (int y = 0; y < decoded.height(); ++y)
+      expected.append(reinterpret_cast<const char*>(decoded.constScanLine(y)), decoded.width() * 4);
+
+    // An image that held another picture before, of another size.
+    Image image(ImgGeometry(7, 5, 4));
+    QVERIFY(image.LoadFromBuffer(ByteArray(jpeg), divisor > 1 ? &wanted : nullptr).Check());
+    QCOMPARE(image.Size(), wanted);
+    QCOMPARE(image.NativeSize(), Size(size.width(), size.height()));
+    QVERIFY(ze4test::PixelBytes(image) == expected);
+  }
+
   // Lossless formats come back byte for byte, in each channel layout.
   void pixelLayoutsAfterLoading_data() {
     QTest::addColumn<QByteArray>("format");
@@ -344,13 +381,16 @@ class TestImgEngine : public QObject {
       for (int cut = 1; cut < bytes.size(); cut += qMax(1, bytes.size() / 40)) {
         const QString path = Write("cut." + format.toLower(), bytes.left(cut));
         const Size wanted(20, 20);
-        Image image(ImgGeometry(0, 0, 3));
-        Error e = image.Load(path, &wanted);
-        if (e.Check()) {
-          QVERIFY(image.IsValid());
-          QVERIFY(image.Width() > 0 && image.Height() > 0);
-        } else {
-          QVERIFY2(e.IsCode(382) || e.IsCode(361), qPrintable(QString("cut %1: %2").arg(cut).arg(e.Detail())));
+        // Four channels: a JPEG is decoded into the image's own pixels.
+        for (int channels : {3, 4}) {
+          Image image(ImgGeometry(0, 0, channels));
+          Error e = image.Load(path, &wanted);
+          if (e.Check()) {
+            QVERIFY(image.IsValid());
+            QVERIFY(image.Width() > 0 && image.Height() > 0);
+          } else {
+            QVERIFY2(e.IsCode(382) || e.IsCode(361), qPrintable(QString("cut %1: %2").arg(cut).arg(e.Detail())));
+          }
         }
       }
     }

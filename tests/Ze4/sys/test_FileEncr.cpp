@@ -25,6 +25,17 @@ QByteArray Pattern(int length) {
   return bytes;
 }
 
+// The cipher one byte at a time, as the stored files were made.
+void CryptByteByByte(const QByteArray& key, qint32 prefix, qint64 position, quint8* bytes, qint64 length) {
+  for (qint64 i = 0; i < length; ++i) {
+    const qint64 p = position + i;
+    if (p < prefix) continue;
+    int index = qint32(p < 1024 ? (p >> 4) : (p >> 10)) % key.size();
+    if (index < 0) index += key.size();
+    bytes[i] = quint8(bytes[i] ^ quint8(key.at(index)) ^ 0x80);
+  }
+}
+
 // The plain bytes stored through an enciphered file at position 0.
 void WriteWhole(const QString& path, const QByteArray& key, const QByteArray& plain,
                 int prefix = 0) {
@@ -68,6 +79,36 @@ class TestFileEncr : public QObject {
     WriteWhole(path, key, QByteArray(position + 1, '\0'));
     const QByteArray stored = Raw(path);
     QCOMPARE(quint8(stored.at(position)), quint8(key.at(keyIndex) ^ 0x80));
+  }
+
+  // Crypt works on runs of words; every start, length, memory alignment and
+  // prefix must give the bytes of the one-byte-at-a-time cipher.
+  void cryptGivesTheBytesOfTheByteCipher_data() {
+    QTest::addColumn<int>("keyLength");
+    QTest::addColumn<int>("prefix");
+    QTest::newRow("one-byte key") << 1 << 0;
+    QTest::newRow("odd key") << 7 << 0;
+    QTest::newRow("long key, short prefix") << 100 << 3;
+    QTest::newRow("prefix inside the first kilobyte") << 13 << 1020;
+    QTest::newRow("prefix past it") << 13 << 2000;
+  }
+  void cryptGivesTheBytesOfTheByteCipher() {
+    QFETCH(int, keyLength);
+    QFETCH(int, prefix);
+    const QByteArray key = CountingKey(keyLength);
+    FileEncr f(dir.filePath("unused.bin"), key, prefix);
+    const QByteArray plain = Pattern(5000 + 8);
+    for (qint64 position : {-20, 0, 1, 7, 15, 16, 1000, 1023, 1024, 1025, 4095, 150 * 1024 + 3}) {
+      for (int length : {0, 1, 7, 8, 9, 15, 16, 17, 1023, 1024, 1025, 5000}) {
+        for (int align = 0; align < 8; align += 3) {
+          QByteArray got = plain;
+          QByteArray expected = plain;
+          f.Crypt(position, got.data() + align, length);
+          CryptByteByByte(key, prefix, position, reinterpret_cast<quint8*>(expected.data()) + align, length);
+          QVERIFY2(got == expected, qPrintable(QString("position %1 length %2 align %3").arg(position).arg(length).arg(align)));
+        }
+      }
+    }
   }
 
   void plainPrefixIsStoredAsWritten() {
@@ -119,6 +160,30 @@ class TestFileEncr : public QObject {
       QVERIFY(f.ReadBytes(piece, 10).Check());
       QCOMPARE(QByteArray(piece), expected.mid(at, 10));
     }
+  }
+
+  // A read longer than the deciphering's chunks, from an odd place, and one
+  // that runs past the end: the plain bytes and the count that was there.
+  void longReadsAreDecipheredWhole() {
+    const QString path = dir.filePath("long.bin");
+    const QByteArray key = CountingKey(11);
+    const QByteArray plain = Pattern(700 * 1024 + 5);
+    WriteWhole(path, key, plain, 6);
+    FileEncr f(path, key, 6);
+    QVERIFY(f.Open(File::ModeRead).Check());
+    QVERIFY(f.Seek(3).Check());
+    QByteArray got(plain.size() - 3, '\0');
+    QVERIFY(f.Read(got.data(), got.size()).Check());
+    QVERIFY(got == plain.mid(3));
+
+    QVERIFY(f.Seek(1000).Check());
+    QByteArray past(plain.size(), '\0');
+    qint64 count = 0;
+    Error e = f.Read(past.data(), past.size(), &count);
+    QVERIFY(e.IsCode(362));
+    e.MarkSeen();
+    QCOMPARE(count, qint64(plain.size() - 1000));
+    QVERIFY(past.left(int(count)) == plain.mid(1000));
   }
 
   void shortReadStillReportsTheEnd() {
