@@ -49,6 +49,8 @@ class TestHelpJoin : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { machine = Piece::developerMode; }
+  void cleanupTestCase() { Piece::developerMode = machine; }
   void init() {
     Warnings().clear();
     PuzHeader::showWarning = NoteWarning;
@@ -361,6 +363,9 @@ class TestHelpJoin : public QObject {
     QVERIFY(qAbs(piece->GetRect().CenterF().y - before.CenterF().y) <= 1.0f);
     if (rotation == 0) QCOMPARE(piece->GetRect(), before);
   }
+
+ private:
+  bool (*machine)() = nullptr;
 };
 
 ZE4_TEST(TestHelpJoin)
