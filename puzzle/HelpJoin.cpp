@@ -27,6 +27,7 @@ bool LookUpDeveloperMarker() {
   if (marker.lookedUp) return marker.present;
   Application* application = Application::Get();
   StdDirParms dirs;
+  dirs.neverCreate.Set(true);
   const String documents = DocumentsFolder(dirs);
   if (documents.isEmpty()) {
     marker.lookedUp = true;
