@@ -51,6 +51,11 @@ bool ApexAt(const GridCell& cell, int side, int direction, int corner) {
 bool HoleAt(const GridCell& cell, int side, int corner) { return ApexAt(cell, side, -1, corner); }
 bool KnobAt(const GridCell& cell, int side, int corner) { return ApexAt(cell, side, 1, corner); }
 
+// Cells more than twice as tall as wide narrow a right hole to nothing,
+// and cells a pixel or two across leave a tooth no extent: such a tab would
+// be stored with a negative size, so the edge is left without it.
+bool HasArea(const Rect& r) { return r.width > 0 && r.height > 0; }
+
 struct Shard {
   int direction = 0;  // 0: no shard
   int corner = 0;
@@ -98,9 +103,9 @@ void CellGrid::MakeDebrisEdges(Puzzle& puzzle) {
         if (shard.direction != 0) {
           Rect rect =
               TabRect(box, puzzle, kRight, shard.direction, kTabHalveDepth, 0, 0, -1, -1, false);
-          // A hole meeting the shard that comes in from the left would cut
-          // the piece in two: the new hole starts past it and narrows so
-          // that its slope keeps clear of the other's.
+          // Two holes meeting in a narrow cell would overlap: the new one
+          // starts past the one from the left and is shortened so that its
+          // slope keeps clear of the other's.
           if (shard.direction < 0) {
             const int leftCorner = shard.corner == kTopLeft ? kTopRight : kBottomRight;
             const Rect& left = cell.tabRects[kLeft];
@@ -113,8 +118,9 @@ void CellGrid::MakeDebrisEdges(Puzzle& puzzle) {
                 rect.SetTop(rect.y + 2 * e);
             }
           }
-          LinkSide(puzzle, cell, kRight, shard.direction, rect, Corner(rect, shard.corner),
-                   kTabTriangle, kRightShardFlags);
+          if (HasArea(rect))
+            LinkSide(puzzle, cell, kRight, shard.direction, rect, Corner(rect, shard.corner),
+                     kTabTriangle, kRightShardFlags);
         }
       }
     }
@@ -157,8 +163,9 @@ void CellGrid::MakeDebrisEdges(Puzzle& puzzle) {
       if (shard.direction != 0) {
         const Rect rect = TabRect(box, puzzle, kBottom, shard.direction, kTabHalveDepth, 0, 0,
                                   shard.corner, -1, false);
-        LinkSide(puzzle, cell, kBottom, shard.direction, rect, Corner(rect, shard.corner),
-                 kTabTriangle, kBottomShardFlags);
+        if (HasArea(rect))
+          LinkSide(puzzle, cell, kBottom, shard.direction, rect, Corner(rect, shard.corner),
+                   kTabTriangle, kBottomShardFlags);
       }
       if (cell.neighbours[kRight] < 0) carry = 0;
     }
@@ -200,7 +207,7 @@ void CellGrid::MakeDebrisEdges(Puzzle& puzzle) {
       marks[size_t(i)][size_t(s)] = qint8(dir);
       marks[size_t(across)][size_t(OppositeSide(s))] = qint8(-dir);
       const Point apex = TabApex(cell.cellRect, puzzle, rect, s, dir, kApexMiddle);
-      LinkSide(puzzle, cell, s, dir, rect, apex, kTabTriangle, kToothFlags);
+      if (HasArea(rect)) LinkSide(puzzle, cell, s, dir, rect, apex, kTabTriangle, kToothFlags);
     }
   }
 }
