@@ -7,6 +7,7 @@
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/CutTestKit.h"
+#include "tests/puzzle/GridCheckKit.h"
 
 // The debris (3) and cubist (6) grid families: their draw sequences, which
 // stored games rebuild their shapes from, the grid invariants on what they
@@ -21,35 +22,15 @@ constexpr int kTop = GridCell::kTop;
 constexpr int kRight = GridCell::kRight;
 constexpr int kBottom = GridCell::kBottom;
 
-// A grid-cut puzzle on level 0 with its pieces and an empty grid; Generate
-// lays the grid out from the seed.
-class FamilyPuzzle : public Puzzle {
- public:
-  FamilyPuzzle(int shape, int gridRows, int gridCols, quint32 seedValue, int width, int height)
-      : seedValue(seedValue) {
-    rows[0] = gridRows;
-    cols[0] = gridCols;
-    level.levelIndex = 0;
-    level.shape = shape;
+// A grid puzzle over the cutting tests' picture, so that its cut can be
+// laid back on it.
+struct FamilyPuzzle : gridcheck::GridShapePuzzle {
+  FamilyPuzzle(int shape, int gridRows, int gridCols, quint32 seed, int width, int height)
+      : GridShapePuzzle(shape, gridRows, gridCols, seed, width, height) {
     workingPicture = cuttest::MakePicture(width, height);
-    cellGrid = std::make_unique<CellGrid>();
-    for (int i = 0; i < gridRows * gridCols; ++i) pieces.Add(new PieceZu4(this, cellGrid.get(), i));
   }
-
-  // Seeds the generator and generates the grid of the type; the draws made.
-  int Generate(int type) {
-    random.Seed(seedValue);
-    const quint32 before = random.Draws();
-    cellGrid->Generate(*this, type).MarkSeen();
-    return int(random.Draws() - before);
-  }
-  int Generate() { return Generate(level.shape); }
-
-  CellGrid& Grid() const { return *cellGrid; }
-  const GridCell& Cell(int i) const { return *cellGrid->Cell(i); }
   const GridCell& Cell(int row, int col) const { return Cell(row * cols[0] + col); }
-
-  quint32 seedValue;
+  using GridShapePuzzle::Cell;
 };
 
 Point CornerOf(const Rect& r, int corner) {
@@ -85,49 +66,17 @@ bool ApexInMiddle(const GridCell& cell, int s) {
 
 int Odd(int v) { return v % 2 == 0 ? v - 1 : v; }
 
-// What every generated grid holds; the first broken rule, or empty.
-QString GridFault(const FamilyPuzzle& puzzle) {
-  const CellGrid& grid = puzzle.Grid();
-  const int rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
-  const int W = puzzle.workingPicture->Width(), H = puzzle.workingPicture->Height();
-  if (grid.CellCount() != rows * cols) return "cell count";
-  for (int i = 0; i < grid.CellCount(); ++i) {
-    const GridCell& cell = *grid.Cell(i);
-    const int r = i / cols, c = i % cols;
-    const QString at = QString("cell %1: ").arg(i);
-    if (cell.index != i) return at + "index";
-    // Tiling: each cell starts where its left and top neighbours end, and
-    // the last row and column end at the picture's edges.
-    const Rect& box = cell.cellRect;
-    if (box.x != (c == 0 ? 0 : puzzle.Cell(r, c - 1).cellRect.Right() + 1)) return at + "left edge";
-    if (box.y != (r == 0 ? 0 : puzzle.Cell(r - 1, c).cellRect.Bottom() + 1)) return at + "top edge";
-    if (c == cols - 1 && box.Right() != W - 1) return at + "right edge";
-    if (r == rows - 1 && box.Bottom() != H - 1) return at + "bottom edge";
-    const int expected[4] = {c > 0 ? i - 1 : -1, r > 0 ? i - cols : -1, c < cols - 1 ? i + 1 : -1,
-                             r < rows - 1 ? i + cols : -1};
-    for (int s = 0; s < 4; ++s) {
-      const QString side = at + QString("side %1: ").arg(s);
-      if (cell.neighbours[s] != expected[s]) return side + "neighbour";
-      if (!cell.HasSide(s)) {
-        if (cell.directions[s] != 0 || cell.kinds[s] != kTabNone) return side + "a tab's leftovers";
-        continue;
-      }
-      if (expected[s] < 0) return side + "a tab on the border";
-      if (cell.directions[s] != 1 && cell.directions[s] != -1) return side + "direction";
-      if (cell.tabRects[s].width <= 0 || cell.tabRects[s].height <= 0) return side + "an empty tab";
-      if (cell.kinds[s] < kTabEllipse || cell.kinds[s] > kTabTriangle) return side + "kind";
-      const GridCell& other = *grid.Cell(expected[s]);
-      const int o = CellGrid::OppositeSide(s);
-      if (other.neighbours[o] != i) return side + "neighbour not mutual";
-      if (other.tabRects[o].NotEquals(cell.tabRects[s]) || other.apexes[o] != cell.apexes[s] ||
-          other.kinds[o] != cell.kinds[s] || other.directions[o] != -cell.directions[s])
-        return side + "not the same tab on both cells";
-      if (cell.directions[s] > 0 &&
-          cell.boundRect.Union(cell.tabRects[s]).NotEquals(cell.boundRect))
-        return side + "knob outside the bounding rect";
+// The grid kit's faults, and tabs of no area, which no family may store.
+QString GridFault(const Puzzle& puzzle) {
+  QStringList faults = gridcheck::Faults(puzzle);
+  const CellGrid& grid = *puzzle.cellGrid;
+  for (int i = 0; i < grid.CellCount(); ++i)
+    for (int s = 0; s < GridCell::kSides; ++s) {
+      const Rect& tab = grid.Cell(i)->tabRects[s];
+      if (grid.Cell(i)->HasSide(s) && (tab.width <= 0 || tab.height <= 0))
+        faults << QString("cell %1 side %2: an empty tab").arg(i).arg(s);
     }
-  }
-  return QString();
+  return faults.join("; ");
 }
 
 // A draw whose value steers the sequence, on a generator seeded like the
@@ -281,7 +230,7 @@ class TestGridFamiliesB : public QObject {
     QFETCH(quint32, seed);
     QFETCH(int, draws);
     FamilyPuzzle puzzle(type, rows, cols, seed, width, height);
-    QCOMPARE(puzzle.Generate(), draws);
+    QCOMPARE(int(puzzle.Generate()), draws);
   }
 
   // The grid rules hold on every grid the families make, across seeds,
@@ -547,7 +496,8 @@ class TestGridFamiliesB : public QObject {
   // its top, and so has its right neighbour.
   void cubistEdgeWithNoRoomStaysStraight() {
     FamilyPuzzle puzzle(kCubist, 2, 2, 9, 80, 80);
-    puzzle.Generate(4);  // plain cells
+    puzzle.level.shape = 4;  // plain cells, then the tabs by hand
+    puzzle.Generate();
     CellGrid& grid = puzzle.Grid();
     for (int top : {0, 1}) {
       GridCell& above = *grid.Cell(top);
@@ -561,6 +511,42 @@ class TestGridFamiliesB : public QObject {
     // At least four draws a try.
     QVERIFY(puzzle.random.Draws() - before >= 4000u);
     QCOMPARE(GridFault(puzzle), QString());
+  }
+
+  // Cut through the game's passes, every knob fills its neighbour's hole:
+  // the pieces laid back cover the picture with seams within one pixel,
+  // on square, wide and tall cells, narrowed shards included.
+  void cutPiecesFitTogether_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    for (int type : {kDebris, kCubist}) {
+      const QByteArray name = type == kDebris ? "debris " : "cubist ";
+      QTest::newRow(name + "square cells") << type << 4 << 5 << 251 << 201;
+      QTest::newRow(name + "wide cells") << type << 5 << 3 << 240 << 125;
+      QTest::newRow(name + "tall cells") << type << 3 << 6 << 240 << 210;
+    }
+  }
+  void cutPiecesFitTogether() {
+    QFETCH(int, type);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    for (quint32 seed : {3u, 11u, 2027u}) {
+      FamilyPuzzle puzzle(type, rows, cols, seed, width, height);
+      puzzle.random.Seed(seed);
+      QVERIFY(puzzle.CreatePieces().Check());
+      QCOMPARE(GridFault(puzzle), QString());
+      const cuttest::Composite sum(puzzle);
+      QCOMPARE(sum.missing, 0);
+      QCOMPARE(sum.outside, 0);
+      QCOMPARE(sum.Holes(), 0);
+      QCOMPARE(sum.wrongColour, 0);
+      QCOMPARE(sum.WideSeams(), 0);
+    }
   }
 };
 
