@@ -33,6 +33,32 @@ struct FamilyPuzzle : gridcheck::GridShapePuzzle {
   using GridShapePuzzle::Cell;
 };
 
+// The tables of grids: a row for each family and grid named.
+struct GridRow {
+  const char* name;
+  int rows, cols, width, height;
+};
+void AddGridRows(std::initializer_list<GridRow> grids) {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("rows");
+  QTest::addColumn<int>("cols");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("height");
+  for (int type : {kDebris, kCubist})
+    for (const GridRow& g : grids)
+      QTest::newRow(qPrintable(QString(type == kDebris ? "debris " : "cubist ") + g.name))
+          << type << g.rows << g.cols << g.width << g.height;
+}
+// The puzzle of the current row of such a table.
+FamilyPuzzle FetchedPuzzle(quint32 seed) {
+  QFETCH(int, type);
+  QFETCH(int, rows);
+  QFETCH(int, cols);
+  QFETCH(int, width);
+  QFETCH(int, height);
+  return FamilyPuzzle(type, rows, cols, seed, width, height);
+}
+
 Point CornerOf(const Rect& r, int corner) {
   switch (corner) {
     case RectF::kTopLeft:
@@ -236,30 +262,18 @@ class TestGridFamiliesB : public QObject {
   // The grid rules hold on every grid the families make, across seeds,
   // shapes of cell and the one-row and one-column grids.
   void gridInvariants_data() {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    for (int type : {kDebris, kCubist}) {
-      const QByteArray name = type == kDebris ? "debris " : "cubist ";
-      QTest::newRow(name + "square cells") << type << 8 << 10 << 800 << 640;
-      QTest::newRow(name + "uneven widths") << type << 7 << 3 << 1000 << 601;
-      QTest::newRow(name + "wide cells") << type << 6 << 3 << 360 << 90;
-      QTest::newRow(name + "tall cells") << type << 3 << 6 << 90 << 360;
-      QTest::newRow(name + "one row") << type << 1 << 9 << 450 << 60;
-      QTest::newRow(name + "one column") << type << 9 << 1 << 60 << 450;
-      QTest::newRow(name + "tiny cells") << type << 12 << 12 << 96 << 96;
-    }
+    AddGridRows({{"square cells", 8, 10, 800, 640},
+                 {"uneven widths", 7, 3, 1000, 601},
+                 {"wide cells", 6, 3, 360, 90},
+                 {"tall cells", 3, 6, 90, 360},
+                 {"one row", 1, 9, 450, 60},
+                 {"one column", 9, 1, 60, 450},
+                 {"tiny cells", 12, 12, 96, 96}});
   }
   void gridInvariants() {
-    QFETCH(int, type);
-    QFETCH(int, rows);
-    QFETCH(int, cols);
-    QFETCH(int, width);
-    QFETCH(int, height);
     for (quint32 seed = 1; seed <= 12; ++seed) {
-      FamilyPuzzle puzzle(type, rows, cols, seed, width, height);
+      FamilyPuzzle puzzle = FetchedPuzzle(seed);
+      const int rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
       puzzle.Generate();
       const QString fault = GridFault(puzzle);
       QVERIFY2(fault.isEmpty(), qPrintable(QString("seed %1, %2").arg(seed).arg(fault)));
@@ -517,26 +531,13 @@ class TestGridFamiliesB : public QObject {
   // the pieces laid back cover the picture with seams within one pixel,
   // on square, wide and tall cells, narrowed shards included.
   void cutPiecesFitTogether_data() {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("rows");
-    QTest::addColumn<int>("cols");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<int>("height");
-    for (int type : {kDebris, kCubist}) {
-      const QByteArray name = type == kDebris ? "debris " : "cubist ";
-      QTest::newRow(name + "square cells") << type << 4 << 5 << 251 << 201;
-      QTest::newRow(name + "wide cells") << type << 5 << 3 << 240 << 125;
-      QTest::newRow(name + "tall cells") << type << 3 << 6 << 240 << 210;
-    }
+    AddGridRows({{"square cells", 4, 5, 251, 201},
+                 {"wide cells", 5, 3, 240, 125},
+                 {"tall cells", 3, 6, 240, 210}});
   }
   void cutPiecesFitTogether() {
-    QFETCH(int, type);
-    QFETCH(int, rows);
-    QFETCH(int, cols);
-    QFETCH(int, width);
-    QFETCH(int, height);
     for (quint32 seed : {3u, 11u, 2027u}) {
-      FamilyPuzzle puzzle(type, rows, cols, seed, width, height);
+      FamilyPuzzle puzzle = FetchedPuzzle(seed);
       puzzle.random.Seed(seed);
       QVERIFY(puzzle.CreatePieces().Check());
       QCOMPARE(GridFault(puzzle), QString());
