@@ -140,11 +140,12 @@ Error Puzzle::CreatePieces(float scale) {
   const int cols = GetCols(-1);
   const int shape = level.shape;
   if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces) return Error(Piece::ErrBuild, "Pc:build");
-  // No piece class cuts this type (14, or one outside the families);
-  // refused before anything is built, so a game never starts with a list
-  // of pieces that does not fill its grid.
-  const bool grid = IsGridShape(shape);
-  if (!grid && !IsBezierShape(shape)) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
+  // No piece class cuts this type; refused before anything is built, so a
+  // game never starts with a list of pieces that does not fill its grid.
+  if (shape == kCandyShape) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
+  // The grid types 0 to 9; a level of no family (none, -1) is cut into its
+  // plain cells the same way.
+  const bool grid = !IsBezierShape(shape);
 
   const Image* picture = workingPicture.get();
   if (!picture || !picture->IsValid()) return Error(Piece::ErrBuild, "Pc:build");

@@ -34,26 +34,6 @@ bool IsGiftPlayer() {
 void Pulse(Puzzle& puzzle) { PuzzleWaiting(puzzle.progress).Do(false); }
 
 // The outline and the cut picture of each piece, on the worker pool.
-class OutlineJob : public ConcurrentJob<OutlineJob> {
- public:
-  explicit OutlineJob(Puzzle* puzzle) : ConcurrentJob<OutlineJob>("outlines"), puzzle(puzzle) {}
-
-  void DoItem(qint32 index) override {
-    Piece* piece = puzzle->GetPiece(index);
-    if (!piece) return;
-    // The pieces are new: their outlines are built, not rescaled.
-    Error error = piece->BuildOutline(puzzle->level.shape, 0.0f);
-    if (error.IsOk() && puzzle->workingPicture) error = piece->CutPicture(*puzzle->workingPicture);
-    if (!error.IsOk()) {
-      SetResult(error);
-      RaiseStop();
-    }
-  }
-
- private:
-  Puzzle* puzzle;
-};
-
 // The new game's level grids from "piecesLevel", then the level check.
 void ChooseLevelGrids(Puzzle& puzzle, UserOptions* user) {
   const Rect image = puzzle.workingPicture ? Rect(0, 0, puzzle.workingPicture->Width(), puzzle.workingPicture->Height())
@@ -240,17 +220,6 @@ Error Puzzle::BuildPieces(float scale) {
   Pulse(*this);
 
   PuzzleWaiting waiting(progress);
-  // The Bezier and grid families are outlined and cut by CreatePieces itself.
-  if (!IsBezierShape(level.shape) && !IsGridShape(level.shape)) {
-    OutlineJob job(this);
-    job.SetProgress(&waiting);
-    Concurrentor::Run(result, job, CountPieces());
-    // Shared edges are completed once every piece has its own outline.
-    for (int i = 0; result.IsOk() && i < CountPieces(); ++i) result = GetPiece(i)->FinishOutline();
-    if (!result.IsOk()) return result;
-    Pulse(*this);
-  }
-
   doer setup(this, resizing);
   setup.SetProgress(&waiting);
   result = Concurrentor::RunJobs(setup, CountPieces(), -1, QThread::HighestPriority);

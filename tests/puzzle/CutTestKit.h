@@ -13,6 +13,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtTest/QtTest>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -228,5 +229,30 @@ class Composite {
  private:
   std::vector<int> best;
 };
+
+// With ZE4_CUT_PNG_DIR set, the cut puzzle is written there as
+// "cut-<name>.png", its pieces pulled a little apart, for a look.
+inline void WritePulledApart(const Puzzle& puzzle, const QString& name) {
+  const QString folder = qEnvironmentVariable("ZE4_CUT_PNG_DIR");
+  if (folder.isEmpty()) return;
+  const int gap = 6, rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
+  QImage sheet(puzzle.workingPicture->Width() + gap * (cols + 1), puzzle.workingPicture->Height() + gap * (rows + 1),
+               QImage::Format_ARGB32);
+  sheet.fill(QColor(40, 40, 48));
+  QPainter painter(&sheet);
+  for (int i = 0; i < puzzle.CountPieces(); ++i) {
+    const Piece* piece = puzzle.GetPiece(i);
+    const Image& cut = *piece->cutImage;
+    QImage image(cut.Width(), cut.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < cut.Height(); ++y)
+      for (int x = 0; x < cut.Width(); ++x) {
+        const Color c = cut.GetPixel(x, y);
+        image.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), cuttest::AlphaAt(cut, x, y)));
+      }
+    painter.drawImage(piece->homeRect.x + gap * (1 + i % cols), piece->homeRect.y + gap * (1 + i / cols), image);
+  }
+  painter.end();
+  QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
+}
 
 }  // namespace cuttest

@@ -49,31 +49,6 @@ class FamilyPuzzle : public Puzzle {
   }
 };
 
-// With ZE4_CUT_PNG_DIR set, the cut puzzle is written there as
-// "cut-<name>.png", its pieces pulled a little apart, for a look.
-void WritePulledApart(const Puzzle& puzzle, const QString& name) {
-  const QString folder = qEnvironmentVariable("ZE4_CUT_PNG_DIR");
-  if (folder.isEmpty()) return;
-  const int gap = 6, rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
-  QImage sheet(puzzle.workingPicture->Width() + gap * (cols + 1), puzzle.workingPicture->Height() + gap * (rows + 1),
-               QImage::Format_ARGB32);
-  sheet.fill(QColor(40, 40, 48));
-  QPainter painter(&sheet);
-  for (int i = 0; i < puzzle.CountPieces(); ++i) {
-    const Piece* piece = puzzle.GetPiece(i);
-    const Image& cut = *piece->cutImage;
-    QImage image(cut.Width(), cut.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < cut.Height(); ++y)
-      for (int x = 0; x < cut.Width(); ++x) {
-        const Color c = cut.GetPixel(x, y);
-        image.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), cuttest::AlphaAt(cut, x, y)));
-      }
-    painter.drawImage(piece->homeRect.x + gap * (1 + i % cols), piece->homeRect.y + gap * (1 + i / cols), image);
-  }
-  painter.end();
-  QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
-}
-
 // The pixel bytes of an image, row by row, after its size.
 QByteArray SizeAndPixels(const Image* image) {
   if (!image) return QByteArray();
@@ -300,7 +275,7 @@ class TestCreatePieces : public QObject {
     QCOMPARE(puzzle.CountPieces(), rows * cols);
     for (int i = 0; i < puzzle.CountPieces(); ++i) QVERIFY(dynamic_cast<PieceBz*>(puzzle.GetPiece(i)));
     QVERIFY(!puzzle.ColourMap());
-    if (rows == 5) WritePulledApart(puzzle, QString(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
+    if (rows == 5) cuttest::WritePulledApart(puzzle, QString(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0));
     cuttest::Composite sum(puzzle);
     QCOMPARE(sum.missing, 0);
     QCOMPARE(sum.wrongColour, 0);

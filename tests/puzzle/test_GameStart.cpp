@@ -55,8 +55,10 @@ void OpenSavedGame(Puzzle& puzzle, const QString& path, const QByteArray& record
 }
 
 // A 2 x 2 game: 0 and 1 linked, 1 laid away from 0, 2 anchored far off.
+// A grid piece lists its neighbours left, top, right, bottom: the first
+// link of 0 and of 1 is the one between them.
 QByteArray TwoByTwoRecords() {
-  return Record(300, 200, 0, 0x1) + Record(10, 10, 1, 0x2) + Record(500, 500, 2, 0, -1, Piece::kAnchored) +
+  return Record(300, 200, 0, 0x1) + Record(10, 10, 1, 0x1) + Record(500, 500, 2, 0, -1, Piece::kAnchored) +
          Record(600, 100, 3, 0);
 }
 

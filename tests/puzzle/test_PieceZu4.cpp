@@ -1,5 +1,3 @@
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
 #include <QtTest/QtTest>
 
 #include "Ze4/win/controls/Painter.h"
@@ -42,31 +40,6 @@ void PlaceEveryKind(Puzzle& p) {
       ++k;
     }
   }
-}
-
-// With ZE4_CUT_PNG_DIR set, the cut puzzle is written there as
-// "cut-<name>.png", its pieces pulled a little apart, for a look.
-void WritePulledApart(const Puzzle& puzzle, const QString& name) {
-  const QString folder = qEnvironmentVariable("ZE4_CUT_PNG_DIR");
-  if (folder.isEmpty()) return;
-  const int gap = 8, rows = puzzle.GetRows(-1), cols = puzzle.GetCols(-1);
-  QImage sheet(puzzle.workingPicture->Width() + gap * (cols + 1), puzzle.workingPicture->Height() + gap * (rows + 1),
-               QImage::Format_ARGB32);
-  sheet.fill(QColor(40, 40, 48));
-  QPainter painter(&sheet);
-  for (int i = 0; i < puzzle.CountPieces(); ++i) {
-    const Piece* piece = puzzle.GetPiece(i);
-    const Image& cut = *piece->cutImage;
-    QImage image(cut.Width(), cut.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < cut.Height(); ++y)
-      for (int x = 0; x < cut.Width(); ++x) {
-        const Color c = cut.GetPixel(x, y);
-        image.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), cuttest::AlphaAt(cut, x, y)));
-      }
-    painter.drawImage(piece->homeRect.x + gap * (1 + i % cols), piece->homeRect.y + gap * (1 + i / cols), image);
-  }
-  painter.end();
-  QVERIFY(sheet.save(folder + "/cut-" + name + ".png"));
 }
 
 void CheckComposite(const Puzzle& puzzle) {
@@ -129,7 +102,7 @@ class TestPieceZu4 : public QObject {
     const cuttest::Composite sum(puzzle);
     const int mx = knob.x + knob.width * 3 / 4, my = knob.y + knob.height / 2;
     QCOMPARE(sum.owner[size_t(my * sum.width + mx)], 0);
-    WritePulledApart(puzzle, "grid-hand-placed");
+    cuttest::WritePulledApart(puzzle, "grid-hand-placed");
   }
 
   void familiesCutWithoutSeams_data() {
@@ -143,7 +116,7 @@ class TestPieceZu4 : public QObject {
     QVERIFY(puzzle.CreatePieces().Check());
     QCOMPARE(gridcheck::Faults(puzzle).join("; "), QString());
     CheckComposite(puzzle);
-    WritePulledApart(puzzle, QString("grid-type-%1").arg(shape));
+    cuttest::WritePulledApart(puzzle, QString("grid-type-%1").arg(shape));
     puzzle.workingPicture = cuttest::MakePicture(502, 402);
     puzzle.state |= Puzzle::StPiecesKept;
     const quint32 before = puzzle.random.Draws();
