@@ -84,11 +84,14 @@ Error CellGrid::Generate(Puzzle& owner, int shapeType) {
   int y = 0;
   for (int i = 0; i < rows; ++i) {
     int h = int(float(i + 1) * fh - float(y));
-    if (y + h > H) h = H - y;
+    // The last row reaches the bottom edge: rows x fh in single precision
+    // can come out a hair below H, which would leave a line of the picture
+    // in no cell.
+    if (y + h > H || i == rows - 1) h = H - y;
     int x = 0;
     for (int j = 0; j < columns; ++j) {
       int w = int(float(j + 1) * fw - float(x));
-      if (x + w > W) w = W - x;
+      if (x + w > W || j == columns - 1) w = W - x;
       auto* cell = new GridCell(Rect(x, y, w, h));
       const int index = AddCell(cell);
       if (j > 0) cell->neighbours[GridCell::kLeft] = index - 1;

@@ -17,10 +17,11 @@
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
+#include "puzzle/CellGrid.h"
 #include "puzzle/Concurrentor.h"
-#include "puzzle/GridPiece.h"
 #include "puzzle/Piece.h"
 #include "puzzle/PieceBz.h"
+#include "puzzle/PieceZu4.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
@@ -44,53 +45,6 @@ void ForEachCell(int rows, int cols, bool firstCells, const std::function<bool(i
     for (int c = start; c < cols; c += 2)
       if (!work(r, c)) return;
   }
-}
-
-// The stand-in path of the grid types: rectangular cells, neighbours listed
-// clockwise from the top; the callers cut the pictures themselves. While
-// resizing the pieces stay and only their cells are rescaled.
-Error CreateGridStandIns(Puzzle& puzzle, int rows, int cols, float scale) {
-  if (puzzle.IsResizing()) {
-    for (int i = 0; i < puzzle.CountPieces(); ++i) {
-      Error error = puzzle.GetPiece(i)->BuildOutline(puzzle.level.shape, scale);
-      if (!error.IsOk()) return error;
-    }
-    return Error();
-  }
-  puzzle.pieces.Clear();
-  puzzle.order.RemoveAll();
-
-  const Image* picture = puzzle.workingPicture.get();
-  const float cellW = picture ? float(picture->Width()) / float(cols) : 0.0f;
-  const float cellH = picture ? float(picture->Height()) / float(rows) : 0.0f;
-  const int n = rows * cols;
-  for (int i = 0; i < n; ++i) {
-    auto* piece = new GridPiece(&puzzle, i);
-    const int r = i / cols;
-    const int c = i % cols;
-    // Clockwise from the top, the order of the sides.
-    if (r > 0)
-      piece->neighbours.Add(puzzle.IndexAt(r - 1, c));
-    else
-      piece->sideBits |= 0x1;
-    if (c + 1 < cols)
-      piece->neighbours.Add(puzzle.IndexAt(r, c + 1));
-    else
-      piece->sideBits |= 0x2;
-    if (r + 1 < rows)
-      piece->neighbours.Add(puzzle.IndexAt(r + 1, c));
-    else
-      piece->sideBits |= 0x4;
-    if (c > 0)
-      piece->neighbours.Add(puzzle.IndexAt(r, c - 1));
-    else
-      piece->sideBits |= 0x8;
-    const int x0 = int(float(c) * cellW);
-    const int y0 = int(float(r) * cellH);
-    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cellW) - x0, int(float(r + 1) * cellH) - y0);
-    puzzle.pieces.Add(piece);
-  }
-  return Error();
 }
 
 // Paints the cells of one pass on the colour map, each in its mask colour
@@ -186,19 +140,21 @@ Error Puzzle::CreatePieces(float scale) {
   const int cols = GetCols(-1);
   const int shape = level.shape;
   if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces) return Error(Piece::ErrBuild, "Pc:build");
-  // No piece class cuts this type; refused before anything is built, so a
-  // game never starts with a list of pieces that does not fill its grid.
-  if (shape == kCandyShape) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
-  // The grid families still cut through the stand-in until they have
-  // outlines of their own.
-  if (!IsBezierShape(shape)) return CreateGridStandIns(*this, rows, cols, scale);
+  // No piece class cuts this type (14, or one outside the families);
+  // refused before anything is built, so a game never starts with a list
+  // of pieces that does not fill its grid.
+  const bool grid = IsGridShape(shape);
+  if (!grid && !IsBezierShape(shape)) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
 
   const Image* picture = workingPicture.get();
   if (!picture || !picture->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
   const int n = rows * cols;
-  // A resize keeps the pieces; one that would not find them all is refused.
+  // A resize keeps the pieces (and a grid type its grid); one that would
+  // not find them all is refused.
   if (resizing && CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
+  if (resizing && grid && (!cellGrid || cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
 
+  Error error;
   buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
   if (!buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
   PulseAndStep(*this);
@@ -207,37 +163,52 @@ Error Puzzle::CreatePieces(float scale) {
   if (!resizing) {
     pieces.Clear();
     order.RemoveAll();
-    for (int i = 0; i < n; ++i) pieces.Add(new PieceBz(this, i));
+    if (grid) {
+      // A new level's cells start afresh; the pieces name the grid.
+      cellGrid = std::make_unique<CellGrid>();
+      for (int i = 0; i < n; ++i) pieces.Add(new PieceZu4(this, cellGrid.get(), i));
+    } else {
+      for (int i = 0; i < n; ++i) pieces.Add(new PieceBz(this, i));
+    }
   }
 
-  // The home cells, in single precision as the outlines compute them.
-  const float cw = float(picture->Width()) / float(cols);
-  const float ch = float(picture->Height()) / float(rows);
-  for (int i = 0; i < n; ++i) {
-    Piece* piece = GetPiece(i);
-    const int c = i % cols, r = i / cols;
-    const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
-    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
+  if (grid) {
+    // The grid holds the outlines: generated once, rescaled on a resize
+    // without drawing; the pieces record their cells as they are painted.
+    error = resizing ? cellGrid->Rescale(*this, shape, scale) : cellGrid->Generate(*this, shape);
+    if (!error.IsOk()) return error;
+  } else {
+    // The home cells, in single precision as the outlines compute them.
+    const float cw = float(picture->Width()) / float(cols);
+    const float ch = float(picture->Height()) / float(rows);
+    for (int i = 0; i < n; ++i) {
+      Piece* piece = GetPiece(i);
+      const int c = i % cols, r = i / cols;
+      const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
+      piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
+    }
   }
 
   // Pass 1: the first cells generate (or rescale) their outlines and are
   // painted in their colours; pass 2 cuts their images.
   const float outlineScale = resizing ? scale : 0.0f;
-  Error error = DrawCells(*this, rows, cols, true, false,
+  error = DrawCells(*this, rows, cols, true, false,
                           [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); });
   if (error.IsOk()) error = CutCells(*this, rows, cols, true);
   if (!error.IsOk()) return error;
 
   // Pass 3: the second cells copy their shared sides and are painted over a
   // black map. Pass 4: the first cells painted black clear the second cells'
-  // colours wherever a first piece covers a pixel. Pass 5: the second cells'
-  // images.
+  // colours wherever a first piece covers a pixel; a grid piece needs none,
+  // its holes are painted black with it and its neighbours' knobs fill
+  // them. Pass 5: the second cells' images.
   Painter(*buildingImage).Fill(kMapBackground);
   error = DrawCells(*this, rows, cols, false, false, [](Piece& piece) { return piece.FinishOutline(); });
-  if (error.IsOk()) error = DrawCells(*this, rows, cols, true, true, nullptr);
+  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, nullptr);
   if (error.IsOk()) error = CutCells(*this, rows, cols, false);
   if (!error.IsOk()) return error;
 
   buildingImage.reset();
+  if (grid) return cellGrid->LinkPieces(*this, shape, resizing);
   return Error();
 }

@@ -240,8 +240,8 @@ Error Puzzle::BuildPieces(float scale) {
   Pulse(*this);
 
   PuzzleWaiting waiting(progress);
-  // The Bezier families are outlined and cut by CreatePieces itself.
-  if (!IsBezierShape(level.shape)) {
+  // The Bezier and grid families are outlined and cut by CreatePieces itself.
+  if (!IsBezierShape(level.shape) && !IsGridShape(level.shape)) {
     OutlineJob job(this);
     job.SetProgress(&waiting);
     Concurrentor::Run(result, job, CountPieces());

@@ -74,7 +74,8 @@ class ReadyPuzzle : public Puzzle {
   ReadyPuzzle(int gridRows, int gridCols) {
     rows[0] = gridRows;
     cols[0] = gridCols;
-    level.shape = 5;
+    // Mosaic: every piece is its plain cell.
+    level.shape = 4;
     SetPicture(ze4test::MakeImage(gridCols * 40, gridRows * 30, 3, 7));
     workingPicture = ze4test::MakeImage(gridCols * 40, gridRows * 30, 3, 7);
   }

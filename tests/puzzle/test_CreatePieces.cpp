@@ -3,9 +3,10 @@
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
-#include "puzzle/GridPiece.h"
+#include "puzzle/CellGrid.h"
 #include "puzzle/Piece.h"
 #include "puzzle/PieceBz.h"
+#include "puzzle/PieceZu4.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
@@ -373,24 +374,48 @@ class TestCreatePieces : public QObject {
     QVERIFY(!puzzle.GetPiece(0)->cutImage);
   }
 
-  // The grid families keep the stand-in until they have outlines: pieces
-  // made, nothing cut; a resize keeps them and rescales their cells.
-  void gridTypesKeepTheStandIn() {
+  // The grid types are cut by the passes from the puzzle's grid; a resize
+  // keeps the pieces and the grid and rescales the cells.
+  void gridTypesCutThroughTheirGrid() {
     puztest::Texts texts;
     Puzzle puzzle;
     puzzle.rows[0] = 2;
     puzzle.cols[0] = 2;
-    puzzle.level.shape = 0;
+    puzzle.level.shape = 4;
     puzzle.workingPicture = cuttest::MakePicture(80, 60);
     QVERIFY(puzzle.CreatePieces().Check());
     QCOMPARE(puzzle.CountPieces(), 4);
-    QVERIFY(dynamic_cast<GridPiece*>(puzzle.GetPiece(3)));
-    QVERIFY(!puzzle.GetPiece(3)->cutImage);
+    QVERIFY(dynamic_cast<PieceZu4*>(puzzle.GetPiece(3)));
+    QVERIFY(puzzle.GetPiece(3)->cutImage);
+    QVERIFY(!puzzle.ColourMap());
+    const CellGrid* grid = puzzle.cellGrid.get();
+    QVERIFY(grid);
+    QCOMPARE(puzzle.GetPiece(3)->cellRect, Rect(40, 30, 40, 30));
     const Piece* kept = puzzle.GetPiece(3);
+    puzzle.workingPicture = cuttest::MakePicture(160, 120);
     puzzle.state |= Puzzle::StPiecesKept;
     QVERIFY(puzzle.CreatePieces(2.0f).Check());
     QCOMPARE(puzzle.GetPiece(3), kept);
+    QCOMPARE(puzzle.cellGrid.get(), grid);
     QCOMPARE(kept->cellRect, Rect(80, 60, 80, 60));
+    QCOMPARE(kept->cutImage->Width(), 80);
+    // The links are made once.
+    QCOMPARE(kept->CountNeighbours(), 2);
+    // A new level's build makes a new grid.
+    puzzle.state &= ~quint32(Puzzle::StPiecesKept);
+    QVERIFY(puzzle.CreatePieces().Check());
+    QCOMPARE(puzzle.GetPiece(3)->CountNeighbours(), 2);
+  }
+
+  // A resize of a grid type whose grid is gone is refused.
+  void gridResizeWithoutGridIsRefused() {
+    puztest::Texts texts;
+    cuttest::PolygonPuzzle puzzle(2, 2);
+    puzzle.level.shape = 4;
+    Error error = puzzle.CreatePieces(1.0f);
+    QVERIFY(error.IsCode(Piece::ErrBuild));
+    error.MarkSeen();
+    QVERIFY(!puzzle.GetPiece(0)->cutImage);
   }
 };
 

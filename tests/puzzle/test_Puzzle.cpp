@@ -26,11 +26,13 @@ int QueuedResets() {
   return n;
 }
 
-// A puzzle of columns x rows stand-in pieces on a white picture of 40 x 30
+// A puzzle of columns x rows mosaic pieces on a white picture of 40 x 30
 // pixels a cell.
 void MakeGrid(Puzzle& puzzle, int columns, int rows) {
   puzzle.cols[0] = columns;
   puzzle.rows[0] = rows;
+  // Mosaic: every piece is its plain cell.
+  puzzle.level.shape = 4;
   puzzle.workingPicture = std::make_unique<Image>(ImgGeometry(columns * 40, rows * 30, 4));
   QVERIFY(puzzle.CreatePieces().Check());
 }

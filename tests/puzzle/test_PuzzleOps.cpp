@@ -67,6 +67,7 @@ class TestPuzzleOps : public QObject {
     puztest::TestPuzzle puzzle;
     puzzle.cols[0] = 2;
     puzzle.rows[0] = 2;
+    puzzle.level.shape = 4;
     puzzle.workingPicture = std::make_unique<Image>(ImgGeometry(80, 60, 4));
     QVERIFY(puzzle.CreatePieces().Check());
     Piece* piece = puzzle.GetPiece(3);
