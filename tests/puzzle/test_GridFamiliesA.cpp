@@ -1,4 +1,6 @@
+#include <QtCore/QDir>
 #include <QtCore/QVector>
+#include <QtGui/QImage>
 #include <QtTest/QtTest>
 #include <memory>
 
@@ -8,39 +10,27 @@
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/CutTestKit.h"
+#include "tests/puzzle/GridCheckKit.h"
 
 Q_DECLARE_METATYPE(Rect)
 
 namespace {
 
-enum : int { kZu4 = 0, kStarry = 1, kSteps = 2, kMosaic = 4, kSquare = 5 };
+constexpr int kZu4 = 0, kStarry = 1, kSteps = 2, kMosaic = 4, kSquare = 5;
 
-// A grid puzzle of rows x columns cells of one size, its generator seeded,
-// with a grid piece per cell; Build lays out the cells and runs the family
-// generator of the shape.
-class FamilyPuzzle : public Puzzle {
+// A grid puzzle of rows x columns cells of one size over the cutting
+// tests' picture, its generator seeded; Build generates the grid.
+class FamilyPuzzle : public gridcheck::GridShapePuzzle {
  public:
-  FamilyPuzzle(int shape, int gridRows, int gridCols, int cellW, int cellH, quint32 seedValue) {
-    rows[0] = gridRows;
-    cols[0] = gridCols;
-    level.levelIndex = 0;
-    level.shape = shape;
+  FamilyPuzzle(int shape, int gridRows, int gridCols, int cellW, int cellH, quint32 seedValue)
+      : GridShapePuzzle(shape, gridRows, gridCols, seedValue, gridCols * cellW, gridRows * cellH) {
     workingPicture = cuttest::MakePicture(gridCols * cellW, gridRows * cellH);
-    cellGrid = std::make_unique<CellGrid>();
-    for (int i = 0; i < gridRows * gridCols; ++i) pieces.Add(new PieceZu4(this, cellGrid.get(), i));
     random.Seed(seedValue);
   }
 
   // The draws the build took.
-  int Build() { return Build(level.shape); }
-  int Build(int shape) {
-    const quint32 before = random.Draws();
-    cellGrid->Generate(*this, shape).MarkSeen();
-    return int(random.Draws() - before);
-  }
-
-  CellGrid& Grid() const { return *cellGrid; }
-  GridCell& At(int i) const { return *cellGrid->Cell(i); }
+  int Build() { return int(Generate()); }
+  GridCell& At(int i) const { return Cell(i); }
   int Stars() const {
     int n = 0;
     for (int i = 0; i < CountPieces(); ++i) n += GetPiece(i)->IsStarCell() ? 1 : 0;
@@ -48,74 +38,8 @@ class FamilyPuzzle : public Puzzle {
   }
 };
 
-bool SameCell(const GridCell& a, const GridCell& b) {
-  if (a.cellRect.NotEquals(b.cellRect) || a.boundRect.NotEquals(b.boundRect) || a.index != b.index) return false;
-  for (int s = 0; s < 4; ++s)
-    if (a.tabRects[s].NotEquals(b.tabRects[s]) || a.apexes[s].x != b.apexes[s].x ||
-        a.apexes[s].y != b.apexes[s].y || a.neighbours[s] != b.neighbours[s] ||
-        a.directions[s] != b.directions[s] || a.kinds[s] != b.kinds[s])
-      return false;
-  return true;
-}
-
-QString RectText(const Rect& r) { return QString("(%1,%2 %3x%4)").arg(r.x).arg(r.y).arg(r.width).arg(r.height); }
-
-// What breaks the grid's invariants, or nothing: the cells tile the picture
-// in row-major order, neighbour lists are symmetric, every tab lies on both
-// cells of an inner edge with opposite directions and the same figure, the
-// bounding rect and the piece's knob mask follow the knobs.
-QString GridFault(const FamilyPuzzle& puzzle) {
-  const CellGrid& grid = puzzle.Grid();
-  const int rows = puzzle.GetRows(-1);
-  const int cols = puzzle.GetCols(-1);
-  const int W = puzzle.workingPicture->Width();
-  const int H = puzzle.workingPicture->Height();
-  if (grid.CellCount() != rows * cols) return QString("%1 cells").arg(grid.CellCount());
-  QVector<int> cover(W * H, 0);
-  for (int i = 0; i < grid.CellCount(); ++i) {
-    const GridCell& cell = *grid.Cell(i);
-    if (cell.index != i) return QString("cell %1 has index %2").arg(i).arg(cell.index);
-    const Rect& r = cell.cellRect;
-    for (int y = r.y; y <= r.Bottom(); ++y)
-      for (int x = r.x; x <= r.Right(); ++x) {
-        if (x < 0 || y < 0 || x >= W || y >= H) return QString("cell %1 leaves the picture").arg(i);
-        ++cover[y * W + x];
-      }
-    const int row = i / cols, col = i % cols;
-    const int expected[4] = {col > 0 ? i - 1 : -1, row > 0 ? i - cols : -1, col < cols - 1 ? i + 1 : -1,
-                             row < rows - 1 ? i + cols : -1};
-    Rect bound = r;
-    quint8 knobs = 0;
-    for (int s = 0; s < 4; ++s) {
-      if (cell.neighbours[s] != expected[s]) return QString("cell %1 side %2 names %3").arg(i).arg(s).arg(cell.neighbours[s]);
-      const GridCell* across = cell.Neighbour(s);
-      const int o = CellGrid::OppositeSide(s);
-      if (across && across->neighbours[o] != i) return QString("cell %1 side %2 one-way").arg(i).arg(s);
-      if (!cell.HasSide(s)) {
-        if (cell.directions[s] != 0 || cell.kinds[s] != kTabNone) return QString("cell %1 side %2 half a tab").arg(i).arg(s);
-        continue;
-      }
-      if (!across) return QString("cell %1 border side %2 has a tab").arg(i).arg(s);
-      const int dir = cell.directions[s];
-      if (dir != 1 && dir != -1) return QString("cell %1 side %2 direction %3").arg(i).arg(s).arg(dir);
-      if (cell.kinds[s] < kTabEllipse || cell.kinds[s] > kTabTriangle)
-        return QString("cell %1 side %2 kind %3").arg(i).arg(s).arg(cell.kinds[s]);
-      if (across->tabRects[o].NotEquals(cell.tabRects[s]) || across->directions[o] != -dir ||
-          across->kinds[o] != cell.kinds[s] || across->apexes[o].x != cell.apexes[s].x ||
-          across->apexes[o].y != cell.apexes[s].y)
-        return QString("cell %1 side %2 %3 is not mirrored").arg(i).arg(s).arg(RectText(cell.tabRects[s]));
-      if (dir > 0) {
-        bound = bound.Union(cell.tabRects[s]);
-        knobs = quint8(knobs | (1u << s));
-      }
-    }
-    if (bound.NotEquals(cell.boundRect)) return QString("cell %1 bounding rect %2").arg(i).arg(RectText(cell.boundRect));
-    if ((puzzle.GetPiece(i)->sideBits & 0xF) != knobs) return QString("piece %1 knob mask").arg(i);
-  }
-  for (int k = 0; k < cover.size(); ++k)
-    if (cover[k] != 1) return QString("pixel (%1,%2) covered %3 times").arg(k % W).arg(k / W).arg(cover[k]);
-  return QString();
-}
+QString RectText(const Rect& r) { return gridcheck::RectText(r); }
+QString GridFault(const FamilyPuzzle& puzzle) { return gridcheck::Faults(puzzle).join("; "); }
 
 // The tab of one inner edge seen from the cell on its left (top).
 struct EdgeTab {
@@ -167,7 +91,7 @@ class TestGridFamiliesA : public QObject {
     QTest::addColumn<int>("draws");  // -1: starry, by its formula
     const quint32 seeds[] = {1, 77, 20261216};
     for (const quint32 seed : seeds) {
-      auto row = [seed](const char* name) { return QTest::newRow(QString("%1 seed %2").arg(name).arg(seed).toLatin1()); };
+      auto row = [seed](const char* name) -> QTestData& { return QTest::newRow(QString("%1 seed %2").arg(name).arg(seed).toLatin1()); };
       row("zu4 1x1") << kZu4 << 1 << 1 << 100 << 100 << 0;
       row("zu4 1x2") << kZu4 << 1 << 2 << 100 << 100 << 7;
       row("zu4 2x1") << kZu4 << 2 << 1 << 100 << 100 << 7;
@@ -246,12 +170,8 @@ class TestGridFamiliesA : public QObject {
     FamilyPuzzle other(shape, rows, cols, 60, 50, 32);
     QCOMPARE(first.Build(), again.Build());
     other.Build();
-    bool differs = false;
-    for (int i = 0; i < first.Grid().CellCount(); ++i) {
-      QVERIFY2(SameCell(first.At(i), again.At(i)), qPrintable(QString("cell %1").arg(i)));
-      differs = differs || !SameCell(first.At(i), other.At(i));
-    }
-    QVERIFY(differs);
+    QCOMPARE(gridcheck::GridText(again.Grid()), gridcheck::GridText(first.Grid()));
+    QVERIFY(gridcheck::GridText(other.Grid()) != gridcheck::GridText(first.Grid()));
   }
 
   // Every family keeps the grid's invariants, over seeds and grid sizes,
@@ -265,7 +185,7 @@ class TestGridFamiliesA : public QObject {
     const int shapes[] = {kZu4, kStarry, kSteps, kSquare};
     const char* names[] = {"zu4", "starry", "steps", "square"};
     for (int k = 0; k < 4; ++k) {
-      const auto row = [&](const char* size) { return QTest::newRow(QString("%1 %2").arg(names[k]).arg(size).toLatin1()); };
+      const auto row = [&](const char* size) -> QTestData& { return QTest::newRow(QString("%1 %2").arg(names[k]).arg(size).toLatin1()); };
       row("1x6") << shapes[k] << 1 << 6 << 50 << 40;
       row("6x1") << shapes[k] << 6 << 1 << 50 << 40;
       row("5x7") << shapes[k] << 5 << 7 << 64 << 48;
@@ -419,6 +339,46 @@ class TestGridFamiliesA : public QObject {
       }
       QVERIFY(runs > 0);
     }
+  }
+
+  // Cut through the game's passes, the pieces lay back into the picture:
+  // none missing, no pixel uncovered, none taken from the wrong place, and
+  // every knob fills its neighbour's hole (seams within one pixel). The cut
+  // is written to the temporary folder, pieces a little apart, for a look.
+  void cutPiecesFitTogether_data() {
+    QTest::addColumn<int>("shape");
+    QTest::newRow("zu4") << kZu4;
+    QTest::newRow("starry") << kStarry;
+    QTest::newRow("steps") << kSteps;
+    QTest::newRow("square") << kSquare;
+  }
+  void cutPiecesFitTogether() {
+    QFETCH(int, shape);
+    FamilyPuzzle puzzle(shape, 4, 5, 61, 53, 2026);
+    QVERIFY(puzzle.CreatePieces().Check());
+    const cuttest::Composite sum(puzzle);
+    QCOMPARE(sum.missing, 0);
+    QCOMPARE(sum.Holes(), 0);
+    QCOMPARE(sum.outside, 0);
+    QCOMPARE(sum.wrongColour, 0);
+    QCOMPARE(sum.WideSeams(), 0);
+
+    const int gap = 6;
+    QImage sheet(puzzle.workingPicture->Width() + gap * 6, puzzle.workingPicture->Height() + gap * 5,
+                 QImage::Format_ARGB32);
+    sheet.fill(QColor(30, 30, 40));
+    for (int i = 0; i < puzzle.CountPieces(); ++i) {
+      const Piece* piece = puzzle.GetPiece(i);
+      const Point at(piece->homeRect.x + gap * (1 + i % 5), piece->homeRect.y + gap * (1 + i / 5));
+      for (int y = 0; y < piece->cutImage->Height(); ++y)
+        for (int x = 0; x < piece->cutImage->Width(); ++x) {
+          const int alpha = cuttest::AlphaAt(*piece->cutImage, x, y);
+          if (alpha < 128 || !sheet.rect().contains(at.x + x, at.y + y)) continue;
+          const Color c = piece->cutImage->GetPixel(x, y);
+          sheet.setPixel(at.x + x, at.y + y, qRgb(c.red(), c.green(), c.blue()));
+        }
+    }
+    QVERIFY(sheet.save(QDir::temp().filePath(QString("grid-family-%1.png").arg(QTest::currentDataTag()))));
   }
 
   // The trimming of a new tab against the tabs around it, on two cells side
