@@ -159,3 +159,9 @@ Rect TabRect(const Rect& cellRect, Puzzle& puzzle, int side, int direction, int 
 Point TabApex(const Rect& cellRect, Puzzle& puzzle, const Rect& tabRect, int side, int direction, int mode);
 
 // --- Family helpers' declarations ---
+// Steps and square (GridStepEdges.cpp): keeps a new tab on side s of the cell
+// at the index clear of the tabs already on the cell and on its neighbour
+// across s, each grown by a gap, by trimming the rect in place; the edge on
+// the cell boundary never moves, and a rect with no room left becomes null.
+// True when any tab was met. steps is false for the square type.
+bool ClearTab(const CellGrid& grid, int index, int side, int direction, Rect& rect, bool steps);
