@@ -5,7 +5,10 @@
 // same record again, its turn rounded to the quarter the piece took.
 
 #include "Ze4/obj/PostQueue.h"
+#include <memory>
+
 #include "fuzz/FuzzSupport.h"
+#include "image/Image.h"
 #include "puzzle/Piece.h"
 #include "puzzle/PuzHistory.h"
 #include "puzzle/Puzzle.h"
@@ -26,6 +29,10 @@ int WalkJournal(const uint8_t* data, size_t size) {
   puzzle.rows[0] = 1 + (grid & 0x07);
   puzzle.cols[0] = 1 + ((grid >> 3) & 0x07);
   puzzle.level.levelIndex = 0;
+  // Plain cells of a small picture: what is read here is the records, not
+  // the cut, and a grid is cut from a picture.
+  puzzle.level.shape = 4;
+  puzzle.workingPicture = std::make_unique<Image>(ImgGeometry(puzzle.cols[0] * 8, puzzle.rows[0] * 8, 4));
   Error built = puzzle.CreatePieces();
   ZE4_FUZZ_CHECK(built.Check(), "the grid is built");
 
