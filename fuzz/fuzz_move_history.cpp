@@ -4,9 +4,9 @@
 // puts that piece back, or changes nothing. Each piece put back writes the
 // same record again, its turn rounded to the quarter the piece took.
 
-#include "Ze4/obj/PostQueue.h"
 #include <memory>
 
+#include "Ze4/obj/PostQueue.h"
 #include "fuzz/FuzzSupport.h"
 #include "image/Image.h"
 #include "puzzle/Piece.h"
