@@ -217,6 +217,22 @@ class Composite {
     return n;
   }
 
+  // What is wrong with the pieces laid back, empty when nothing: a pixel of
+  // the picture no piece holds, one outside the picture, a wrong colour, a
+  // hole, a seam wider than one pixel.
+  QString Faults() const {
+    QStringList faults;
+    const auto add = [&](const char* what, int n) {
+      if (n != 0) faults << QString("%1 %2").arg(n).arg(QLatin1String(what));
+    };
+    add("missing", missing);
+    add("outside", outside);
+    add("of a wrong colour", wrongColour);
+    add("in holes", Holes());
+    add("in wide seams", WideSeams());
+    return faults.join(", ");
+  }
+
   int width, height;
   std::vector<int> sum;
   std::vector<int> owner;

@@ -356,29 +356,8 @@ class TestGridFamiliesA : public QObject {
     QFETCH(int, shape);
     FamilyPuzzle puzzle(shape, 4, 5, 61, 53, 2026);
     QVERIFY(puzzle.CreatePieces().Check());
-    const cuttest::Composite sum(puzzle);
-    QCOMPARE(sum.missing, 0);
-    QCOMPARE(sum.Holes(), 0);
-    QCOMPARE(sum.outside, 0);
-    QCOMPARE(sum.wrongColour, 0);
-    QCOMPARE(sum.WideSeams(), 0);
-
-    const int gap = 6;
-    QImage sheet(puzzle.workingPicture->Width() + gap * 6, puzzle.workingPicture->Height() + gap * 5,
-                 QImage::Format_ARGB32);
-    sheet.fill(QColor(30, 30, 40));
-    for (int i = 0; i < puzzle.CountPieces(); ++i) {
-      const Piece* piece = puzzle.GetPiece(i);
-      const Point at(piece->homeRect.x + gap * (1 + i % 5), piece->homeRect.y + gap * (1 + i / 5));
-      for (int y = 0; y < piece->cutImage->Height(); ++y)
-        for (int x = 0; x < piece->cutImage->Width(); ++x) {
-          const int alpha = cuttest::AlphaAt(*piece->cutImage, x, y);
-          if (alpha < 128 || !sheet.rect().contains(at.x + x, at.y + y)) continue;
-          const Color c = piece->cutImage->GetPixel(x, y);
-          sheet.setPixel(at.x + x, at.y + y, qRgb(c.red(), c.green(), c.blue()));
-        }
-    }
-    QVERIFY(sheet.save(QDir::temp().filePath(QString("grid-family-%1.png").arg(QTest::currentDataTag()))));
+    QCOMPARE(cuttest::Composite(puzzle).Faults(), QString());
+    cuttest::WritePulledApart(puzzle, QString("grid-family-%1").arg(QTest::currentDataTag()));
   }
 
   // The trimming of a new tab against the tabs around it, on two cells side

@@ -18,7 +18,6 @@ namespace {
 constexpr int kDebris = 3;
 constexpr int kCubist = 6;
 constexpr int kLeft = GridCell::kLeft;
-constexpr int kTop = GridCell::kTop;
 constexpr int kRight = GridCell::kRight;
 constexpr int kBottom = GridCell::kBottom;
 
@@ -541,12 +540,7 @@ class TestGridFamiliesB : public QObject {
       puzzle.random.Seed(seed);
       QVERIFY(puzzle.CreatePieces().Check());
       QCOMPARE(GridFault(puzzle), QString());
-      const cuttest::Composite sum(puzzle);
-      QCOMPARE(sum.missing, 0);
-      QCOMPARE(sum.outside, 0);
-      QCOMPARE(sum.Holes(), 0);
-      QCOMPARE(sum.wrongColour, 0);
-      QCOMPARE(sum.WideSeams(), 0);
+      QCOMPARE(cuttest::Composite(puzzle).Faults(), QString());
     }
   }
 };

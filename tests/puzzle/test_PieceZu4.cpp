@@ -42,15 +42,8 @@ void PlaceEveryKind(Puzzle& p) {
   }
 }
 
-void CheckComposite(const Puzzle& puzzle) {
-  const cuttest::Composite sum(puzzle);
-  QCOMPARE(sum.missing, 0);
-  QCOMPARE(sum.Holes(), 0);
-  QCOMPARE(sum.outside, 0);
-  QCOMPARE(sum.wrongColour, 0);
-  // Every knob fills its neighbour's hole: seams within one pixel.
-  QCOMPARE(sum.WideSeams(), 0);
-}
+// Every knob fills its neighbour's hole: seams within one pixel.
+void CheckComposite(const Puzzle& puzzle) { QCOMPARE(cuttest::Composite(puzzle).Faults(), QString()); }
 
 bool SameRgb(const Color& a, const Color& b) {
   return a.red() == b.red() && a.green() == b.green() && a.blue() == b.blue();
