@@ -84,7 +84,8 @@ class CutJob : public ConcurrentJob<CutJob> {
     std::atomic<int> done{0};
     std::atomic<bool> failed{false};
   };
-  CutJob(Puzzle* puzzle, std::shared_ptr<Shared> shared) : ConcurrentJob<CutJob>("cut"), puzzle(puzzle), shared(std::move(shared)) {}
+  CutJob(Puzzle* puzzle, std::shared_ptr<Shared> shared)
+      : ConcurrentJob<CutJob>("cut"), puzzle(puzzle), shared(std::move(shared)) {}
   CutJob(const CutJob& other) = default;
 
   void DoItem(qint32) override {
