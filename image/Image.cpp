@@ -60,6 +60,14 @@ Image::Image(const ImgGeometry& geometry, BaseMem* block, cImageMemProvider* pro
   if (!mem || mem->IsFailed()) status = NoMemoryError();
 }
 
+Image::Image(const ImgGeometry& geometry, Uncleared) {
+  gImgEngine->AfterAlloc(this, geometry);
+  geom = geometry;
+  if (geometry.width == 0 && geometry.height == 0) return;
+  mem = gImageMemProvider->AllocateUncleared(geom);
+  if (!mem || mem->IsFailed()) status = NoMemoryError();
+}
+
 Image::~Image() { ReleasePixels(); }
 
 void Image::ReleasePixels() {

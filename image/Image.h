@@ -88,6 +88,11 @@ class Image {
   // With width and height both 0 nothing is allocated. A given block is
   // borrowed: the image never frees it.
   explicit Image(const ImgGeometry& geometry, BaseMem* block = nullptr, cImageMemProvider* provider = nullptr);
+  // New pixels whose bytes may hold anything, for a caller that writes every
+  // one of them before any is read (a copy, a cut); all other images start
+  // zero-filled.
+  struct Uncleared {};
+  Image(const ImgGeometry& geometry, Uncleared);
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
   virtual ~Image();

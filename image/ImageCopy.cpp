@@ -37,10 +37,16 @@ Error Image::CopyTo(Image& dst) const {
 // The byte-order flag tells how the copied bytes read; a copy without it would
 // read a B,G,R picture as R,G,B.
 Image* Image::Clone() const {
-  Image* copy = NewLike(0, 0);
-  if (copy && copy->IsValid()) {
+  // The same geometry, so the whole block is copied, row padding included,
+  // and the new pixels need no clearing first.
+  Image* copy = new Image(geom, Uncleared());
+  if (copy->IsValid()) {
     copy->SetBgr(IsBgr());
-    CopyTo(*copy).Check();
+    const qint64 bytes = geom.BlockSize();
+    if (bytes > 0 && Bits())
+      std::memcpy(copy->Bits(), Bits(), size_t(bytes));
+    else if (bytes > 0)
+      std::memset(copy->Bits(), 0, size_t(bytes));
   }
   return copy;
 }

@@ -34,7 +34,7 @@ void PreferLargePages(uchar* data, qint64 size) {
 
 }  // namespace
 
-HeapMem::HeapMem(qint64 size) {
+HeapMem::HeapMem(qint64 size, bool cleared) : cleared(cleared) {
   dataRef = &data;
   if (size != 0) Alloc(size);
 }
@@ -45,8 +45,11 @@ bool HeapMem::Alloc(qint64 wanted) {
   Free();
   failed = 0;
   // calloc: the provider hands out zero-filled blocks, and the zeros of a
-  // large fresh block then cost nothing until the pages are touched.
-  if (wanted > 0 && quint64(wanted) <= quint64(SIZE_MAX)) data = static_cast<uchar*>(std::calloc(size_t(wanted), 1));
+  // large fresh block then cost nothing until the pages are touched. A small
+  // block is zeroed byte by byte, which a block about to be overwritten
+  // whole does without.
+  if (wanted > 0 && quint64(wanted) <= quint64(SIZE_MAX))
+    data = static_cast<uchar*>(cleared ? std::calloc(size_t(wanted), 1) : std::malloc(size_t(wanted)));
   if (wanted < 0 || (wanted > 0 && !data)) {
     failed = 1;
     size = 0;
@@ -79,6 +82,13 @@ bool HeapMem::Unlock() {
 template <class Mem>
 BaseMem* cImageMemProviderImageRAM<Mem>::Allocate(const ImgGeometry& geometry) {
   BaseMem* block = new Mem(geometry.BlockSize());
+  block->Lock();
+  return block;
+}
+
+template <class Mem>
+BaseMem* cImageMemProviderImageRAM<Mem>::AllocateUncleared(const ImgGeometry& geometry) {
+  BaseMem* block = new Mem(geometry.BlockSize(), false);
   block->Lock();
   return block;
 }

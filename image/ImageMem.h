@@ -33,11 +33,13 @@ class BaseMem {
 
 class HeapMem : public BaseMem {
  public:
-  explicit HeapMem(qint64 size);
+  // Uncleared, the bytes are left as the heap hands them out: only for a
+  // caller that writes every byte before any is read.
+  explicit HeapMem(qint64 size, bool cleared = true);
   ~HeapMem() override;
 
-  // The bytes arrive zero-filled. A negative size counts as a failed
-  // allocation; a failure leaves the size 0.
+  // The bytes arrive zero-filled unless the block was made uncleared. A
+  // negative size counts as a failed allocation; a failure leaves the size 0.
   bool Alloc(qint64 size) override;
   bool Free() override;
   uchar* Lock() override;
@@ -50,6 +52,7 @@ class HeapMem : public BaseMem {
   uchar* data = nullptr;
   qint64 size = 0;
   int lockCount = 0;
+  bool cleared = true;
 };
 
 class cImageMemProvider {
@@ -58,6 +61,9 @@ class cImageMemProvider {
   // A new block for the geometry, locked once, all bytes 0; a failed block
   // when the memory is not there. Null only from providers that say so.
   virtual BaseMem* Allocate(const ImgGeometry& geometry) = 0;
+  // As Allocate, but the bytes may hold anything: for a caller that writes
+  // every byte at once. A provider that cannot skip the clear gives zeros.
+  virtual BaseMem* AllocateUncleared(const ImgGeometry& geometry) { return Allocate(geometry); }
   // The old block (may be null) is deleted, its contents lost; then a block
   // for the wanted geometry as Allocate gives it.
   virtual BaseMem* Reallocate(BaseMem* old, const ImgGeometry& wanted, const ImgGeometry& current) = 0;
@@ -69,6 +75,7 @@ class cImageMemProviderImageRAM : public cImageMemProvider {
  public:
   constexpr cImageMemProviderImageRAM() = default;
   BaseMem* Allocate(const ImgGeometry& geometry) override;
+  BaseMem* AllocateUncleared(const ImgGeometry& geometry) override;
   BaseMem* Reallocate(BaseMem* old, const ImgGeometry& wanted, const ImgGeometry& current) override {
     delete old;
     return Allocate(wanted);

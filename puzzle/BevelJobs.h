@@ -4,21 +4,28 @@
 // reads of the puzzle and the options is one snapshot taken before the
 // workers start.
 
+#include <atomic>
+
 #include "puzzle/Concurrentor.h"
 #include "puzzle/PieceImages.h"
 
 class Puzzle;
 
+// Each worker takes the next piece not yet bevelled until none is left, so
+// a worker the system holds back leaves its share to the others.
 class BevelJob : public ConcurrentJob<BevelJob> {
  public:
-  BevelJob(Puzzle* puzzle, const BevelSettings* settings) : ConcurrentJob("bevel"), puzzle(puzzle), settings(settings) {}
+  BevelJob(Puzzle* puzzle, const BevelSettings* settings, std::atomic<int>* next)
+      : ConcurrentJob("bevel"), puzzle(puzzle), settings(settings), next(next) {}
   BevelJob(const BevelJob& other) = default;
 
-  // Bevels the piece's display picture in place; a failure of the image
-  // operations becomes the run's result, and the picture stays as it was.
-  void DoItem(qint32 index) override;
+  // Bevels the display pictures of the pieces it takes, in place; a failure
+  // of the image operations becomes the run's result, and that picture stays
+  // as it was.
+  void DoItem(qint32) override;
 
  private:
   Puzzle* puzzle;
   const BevelSettings* settings;
+  std::atomic<int>* next;
 };

@@ -69,32 +69,44 @@ Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
 
 // The cut of the pieces of one pass, on the worker pool: an item reads the
 // working picture and the colour map, which no one paints meanwhile, and
-// writes only its own piece's images.
+// writes only its own piece's images. Each worker takes the next uncut
+// piece until none is left, so a worker the system holds back leaves its
+// share to the others instead of holding up the pass.
 class CutJob : public ConcurrentJob<CutJob> {
  public:
   struct Cell {
     IdxPiece piece;
     Color colour;
   };
-  CutJob(Puzzle* puzzle, std::shared_ptr<const std::vector<Cell>> cells, std::atomic<int>* done)
-      : ConcurrentJob<CutJob>("cut"), puzzle(puzzle), cells(std::move(cells)), done(done) {}
+  struct Shared {
+    std::vector<Cell> cells;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+  };
+  CutJob(Puzzle* puzzle, std::shared_ptr<Shared> shared)
+      : ConcurrentJob<CutJob>("cut"), puzzle(puzzle), shared(std::move(shared)) {}
   CutJob(const CutJob& other) = default;
 
-  void DoItem(qint32 index) override {
-    const Cell& cell = (*cells)[size_t(index)];
-    Error error = puzzle->GetPiece(cell.piece)->CutImage(*puzzle->buildingImage, cell.colour);
-    if (!error.IsOk()) {
-      SetResult(error);
-      RaiseStop();
-      return;
+  void DoItem(qint32) override {
+    const int count = int(shared->cells.size());
+    for (int k = shared->next.fetch_add(1, std::memory_order_relaxed); k < count && !shared->failed.load();
+         k = shared->next.fetch_add(1, std::memory_order_relaxed)) {
+      const Cell& cell = shared->cells[size_t(k)];
+      Error error = puzzle->GetPiece(cell.piece)->CutImage(*puzzle->buildingImage, cell.colour);
+      if (!error.IsOk()) {
+        shared->failed.store(true);
+        SetResult(error);
+        RaiseStop();
+        return;
+      }
+      shared->done.fetch_add(1, std::memory_order_relaxed);
     }
-    done->fetch_add(1, std::memory_order_relaxed);
   }
 
  private:
   Puzzle* puzzle;
-  std::shared_ptr<const std::vector<Cell>> cells;
-  std::atomic<int>* done;
+  std::shared_ptr<Shared> shared;
 };
 
 // The waiting callback of a cut: one progress step per piece cut so far,
@@ -114,17 +126,18 @@ class CutProgress : public Functor {
 
 // Cuts the images of one pass; the first failure ends the pass.
 Error CutCells(Puzzle& puzzle, int rows, int cols, bool firstCells) {
-  auto cells = std::make_shared<std::vector<CutJob::Cell>>();
+  auto shared = std::make_shared<CutJob::Shared>();
   ForEachCell(rows, cols, firstCells, [&](int r, int c) {
-    cells->push_back({puzzle.IndexAt(r, c), Puzzle::PieceMaskColour(r, c)});
+    shared->cells.push_back({puzzle.IndexAt(r, c), Puzzle::PieceMaskColour(r, c)});
     return true;
   });
-  std::atomic<int> done{0};
-  CutProgress steps(puzzle, done);
-  CutJob job(&puzzle, cells, &done);
+  CutProgress steps(puzzle, shared->done);
+  CutJob job(&puzzle, shared);
   job.SetProgress(&steps);
   Error failure;
-  Concurrentor::Run(failure, job, int(cells->size()));
+  // One item per worker; each takes pieces from the shared list.
+  const int cells = int(shared->cells.size());
+  Concurrentor::Run(failure, job, qMin(cells, qMax(1, QThread::idealThreadCount())));
   // The steps of the pieces cut after the last wait.
   steps.Do(false);
   return failure;
@@ -158,8 +171,8 @@ Error Puzzle::CreatePieces(float scale) {
   Error error;
   buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
   if (!buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  // A new three-channel image is all zeros: already the map's black.
   PulseAndStep(*this);
-  Painter(*buildingImage).Fill(kMapBackground);
 
   if (!resizing) {
     pieces.Clear();
@@ -203,7 +216,8 @@ Error Puzzle::CreatePieces(float scale) {
   // colours wherever a first piece covers a pixel; a grid piece needs none,
   // its holes are painted black with it and its neighbours' knobs fill
   // them. Pass 5: the second cells' images.
-  Painter(*buildingImage).Fill(kMapBackground);
+  // Zero bytes are the map's black, three channels without alpha.
+  buildingImage->Clear();
   error = DrawCells(*this, rows, cols, false, false, [](Piece& piece) { return piece.FinishOutline(); });
   if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, nullptr);
   if (error.IsOk()) error = CutCells(*this, rows, cols, false);

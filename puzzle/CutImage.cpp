@@ -23,7 +23,14 @@ Error Piece::CutImage(const Image& colourMap, const Color& colour) {
   cutImage = nullptr;
   const Image* picture = owner ? owner->workingPicture.get() : nullptr;
   if (!picture) return Error(ErrBuild, "Pc:build");
-  auto* cut = new Image(ImgGeometry(homeRect.width, homeRect.height, 4));
+  // A rectangle inside the picture and the map has every pixel written by
+  // the cut below, so its image is made without a clear; one reaching
+  // outside keeps zeros (transparent) where nothing is copied.
+  const ImgGeometry geometry(homeRect.width, homeRect.height, 4);
+  const bool whole = homeRect.x >= 0 && homeRect.y >= 0 &&
+                     homeRect.x + homeRect.width <= qMin(picture->Width(), colourMap.Width()) &&
+                     homeRect.y + homeRect.height <= qMin(picture->Height(), colourMap.Height());
+  auto* cut = whole ? new Image(geometry, Image::Uncleared()) : new Image(geometry);
   if (!cut->IsValid()) {
     delete cut;
     return Error(ErrBuild, "Pc:build");

@@ -1,4 +1,6 @@
 #include <QtTest/QtTest>
+#include <cstring>
+#include <memory>
 
 #include "image/Image.h"
 #include "image/ImageMem.h"
@@ -234,6 +236,29 @@ class TestImage : public QObject {
     QVERIFY(ze4test::FailedWith(image.Status(), 356));
     QVERIFY(image.Resize(4, 4));
     QVERIFY(image.IsValid());
+  }
+
+  // Only a caller that asks for it gets pixels without the clear: every
+  // other new image is zeros, also right after an uncleared one of its size
+  // was filled and freed; without memory both fail alike.
+  void newPixelsAreZerosUnlessUnclearedAsked() {
+    const ImgGeometry geometry(7, 5, 3);
+    for (int round = 0; round < 4; ++round) {
+      auto dirty = std::make_unique<Image>(geometry, Image::Uncleared());
+      QVERIFY(dirty->IsValid());
+      QCOMPARE(dirty->Size(), Size(7, 5));
+      QCOMPARE(dirty->BytesPerLine(), 24);
+      std::memset(dirty->Bits(), 0xAB, size_t(geometry.BlockSize()));
+      dirty.reset();
+      Image fresh(geometry);
+      QCOMPARE(Bytes(fresh.Bits(), int(geometry.BlockSize())), QByteArray(int(geometry.BlockSize()), '\0'));
+    }
+    HeapMem uncleared(32, false);
+    QVERIFY(!uncleared.IsFailed() && uncleared.Data());
+    ze4test::OutOfMemory noMemory;
+    Image failed(geometry, Image::Uncleared());
+    QVERIFY(!failed.IsValid());
+    QVERIFY(ze4test::FailedWith(failed.Status(), 356));
   }
 
   void heapBlocks() {

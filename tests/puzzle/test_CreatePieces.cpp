@@ -335,6 +335,34 @@ class TestCreatePieces : public QObject {
     QCOMPARE(steps.steps, 1 + 3 * firstCells + 2 * secondCells);
   }
 
+  // A piece rectangle reaching past the picture's corner: only the part
+  // over the picture is copied, the rest of the cut stays transparent, while
+  // inside every pixel is written.
+  void cutBeyondThePictureStaysTransparent() {
+    FamilyPuzzle puzzle(10, 1, 1, 7u, 12, 10);
+    const Color green(0, 255, 0, 255);
+    const auto map = ze4test::MakeFilled(12, 10, 3, green);
+    auto* bz = new PieceBz(&puzzle, 0);
+    puzzle.pieces.Add(bz);
+    Piece& piece = *bz;
+    piece.homeRect = Rect(-3, -2, 8, 6);
+    QVERIFY(piece.CutImage(*map, green).Check());
+    QVERIFY(piece.cutImage && piece.dispImage);
+    const Image& cut = *piece.cutImage;
+    QCOMPARE(cut.Size(), Size(8, 6));
+    QCOMPARE(ze4test::PixelBytes(*piece.dispImage), ze4test::PixelBytes(cut));
+    const int alpha = cut.ChannelOffset(Channel::Alpha);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const uchar* p = cut.PixelAt(x, y);
+        if (x < 3 || y < 2) {
+          QVERIFY2(!p[0] && !p[1] && !p[2] && !p[3], qPrintable(QString("%1,%2").arg(x).arg(y)));
+        } else {
+          QCOMPARE(int(p[alpha]), 255);
+        }
+      }
+  }
+
   // Shape type 14 has no piece class: refused before anything is built.
   void shapeWithoutPiecesIsRefused() {
     puztest::Texts texts;
