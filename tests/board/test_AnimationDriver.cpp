@@ -28,6 +28,7 @@ class FakeTarget : public Object, public Animable {
     ++sets;
     lastProperty = property.Value();
     last = value.AsNumber();
+    byProperty[property.Value()] = last;
     values.append(last);
     return true;
   }
@@ -39,7 +40,7 @@ class FakeTarget : public Object, public Animable {
     if (kind == 1 && dieOnCycle) delete this;
   }
   long Event(Evn& event) override {
-    if (event.Kind() == EvnCommand::evnKind) {
+    if (event.kind == EvnCommand::evnKind) {
       const auto& command = static_cast<EvnCommand&>(event);
       commands.append(command.cmd.Value());
       if (onCommand) onCommand();
@@ -53,6 +54,7 @@ class FakeTarget : public Object, public Animable {
   int lastProperty = 0;
   double last = -1;
   QList<double> values;
+  QMap<int, double> byProperty;
   QList<int> events;
   QList<int> commands;
   std::function<void()> onCommand;
@@ -145,9 +147,9 @@ class TestAnimationDriver : public QObject {
     QCOMPARE(AnimationDriver::Get()->GroupCount(), 0);
 
     FakeTarget endless;
-    AniParms forever = Move(&endless, 0, 10, 100);
-    forever.repeat = -1;
-    StartAnimation(forever, true);
+    AniParms always = Move(&endless, 0, 10, 100);
+    always.repeat = -1;
+    StartAnimation(always, true);
     for (int i = 0; i < 20; ++i) Tick(50);
     QCOMPARE(AnimationDriver::Get()->GroupCount(), 1);
     QVERIFY(!endless.events.contains(2));
@@ -159,14 +161,16 @@ class TestAnimationDriver : public QObject {
     parms.repeat = 2;
     parms.flags[AniParms::Accumulate] = true;
     StartAnimation(parms, true);
-    Tick(150);
+    Tick(100);
+    QCOMPARE(target.last, 10.0);
+    Tick(50);
     QCOMPARE(target.last, 15.0);
 
     FakeTarget still;
-    AniParms fixed(&still, 71);
-    fixed.Duration(100);
-    fixed.flags[AniParms::NoTween] = true;
-    StartAnimation(fixed, true);
+    AniParms steady(&still, 71);
+    steady.Duration(100);
+    steady.flags[AniParms::NoTween] = true;
+    StartAnimation(steady, true);
     Tick(30);
     QCOMPARE(still.last, 1.0);
   }
@@ -212,7 +216,7 @@ class TestAnimationDriver : public QObject {
     Tick(30);
     bool qtEventRan = false;
     QMetaObject::invokeMethod(qApp, [&qtEventRan] { qtEventRan = true; }, Qt::QueuedConnection);
-    AniParms follow = Move(&finishing, 0, 300, 100);
+    AniParms follow = Move(&finishing, 100, 300, 100);
     follow.flags[AniParms::JoinFinish] = true;
     StartAnimation(follow, true);
     QCOMPARE(finishing.last, 100.0);
@@ -221,7 +225,9 @@ class TestAnimationDriver : public QObject {
     QVERIFY(!qtEventRan);
     QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
     QVERIFY(qtEventRan);
+    const int sets = finishing.sets;
     Tick(10);
+    QCOMPARE(finishing.sets, sets + 1);
     QCOMPARE(finishing.last, 100.0);
     Tick(50);
     QCOMPARE(finishing.last, 200.0);
@@ -238,9 +244,10 @@ class TestAnimationDriver : public QObject {
     QVERIFY(AnimationDriver::Get()->FindRunning(&target, 71));
     QVERIFY(AnimationDriver::Get()->FindRunning(&target, 61));
     Tick(100);
-    QCOMPARE(target.last, 10.0);
+    QCOMPARE(target.byProperty[61], 10.0);
+    QCOMPARE(target.byProperty[71], 1.0);
     QCOMPARE(AnimationDriver::Get()->GroupCount(), 0);
-    QVERIFY(target.events.count(2) == 2);
+    QCOMPARE(target.events.count(2), 2);
     QCOMPARE(AnimationDriver::Get()->CancelProperties(&target, ArrayR<IdNum>()), 0);
   }
 
