@@ -14,9 +14,9 @@
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/tRect.h"
+#include "Ze4/win/window/Animable.h"
 
 class AniValue;
-class Animation;
 class AWindow;
 class QBrush;
 class QFont;
@@ -58,16 +58,6 @@ class IsRectGlobal {
 
  protected:
   ~IsRectGlobal() = default;
-};
-
-// Objects with animated properties.
-class Animable {
- public:
-  virtual ~Animable() = default;
-  // Applies one animated value; false when the property is unknown.
-  virtual bool SetAniValue(IdNum property, const AniValue& value) = 0;
-  // One of the object's animations started (0), ended a cycle (1) or ended (2).
-  virtual void AniEvent(int kind, Animation* animation) {}
 };
 
 class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public virtual Object {
@@ -118,7 +108,7 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   // The animated properties: 59 and 60 move the frame to a point (in the
   // parent's and in screen coordinates), 61 and 62 set the frame rectangle
   // the same two ways, 71 the opacity, 85 moves the pointer.
-  bool SetAniValue(IdNum property, const AniValue& value) override;
+  bool SetAniValue(IdNum property, const AniValue& value, Animation* animation) override;
   // The same with the value in a QVariant: a point, a rectangle or a number.
   bool SetAniValue(IdNum property, const QVariant& value) override;
 

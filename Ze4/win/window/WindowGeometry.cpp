@@ -215,8 +215,8 @@ bool AWidget::ApplyAniValue(IdNum property, const PointF& point, const RectF& re
   }
 }
 
-bool AWidget::SetAniValue(IdNum property, const AniValue& value) {
-  return ApplyAniValue(property, value.AsPointF(), value.AsRectF(), value.AsDouble());
+bool AWidget::SetAniValue(IdNum property, const AniValue& value, Animation*) {
+  return ApplyAniValue(property, value.AsPoint(), value.AsRect(), value.AsDouble());
 }
 
 bool AWidget::SetAniValue(IdNum property, const QVariant& value) {

@@ -6,10 +6,10 @@
 namespace {
 AniValue Number(int kind, double value) {
   AniValue v;
-  if (kind == AniValue::KindInt)
+  if (kind == AniValue::AniInt)
     v.SetInt(int(value));
-  else if (kind == AniValue::KindDouble)
-    v.SetDouble(value);
+  else if (kind == AniValue::AniReal)
+    v.SetNumber(value);
   return v;
 }
 }  // namespace
@@ -60,8 +60,8 @@ class TestAniValue : public QObject {
   }
 
   void AsDoubleByKind() {
-    QCOMPARE(Number(AniValue::KindInt, -4).AsDouble(), -4.0);
-    QCOMPARE(Number(AniValue::KindDouble, 2.5).AsDouble(), 2.5);
+    QCOMPARE(Number(AniValue::AniInt, -4).AsDouble(), -4.0);
+    QCOMPARE(Number(AniValue::AniReal, 2.5).AsDouble(), 2.5);
     QCOMPARE(AniValue(Hsl(0.5f, 0.25f, 0.75f)).AsDouble(), 0.0);
     QCOMPARE(AniValue().AsDouble(), 0.0);
   }
@@ -75,7 +75,7 @@ class TestAniValue : public QObject {
     assigned = *source;
     QVERIFY(copy.heap != source->heap);
     delete source;
-    QCOMPARE(copy.kind, qint32(AniValue::KindHsl));
+    QCOMPARE(copy.kind, qint32(AniValue::AniHsl));
     QCOMPARE(copy.AsHsl().lightness, 0.75f);
     QCOMPARE(assigned.AsHsl().saturation, 0.25f);
     // Through a reference, as a self-assignment happens in real code.
@@ -84,10 +84,10 @@ class TestAniValue : public QObject {
     QCOMPARE(assigned.AsHsl().hue, 0.5f);
 
     AniValue vector(Vector3F(4, 5, 6));
-    vector = Number(AniValue::KindDouble, 1.5);
+    vector = Number(AniValue::AniReal, 1.5);
     QVERIFY(!vector.heap);
     QCOMPARE(vector.AsDouble(), 1.5);
-    QCOMPARE(AniValue(AniValue(Vector3F(4, 5, 6))).AsVector3F().z, 6.0f);
+    QCOMPARE(AniValue(AniValue(Vector3F(4, 5, 6))).AsVector3().z, 6.0f);
     // Another kind's accessor reads a default value, not a stray pointer.
     QCOMPARE(vector.AsHsl().hue, 0.0f);
   }
