@@ -5,6 +5,7 @@
 #include "app/KwApp.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/WinId.h"
+#include "board/AnimationDriver.h"
 #include "board/Animator.h"
 
 namespace {
@@ -28,7 +29,11 @@ void StepOnTick() {
   if (current && !current->IsEmpty()) StepAnimators(*current);
 }
 
-void StepInLongWork() { StepAnimators(); }
+// Long work steps the animators, then the property animations.
+void StepInLongWork() {
+  StepAnimators();
+  if (AnimationDriver* driver = AnimationDriver::Get(false)) driver->StepAll(false);
+}
 
 // Play ends after this: what is still running reaches its end state, then
 // goes, while the windows it works on still exist.

@@ -59,6 +59,8 @@ class TestAnimators : public QObject {
 
   std::unique_ptr<testclock::ClockScope> clock;
   std::unique_ptr<AnimatorList> list;
+  // The desk's own list, current again after each test.
+  AnimatorList* deskList = nullptr;
 
   FakeAnimator* Started(int name, QVector<int>* log, qint64 cost = 0, qint64 duration = 1000) {
     auto* a = new FakeAnimator(Animator::kOpacity, duration);
@@ -73,6 +75,7 @@ class TestAnimators : public QObject {
   void init() {
     clock = std::make_unique<testclock::ClockScope>();
     clockNow = clock.get();
+    deskList = AnimatorList::Current();
     list = std::make_unique<AnimatorList>();
     AnimatorList::SetCurrent(list.get());
     flushes.clear();
@@ -80,6 +83,7 @@ class TestAnimators : public QObject {
   }
   void cleanup() {
     list.reset();
+    AnimatorList::SetCurrent(deskList);
     SecoMonsUpdateLock::SetFlusher(nullptr);
     clockNow = nullptr;
     clock.reset();
