@@ -42,6 +42,9 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
 KwAppDesk::~KwAppDesk() {
   BoardSide::Set(nullptr);
   boardSide.reset();
+  // Nothing posted now would be delivered: the puzzle's close posts its
+  // reset only while the application goes on.
+  SetTerminating(true);
   // The puzzle goes first: its Close still reads the application.
   Puzzle::SetCurrent(nullptr);
   puzzle.reset();

@@ -15,17 +15,16 @@
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "app/KwApp.h"
 #include "app/graphics/DeskWindows.h"
+#include "Ze4/win/window/Window.h"
 #include "app/options/SecoMonUpdate.h"
+#include "board/BoardWindows.h"
 #include "board/GrMenu.h"
 #include "puzzle/Puzzle.h"
 
 class AnimatorList;
 class DeskBoardSide;
-class Loupe;
 class TrackRect;
 class Tray;
-class WImage;
-class WPuz;
 
 class KwAppDesk : public KwApp {
  public:
@@ -98,7 +97,7 @@ class KwAppDesk : public KwApp {
   // boards; null with none.
   Rect SecoMonsRect();
   static void UpdateSecoMons(const SecoMonUpdate& update);
-  void UpdateSecoMon(class BoardView& window, const SecoMonUpdate& update);
+  void UpdateSecoMon(BoardView& window, const SecoMonUpdate& update);
   // Opens one mirror board per further screen, or closes them all.
   void OpenSecoMons(bool open);
   PosInWin PointerPosInWin();

@@ -27,12 +27,26 @@ class DeskTestApp : public KwAppDesk {
     return -1;
   }
 
+  // Counts what the mode is asked, with the flags of the last question.
+  bool IsAllowed(IdNum command, quint16 flags) override {
+    ++checks;
+    lastCheckFlags = flags;
+    return KwAppDesk::IsAllowed(command, flags);
+  }
+
   // Back to no game, no pieces, nothing dragged.
   void Refresh() {
     playing = false;
     dragged = -1;
     pieces.RemoveAll();
     pieceLookups = 0;
+    checks = 0;
+    lastCheckFlags = 0;
+    SetBindings(nullptr);
+    shortcutHolders.RemoveAll();
+    trayOrder.RemoveAll();
+    Windows().trays.Clear();
+    gallery = nullptr;
   }
 
   bool playing = false;
@@ -40,6 +54,8 @@ class DeskTestApp : public KwAppDesk {
   IdxPiece dragged = -1;
   ArrayR<Rect> pieces;
   int pieceLookups = 0;
+  int checks = 0;
+  quint16 lastCheckFlags = 0;
 };
 
 inline DeskTestApp* Shared() { return static_cast<DeskTestApp*>(Application::Slot()); }
