@@ -2,6 +2,7 @@
 
 #include <QtCore/QCoreApplication>
 
+#include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 
@@ -40,6 +41,8 @@ void DeskBoardSide::RefreshLoupe() {
   if (Loupe* loupe = desk.GetLoupe()) loupe->RefreshOnSecoMons();
 }
 
-void DeskBoardSide::StopPieceAnimations(int ms) { (void)ms; }
+void DeskBoardSide::StopPieceAnimations(int ms) {
+  if (AnimatorList* list = desk.RunningAnimators()) FinishAnimators(*list, ms);
+}
 
 void DeskBoardSide::RunPendingWindowEvents() { QCoreApplication::processEvents(); }

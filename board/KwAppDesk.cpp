@@ -6,6 +6,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/window/Window.h"
 #include "app/SecoMonsUpdateLock.h"
+#include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
 
@@ -37,9 +38,13 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   Puzzle::SetCurrent(puzzle.get());
   boardSide = std::make_unique<DeskBoardSide>(*this);
   BoardSide::Set(boardSide.get());
+  animators = new AnimatorList;
+  AnimatorList::SetCurrent(animators);
 }
 
 KwAppDesk::~KwAppDesk() {
+  delete animators;
+  animators = nullptr;
   BoardSide::Set(nullptr);
   boardSide.reset();
   // Nothing posted now would be delivered: the puzzle's close posts its
@@ -61,6 +66,12 @@ KwAppDesk* KwAppDesk::Get() { return theDesk; }
 const void* KwAppDesk::ClassTag() const { return &ClassMarker; }
 
 void KwAppDesk::End() {
+  // The animators work on windows that the end deletes, the loupe first:
+  // they reach their end state and go before any of them.
+  if (animators) {
+    FinishAnimators(*animators, 100);
+    animators->DeleteAll();
+  }
   loupe.reset();
   KwApp::End();
 }

@@ -77,8 +77,9 @@ class KwAppDesk : public KwApp {
   Loupe* GetLoupe() const { return loupe.get(); }
   void SetLoupe(std::unique_ptr<Loupe> made);
   QPointer<WImage> miniImage;
-  // The running animators; the desk owns them.
-  AnimatorList* Animators() const { return animators; }
+  // The running animators; the desk owns them and makes them the current
+  // list while it lives.
+  AnimatorList* RunningAnimators() const { return animators; }
   // What the window code reads of the desk (WinId, positions).
   DeskWindows& Windows() { return windows; }
 
