@@ -272,6 +272,23 @@ class KwApp : public Application, public KwAppMode {
   static constexpr const char* kDontAskGroup = "dontAsk";
   WarningWindow* warning = nullptr;
 
+  // --- Desk ---
+  // Held while a board window enters or leaves the desk's list and while
+  // the list is read for the boards' screen area.
+  QMutex& BoardListMutex() { return boardListMutex; }
+  // The tray numbers from the front tray to the back one.
+  ArrayR<int>& TrayOrder() { return trayOrder; }
+  // Key sequences of the menus that run a binding; the desk asks them in
+  // order when the binding list has none for a key.
+  struct ShortcutHolder {
+    int keys = 0;  // Qt key code with the Qt modifier bits
+    CommandBinding binding;
+  };
+  ArrayR<ShortcutHolder>& ShortcutHolders() { return shortcutHolders; }
+  QMutex boardListMutex;
+  ArrayR<int> trayOrder;
+  ArrayR<ShortcutHolder> shortcutHolders;
+
   // --- Animators ---
   // The desk's running animators as the application steps and ends them;
   // both stay empty while there is no desk.
