@@ -354,7 +354,7 @@ class TestAnimators : public QObject {
     QVector<int> log;
     FakeAnimator* a = Started(0, &log, 0, 100000000);
     QVERIFY(KwApp::Animators().step && KwApp::Animators().end);
-    KwApp::Animators().step();
+    KwApp::Get()->OnTick();
     QCOMPARE(log.size(), 1);
     // Long work steps at most once in 15 ms.
     clock->Advance(1000000);
