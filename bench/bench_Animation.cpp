@@ -1,0 +1,79 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "Ze4/obj/Object.h"
+#include "Ze4/sys/AniValue.h"
+#include "Ze4/sys/System.h"
+#include "Ze4/win/window/Animable.h"
+#include "board/AniParms.h"
+#include "board/Animation.h"
+#include "board/AnimationDriver.h"
+#include "board/Animator.h"
+
+namespace {
+
+// The program clock the animations read; one per process.
+void EnsureSystem() {
+  static System* system = System::Get() ? nullptr : new System;
+  (void)system;
+}
+
+// A step of about the weight of a piece highlight: reads its time, works
+// out its fraction and keeps going.
+class BenchAnimator : public KwAnimator {
+ public:
+  BenchAnimator() : KwAnimator(Animator::kOpacity) { Duration = 1 << 30; }
+  bool Step(bool) override {
+    ++Steps;
+    value = float(Elapsed()) / float(Duration);
+    benchmark::DoNotOptimize(value);
+    return true;
+  }
+  float value = 0;
+};
+
+class BenchTarget : public Object, public Animable {
+ public:
+  bool SetAniValue(IdNum, const AniValue& value, Animation*) override {
+    last = value.AsNumber();
+    benchmark::DoNotOptimize(last);
+    return true;
+  }
+  using Object::SetAniValue;
+  double last = 0;
+};
+
+// One stepping pass over n running animators.
+void BM_StepAnimatorsPass(benchmark::State& state) {
+  EnsureSystem();
+  AnimatorList list;
+  AnimatorList::SetCurrent(&list);
+  for (int i = 0; i < state.range(0); ++i) (new BenchAnimator)->Start(0, 0);
+  for (auto _ : state) StepAnimators(list);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  AnimatorList::SetCurrent(nullptr);
+}
+BENCHMARK(BM_StepAnimatorsPass)->Arg(10)->Arg(100)->Arg(1000);
+
+// One driver pass over n running property animations, one group each.
+void BM_DriverPass(benchmark::State& state) {
+  EnsureSystem();
+  AnimationDriver* driver = AnimationDriver::Get(true);
+  std::vector<std::unique_ptr<BenchTarget>> targets;
+  for (int i = 0; i < state.range(0); ++i) {
+    targets.push_back(std::make_unique<BenchTarget>());
+    AniParms parms(targets.back().get(), IdNum(71));
+    parms.From(0).To(1).Duration(1 << 30);
+    StartAnimation(parms, false);
+  }
+  for (auto _ : state) driver->StepAll(false);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  // The targets go after the driver has forgotten them.
+  AnimationDriver::Shutdown();
+  targets.clear();
+}
+BENCHMARK(BM_DriverPass)->Arg(10)->Arg(100)->Arg(1000);
+
+}  // namespace
