@@ -15,6 +15,7 @@
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/Label.h"
+#include "Ze4/win/controls/Menu.h"
 #include "Ze4/win/controls/StyleSheet.h"
 #include "Ze4/win/shell/DirLocations.h"
 #include "Ze4/win/shell/PropertyStore.h"
@@ -25,6 +26,11 @@
 #include "app/graphics/Palette.h"
 
 namespace {
+
+KwApp::AnimatorHooks& animatorHooks() {
+  static KwApp::AnimatorHooks hooks;
+  return hooks;
+}
 
 KwApp* theApp = nullptr;
 KwAppServices services;
@@ -192,6 +198,7 @@ bool KwApp::Start() {
 }
 
 void KwApp::End() {
+  if (animatorHooks().end) animatorHooks().end();
   statusWindow.reset();
   palette.reset();
   globalOptions.WriteAll();
@@ -351,4 +358,16 @@ void KwApp::FillRotateMenu() {
   right.icon = String("RotateCW.svg");
   right.flag5 = 1;
   rotateMenu->AddItem(right);
+}
+
+// ---- Animators
+
+void KwApp::SetAnimatorHooks(const AnimatorHooks& hooks) { animatorHooks() = hooks; }
+
+const KwApp::AnimatorHooks& KwApp::Animators() { return animatorHooks(); }
+
+void KwApp::OnTick() {
+  // A pop-up menu runs its own loop; stepping under it would move what the
+  // menu was opened on.
+  if (Menu::Open() == nullptr && animatorHooks().step) animatorHooks().step();
 }

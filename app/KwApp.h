@@ -194,7 +194,8 @@ class KwApp : public Application, public KwAppMode {
   bool Start() override;
   void End() override;
   void Step() override { OnTick(); }
-  virtual void OnTick() {}
+  // Steps the desk's animators unless a pop-up menu is open.
+  virtual void OnTick();
   long Event(Evn& event) override;
   bool IsCommandAllowed(IdNum command, quint16 options) override { return IsAllowed(command, options); }
   virtual bool IsAllowed(IdNum command, quint16 flags);
@@ -270,6 +271,36 @@ class KwApp : public Application, public KwAppMode {
   static void (*warningBeep)();
   static constexpr const char* kDontAskGroup = "dontAsk";
   WarningWindow* warning = nullptr;
+
+  // --- Desk ---
+  // Held while a board window enters or leaves the desk's list and while
+  // the list is read for the boards' screen area.
+  QMutex& BoardListMutex() { return boardListMutex; }
+  // The tray numbers from the front tray to the back one.
+  ArrayR<int>& TrayOrder() { return trayOrder; }
+  // Key sequences of the menus that run a binding; the desk asks them in
+  // order when the binding list has none for a key.
+  struct ShortcutHolder {
+    int keys = 0;  // Qt key code with the Qt modifier bits
+    CommandBinding binding;
+  };
+  ArrayR<ShortcutHolder>& ShortcutHolders() { return shortcutHolders; }
+  QMutex boardListMutex;
+  ArrayR<int> trayOrder;
+  ArrayR<ShortcutHolder> shortcutHolders;
+
+  // --- Animators ---
+  // The desk's running animators as the application steps and ends them;
+  // both stay empty while there is no desk.
+  struct AnimatorHooks {
+    // One stepping pass, when there is something to step.
+    void (*step)() = nullptr;
+    // Brings the animators to their end and deletes them, before the end of
+    // play takes away the windows they work on.
+    void (*end)() = nullptr;
+  };
+  static void SetAnimatorHooks(const AnimatorHooks& hooks);
+  static const AnimatorHooks& Animators();
 
  protected:
   KwApp();

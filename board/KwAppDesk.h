@@ -1,43 +1,118 @@
 #pragma once
 // The application object the program really makes: the game's application
 // with the desk's part. Its handler sees every event addressed to the
-// application first and passes on what it does not take.
+// application first and passes on what it does not take. It keeps the
+// desk's companion windows, the list of board windows, the running
+// animators, turns input into commands through the bindings, and repeats
+// board updates on every board window and the mini image.
 
+#include <QtCore/QPointer>
+#include <memory>
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Singleton.h"
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "app/KwApp.h"
+#include "app/graphics/DeskWindows.h"
+#include "Ze4/win/window/Window.h"
+#include "app/options/SecoMonUpdate.h"
+#include "board/BoardWindows.h"
 #include "board/GrMenu.h"
 #include "puzzle/Puzzle.h"
 
-// A repaint of the mirror boards on further monitors.
-struct SecoMonUpdate {
-  enum Kind { kRect = 1, kFlushPending = 2 };
-  int kind = kRect;
-  // The board area to repaint; empty with kFlushPending.
-  Rect rect;
-  // 1: repaint at once; 0: schedule a repaint.
-  int mode = 1;
-};
+class AnimatorList;
+class DeskBoardSide;
+class TrackRect;
+class Tray;
 
 class KwAppDesk : public KwApp {
  public:
   KwAppDesk();
   ~KwAppDesk() override;
 
+  // The desk, or null while there is none.
+  static KwAppDesk* Get();
+
+  const void* ClassTag() const override;
+  void End() override;
   long Event(Evn& event) override;
-  // The main window when there is one, else none: dialogs then stand alone.
+  // The gallery window when it is shown, else the proposed parent (the
+  // main window when none is proposed).
   QWidget* DialogParent() override;
+  QWidget* DialogParent(QWidget* proposed);
   // Nothing of the desk can fail yet.
   Error DeskStatus() override { return Error(); }
+  Window* GetGallery() override { return gallery; }
 
-  // Applies the update to every mirror board. Until the desk makes mirror
-  // boards there is none to repaint.
+  // --- Bindings ---
+  // Not yet worked out, and no piece.
+  enum : IdxPiece { kPieceUnknown = -2, kNoPiece = -1 };
+  CommandBinding* FindBinding(Evn* event) override;
+  CommandBinding* RunBinding(const BindingKey* key, Evn* event, Object* target) override;
+  CommandBinding* FindBinding(Evn* event, Object* target);
+  // Whether the binding applies with the modifiers; the piece index (-2 not
+  // yet known) is worked out once and shared by the bindings of one input.
+  bool BindingApplies(const CommandBinding& binding, int modifiers, IdxPiece& piece, const PosInWin& pointer);
+  CommandBinding* DispatchInput(const BindingKey* key, Evn* event, Object* target);
+  CommandBinding* FindShortcut(ArrayR<ShortcutHolder>& holders, Evn* event, Object* target);
+
+  // What the bindings ask of the game: play is on, a group is dragged, the
+  // first piece of the dragged group, the piece under a point (-1 for
+  // none). Tests put in their own game.
+  virtual bool GameInPlay();
+  virtual bool IsDragging();
+  virtual IdxPiece DraggedPiece();
+  virtual IdxPiece PieceAtPoint(const PosInWin& pos);
+  // The system pointer on the screen and the keyboard's modifiers; tests
+  // put in theirs (offscreen and Wayland cannot move the pointer).
+  static Point (*pointerPos)();
+  static int (*keyModifiers)();
+
+  // --- Companion windows ---
+  QPointer<Window> gallery;
+  QPointer<Window> editor;
+  // Every board window, in the order they were made; not owned.
+  ArrayP<WPuz> SecoMonList;
+  Loupe* GetLoupe() const { return loupe.get(); }
+  void SetLoupe(std::unique_ptr<Loupe> made);
+  QPointer<WImage> miniImage;
+  // The running animators; the desk owns them and makes them the current
+  // list while it lives.
+  AnimatorList* RunningAnimators() const { return animators; }
+  // What the window code reads of the desk (WinId, positions).
+  DeskWindows& Windows() { return windows; }
+
+  // --- Desk services ---
+  WPuz* MainBoard() const;
+  // The board a command acts on: the active board window, the first open
+  // tray with useTray, else the main board.
+  WPuz* CommandWindow(bool useTray);
+  Tray* FirstOpenTray();
+  void MoveTrayInOrder(int tray, int position);
+  // The screen position of a minimised tray's button.
+  Point MinimizedTrayPos(int trayIndex);
+
+  // --- Board-window updates ---
+  // The union of the screen rectangles of the main board and the mirror
+  // boards; null with none.
+  Rect SecoMonsRect();
   static void UpdateSecoMons(const SecoMonUpdate& update);
+  void UpdateSecoMon(BoardView& window, const SecoMonUpdate& update);
+  // Opens one mirror board per further screen, or closes them all.
+  void OpenSecoMons(bool open);
+  PosInWin PointerPosInWin();
+  TrackRect* SecoMonTrackRect();
 
   GrMenu& RotateGrMenu() { return rotateGrMenu; }
 
  private:
+  Singleton<KwAppDesk> registration;
   GrMenu rotateGrMenu;
+  DeskWindows windows;
+  std::unique_ptr<Loupe> loupe;
+  AnimatorList* animators = nullptr;
+  std::unique_ptr<DeskBoardSide> boardSide;
   // The program's one puzzle, current while the application lives.
   std::unique_ptr<Puzzle> puzzle;
 };

@@ -18,7 +18,11 @@
 
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/win/shell/Dispatcher.h"
-#if defined(ZE4_TEST_KWAPP)
+#if defined(ZE4_TEST_DESKAPP)
+// The board's areas run under the desk application.
+#include "tests/board/DeskTestApp.h"
+using TestApplication = desktest::DeskTestApp;
+#elif defined(ZE4_TEST_KWAPP)
 // The game's areas run under the game's application.
 #include "tests/app/KwTestApp.h"
 using TestApplication = kwtest::KwTestApp;

@@ -30,6 +30,25 @@ class CommandBinding {
   qint32 eventKind = 0;
   // Key binding: the Qt keyboard modifiers. Mouse binding: the button.
   qint32 modifiers = 0;
+
+  // --- Desk bindings ---
+  // Conditions and delivery that the desk reads (the framework's own look-up
+  // ignores them): see the bit names.
+  enum : quint32 {
+    kNoPieceUnder = 0x1,
+    kPieceUnder = 0x2,
+    kNotDragging = 0x4,
+    kDragging = 0x8,
+    kAlsoWithoutGame = 0x40,
+    kAsMeta = 0x1000,
+    kDisabled = 0x8000,
+  };
+  quint32 flags = 0;
+  // A second command of the binding; the look-up does not read it.
+  IdNum second;
+  // The keyboard modifiers that must equal the current ones: a mouse
+  // binding keeps them where a key binding keeps its key.
+  qint32 RequiredModifiers() const { return IsMouse() ? code : modifiers; }
 };
 
 // What an action asks of the list: the binding of its command, and with

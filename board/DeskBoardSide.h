@@ -1,0 +1,28 @@
+#pragma once
+// The desk's side of what the puzzle model asks of the windows: its
+// repaints reach every board window that shows the area, the mirror boards
+// open and close, the loupe and the running animations answer.
+
+#include "puzzle/BoardSide.h"
+
+class KwAppDesk;
+
+class DeskBoardSide : public BoardSide {
+ public:
+  explicit DeskBoardSide(KwAppDesk& desk) : desk(desk) {}
+
+  // The window's rectangle goes to every board window that shows it; a
+  // board's change is repeated on its mirror boards.
+  void Invalidate(WinId window, const Rect& rect) override;
+  void InvalidateBoard() override;
+  void UpdateMirrorBoards(const Rect& rect) override;
+  void CloseMirrorBoards() override;
+  void SetUpMirrorBoards(bool on) override;
+  bool IsLoupeShown() override;
+  void RefreshLoupe() override;
+  void StopPieceAnimations(int ms) override;
+  void RunPendingWindowEvents() override;
+
+ private:
+  KwAppDesk& desk;
+};
