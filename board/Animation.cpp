@@ -212,15 +212,19 @@ void AnimationGroup::Start(qint64& t) {
   Step(t);
 }
 
+namespace {
+// A zero property or tag and a null target match any.
+bool Matches(const AniParms& parms, const Animation& a) {
+  if (parms.target && parms.target != a.target) return false;
+  if (parms.property != IdNum() && parms.property != a.property) return false;
+  if (parms.tag != IdNum() && parms.tag != a.tag) return false;
+  return !(parms.flags[AniParms::LiveOnly] && a.ended);
+}
+}  // namespace
+
 int AnimationGroup::FindIndex(const AniParms& parms) const {
-  for (int i = 0; i < animations.Count(); ++i) {
-    const Animation* a = animations.At(i);
-    if (parms.target && parms.target != a->target) continue;
-    if (parms.property != IdNum() && parms.property != a->property) continue;
-    if (parms.tag != IdNum() && parms.tag != a->tag) continue;
-    if (parms.flags[LiveOnly] && a->ended) continue;
-    return i;
-  }
+  for (int i = 0; i < animations.Count(); ++i)
+    if (Matches(parms, *animations.At(i))) return i;
   return -1;
 }
 
@@ -228,10 +232,7 @@ int AnimationGroup::RemoveMatching(const AniParms& parms, const Animation* excep
   int removed = 0;
   for (int i = 0; i < animations.Count(); ++i) {
     const Animation* a = animations.At(i);
-    if (a == except) continue;
-    if (parms.target && parms.target != a->target) continue;
-    if (parms.property != IdNum() && parms.property != a->property) continue;
-    if (parms.tag != IdNum() && parms.tag != a->tag) continue;
+    if (a == except || !Matches(parms, *a)) continue;
     Unlink(a);
     animations.Remove(i--);
     ++removed;

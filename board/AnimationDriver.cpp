@@ -14,6 +14,9 @@
 namespace {
 // The driver of a run without an application object (tools, benchmarks).
 AnimationDriver* appless = nullptr;
+// The live driver, whoever keeps it: one that nobody shut down goes with the
+// application object.
+AnimationDriver* live = nullptr;
 
 void StepDriver(AnimationDriver* driver, bool finish) { driver->StepAll(finish); }
 void ForgetInDriver(AnimationDriver* driver, Animable* target) { driver->ForgetTarget(target); }
@@ -32,6 +35,7 @@ AnimationDriver::~AnimationDriver() {
   Application* app = Application::Get();
   if (app && app->Animations() == this) app->SetAnimations(nullptr);
   if (appless == this) appless = nullptr;
+  if (live == this) live = nullptr;
 }
 
 AnimationDriver* AnimationDriver::Get(bool create) {
@@ -39,10 +43,16 @@ AnimationDriver* AnimationDriver::Get(bool create) {
   AnimationDriver* driver = app ? app->Animations() : appless;
   if (driver || !create) return driver;
   driver = new AnimationDriver;
-  if (app)
+  live = driver;
+  if (app) {
     app->SetAnimations(driver);
-  else
+    // No finishing pass then: the targets may be gone already.
+    QObject::connect(app, &QObject::destroyed, [driver] {
+      if (live == driver) delete driver;
+    });
+  } else {
     appless = driver;
+  }
   Application::SetAnimationStepper(&StepDriver);
   Animable::SetTargetForgetter(&ForgetInDriver);
   return driver;

@@ -75,6 +75,19 @@ AniParms Move(Animable* target, double from, double to, qint64 ms, int property 
   return parms;
 }
 
+// An animation that sends its end command at once.
+AniParms Ending(Animable* target, double from, double to, qint64 ms, int param) {
+  AniParms parms = Move(target, from, to, ms);
+  parms.EndCommand(kEndCmd, param);
+  parms.flags[AniParms::SendEndNow] = true;
+  return parms;
+}
+
+// Reaches the application's heartbeat, which the timer runs.
+struct Heartbeat : public Application {
+  using Application::Tick;
+};
+
 }  // namespace
 
 class TestAnimationDriver : public QObject {
@@ -130,10 +143,8 @@ class TestAnimationDriver : public QObject {
   // end command once at the last; endless repeats never end.
   void repeats() {
     FakeTarget target;
-    AniParms parms = Move(&target, 0, 10, 100);
+    AniParms parms = Ending(&target, 0, 10, 100, 0);
     parms.repeat = 3;
-    parms.EndCommand(kEndCmd, 0);
-    parms.flags[AniParms::SendEndNow] = true;
     StartAnimation(parms, true);
     QCOMPARE(target.events, QList<int>({0}));
     Tick(100);
@@ -190,10 +201,7 @@ class TestAnimationDriver : public QObject {
     // Retargeting goes on from the present value, and the superseded one
     // stays silent.
     FakeTarget moving;
-    AniParms first = Move(&moving, 0, 100, 100);
-    first.EndCommand(kEndCmd, 1);
-    first.flags[AniParms::SendEndNow] = true;
-    StartAnimation(first, true);
+    StartAnimation(Ending(&moving, 0, 100, 100, 1), true);
     Tick(50);
     QCOMPARE(moving.last, 50.0);
     AniParms turn = Move(&moving, 0, 250, 100);
@@ -209,10 +217,7 @@ class TestAnimationDriver : public QObject {
     // Finishing jumps the old one to its To and fires its end at once; the
     // follower starts on the next step.
     FakeTarget finishing;
-    AniParms old = Move(&finishing, 0, 100, 100);
-    old.EndCommand(kEndCmd, 2);
-    old.flags[AniParms::SendEndNow] = true;
-    StartAnimation(old, true);
+    StartAnimation(Ending(&finishing, 0, 100, 100, 2), true);
     Tick(30);
     bool qtEventRan = false;
     QMetaObject::invokeMethod(qApp, [&qtEventRan] { qtEventRan = true; }, Qt::QueuedConnection);
@@ -344,10 +349,8 @@ class TestAnimationDriver : public QObject {
   void holdEndsOnce() {
     FakeTarget target;
     int runs = 0;
-    AniParms parms = Move(&target, 0, 10, 100);
+    AniParms parms = Ending(&target, 0, 10, 100, 0);
     parms.flags[AniParms::Hold] = true;
-    parms.flags[AniParms::SendEndNow] = true;
-    parms.EndCommand(kEndCmd, 0);
     parms.onEnd = new CountingFunctor(&runs);
     StartAnimation(parms, true);
     for (int i = 0; i < 5; ++i) Tick(60);
@@ -366,6 +369,15 @@ class TestAnimationDriver : public QObject {
     QCOMPARE(target.events, QList<int>({0, 2}));
     QCOMPARE(AnimationDriver::Get()->GroupCount(), 0);
     QVERIFY(!StartAnimation(AniParms(nullptr, 59), true));
+  }
+
+  // The application's timer steps the driver on every tick.
+  void timerStepsTheDriver() {
+    FakeTarget target;
+    StartAnimation(Move(&target, 0, 10, 100), true);
+    clock->Advance(50);
+    (Application::Get()->*&Heartbeat::Tick)();
+    QCOMPARE(target.last, 5.0);
   }
 
   void setVariable() {
