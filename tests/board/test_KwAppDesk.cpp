@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "Ze4/obj/EvnInput.h"
+#include "board/Animator.h"
 #include "board/KwAppDesk.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
@@ -57,6 +58,22 @@ EvnMou Mouse(int action, int button, const Point& pos) {
   event.pos = pos;
   return event;
 }
+
+// Runs until it is told to finish; notes whether the desk still had its
+// loupe when it finished.
+class LoupeAnimator : public KwAnimator {
+ public:
+  LoupeAnimator(bool* finishedWithLoupe) : KwAnimator(Animator::kOpacity), finishedWithLoupe(finishedWithLoupe) {
+    Duration = 1000000;
+  }
+  bool Step(bool finish) override {
+    if (!finish) return true;
+    *finishedWithLoupe = KwAppDesk::Get()->GetLoupe() != nullptr;
+    delete this;
+    return false;
+  }
+  bool* finishedWithLoupe;
+};
 
 }  // namespace
 
@@ -284,6 +301,24 @@ class TestKwAppDesk : public QObject {
     std::unique_ptr<boardtest::TrayWindow> trayWindow(
         new boardtest::TrayWindow(Rect(500, 100, 100, 100), *desk.Windows().trays.At(1), nullptr, WPrms()));
     QCOMPARE(desk.CommandWindow(true), static_cast<WPuz*>(trayWindow.get()));
+  }
+
+  // The end takes the loupe away: the animators finish before it does.
+  void endFinishesTheAnimatorsFirst() {
+    desktest::DeskTestApp& desk = *desktest::Shared();
+    AnimatorList* list = desk.RunningAnimators();
+    QVERIFY(list);
+    AnimatorList* before = AnimatorList::Current();
+    AnimatorList::SetCurrent(list);
+    desk.SetLoupe(std::make_unique<Loupe>());
+    bool finishedWithLoupe = false;
+    (new LoupeAnimator(&finishedWithLoupe))->Start(0, 0);
+    QCOMPARE(list->Count(), 1);
+    desk.End();
+    AnimatorList::SetCurrent(before);
+    QVERIFY(finishedWithLoupe);
+    QCOMPARE(list->Count(), 0);
+    QVERIFY(!desk.GetLoupe());
   }
 };
 
