@@ -6,6 +6,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/window/Window.h"
 #include "app/SecoMonsUpdateLock.h"
+#include "board/AnimationDriver.h"
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
@@ -72,6 +73,9 @@ void KwAppDesk::End() {
     FinishAnimators(*animators, 100);
     animators->DeleteAll();
   }
+  // The property animations get their finishing pass while their targets
+  // still exist.
+  AnimationDriver::Shutdown();
   loupe.reset();
   KwApp::End();
 }
