@@ -302,6 +302,14 @@ class KwApp : public Application, public KwAppMode {
   static void SetAnimatorHooks(const AnimatorHooks& hooks);
   static const AnimatorHooks& Animators();
 
+  // --- Dragging across windows ---
+  // Whether the request's rectangle may straddle its own window and the
+  // window other (FitGroupAcrossWindows); the same record may be source and
+  // target.
+  static bool FitAcross(const WinFitRequest& source, WinFitRequest& target, WinId other) {
+    return FitGroupAcrossWindows(source, target, other);
+  }
+
  protected:
   KwApp();
 

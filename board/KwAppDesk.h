@@ -104,6 +104,16 @@ class KwAppDesk : public KwApp {
   PosInWin PointerPosInWin();
   TrackRect* SecoMonTrackRect();
 
+  // --- Dragging across windows ---
+  // Fits the request over all board windows: into its own window, else
+  // wholly into another, else straddling its own and another, else at the
+  // nearest place found.
+  WinFitRequest& FitToWindows(WinFitRequest& request);
+  // The rectangle, in the coordinates of the window of the id, moved to
+  // where it may stand among the board windows (on the screen); true when
+  // it had to move, else it stays.
+  bool ResolveOnSecoMons(Rect& rect, WinId window);
+
   GrMenu& RotateGrMenu() { return rotateGrMenu; }
 
  private:

@@ -81,18 +81,23 @@ bool RectContains(const Rect& outer, const Rect& inner) {
          outer.Bottom() >= inner.Bottom();
 }
 
-GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement) {
+WinFitRequest::WinFitRequest(WinId window, const Rect& rect, const Rect& previous)
+    : window(window), previous(previous), rect(rect), fitted(rect.TopLeft(), window) {}
+
+WinFitRequest& WinFitRequest::FitInto(WinId target) { return FitGroupInWin(target, *this); }
+
+WinFitRequest& FitGroupInWin(WinId id, WinFitRequest& request) {
   Rect area = id.ScreenRect(true);
-  area.Inflate(2 * placement.marginX, 2 * placement.marginY, Rect::kInflateCentre);
-  const Rect& group = placement.group;
+  area.Inflate(2 * request.margin.x, 2 * request.margin.y, Rect::kInflateCentre);
+  const Rect& group = request.rect;
   Point corner = group.TopLeft();
-  placement.flags &= ~quint32(GroupPlacement::kClipped);
+  request.flags &= ~quint16(WinFitRequest::kOutside);
   if (RectContains(area, group)) {
-    placement.position = PosInWin(corner, WinId::kScreen);
-    placement.position.ConvertTo(id);
-    placement.outside = 0;
+    request.fitted = PosInWin(corner, WinId::kScreen);
+    request.fitted.ConvertTo(id);
+    request.adjusted = 0;
   } else {
-    placement.outside = 1;
+    request.adjusted = 1;
   }
 
   Rect covered = area.Intersection(group);
@@ -105,7 +110,7 @@ GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement) {
     if (group.Right() < area.x) pulled.SetRight(area.x);
     if (group.Bottom() < area.y) pulled.SetBottom(area.y);
     covered = area.Intersection(pulled);
-    placement.flags |= GroupPlacement::kClipped;
+    request.flags |= WinFitRequest::kOutside;
   }
 
   if (group.x < covered.x) corner.x = covered.x;
@@ -113,54 +118,54 @@ GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement) {
   if (group.y < covered.y) corner.y = covered.y;
   if (covered.Bottom() < group.Bottom()) corner.y += covered.Bottom() - group.Bottom();
 
-  placement.position = PosInWin(corner, WinId::kScreen);
-  placement.position.ConvertTo(id);
-  placement.visible = covered;
-  return placement;
+  request.fitted = PosInWin(corner, WinId::kScreen);
+  request.fitted.ConvertTo(id);
+  request.visible = covered;
+  return request;
 }
 
 namespace {
 qint64 AreaOf(const Rect& r) { return r.width > 0 && r.height > 0 ? qint64(r.width) * r.height : 0; }
 }  // namespace
 
-bool FitGroupAcrossWindows(const GroupPlacement& source, GroupPlacement& target, WinId other) {
+bool FitGroupAcrossWindows(const WinFitRequest& source, WinFitRequest& target, WinId other) {
   Point p1, p2;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    GroupPlacement q = target;
-    GroupPlacement r = source;
-    r.position.id = other;
+    WinFitRequest q = target;
+    WinFitRequest r = source;
+    r.fitted.id = other;
     // The later attempts keep one axis and take the other from where the
     // first attempt pulled the group into each window.
     if (attempt == 1) {
-      q.group.MoveTo(q.group.x, p1.y);
-      r.group.MoveTo(r.group.x, p2.y);
+      q.rect.MoveTo(q.rect.x, p1.y);
+      r.rect.MoveTo(r.rect.x, p2.y);
     } else if (attempt == 2) {
-      q.group.MoveTo(p1.x, q.group.y);
-      r.group.MoveTo(p2.x, r.group.y);
+      q.rect.MoveTo(p1.x, q.rect.y);
+      r.rect.MoveTo(p2.x, r.rect.y);
     }
-    FitGroupInWin(q.position.id, q);
+    FitGroupInWin(q.fitted.id, q);
     FitGroupInWin(other, r);
     if (attempt == 0) {
-      if ((q.flags | r.flags) & GroupPlacement::kClipped) return false;
-      p1 = q.position.ToScreen();
-      p2 = r.position.ToScreen();
+      if ((q.flags | r.flags) & WinFitRequest::kOutside) return false;
+      p1 = q.fitted.ToScreen();
+      p2 = r.fitted.ToScreen();
     }
-    const bool fits = AreaOf(r.visible) > 0 && !(r.flags & GroupPlacement::kClipped) &&
-                      AreaOf(r.visible) + AreaOf(q.visible) >= 0.999 * double(AreaOf(q.group));
+    const bool fits = AreaOf(r.visible) > 0 && !(r.flags & WinFitRequest::kOutside) &&
+                      AreaOf(r.visible) + AreaOf(q.visible) >= 0.999 * double(AreaOf(q.rect));
     if (!fits) continue;
     if (attempt == 0) {
-      target.outside = 0;
+      target.adjusted = 0;
       return true;
     }
-    const Point qAt = q.position.ToScreen();
-    const Point rAt = r.position.ToScreen();
-    const Point c1 = attempt == 1 ? Point(q.group.x, qAt.y) : Point(qAt.x, q.group.y);
-    const Point c2 = attempt == 1 ? Point(r.group.x, rAt.y) : Point(rAt.x, r.group.y);
-    const Point corner = target.group.TopLeft();
-    const WinId own = target.position.id;
-    target.outside = 1;
-    target.position = PosInWin(c1.Distance(corner) > c2.Distance(corner) ? c1 : c2, WinId::kScreen);
-    target.position.ConvertTo(own);
+    const Point qAt = q.fitted.ToScreen();
+    const Point rAt = r.fitted.ToScreen();
+    const Point c1 = attempt == 1 ? Point(q.rect.x, qAt.y) : Point(qAt.x, q.rect.y);
+    const Point c2 = attempt == 1 ? Point(r.rect.x, rAt.y) : Point(rAt.x, r.rect.y);
+    const Point corner = target.rect.TopLeft();
+    const WinId own = target.fitted.id;
+    target.adjusted = 1;
+    target.fitted = PosInWin(c1.Distance(corner) > c2.Distance(corner) ? c1 : c2, WinId::kScreen);
+    target.fitted.ConvertTo(own);
     return true;
   }
   return false;

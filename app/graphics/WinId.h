@@ -84,35 +84,51 @@ class PosInWin {
 // inner lies inside outer, the last row and column included.
 bool RectContains(const Rect& outer, const Rect& inner);
 
-// Where a dragged group may lie in one window.
-struct GroupPlacement {
-  enum : quint32 { kClipped = 0x100 };
+// Where a rectangle (a dragged group, a piece) may stand among the board
+// windows: asked for one window, answered with the place it may take.
+struct WinFitRequest {
+  enum : quint16 {
+    kStayInTray = 0x0010,
+    // The rectangle did not touch the window area at all.
+    kOutside = 0x0100,
+    // The rectangle was sent whole into another window.
+    kMoved = 0x0200,
+  };
 
-  // The group's rectangle on the screen.
-  Rect group;
-  // How far the group may stand out of the window on each side.
-  int marginX = 0;
-  int marginY = 0;
-  // Out: the group's top-left corner in the window's space, pulled inside.
-  PosInWin position;
-  // Out: 1 when the group does not lie wholly inside the window.
-  quint8 outside = 0;
-  // Out: kClipped when the group lay wholly outside and was pulled in.
-  quint32 flags = 0;
-  // Out: the part of the window the group covers, on the screen.
+  WinFitRequest() = default;
+  WinFitRequest(WinId window, const Rect& rect, const Rect& previous = Rect());
+
+  // Fits the request into that window (FitGroupInWin).
+  WinFitRequest& FitInto(WinId target);
+
+  // The window the rectangle is meant for.
+  WinId window = WinId(WinId::kMainBoard);
+  // Where the rectangle was before, on the screen; null when not given.
+  Rect previous;
+  // The rectangle asked for, on the screen.
+  Rect rect;
+  // How far the rectangle may reach beyond each side of a window area.
+  Point margin;
+  // Out: the part of the rectangle inside the window area, on the screen.
   Rect visible;
+  // Out: the top-left corner where the rectangle may stand, in the space of
+  // the window it ends in.
+  PosInWin fitted;
+  quint16 flags = 0;
+  // Out: 0 when the rectangle may stand as asked, 1 when it had to move.
+  qint32 adjusted = 0;
 };
 
-// Places the group into the window of the id, margins included; a minimised
-// tray takes its minimised rectangle.
-GroupPlacement& FitGroupInWin(WinId id, GroupPlacement& placement);
+// Places the request's rectangle into the window of the id, margins
+// included; a minimised tray takes its minimised rectangle.
+WinFitRequest& FitGroupInWin(WinId id, WinFitRequest& request);
 
 // Whether a group dragged across the border between target's window and
 // the window other lies in both: as it is, or moved along one axis to where
-// one of the windows pulled it. On true target's outside flag and position
-// are set; on false target is unchanged. The caller may pass one record as
-// source and target.
-bool FitGroupAcrossWindows(const GroupPlacement& source, GroupPlacement& target, WinId other);
+// one of the windows pulled it. On true target's adjusted value and fitted
+// position are set; on false target is unchanged. The caller may pass one
+// record as source and target.
+bool FitGroupAcrossWindows(const WinFitRequest& source, WinFitRequest& target, WinId other);
 
 // The window under a screen point: the shown trays that are not minimised
 // first, then the boards; the main board (-1) when none holds it.

@@ -182,19 +182,19 @@ class TestWinId : public QObject {
     QFETCH(int, margin);
     DeskScope scope;
     scope.AddBoard(-1, Rect(100, 50, 800, 600));
-    GroupPlacement placement;
-    placement.group = group;
-    placement.marginX = placement.marginY = margin;
-    placement.flags = GroupPlacement::kClipped | 0x1;
-    GroupPlacement& answer = FitGroupInWin(-1, placement);
+    WinFitRequest placement;
+    placement.rect = group;
+    placement.margin = Point(margin, margin);
+    placement.flags = WinFitRequest::kOutside | 0x1;
+    WinFitRequest& answer = FitGroupInWin(-1, placement);
     QCOMPARE(&answer, &placement);
-    QTEST(int(placement.outside), "outside");
-    QTEST((placement.flags & GroupPlacement::kClipped) != 0, "clipped");
-    QCOMPARE(placement.flags & 0x1, 0x1u);
+    QTEST(int(placement.adjusted), "outside");
+    QTEST((placement.flags & WinFitRequest::kOutside) != 0, "clipped");
+    QCOMPARE(placement.flags & 0x1, 0x1);
     QTEST(placement.visible, "visible");
-    qDebug() << placement.position.point.x << placement.position.point.y;
-    QTEST(placement.position.point, "position");
-    QCOMPARE(placement.position.id, WinId(-1));
+    qDebug() << placement.fitted.point.x << placement.fitted.point.y;
+    QTEST(placement.fitted.point, "position");
+    QCOMPARE(placement.fitted.id, WinId(-1));
   }
 
   // A minimised tray takes the group into the strip it sits in.
@@ -203,13 +203,13 @@ class TestWinId : public QObject {
     Tray* tray = scope.AddTray(1, Rect(950, 50, 200, 300));
     tray->flags |= Tray::kMinimized;
     tray->minimizedRect = Rect(950, 700, 200, 30);
-    GroupPlacement placement;
-    placement.group = Rect(960, 705, 20, 20);
+    WinFitRequest placement;
+    placement.rect = Rect(960, 705, 20, 20);
     FitGroupInWin(1, placement);
-    QCOMPARE(int(placement.outside), 0);
+    QCOMPARE(int(placement.adjusted), 0);
     QCOMPARE(placement.visible, Rect(960, 705, 20, 20));
     // The point is in the tray window's own space.
-    QCOMPARE(placement.position.point, Point(10, 655));
+    QCOMPARE(placement.fitted.point, Point(10, 655));
   }
 
   // The main board beside a mirror board; the group's own record is both
@@ -242,18 +242,18 @@ class TestWinId : public QObject {
     DeskScope scope;
     scope.AddBoard(-1, mainBoard);
     scope.AddBoard(WinId::MirrorBoard(1), mirror);
-    GroupPlacement placement;
-    placement.group = group;
-    placement.outside = 5;
-    placement.position = PosInWin(Point(7, 7), -1);
+    WinFitRequest placement;
+    placement.rect = group;
+    placement.adjusted = 5;
+    placement.fitted = PosInWin(Point(7, 7), -1);
     QCOMPARE(FitGroupAcrossWindows(placement, placement, WinId::MirrorBoard(1)), fits);
-    QCOMPARE(int(placement.outside), outside);
-    QCOMPARE(placement.position.id, WinId(-1));
+    QCOMPARE(int(placement.adjusted), outside);
+    QCOMPARE(placement.fitted.id, WinId(-1));
     if (outside == 1)
-      QTEST(placement.position.ToScreen(), "position");
+      QTEST(placement.fitted.ToScreen(), "position");
     else
-      QCOMPARE(placement.position.point, Point(7, 7));
-    QCOMPARE(placement.group, group);
+      QCOMPARE(placement.fitted.point, Point(7, 7));
+    QCOMPARE(placement.rect, group);
   }
 
   void toolWindowsOnTop_data() {
