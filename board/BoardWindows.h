@@ -55,6 +55,19 @@ class WPuz : public BoardView {
   // The pick rectangle of the keyboard; none while not set.
   TrackRect* trackRect = nullptr;
 
+  // --- Dragging across windows ---
+  // Moves the system pointer to the point of this window; through the
+  // pointer seam, since offscreen and Wayland refuse to move it.
+  void WarpCursor(const Point& inWindow);
+  static void (*warpPointer)(const Point& screenPoint);
+  // The dragged group's mouse moves from this window to the other: this one
+  // releases the grab it holds, the other takes it, hides the pointer, and
+  // its tray comes to the front of the tray order.
+  virtual void HandOverMouse(WPuz& to);
+  // The tray window of the tray whose pieces went down is fitted to them;
+  // the least board has nothing to fit.
+  virtual void UpdateTrayView() {}
+
  private:
   WinId winId;
 };

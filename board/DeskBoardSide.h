@@ -30,6 +30,12 @@ class DeskBoardSide : public BoardSide {
   void EndSprite(KwSprite& sprite) override;
   KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint) override;
 
+  // --- Dragging across windows ---
+  // A piece (with its group) is brought back into the board windows.
+  void BringIntoView(Piece& piece) override;
+  // The rectangle moved to where it may stand among the board windows.
+  bool FitRectInView(Rect& rect, WinId window) override;
+
  private:
   KwAppDesk& desk;
 };

@@ -10,16 +10,18 @@
 
 #include "Ze4/sys/Angle.h"
 #include "Ze4/sys/Array.h"
+#include "Ze4/sys/System.h"
 #include "Ze4/sys/tPoint.h"
 #include "Ze4/sys/tRect.h"
 #include "app/graphics/WinId.h"
 
 class Image;
+class Piece;
 class Painter;
 class Pieces;
 class Puzzle;
 class WPuz;
-class WinFitRequest;
+struct WinFitRequest;
 
 // The animation parameters of board moves: five values, the duration and the
 // grab point. The sprite keeps one and hands it on when its pieces go down.
@@ -160,6 +162,16 @@ class KwSprite : public Sprite {
   Rect HeldPart() const;
   // The window whose board the fitting runs against (-999: none).
   WinId ChooseWindow() const;
+  // The clash sound's mark: the sound plays at most once in kClashQuietMs.
+  // One for the whole run; tests restart it.
+  static TimeMark& ClashMark();
+  enum : int { kClashSound = 5, kClashQuietMs = 250 };
+  // Null when the piece may stay where it is; otherwise its rectangle where
+  // it has to go (in that window's coordinates), and with move it goes.
+  static Rect FitIntoWindows(Piece& piece, bool move);
+  // Brings the piece, or its group, back into the board windows: a group
+  // moves only when none of its pieces lies inside them.
+  static void EnsureVisible(Piece& piece);
   // --- end of dragging across windows ---
 
   // --- Fields ---
