@@ -64,9 +64,6 @@ class WPuz : public BoardView {
   // releases the grab it holds, the other takes it, hides the pointer, and
   // its tray comes to the front of the tray order.
   virtual void HandOverMouse(WPuz& to);
-  // The tray window of the tray whose pieces went down is fitted to them;
-  // the least board has nothing to fit.
-  virtual void UpdateTrayView() {}
 
  private:
   WinId winId;
@@ -89,6 +86,12 @@ class WTray : public WPuz {
   WTray(Tray& tray, Object* owner, const WPrms& prms);
   ~WTray() override;
   Tray& GetTray() const { return tray; }
+
+  // --- Sprite of the dragged group ---
+  // Refits the window to its pieces after they changed; the least tray
+  // only counts the requests.
+  virtual void UpdateTrayView() { ++trayViewUpdates; }
+  int trayViewUpdates = 0;
 
  private:
   Tray& tray;

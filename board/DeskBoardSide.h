@@ -28,7 +28,7 @@ class DeskBoardSide : public BoardSide {
   void FreeSprite(KwSprite* sprite) override;
   Pieces* SpriteGroup(KwSprite& sprite) override;
   void EndSprite(KwSprite& sprite) override;
-  KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint) override;
+  KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint, bool asSet) override;
 
   // --- Dragging across windows ---
   // A piece (with its group) is brought back into the board windows.

@@ -76,7 +76,7 @@ void Sprite::Track(const PosInWin& position, bool noFit, bool keepWindow) {
 
 void Sprite::TrackCursor() {
   if (!pos.id.GetWindow()) return;
-  Track(PosInWin(KwAppDesk::pointerPos() - grabOffset, WinId::kScreen), true, false);
+  Track(PosInWin(systemPointer() - grabOffset, WinId::kScreen), true, false);
 }
 
 // ---- KwSprite
