@@ -169,8 +169,7 @@ void KwSprite::Track(const PosInWin& position, bool noFit, bool keepWindow) {
   // that a fast move leaves no trail behind.
   Rect area = left;
   area.Unite(ScreenRect(true));
-  area = Doubled(WithLoupe(area));
-  KwAppDesk::UpdateSecoMons(SecoMonUpdate(area, 1));
+  RepaintOnBoards(Doubled(WithLoupe(area)), true);
 }
 
 // ---- Bringing pieces into view
