@@ -369,6 +369,18 @@ class TestSpriteTrack : public QObject {
     carried.sprite->pos = PosInWin(Point(10, -30), WinId(1));
     QCOMPARE(carried.sprite->ChooseWindow(), WinId(WinId::kMainBoard));
   }
+
+  // Handing the mouse to a tray brings the tray to the front and hides the
+  // pointer there; no grab is taken that no press made.
+  void handOverToATray() {
+    Boards desk;
+    desktest::Shared()->TrayOrder() << 4 << 1;
+    desk.boards[0]->WPuz::HandOverMouse(*desk.trayWindow);
+    QCOMPARE(desktest::Shared()->TrayOrder().At(0), 1);
+    QCOMPARE(desktest::Shared()->TrayOrder().Count(), 2);
+    QCOMPARE(desk.trayWindow->cursor().shape(), Qt::BlankCursor);
+    QVERIFY(!QWidget::mouseGrabber());
+  }
 };
 
 ZE4_TEST(TestSpriteTrack)
