@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
@@ -21,7 +20,6 @@
 #include "puzzle/Puzzle.h"
 
 qint32 Sprite::shadowSizeOverride = 0;
-Point (*Sprite::systemPointer)() = CursorPos;
 
 namespace {
 

@@ -94,9 +94,6 @@ class Sprite {
 
   // The shadow-size override of the screen capture (0: none).
   static qint32 shadowSizeOverride;
-  // The system pointer on the screen. Tests replace it: not every platform
-  // lets a program move the pointer.
-  static Point (*systemPointer)();
 
   // --- Fields ---
   WPuz* window;

@@ -7,6 +7,7 @@
 
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/Painter.h"
+#include "board/KwAppDesk.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
@@ -50,7 +51,7 @@ void KwSprite::Turn(const Angle& angle) {
   Puzzle* puzzle = Puzzle::Current();
   const bool current = puzzle && puzzle->sprite == this;
   const bool interruptible = !IsDetached();
-  const Point startPointer = systemPointer();
+  const Point startPointer = KwAppDesk::pointerPos();
   ++turns;
   const double full = angle.Degrees();
   double a = full;
@@ -75,7 +76,7 @@ void KwSprite::Turn(const Angle& angle) {
   double c = 0;
   while (canvas) {
     const qint64 elapsed = std::min<qint64>(System::ElapsedMs() - start, kTurnMs);
-    const Point now = systemPointer();
+    const Point now = KwAppDesk::pointerPos();
     if (interruptible && Distance(now, startPointer) > 10) {
       RepaintOnBoards(area, false);
       break;
