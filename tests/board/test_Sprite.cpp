@@ -1,10 +1,15 @@
+#include <QtCore/QProcess>
 #include <QtCore/QTimer>
+#include <QtGui/QPainter>
+#include <QtWidgets/QLabel>
 #include <QtTest/QtTest>
 #include <cmath>
 
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "board/KwAppDesk.h"
+#include "puzzle/DropAgent.h"
+#include "tests/puzzle/GameStartKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -227,6 +232,41 @@ class TestSprite : public QObject {
     QCOMPARE(CountOpaque(*cut), 20 * 20);
   }
 
+  // Not a check: with ZE4_SPRITE_SHOT naming a PNG file, shows what the two
+  // boards draw of a shadowed group straddling them and photographs the
+  // screen, for a person to look at (run under xvfb).
+  void straddlingGroupScreenshot() {
+    const QByteArray path = qgetenv("ZE4_SPRITE_SHOT");
+    if (path.isEmpty()) QSKIP("ZE4_SPRITE_SHOT not set");
+    Scene scene;
+    const Point board = scene.main->ScreenRect().TopLeft();
+    scene.Place(0, Point(740, 250) - board);
+    scene.Place(1, Point(780, 250) - board);
+    scene.Place(2, Point(740, 280) - board);
+    scene.Place(3, Point(780, 280) - board);
+    KwSprite sprite(scene.main.get(), scene.Set({0, 1, 2, 3}), Degree(0), false, false);
+    std::vector<std::unique_ptr<QLabel>> shown;
+    for (WPuz* window : {static_cast<WPuz*>(scene.main.get()), static_cast<WPuz*>(scene.mirror.get())}) {
+      std::unique_ptr<Image> drawn(Painted(sprite, *window));
+      QImage face(window->width(), window->height(), QImage::Format_ARGB32);
+      face.fill(window == scene.main.get() ? QColor(90, 110, 90) : QColor(90, 90, 120));
+      QImage sprites(window->width(), window->height(), QImage::Format_ARGB32);
+      for (int y = 0; y < drawn->Height(); ++y)
+        for (int x = 0; x < drawn->Width(); ++x) {
+          const Color c = drawn->GetPixel(x, y);
+          sprites.setPixel(x, y, qRgba(c.red(), c.green(), c.blue(), AlphaAt(*drawn, x, y)));
+        }
+      QPainter(&face).drawImage(0, 0, sprites);
+      auto label = std::make_unique<QLabel>();
+      label->setPixmap(QPixmap::fromImage(face));
+      label->setGeometry(window->ScreenRect().ToQRect());
+      label->show();
+      shown.push_back(std::move(label));
+    }
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    QProcess::execute("import", {"-window", "root", QString::fromLocal8Bit(path)});
+  }
+
   // --- Pick, put-down, end ---
 
   void pickTakesTheGroupAndHoldsItAtThePointer() {
@@ -275,6 +315,24 @@ class TestSprite : public QObject {
     QVERIFY(scene.puzzle.GetPiece(0)->HasFlag(0x0004));
     delete sprite;
     QVERIFY(!scene.puzzle.sprite);
+  }
+
+  void dropAgentEndsAndFreesTheSprite() {
+    Scene scene;
+    startkit::ReportScope reports;
+    scene.Place(0, Point(100, 100));
+    scene.Place(3, Point(500, 400));
+    scene.puzzle.PickPiece(0, PosInWin(Point(110, 110), WinId::kMainBoard), 0, false);
+    QVERIFY(scene.puzzle.sprite);
+    scene.puzzle.sprite->pos.point = Point(300, 200);
+    EvnKwDropAgent agent;
+    EvnKwDropPiece drop{KwParms()};
+    agent.Event(drop);
+    QVERIFY(drop.IsHandled());
+    QVERIFY(!scene.puzzle.sprite);
+    QCOMPARE(scene.puzzle.GetPiece(0)->GetPos(), Point(300, 200));
+    QVERIFY(!scene.puzzle.GetPiece(0)->HasFlag(Piece::kDragged));
+    DiscardQueue();
   }
 
   void putDownRefitsTheTrays_data() {
