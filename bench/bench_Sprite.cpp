@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Ze4/sys/Angle.h"
+#include "bench/PuzzleBenchKit.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
 #include "puzzle/Piece.h"
@@ -14,22 +15,7 @@ namespace {
 // A 500-piece puzzle of 40 x 30 stand-in pieces, every one joined to its
 // right and lower neighbour, each with a picture of its own.
 std::unique_ptr<Puzzle> MakeJoinedGrid() {
-  const int rows = 20, cols = 25;
-  std::unique_ptr<Puzzle> puzzle(new Puzzle);
-  puzzle->rows[0] = rows;
-  puzzle->cols[0] = cols;
-  puzzle->level.levelIndex = 0;
-  puzzle->level.shape = 5;
-  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(cols * 40, rows * 30, 4));
-  puzzle->workingPicture->FillChannel(Channel::Alpha, 255).MarkSeen();
-  puzzle->CreatePieces().MarkSeen();
-  for (int i = 0; i < puzzle->CountPieces(); ++i) {
-    Piece* piece = puzzle->GetPiece(i);
-    piece->BuildOutline(puzzle->level.shape, 0).MarkSeen();
-    piece->CutPicture(*puzzle->workingPicture).MarkSeen();
-    piece->homeRect = piece->cellRect;
-    piece->rect = piece->cellRect;
-  }
+  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(20, 25, 40, 30, 255);
   for (int i = 0; i < puzzle->CountPieces(); ++i) {
     Piece* piece = puzzle->GetPiece(i);
     for (int n = 0; n < piece->CountNeighbours(); ++n) piece->linkMask = qint16(quint16(piece->linkMask) | (1u << n));
@@ -47,8 +33,7 @@ void BM_PickGroup500(benchmark::State& state) {
     auto* sprite = new KwSprite(nullptr, set, Degree(0), false, false);
     benchmark::DoNotOptimize(sprite->image);
     state.PauseTiming();
-    // Down again, so that every round picks the same group.
-    sprite->PutDown(false, nullptr, true);
+    // The pieces are free again, so that every round picks the same group.
     for (int i = 0; i < set->Count(); ++i) set->GetPiece(i)->SetFlag(Piece::kDragged, false);
     delete sprite;
     state.ResumeTiming();
