@@ -22,6 +22,12 @@
 qint32 Sprite::shadowSizeOverride = 0;
 
 namespace {
+Point DeskPointer() { return KwAppDesk::pointerPos(); }
+}  // namespace
+
+Point (*Sprite::systemPointer)() = DeskPointer;
+
+namespace {
 
 // Bit of a piece's state word: a sprite has put the piece down.
 enum : quint16 { kPutDownBySprite = 0x0004 };

@@ -3,7 +3,6 @@
 
 #include "Ze4/win/shell/Application.h"
 #include "board/BoardWindows.h"
-#include "board/KwAppDesk.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
 
@@ -31,7 +30,7 @@ void KwSprite::Track(const PosInWin& position, bool noFit, bool keepWindow) {
 
 void Sprite::TrackCursor() {
   if (!pos.id.GetWindow()) return;
-  Track(PosInWin(KwAppDesk::pointerPos() - grabOffset, WinId::kScreen), true, false);
+  Track(PosInWin(systemPointer() - grabOffset, WinId::kScreen), true, false);
 }
 
 Rect KwSprite::HeldPart() const {

@@ -7,7 +7,6 @@
 
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/Painter.h"
-#include "board/KwAppDesk.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
@@ -51,7 +50,7 @@ void KwSprite::Turn(const Angle& angle) {
   Puzzle* puzzle = Puzzle::Current();
   const bool current = puzzle && puzzle->sprite == this;
   const bool interruptible = !IsDetached();
-  const Point startPointer = KwAppDesk::pointerPos();
+  const Point startPointer = systemPointer();
   ++turns;
   const double full = angle.Degrees();
   double a = full;
@@ -76,7 +75,7 @@ void KwSprite::Turn(const Angle& angle) {
   double c = 0;
   while (canvas) {
     const qint64 elapsed = std::min<qint64>(System::ElapsedMs() - start, kTurnMs);
-    const Point now = KwAppDesk::pointerPos();
+    const Point now = systemPointer();
     if (interruptible && Distance(now, startPointer) > 10) {
       RepaintOnBoards(area, false);
       break;
