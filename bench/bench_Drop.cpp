@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Ze4/obj/PostQueue.h"
+#include "bench/PuzzleBenchKit.h"
 #include "image/Image.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/GridPiece.h"
@@ -29,23 +30,7 @@ long PeakBefore(long& first) {
 
 // A puzzle of rows x columns stand-in pieces of 20 x 15 pixels, each cut
 // from the picture and laid at its cell on the board.
-std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols) {
-  std::unique_ptr<Puzzle> puzzle(new Puzzle);
-  puzzle->rows[0] = gridRows;
-  puzzle->cols[0] = gridCols;
-  puzzle->level.levelIndex = 0;
-  puzzle->level.shape = 5;
-  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(gridCols * 20, gridRows * 15, 4));
-  puzzle->CreatePieces().MarkSeen();
-  for (int i = 0; i < puzzle->CountPieces(); ++i) {
-    Piece* piece = puzzle->GetPiece(i);
-    piece->BuildOutline(puzzle->level.shape, 0).MarkSeen();
-    piece->CutPicture(*puzzle->workingPicture).MarkSeen();
-    piece->homeRect = piece->cellRect;
-    piece->rect = piece->cellRect;
-  }
-  return puzzle;
-}
+std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols) { return benchkit::MakeGrid(gridRows, gridCols, 20, 15, 0); }
 
 void CloseLink(Piece& piece, int position, bool open) {
   Piece* other = piece.GetOwner()->GetPiece(piece.GetNeighbour(position));
