@@ -30,6 +30,13 @@ class DeskBoardSide : public BoardSide {
   bool HasAnimationOtherThan(int kind) override;
   MoveAnimation* NewMoveAnimation() override;
 
+  // --- Sprite of the dragged group ---
+  PosInWin SpritePos(const KwSprite& sprite) override;
+  void FreeSprite(KwSprite* sprite) override;
+  Pieces* SpriteGroup(KwSprite& sprite) override;
+  void EndSprite(KwSprite& sprite) override;
+  KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint) override;
+
  private:
   KwAppDesk& desk;
 };

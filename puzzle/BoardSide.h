@@ -336,4 +336,10 @@ class BoardSide {
   virtual double SoundVolume() { return soundVolume; }
   virtual void SetSoundVolume(double volume) { soundVolume = volume; }
   double soundVolume = 1.0;
+
+  // --- Sprite of the dragged group ---
+  // Makes the sprite of the set (taken) for the first piece's window, held
+  // at the grab point relative to that piece, and shows it; none without a
+  // desk (the set is then freed).
+  virtual KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint);
 };

@@ -498,4 +498,18 @@ class Puzzle : public PuzHeader, public Object {
   std::unique_ptr<class CellGrid> cellGrid;
   // The shape types whose pieces are PieceZu4.
   static bool IsGridShape(int shapeType) { return shapeType >= 0 && shapeType <= 9; }
+
+  // --- Sprite of the dragged group ---
+  // Picks the piece with its group into the puzzle's sprite: the group goes
+  // to the top of the drawing order, loses its anchors, and the pointer
+  // (any window) holds it where it touched the piece. An earlier sprite is
+  // freed. The desk makes the sprite; without one nothing is carried.
+  void PickPiece(IdxPiece pieceIndex, const PosInWin& pointer, double angle, bool detached);
+  // The same for a given set (taken), held by its first piece; nothing when
+  // a sprite is already carried.
+  void PickPieces(Pieces* set, const PosInWin& pointer);
+  // Posts the drop of the carried group to every object.
+  void PostDrop();
+  // When the sprite was made.
+  TimeMark spritePicked;
 };

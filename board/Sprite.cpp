@@ -1,0 +1,5 @@
+// The sprite's picture, drawing, repaints and end.
+
+#include "board/Sprite.h"
+
+qint32 Sprite::shadowSizeOverride = 0;
