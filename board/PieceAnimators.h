@@ -98,7 +98,7 @@ class AniHilitePiece : public KwAnimator {
 
   IdxPiece PieceIdx;
   Point Pos;
-  // The glow's top-left relative to the piece's (negative: it is larger).
+  // How far the piece's top-left lies inside the glow picture.
   Point GlowOffset;
   Image* Glow = nullptr;
   quint16 Flags = 0;
@@ -118,6 +118,10 @@ class AniHilitePiece : public KwAnimator {
   void DrawSparkles(Painter& painter, const Piece& piece, const Point& at, const Point& offset, qint64 t);
 };
 
-// The effect a request asks for on the piece (connect, anchor, arrive,
-// finish), started.
+// The request's highlight flags (KwParms options), checked in this order:
+// joined pieces, a piece snapped home, a flown piece arriving, the finished
+// puzzle; its delay is in slot32.
+enum : int { kHiliteConnect = 25, kHiliteAnchor = 24, kHiliteArrive = 27, kHiliteFinish = 26 };
+
+// The effect the request asks for on the piece, started.
 AniHilitePiece* StartHilite(Piece& piece, const KwParms& request);
