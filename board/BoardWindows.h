@@ -77,6 +77,12 @@ class WTray : public WPuz {
   ~WTray() override;
   Tray& GetTray() const { return tray; }
 
+  // --- Sprite of the dragged group ---
+  // Refits the window to its pieces after they changed; the least tray
+  // only counts the requests.
+  virtual void UpdateTrayView() { ++trayViewUpdates; }
+  int trayViewUpdates = 0;
+
  private:
   Tray& tray;
 };

@@ -35,7 +35,7 @@ class DeskBoardSide : public BoardSide {
   void FreeSprite(KwSprite* sprite) override;
   Pieces* SpriteGroup(KwSprite& sprite) override;
   void EndSprite(KwSprite& sprite) override;
-  KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint) override;
+  KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint, bool asSet) override;
 
  private:
   KwAppDesk& desk;

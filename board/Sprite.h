@@ -94,6 +94,9 @@ class Sprite {
 
   // The shadow-size override of the screen capture (0: none).
   static qint32 shadowSizeOverride;
+  // The system pointer on the screen. Tests replace it: not every platform
+  // lets a program move the pointer.
+  static Point (*systemPointer)();
 
   // --- Fields ---
   WPuz* window;
@@ -112,7 +115,6 @@ class Sprite {
   Image* canvas = nullptr;
   KwAniParms aniParms;
 
- protected:
   // The windows' repaint of the rectangle (screen coordinates), later or at
   // once.
   static void RepaintOnBoards(const Rect& screenRect, bool atOnce);

@@ -339,7 +339,7 @@ class BoardSide {
 
   // --- Sprite of the dragged group ---
   // Makes the sprite of the set (taken) for the first piece's window, held
-  // at the grab point relative to that piece, and shows it; none without a
-  // desk (the set is then freed).
-  virtual KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint);
+  // at the grab point relative to that piece (asSet: picked as a given set),
+  // and shows it; none without a desk (the set is then freed).
+  virtual KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint, bool asSet);
 };
