@@ -165,7 +165,8 @@ bool AniMovePieces::Step(bool finish) {
   board.UpdateMiniImageCover(WinId(WinId::kCurrentBoard));
   if (TargetWin.IsTray()) {
     Tray* tray = TargetWin.GetTray();
-    if (tray && !tray->IsMinimized()) board.Invalidate(TargetWin, Rect());
+    if (tray && !tray->IsMinimized())
+      if (auto* view = dynamic_cast<WTray*>(TargetWin.GetWindow())) view->UpdateTrayView();
   } else {
     board.InvalidateBoard();
   }
