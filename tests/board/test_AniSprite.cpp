@@ -1,0 +1,182 @@
+#include <QtTest/QtTest>
+
+#include "Ze4/win/controls/Painter.h"
+#include "board/AniSprite.h"
+#include "board/Sprite.h"
+#include "tests/TestRegistry.h"
+#include "tests/board/FlightTestKit.h"
+
+using flighttest::Scene;
+
+namespace {
+
+KwAniParms Parms(bool group, bool drop, qint32 ms = 0) {
+  KwAniParms parms;
+  parms.values[AniSprite::kParmGroup] = group ? 1 : 0;
+  parms.values[AniSprite::kParmDrop] = drop ? 1 : 0;
+  parms.durationMs = ms;
+  return parms;
+}
+
+PosInWin OnBoard(int x, int y) { return PosInWin(Point(x, y), WinId(WinId::kMainBoard)); }
+
+}  // namespace
+
+class TestAniSprite : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The flight takes the screen distance, held to 500..1000 ms, plus the
+  // hold of 600 ms unless it drops its pieces; a caller's duration replaces
+  // both.
+  void durationFromTheDistance_data() {
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<int>("given");
+    QTest::addColumn<qint64>("duration");
+    QTest::newRow("short") << 120 << false << 0 << qint64(1100);
+    QTest::newRow("middle") << 700 << false << 0 << qint64(1300);
+    QTest::newRow("long") << 1400 << false << 0 << qint64(1600);
+    QTest::newRow("short drop") << 120 << true << 0 << qint64(500);
+    QTest::newRow("given") << 700 << false << 450 << qint64(450);
+  }
+  void durationFromTheDistance() {
+    QFETCH(int, distance);
+    QFETCH(bool, drop);
+    QFETCH(int, given);
+    QFETCH(qint64, duration);
+    Scene scene;
+    scene.Place(0, Point(10, 10));
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(10, 10), OnBoard(10 + distance, 10),
+                                 Degree(0), Parms(false, drop, given));
+    QCOMPARE(flight->Duration, duration);
+    QCOMPARE(flight->HoldMs, drop ? qint64(0) : qint64(AniSprite::kHoldMs));
+  }
+
+  // A caller's duration shorter than the hold leaves no flight time; the
+  // flight still takes at least 1 ms and lands at its end.
+  void flightTimeIsNeverBelowOneMs() {
+    Scene scene;
+    scene.Place(0, Point(10, 10));
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(10, 10), OnBoard(300, 10), Degree(0), Parms(false, false, 300));
+    QCOMPARE(flight->FlightMs(), qint64(1));
+    scene.clock.Advance(5);
+    StepAnimators(scene.list);
+    QCOMPARE(flight->CurPos, OnBoard(300, 10).ToScreen());
+    QCOMPARE(flight->Arrived, 1);
+  }
+
+  // The sprite flies on a straight line: where it stands at given clock
+  // times, and the pieces dropped at the end place when it is deleted.
+  void flightPositionsAndDrop() {
+    Scene scene;
+    scene.Place(0, Point(100, 100));
+    scene.Place(1, Point(140, 100));
+    scene.Link(0, 1);
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(100, 100), OnBoard(700, 400), Degree(0), Parms(true, false));
+    QCOMPARE(flight->Flags & AniSprite::kDropAtEnd, int(AniSprite::kDropAtEnd));
+    const qint64 f = flight->FlightMs();
+    QCOMPARE(f, qint64(670));
+    Sprite* sprite = flight->FlySprite;
+    scene.clock.Advance(f / 2);
+    StepAnimators(scene.list);
+    const Point from = OnBoard(100, 100).ToScreen();
+    QCOMPARE(flight->CurPos, from + Point(int(600 * (f / 2) / f), int(300 * (f / 2) / f)));
+    QCOMPARE(sprite->pos.ToScreen(), flight->CurPos - sprite->grabOffset);
+    scene.clock.Advance(f);
+    StepAnimators(scene.list);
+    QVERIFY(scene.list.IsEmpty());
+    QCOMPARE(scene.P(0)->GetPos(), Point(700, 400));
+    QCOMPARE(scene.P(1)->GetPos(), Point(740, 400));
+  }
+
+  // Ended early, the flight puts the sprite at its end at once and still
+  // drops the pieces there.
+  void finishedEarlyStillDrops() {
+    Scene scene;
+    scene.Place(0, Point(100, 100));
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(100, 100), OnBoard(500, 100), Degree(0), Parms(false, true));
+    scene.clock.Advance(50);
+    FinishAnimators(scene.list, 100);
+    QCOMPARE(flight->CurPos, OnBoard(500, 100).ToScreen());
+    QCOMPARE(flight->Arrived, 1);
+    scene.clock.Advance(100);
+    StepAnimators(scene.list);
+    QVERIFY(scene.list.IsEmpty());
+    QCOMPARE(scene.P(0)->GetPos(), Point(500, 100));
+  }
+
+  // A flight that connects at its end joins the piece to the neighbour it
+  // lands next to, deleting its sprite once.
+  void connectAtEndJoinsTheNeighbour() {
+    Scene scene;
+    scene.Place(0, Point(400, 300));
+    scene.Place(1, Point(100, 100));
+    AniSprite* flight = NewPieceFlight(*scene.P(1), OnBoard(100, 100), OnBoard(441, 301), Degree(0), Parms(true, false));
+    QCOMPARE(flight->Flags & AniSprite::kConnectAtEnd, int(AniSprite::kConnectAtEnd));
+    scene.Run(3000);
+    QVERIFY(scene.list.IsEmpty());
+    QVERIFY(scene.P(1)->IsLinked(scene.P(1)->IndexOfNeighbour(scene.P(0))));
+    QCOMPARE(scene.P(1)->GetPos(), Point(440, 300));
+  }
+
+  // A held flight fades out over its hold: full until it arrives, about
+  // half way through the hold half, and the sprite goes with the animator.
+  void holdFadesOut() {
+    Scene scene;
+    scene.Place(0, Point(100, 100));
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(100, 100), OnBoard(200, 100), Degree(0), Parms(false, false));
+    const qint64 f = flight->FlightMs();
+    auto alphaAt = [&](qint64 t) {
+      scene.clock.Advance(t - flight->Elapsed());
+      StepAnimators(scene.list);
+      auto canvas = flighttest::Canvas(800, 600);
+      {
+        Painter painter(*canvas);
+        flight->Draw(painter, scene.main.get(), Rect(0, 0, 800, 600), Point());
+      }
+      return flighttest::AlphaAt(*canvas, 210, 110);
+    };
+    QCOMPARE(alphaAt(f), 255);
+    const int half = alphaAt(f + 300);
+    QVERIFY2(half > 100 && half < 160, qPrintable(QString::number(half)));
+    scene.clock.Advance(400);
+    StepAnimators(scene.list);
+    QVERIFY(scene.list.IsEmpty());
+    // Without a drop the pieces stay where they were.
+    QCOMPARE(scene.P(0)->GetPos(), Point(100, 100));
+  }
+
+  // The area a turn reserves: a half turn takes the square of the farthest
+  // corner; a quarter either way takes the corners it sweeps.
+  void turnArea_data() {
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QRect>("area");
+    // The sprite 0,0 100x50, turned about 10,10.
+    QTest::newRow("half") << 180.0 << QRect(10 - 97, 10 - 97, 194, 194);
+    QTest::newRow("quarter") << 90.0 << QRect(10 - 40, 10 - 14, 40 + 89, 14 + 97);
+    QTest::newRow("back") << 270.0 << QRect(10 - 14, 10 - 89, 14 + 97, 89 + 40);
+  }
+  void turnArea() {
+    QFETCH(double, angle);
+    QFETCH(QRect, area);
+    QCOMPARE(AniSprite::TurnArea(Rect(0, 0, 100, 50), Point(10, 10), angle).ToQRect(), area);
+  }
+
+  // A turn of 350 degrees flies as -10: the sprite starts there and stays.
+  void smallTurnBackStaysAtItsAngle() {
+    Scene scene;
+    scene.Place(0, Point(100, 100));
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(100, 100), OnBoard(300, 100), Degree(350), Parms(false, false));
+    QVERIFY(flight->FlySprite->canvas);
+    scene.clock.Advance(10);
+    StepAnimators(scene.list);
+    QCOMPARE(flight->CurTurn.Degrees(), -10.0f);
+    scene.clock.Advance(200);
+    StepAnimators(scene.list);
+    QCOMPARE(flight->CurTurn.Degrees(), -10.0f);
+  }
+};
+
+ZE4_TEST(TestAniSprite)
+#include "test_AniSprite.moc"
