@@ -105,11 +105,16 @@ AniSprite::AniSprite(const PosInWin& from, Image* picture, const Point& grab, co
 
 AniSprite::~AniSprite() {
   auto* kwSprite = dynamic_cast<KwSprite*>(FlySprite);
+  // Taken now: connecting deletes the sprite with its set.
+  QVector<Piece*> carried;
+  if (kwSprite && kwSprite->pieces)
+    for (int i = 0; i < kwSprite->pieces->Count(); ++i)
+      if (Piece* member = kwSprite->pieces->GetPiece(i)) carried << member;
   if ((Flags & kDropAtEnd) && kwSprite) DropAtEnd();
-  if ((Flags & kClearMarkAtEnd) && FlySprite)
-    if (Pieces* pieces = FlySprite->GetPieces())
-      for (int i = 0; i < pieces->Count(); ++i)
-        if (Piece* member = pieces->GetPiece(i)) member->flags2 = quint16(member->flags2 & ~kArrangeMark);
+  // Also a held flight that was asked to move its piece moves it.
+  if ((Flags & kMoveAtEnd) && !carried.isEmpty()) MoveAtEnd(*carried.first());
+  if (Flags & kClearMarkAtEnd)
+    for (Piece* member : carried) member->flags2 = quint16(member->flags2 & ~kArrangeMark);
   delete FlySprite;
   FlySprite = nullptr;
   if (ShowAtEnd) ShowAtEnd->show();
@@ -308,14 +313,14 @@ void AniSprite::DropAtEnd() {
     puzzle->CheckCompleted(false);
     if (!first->IsAnchored()) first->MoveInOrder(0);
   }
+}
 
-  if ((Flags & kMoveAtEnd) && first) {
-    first->MoveTo(PosInWin(To.ToWin(To.id), To.id));
-    first->ArrangePosConnecteds(nullptr, 0, nullptr);
-    if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
-    if (To.id.IsTray())
-      if (auto* tray = dynamic_cast<WTray*>(To.id.GetWindow())) tray->UpdateTrayView();
-  }
+void AniSprite::MoveAtEnd(Piece& first) {
+  first.MoveTo(PosInWin(To.point, To.id));
+  first.ArrangePosConnecteds(nullptr, 0, nullptr);
+  if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
+  if (To.id.IsTray())
+    if (auto* tray = dynamic_cast<WTray*>(To.id.GetWindow())) tray->UpdateTrayView();
 }
 
 AniSprite* NewPieceFlight(Piece& piece, const PosInWin& from, const PosInWin& to, const Angle& angle,

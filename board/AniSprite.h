@@ -73,6 +73,8 @@ class AniSprite : public KwAnimator {
   Piece* HilitePiece = nullptr;
   Piece* MarkPiece = nullptr;
   quint16 Flags = 0;
+  // The number a group move of the model knows this flight by; 0 for none.
+  int MoveId = 0;
 
   // The turn's area relative to the turning point for the sprite's screen
   // rectangle and the angle (degrees in (-180, 180]).
@@ -85,6 +87,7 @@ class AniSprite : public KwAnimator {
   void RepaintFlightArea();
   Point EndPoint() const;
   void DropAtEnd();
+  void MoveAtEnd(Piece& first);
 };
 
 // The flight of a piece the board and the puzzle model start: it connects

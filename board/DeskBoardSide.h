@@ -29,6 +29,8 @@ class DeskBoardSide : public BoardSide {
   void HurryAnimations(int ms, int sparedKind) override;
   bool HasAnimationOtherThan(int kind) override;
   MoveAnimation* NewMoveAnimation() override;
+  int StartGroupMove(const GroupMove& move) override;
+  void PlayGroupMoveToEnd(int id) override;
 
   // --- Sprite of the dragged group ---
   PosInWin SpritePos(const KwSprite& sprite) override;

@@ -3,6 +3,6 @@
 #include "board/PieceAnimators.h"
 
 MoveAnimation* DeskBoardSide::NewMoveAnimation() {
-  if (!desk.RunningAnimators()) return nullptr;
+  if (!AnimatorList::Current()) return nullptr;
   return new AniMovePieces;
 }

@@ -3,6 +3,9 @@
 #include "Ze4/win/controls/Painter.h"
 #include "board/AniSprite.h"
 #include "board/Sprite.h"
+#include "board/KwAppDesk.h"
+#include "app/graphics/Tray.h"
+#include "puzzle/BoardSide.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/FlightTestKit.h"
 
@@ -118,6 +121,98 @@ class TestAniSprite : public QObject {
     QVERIFY(scene.list.IsEmpty());
     QVERIFY(scene.P(1)->IsLinked(scene.P(1)->IndexOfNeighbour(scene.P(0))));
     QCOMPARE(scene.P(1)->GetPos(), Point(440, 300));
+  }
+
+  // The model's animated drag carries the whole group as one flight, shows
+  // the tray it hid when it lands, and drops the group there.
+  void groupMoveFliesTheGroup() {
+    Scene scene;
+    scene.Place(0, Point(100, 100));
+    scene.Place(1, Point(140, 100));
+    scene.Link(0, 1);
+    QWidget hidden;
+    Tray tray(4);
+    tray.window = &hidden;
+    GroupMove move;
+    move.piece = scene.P(0);
+    move.from = OnBoard(100, 100);
+    move.to = OnBoard(300, 200);
+    move.flags = AniSprite::kTrackHint;
+    move.distanceTimed = true;
+    move.hiddenTray = &tray;
+    const int id = BoardSide::Get().StartGroupMove(move);
+    QVERIFY(id != 0);
+    QCOMPARE(scene.list.Count(), 1);
+    auto* flight = static_cast<AniSprite*>(scene.list.At(0));
+    QCOMPARE(flight->MoveId, id);
+    QCOMPARE(flight->FlySprite->GetPieces()->Count(), 2);
+    QVERIFY(flight->Flags & AniSprite::kTrackHint);
+    scene.Run(2000);
+    QVERIFY(scene.list.IsEmpty());
+    QVERIFY(hidden.isVisible());
+    QCOMPARE(scene.P(0)->GetPos(), Point(300, 200));
+    QCOMPARE(scene.P(1)->GetPos(), Point(340, 200));
+  }
+
+  // A flight that moves its piece at the end puts it into the tray and lets
+  // the tray refit its window, even restarted shorter than its hold.
+  void moveAtEndSendsThePieceToATray_data() {
+    QTest::addColumn<bool>("group");
+    QTest::newRow("dropping") << true;
+    QTest::newRow("held") << false;
+  }
+  void moveAtEndSendsThePieceToATray() {
+    QFETCH(bool, group);
+    Scene scene;
+    auto* tray = new Tray(1);
+    desktest::Shared()->Windows().trays.Add(tray);
+    boardtest::TrayWindow window(Rect(100, 400, 200, 150), *tray, nullptr, WPrms());
+    tray->window = &window;
+    scene.Place(0, Point(50, 50));
+    auto* flight = new AniSprite(*scene.P(0), scene.P(0)->GetPosInWin(), PosInWin(Point(10, 10), WinId(1)), Degree(0),
+                                 Parms(group, false));
+    flight->Flags |= AniSprite::kMoveAtEnd;
+    flight->Start(450, 0);
+    QVERIFY(flight->FlightMs() >= 1);
+    scene.Run(1000);
+    QVERIFY(scene.list.IsEmpty());
+    QCOMPARE(scene.P(0)->GetWindow(), WinId(1));
+    QCOMPARE(scene.P(0)->GetPos(), Point(10, 10));
+    QCOMPARE(tray->count, 1);
+    QVERIFY(window.trayViewUpdates > 0);
+    desktest::Shared()->Windows().trays.Clear();
+  }
+
+  // The buttons of minimised trays go to their row; an empty one is hidden
+  // while "hideEmptyTrays" is on.
+  void placeTraysPutsMinimisedTraysInTheirRow_data() {
+    QTest::addColumn<bool>("hideEmpty");
+    QTest::newRow("shown") << false;
+    QTest::newRow("empty hidden") << true;
+  }
+  void placeTraysPutsMinimisedTraysInTheirRow() {
+    QFETCH(bool, hideEmpty);
+    Scene scene;
+    KwAppDesk* desk = desktest::Shared();
+    desk->User().hideEmptyTrays.SetValue(Value(hideEmpty ? 1 : 0));
+    QWidget full, empty;
+    for (int i = 0; i < 2; ++i) {
+      auto* tray = new Tray(i);
+      tray->flags |= Tray::kMinimized;
+      tray->minimizedRect = Rect(0, 0, 26, 26);
+      tray->window = i == 0 ? &full : &empty;
+      desk->Windows().trays.Add(tray);
+    }
+    desk->Windows().trays.At(0)->count = 3;
+    desk->PlaceTrays();
+    const Point first = desk->MinimizedTrayPos(0);
+    QCOMPARE(Point(desk->Windows().trays.At(0)->minimizedRect.TopLeft()), first);
+    QCOMPARE(Point(desk->Windows().trays.At(1)->minimizedRect.TopLeft()), desk->MinimizedTrayPos(1));
+    QVERIFY(full.isVisible());
+    QCOMPARE(full.pos(), QPoint(first.x, first.y));
+    QCOMPARE(empty.isVisible(), !hideEmpty);
+    desk->User().hideEmptyTrays.SetValue(Value(0));
+    desk->Windows().trays.Clear();
   }
 
   // A held flight fades out over its hold: full until it arrives, about

@@ -3,6 +3,7 @@
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwApp.h"
 #include "board/PieceAnimators.h"
+#include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/FlightTestKit.h"
@@ -306,6 +307,21 @@ class TestPieceAnimators : public QObject {
     QCOMPARE(hilite->Mode, mode);
     QCOMPARE(hilite->Duration, duration);
     QCOMPARE(hilite->Elapsed(), -startsAfter);
+  }
+
+  // The model's highlight request reaches the factory through the desk.
+  void modelHighlightsThroughTheDesk() {
+    Scene scene;
+    KwParms request;
+    request.Set(kHiliteAnchor);
+    BoardSide::Get().HighlightPiece(*scene.P(2), request);
+    QCOMPARE(scene.list.Count(), 1);
+    auto* hilite = static_cast<AniHilitePiece*>(scene.list.At(0));
+    QCOMPARE(hilite->Kind, int(Animator::kHilitePiece));
+    QCOMPARE(hilite->PieceIdx, 2);
+    QCOMPARE(hilite->Mode, int(AniHilitePiece::kPop));
+    QVERIFY(BoardSide::Get().HasAnimationOtherThan(Animator::kMovePieces));
+    QVERIFY(!BoardSide::Get().HasAnimationOtherThan(Animator::kHilitePiece));
   }
 };
 
