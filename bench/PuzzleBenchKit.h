@@ -4,6 +4,11 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QString>
+#include <memory>
+
+#include "image/Image.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Puzzle.h"
 
 #include "tests/puzzle/PuzzleFileKit.h"
 
@@ -22,6 +27,29 @@ inline bool WritePuzzleFile(const QString& path, const QString& title, const QSt
   spec.picture = picture;
   PuzHeader::StoreId(spec.idBlock, QCryptographicHash::hash(picture, QCryptographicHash::Sha1).left(12));
   return puzzlefile::WriteBytes(path, puzzlefile::Bytes(spec));
+}
+
+// A puzzle of rows x columns stand-in pieces of 20 x 15 pixels laid at
+// their cells on the board; with cut, each is built and cut from the
+// picture.
+inline std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols, bool cut) {
+  std::unique_ptr<Puzzle> puzzle(new Puzzle);
+  puzzle->rows[0] = gridRows;
+  puzzle->cols[0] = gridCols;
+  puzzle->level.levelIndex = 0;
+  puzzle->level.shape = 5;
+  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(gridCols * 20, gridRows * 15, 4));
+  puzzle->CreatePieces().MarkSeen();
+  for (int i = 0; i < puzzle->CountPieces(); ++i) {
+    Piece* piece = puzzle->GetPiece(i);
+    if (cut) {
+      piece->BuildOutline(puzzle->level.shape, 0).MarkSeen();
+      piece->CutPicture(*puzzle->workingPicture).MarkSeen();
+    }
+    piece->homeRect = piece->cellRect;
+    piece->rect = piece->cellRect;
+  }
+  return puzzle;
 }
 
 }  // namespace benchkit

@@ -15,6 +15,7 @@
 #include "image/Image.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
+#include "bench/PuzzleBenchKit.h"
 
 namespace {
 
@@ -81,30 +82,12 @@ void BM_DriverPass(benchmark::State& state) {
 BENCHMARK(BM_DriverPass)->Arg(10)->Arg(100)->Arg(1000);
 
 
-// A puzzle of n stand-in pieces of 20 x 15 pixels laid at their cells, made
-// the current puzzle; no picture is cut, a move only places the pieces.
-std::unique_ptr<Puzzle> MakeMovingGrid(int gridRows, int gridCols) {
-  std::unique_ptr<Puzzle> puzzle(new Puzzle);
-  puzzle->rows[0] = gridRows;
-  puzzle->cols[0] = gridCols;
-  puzzle->level.levelIndex = 0;
-  puzzle->level.shape = 5;
-  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(gridCols * 20, gridRows * 15, 4));
-  puzzle->CreatePieces().MarkSeen();
-  for (int i = 0; i < puzzle->CountPieces(); ++i) {
-    Piece* piece = puzzle->GetPiece(i);
-    piece->homeRect = piece->cellRect;
-    piece->rect = piece->cellRect;
-  }
-  Puzzle::SetCurrent(puzzle.get());
-  return puzzle;
-}
-
 // One stepping pass of a piece move that carries every piece of a puzzle
 // of 1,000 (the pass has a budget of 10 ms).
 void BM_MovePiecesPass(benchmark::State& state) {
   EnsureSystem();
-  std::unique_ptr<Puzzle> puzzle = MakeMovingGrid(25, 40);
+  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(25, 40, false);
+  Puzzle::SetCurrent(puzzle.get());
   AnimatorList list;
   AnimatorList::SetCurrent(&list);
   auto* move = new AniMovePieces;

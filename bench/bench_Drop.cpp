@@ -11,6 +11,7 @@
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "bench/PuzzleBenchKit.h"
 
 namespace {
 
@@ -25,26 +26,6 @@ long PeakRssKb() {
 long PeakBefore(long& first) {
   if (first < 0) first = PeakRssKb();
   return first;
-}
-
-// A puzzle of rows x columns stand-in pieces of 20 x 15 pixels, each cut
-// from the picture and laid at its cell on the board.
-std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols) {
-  std::unique_ptr<Puzzle> puzzle(new Puzzle);
-  puzzle->rows[0] = gridRows;
-  puzzle->cols[0] = gridCols;
-  puzzle->level.levelIndex = 0;
-  puzzle->level.shape = 5;
-  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(gridCols * 20, gridRows * 15, 4));
-  puzzle->CreatePieces().MarkSeen();
-  for (int i = 0; i < puzzle->CountPieces(); ++i) {
-    Piece* piece = puzzle->GetPiece(i);
-    piece->BuildOutline(puzzle->level.shape, 0).MarkSeen();
-    piece->CutPicture(*puzzle->workingPicture).MarkSeen();
-    piece->homeRect = piece->cellRect;
-    piece->rect = piece->cellRect;
-  }
-  return puzzle;
 }
 
 void CloseLink(Piece& piece, int position, bool open) {
@@ -64,7 +45,7 @@ void CloseLink(Piece& piece, int position, bool open) {
 void BM_PieceAt(benchmark::State& state) {
   static long first = -1;
   const long before = PeakBefore(first);
-  std::unique_ptr<Puzzle> puzzle = MakeGrid(50, 100);
+  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(50, 100, true);
   KwParms parms;
   parms.reach = 30;
   int k = 0;
@@ -89,7 +70,7 @@ void BM_DropBesideGroup(benchmark::State& state) {
   static long first = -1;
   const long before = PeakBefore(first);
   enum : int { kRows = 20, kCols = 75, kSeam = 50 };
-  std::unique_ptr<Puzzle> puzzle = MakeGrid(kRows + 1, kCols);
+  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(kRows + 1, kCols, true);
   Puzzle::SetCurrent(puzzle.get());
   const int grouped = kRows * kCols;
   for (int i = 0; i < puzzle->CountPieces(); ++i) {

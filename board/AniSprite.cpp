@@ -144,7 +144,7 @@ Rect AniSprite::TurnArea(const Rect& s, const Point& pivot, double angle) {
     right = Distance(pivot, bottomRight);
     bottom = Distance(pivot, bottomLeft);
   }
-  return Rect(pivot.x + left, pivot.y + top, right - left, bottom - top);
+  return Rect(pivot.x + left, pivot.y + top, right - left + 1, bottom - top + 1);
 }
 
 void AniSprite::PrepareTurn() {

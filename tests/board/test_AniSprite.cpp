@@ -248,9 +248,9 @@ class TestAniSprite : public QObject {
     QTest::addColumn<double>("angle");
     QTest::addColumn<QRect>("area");
     // The sprite 0,0 100x50, turned about 10,10.
-    QTest::newRow("half") << 180.0 << QRect(10 - 97, 10 - 97, 194, 194);
-    QTest::newRow("quarter") << 90.0 << QRect(10 - 40, 10 - 14, 40 + 89, 14 + 97);
-    QTest::newRow("back") << 270.0 << QRect(10 - 14, 10 - 89, 14 + 97, 89 + 40);
+    QTest::newRow("half") << 180.0 << QRect(10 - 97, 10 - 97, 195, 195);
+    QTest::newRow("quarter") << 90.0 << QRect(10 - 40, 10 - 14, 40 + 89 + 1, 14 + 97 + 1);
+    QTest::newRow("back") << 270.0 << QRect(10 - 14, 10 - 89, 14 + 97 + 1, 89 + 40 + 1);
   }
   void turnArea() {
     QFETCH(double, angle);
