@@ -3,6 +3,8 @@
 #include "Ze4/win/controls/Painter.h"
 #include "board/AniSprite.h"
 #include "board/Sprite.h"
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/PostQueue.h"
 #include "board/KwAppDesk.h"
 #include "app/graphics/Tray.h"
 #include "puzzle/BoardSide.h"
@@ -22,6 +24,18 @@ KwAniParms Parms(bool group, bool drop, qint32 ms = 0) {
 }
 
 PosInWin OnBoard(int x, int y) { return PosInWin(Point(x, y), WinId(WinId::kMainBoard)); }
+
+// The parameters of the commands with the id waiting for the object.
+QVector<qint64> PostedCommands(const Object* target, int id) {
+  QVector<qint64> params;
+  for (int i = 0; i < QueueCount(); ++i) {
+    const QueueRecord* record = QueueRecordAt(i);
+    if (!record || record->target != target || !record->event || record->event->kind != EvnCommand::evnKind) continue;
+    const auto* command = static_cast<const EvnCommand*>(record->event);
+    if (command->cmd.Value() == id) params << command->param;
+  }
+  return params;
+}
 
 }  // namespace
 
@@ -121,6 +135,10 @@ class TestAniSprite : public QObject {
     QVERIFY(scene.list.IsEmpty());
     QVERIFY(scene.P(1)->IsLinked(scene.P(1)->IndexOfNeighbour(scene.P(0))));
     QCOMPARE(scene.P(1)->GetPos(), Point(440, 300));
+    // The link sound is asked of the puzzle once, with its slot's value.
+    const QVector<qint64> sounds = PostedCommands(&scene.puzzle, AniSprite::CmdLinkSound);
+    QCOMPARE(sounds.size(), 1);
+    QVERIFY(sounds.at(0) >= 201 && sounds.at(0) <= 551);
   }
 
   // The model's animated drag carries the whole group as one flight, shows
