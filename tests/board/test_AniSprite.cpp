@@ -6,6 +6,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
 #include "board/KwAppDesk.h"
+#include "board/PieceAnimators.h"
 #include "app/graphics/Tray.h"
 #include "puzzle/BoardSide.h"
 #include "tests/TestRegistry.h"
@@ -231,6 +232,34 @@ class TestAniSprite : public QObject {
     QCOMPARE(empty.isVisible(), !hideEmpty);
     desk->User().hideEmptyTrays.SetValue(Value(0));
     desk->Windows().trays.Clear();
+  }
+
+  // A held flight highlights its piece with the arrival glow 20 ms after
+  // its first step and marks the group when it arrives; the mark is
+  // cleared when the flight is deleted.
+  void arrivalHighlightsAndMarks() {
+    Scene scene;
+    scene.Place(0, Point(100, 100));
+    auto* flight = new AniSprite(*scene.P(0), OnBoard(100, 100), OnBoard(200, 100), Degree(0), Parms(false, false));
+    flight->HilitePiece = scene.P(0);
+    flight->MarkPiece = scene.P(0);
+    flight->Flags |= AniSprite::kClearMarkAtEnd;
+    scene.clock.Advance(10);
+    StepAnimators(scene.list);
+    QCOMPARE(scene.list.Count(), 2);
+    auto* hilite = static_cast<AniHilitePiece*>(scene.list.At(1));
+    QCOMPARE(hilite->Kind, int(Animator::kHilitePiece));
+    QCOMPARE(hilite->Mode, int(AniHilitePiece::kGlow));
+    QCOMPARE(hilite->Duration, qint64(2320));
+    QVERIFY(!(scene.P(0)->flags2 & 0x8000));
+    scene.clock.Advance(flight->FlightMs());
+    StepAnimators(scene.list);
+    QCOMPARE(flight->Arrived, 1);
+    QVERIFY(scene.P(0)->flags2 & 0x8000);
+    scene.clock.Advance(AniSprite::kHoldMs);
+    StepAnimators(scene.list);
+    QVERIFY(!scene.list.Contains(flight));
+    QVERIFY(!(scene.P(0)->flags2 & 0x8000));
   }
 
   // A held flight fades out over its hold: full until it arrives, about
