@@ -1,15 +1,16 @@
 #pragma once
-// For the benchmarks of the game: a puzzle file around a picture.
+// For the benchmarks of the game: a puzzle file around a picture, and a
+// puzzle of stand-in pieces laid at their cells.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QString>
+
 #include <memory>
 
 #include "image/Image.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
-
 #include "tests/puzzle/PuzzleFileKit.h"
 
 namespace benchkit {
@@ -29,23 +30,21 @@ inline bool WritePuzzleFile(const QString& path, const QString& title, const QSt
   return puzzlefile::WriteBytes(path, puzzlefile::Bytes(spec));
 }
 
-// A puzzle of rows x columns stand-in pieces of 20 x 15 pixels laid at
-// their cells on the board; with cut, each is built and cut from the
-// picture.
-inline std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols, bool cut) {
+// A puzzle of rows x columns stand-in pieces of the cell size, each cut from
+// a picture of the given alpha and laid at its cell on the board.
+inline std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols, int cellWidth, int cellHeight, uchar alpha) {
   std::unique_ptr<Puzzle> puzzle(new Puzzle);
   puzzle->rows[0] = gridRows;
   puzzle->cols[0] = gridCols;
   puzzle->level.levelIndex = 0;
   puzzle->level.shape = 5;
-  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(gridCols * 20, gridRows * 15, 4));
+  puzzle->workingPicture = std::make_unique<Image>(ImgGeometry(gridCols * cellWidth, gridRows * cellHeight, 4));
+  if (alpha != 0) puzzle->workingPicture->FillChannel(Channel::Alpha, alpha).MarkSeen();
   puzzle->CreatePieces().MarkSeen();
   for (int i = 0; i < puzzle->CountPieces(); ++i) {
     Piece* piece = puzzle->GetPiece(i);
-    if (cut) {
-      piece->BuildOutline(puzzle->level.shape, 0).MarkSeen();
-      piece->CutPicture(*puzzle->workingPicture).MarkSeen();
-    }
+    piece->BuildOutline(puzzle->level.shape, 0).MarkSeen();
+    piece->CutPicture(*puzzle->workingPicture).MarkSeen();
     piece->homeRect = piece->cellRect;
     piece->rect = piece->cellRect;
   }

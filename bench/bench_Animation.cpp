@@ -86,7 +86,7 @@ BENCHMARK(BM_DriverPass)->Arg(10)->Arg(100)->Arg(1000);
 // of 1,000 (the pass has a budget of 10 ms).
 void BM_MovePiecesPass(benchmark::State& state) {
   EnsureSystem();
-  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(25, 40, false);
+  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(25, 40, 20, 15, 0);
   Puzzle::SetCurrent(puzzle.get());
   AnimatorList list;
   AnimatorList::SetCurrent(&list);

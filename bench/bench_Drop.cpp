@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "Ze4/obj/PostQueue.h"
+#include "bench/PuzzleBenchKit.h"
 #include "image/Image.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/GridPiece.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
-#include "bench/PuzzleBenchKit.h"
 
 namespace {
 
@@ -27,6 +27,10 @@ long PeakBefore(long& first) {
   if (first < 0) first = PeakRssKb();
   return first;
 }
+
+// A puzzle of rows x columns stand-in pieces of 20 x 15 pixels, each cut
+// from the picture and laid at its cell on the board.
+std::unique_ptr<Puzzle> MakeGrid(int gridRows, int gridCols) { return benchkit::MakeGrid(gridRows, gridCols, 20, 15, 0); }
 
 void CloseLink(Piece& piece, int position, bool open) {
   Piece* other = piece.GetOwner()->GetPiece(piece.GetNeighbour(position));
@@ -45,7 +49,7 @@ void CloseLink(Piece& piece, int position, bool open) {
 void BM_PieceAt(benchmark::State& state) {
   static long first = -1;
   const long before = PeakBefore(first);
-  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(50, 100, true);
+  std::unique_ptr<Puzzle> puzzle = MakeGrid(50, 100);
   KwParms parms;
   parms.reach = 30;
   int k = 0;
@@ -70,7 +74,7 @@ void BM_DropBesideGroup(benchmark::State& state) {
   static long first = -1;
   const long before = PeakBefore(first);
   enum : int { kRows = 20, kCols = 75, kSeam = 50 };
-  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(kRows + 1, kCols, true);
+  std::unique_ptr<Puzzle> puzzle = MakeGrid(kRows + 1, kCols);
   Puzzle::SetCurrent(puzzle.get());
   const int grouped = kRows * kCols;
   for (int i = 0; i < puzzle->CountPieces(); ++i) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
@@ -21,7 +20,12 @@
 #include "puzzle/Puzzle.h"
 
 qint32 Sprite::shadowSizeOverride = 0;
-Point (*Sprite::systemPointer)() = CursorPos;
+
+namespace {
+Point DeskPointer() { return KwAppDesk::pointerPos(); }
+}  // namespace
+
+Point (*Sprite::systemPointer)() = DeskPointer;
 
 namespace {
 
@@ -132,7 +136,7 @@ void Sprite::Draw(WPuz& target, Painter& painter, const Point& offset) {
     p.ConvertTo(here);
   }
   const Point topLeft = p.point + offset + drawOffset;
-  const Rect local = here.LocalRect();
+  const Rect local(0, 0, target.width(), target.height());
   Rect picture(topLeft.x, topLeft.y, image->Width(), image->Height());
   if (canvas) {
     PosInWin at(canvasPos, WinId::kScreen);
@@ -140,12 +144,12 @@ void Sprite::Draw(WPuz& target, Painter& painter, const Point& offset) {
     const Point c = at.point + offset + drawOffset;
     picture = Rect(c.x, c.y, canvas->Width(), canvas->Height());
   }
-  if (!local.IsNull() && !picture.Intersects(Rect(local.x + offset.x, local.y + offset.y, local.width, local.height)))
-    return;
+  const Rect shown(local.x + offset.x, local.y + offset.y, local.width, local.height);
+  if (!picture.Intersects(shown)) return;
   QPainter* qp = painter.Qp();
   qp->save();
   if (IsDetached() && pos.id.IsTray())
-    painter.SetClipRect(RectF(Rect(local.x + offset.x, local.y + offset.y, local.width, local.height)));
+    painter.SetClipRect(RectF(shown));
   if (canvas)
     painter.DrawImage(Point(picture.x, picture.y), *canvas);
   else

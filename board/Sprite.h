@@ -94,8 +94,9 @@ class Sprite {
 
   // The shadow-size override of the screen capture (0: none).
   static qint32 shadowSizeOverride;
-  // The system pointer on the screen. Tests replace it: not every platform
-  // lets a program move the pointer.
+  // The system pointer on the screen; by default the desk's pointer
+  // (KwAppDesk::pointerPos). Tests replace either: not every platform lets
+  // a program move the pointer.
   static Point (*systemPointer)();
 
   // --- Fields ---
