@@ -87,6 +87,8 @@ BENCHMARK(BM_DriverPass)->Arg(10)->Arg(100)->Arg(1000);
 void BM_MovePiecesPass(benchmark::State& state) {
   EnsureSystem();
   std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(25, 40, 20, 15, 0);
+  // Pieces move only while the puzzle plays.
+  puzzle->ClearLoading();
   Puzzle::SetCurrent(puzzle.get());
   AnimatorList list;
   AnimatorList::SetCurrent(&list);
@@ -95,10 +97,19 @@ void BM_MovePiecesPass(benchmark::State& state) {
     const Piece* piece = puzzle->GetPiece(i);
     move->Add(i, piece->GetPos(), piece->GetPos() + Point(600 - (i % 40) * 15, 400 - (i / 40) * 16));
   }
-  // Long enough that no pass of the run ends it.
-  move->Run(WinId(WinId::kMainBoard), qint64(1) << 30);
-  for (auto _ : state) StepAnimators(list);
+  move->Run(WinId(WinId::kMainBoard), 100000);
+  // Every piece under way from the first pass on, none waiting for its delay.
+  for (int i = 0; i < move->Delays.Count(); ++i) move->Delays.At(i) = 0;
+  // Each pass finds the move about a second further on, so every piece
+  // really moves, and never at its end.
+  qint64 k = 0;
+  for (auto _ : state) {
+    move->SetElapsed((++k * 997) % 90000);
+    StepAnimators(list);
+  }
   state.SetItemsProcessed(state.iterations() * puzzle->CountPieces());
+  // Every pass must have stepped the move, or the figure measures nothing.
+  state.counters["steps"] = double(move->Steps);
   list.DeleteAll();
   AnimatorList::SetCurrent(nullptr);
   Puzzle::SetCurrent(nullptr);
