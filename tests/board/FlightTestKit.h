@@ -20,6 +20,7 @@
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/board/BoardTestKit.h"
 #include "tests/board/DeskTestApp.h"
+#include "tests/board/SpriteTestKit.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 
 namespace flighttest {
@@ -31,21 +32,8 @@ class DrawnBoard : public boardtest::Board, public WinKw {
   WPuz* AsWPuz() override { return this; }
 };
 
-inline Image* SolidPicture(int width, int height, const Color& colour) {
-  auto* picture = new Image(ImgGeometry(width, height, 4));
-  const int alpha = picture->ChannelOffset(Channel::Alpha);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      picture->SetPixel(x, y, colour);
-      picture->PixelAt(x, y)[alpha] = quint8(colour.alpha());
-    }
-  return picture;
-}
-
-inline int AlphaAt(const Image& picture, int x, int y) {
-  if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return -1;
-  return picture.PixelAt(x, y)[picture.ChannelOffset(Channel::Alpha)];
-}
+using spritetest::AlphaAt;
+using spritetest::SolidPicture;
 
 // A transparent picture of the size that the drawing goes into.
 inline std::unique_ptr<Image> Canvas(int width, int height) {
