@@ -11,6 +11,11 @@
 #include "board/Animation.h"
 #include "board/AnimationDriver.h"
 #include "board/Animator.h"
+#include "board/PieceAnimators.h"
+#include "image/Image.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Puzzle.h"
+#include "bench/PuzzleBenchKit.h"
 
 namespace {
 
@@ -75,5 +80,40 @@ void BM_DriverPass(benchmark::State& state) {
   targets.clear();
 }
 BENCHMARK(BM_DriverPass)->Arg(10)->Arg(100)->Arg(1000);
+
+
+// One stepping pass of a piece move that carries every piece of a puzzle
+// of 1,000 (the pass has a budget of 10 ms).
+void BM_MovePiecesPass(benchmark::State& state) {
+  EnsureSystem();
+  std::unique_ptr<Puzzle> puzzle = benchkit::MakeGrid(25, 40, 20, 15, 0);
+  // Pieces move only while the puzzle plays.
+  puzzle->ClearLoading();
+  Puzzle::SetCurrent(puzzle.get());
+  AnimatorList list;
+  AnimatorList::SetCurrent(&list);
+  auto* move = new AniMovePieces;
+  for (int i = 0; i < puzzle->CountPieces(); ++i) {
+    const Piece* piece = puzzle->GetPiece(i);
+    move->Add(i, piece->GetPos(), piece->GetPos() + Point(600 - (i % 40) * 15, 400 - (i / 40) * 16));
+  }
+  move->Run(WinId(WinId::kMainBoard), 100000);
+  // Every piece under way from the first pass on, none waiting for its delay.
+  for (int i = 0; i < move->Delays.Count(); ++i) move->Delays.At(i) = 0;
+  // Each pass finds the move about a second further on, so every piece
+  // really moves, and never at its end.
+  qint64 k = 0;
+  for (auto _ : state) {
+    move->SetElapsed((++k * 997) % 90000);
+    StepAnimators(list);
+  }
+  state.SetItemsProcessed(state.iterations() * puzzle->CountPieces());
+  // Every pass must have stepped the move, or the figure measures nothing.
+  state.counters["steps"] = double(move->Steps);
+  list.DeleteAll();
+  AnimatorList::SetCurrent(nullptr);
+  Puzzle::SetCurrent(nullptr);
+}
+BENCHMARK(BM_MovePiecesPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace

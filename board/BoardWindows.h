@@ -116,3 +116,13 @@ class Loupe {
   // On the screen.
   Rect rect;
 };
+
+// --- Flights and highlights ---
+// The window the animators draw into while it paints. The board windows
+// answer themselves; any other window none, and then the piece effects
+// draw nothing into it.
+class WinKw {
+ public:
+  virtual ~WinKw() = default;
+  virtual WPuz* AsWPuz() { return nullptr; }
+};

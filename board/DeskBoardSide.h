@@ -23,6 +23,15 @@ class DeskBoardSide : public BoardSide {
   void StopPieceAnimations(int ms) override;
   void RunPendingWindowEvents() override;
 
+  // --- Flights, piece moves and highlights ---
+  void HighlightPiece(const Piece& piece, const KwParms& parms) override;
+  void CutFirstAnimation(int ms) override;
+  void HurryAnimations(int ms, int sparedKind) override;
+  bool HasAnimationOtherThan(int kind) override;
+  MoveAnimation* NewMoveAnimation() override;
+  int StartGroupMove(const GroupMove& move) override;
+  void PlayGroupMoveToEnd(int id) override;
+
   // --- Sprite of the dragged group ---
   PosInWin SpritePos(const KwSprite& sprite) override;
   void FreeSprite(KwSprite* sprite) override;

@@ -116,6 +116,11 @@ class KwAppDesk : public KwApp {
 
   GrMenu& RotateGrMenu() { return rotateGrMenu; }
 
+  // --- Flights and trays ---
+  // Puts the buttons of minimised trays in their row, showing each window
+  // (hiding an empty one when "hideEmptyTrays" is on).
+  void PlaceTrays();
+
  private:
   Singleton<KwAppDesk> registration;
   GrMenu rotateGrMenu;

@@ -17,6 +17,7 @@
 
 class KwParms;
 class KwSprite;
+class MoveAnimation;
 class Painter;
 class Piece;
 class Pieces;
@@ -325,6 +326,12 @@ class BoardSide {
   // The board view record from the board window, and back to it.
   virtual void FillBoardView(BoardViewRecord& view) { (void)view; }
   virtual void ApplyBoardView(const BoardViewRecord& view) { (void)view; }
+  // --- Flights, piece moves and highlights ---
+  // A new move of pieces for the undo playback (owned by the windows' list
+  // of animations once it runs; the caller deletes one it does not run).
+  // None without a desk: the pieces then jump back.
+  virtual MoveAnimation* NewMoveAnimation() { return nullptr; }
+
   // The application's sound volume, 0 to 1.
   virtual double SoundVolume() { return soundVolume; }
   virtual void SetSoundVolume(double volume) { soundVolume = volume; }

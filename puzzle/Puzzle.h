@@ -24,6 +24,7 @@
 #include "app/graphics/Bkg.h"
 #include "puzzle/PuzHeader.h"
 #include "puzzle/PuzHistory.h"
+#include "puzzle/MoveAnimation.h"
 
 class Image;
 class KwImgParms;
@@ -412,6 +413,15 @@ class Puzzle : public PuzHeader, public Object {
   qint32 connectNesting = 0;
   std::unique_ptr<Image> buildingImage;
   std::unique_ptr<QFont> boardFont;
+  // --- Undo playback ---
+  // Takes back the last recorded step of moves: pieces that only moved fly
+  // back together, the others jump back.
+  void UndoStep(PuzHistory& journal);
+  // Consumes the record before the journal's position: a marker's index
+  // (negative), else 0. A move that only changed the place goes to the
+  // animation when one is given; any other is applied at once.
+  int ReadBackMove(PuzHistory& journal, MoveAnimation* animation);
+
   ArrayP<Piece> pieces;
   ArrayR<IdxPiece> order;
   Bkg background;
