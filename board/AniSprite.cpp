@@ -123,28 +123,7 @@ AniSprite::~AniSprite() {
 qint64 AniSprite::FlightMs() const { return std::max<qint64>(1, Duration - ExtraMs - HoldMs); }
 
 Rect AniSprite::TurnArea(const Rect& s, const Point& pivot, double angle) {
-  const double a = Signed(angle);
-  const Point topLeft(s.x, s.y), topRight(s.x + s.width - 1, s.y);
-  const Point bottomRight(s.x + s.width - 1, s.y + s.height - 1), bottomLeft(s.x, s.y + s.height - 1);
-  int left, top, right, bottom;
-  if (a == 180) {
-    // A half turn sweeps every corner round: the square of the farthest.
-    int r = 0;
-    for (const Point& corner : {topLeft, topRight, bottomRight, bottomLeft}) r = std::max(r, Distance(pivot, corner));
-    left = top = -r;
-    right = bottom = r;
-  } else if (a > 0) {
-    left = -Distance(pivot, bottomLeft);
-    top = -Distance(pivot, topLeft);
-    right = Distance(pivot, topRight);
-    bottom = Distance(pivot, bottomRight);
-  } else {
-    left = -Distance(pivot, topLeft);
-    top = -Distance(pivot, topRight);
-    right = Distance(pivot, bottomRight);
-    bottom = Distance(pivot, bottomLeft);
-  }
-  return Rect(pivot.x + left, pivot.y + top, right - left + 1, bottom - top + 1);
+  return KwSprite::TurnArea(s, pivot, Signed(angle));
 }
 
 void AniSprite::PrepareTurn() {

@@ -147,6 +147,9 @@ class KwSprite : public Sprite {
   // Shows the turn about the pointer and puts the pieces down turned.
   // The sprite must be the current puzzle's.
   void Turn(const Angle& angle);
+  // The area around the pivot that a picture of the rectangle covers while
+  // it turns by a (-180..180) degrees, in the rectangle's coordinates.
+  static Rect TurnArea(const Rect& rect, const Point& pivot, double a);
 
   Pieces* GetPieces() const override { return pieces; }
   bool KeepsImages() const { return (groupFlags & kKeepImages) != 0; }

@@ -17,11 +17,12 @@ namespace {
 
 int Distance(const Point& a, const Point& b) { return int(std::hypot(double(a.x - b.x), double(a.y - b.y))); }
 
-// The area around the pivot that the turning picture covers, in screen
-// coordinates, for a turn by a (-180..180). Each way of turning takes the
-// corners it sweeps; a half turn sweeps them all, so it takes the square
-// whose half side is the farthest corner's distance.
-Rect TurnArea(const Rect& s, const Point& pivot, double a) {
+}  // namespace
+
+// Each way of turning takes the corners it sweeps; a half turn sweeps them
+// all, so it takes the square whose half side is the farthest corner's
+// distance.
+Rect KwSprite::TurnArea(const Rect& s, const Point& pivot, double a) {
   const Point topLeft(s.x, s.y), topRight(s.x + s.width - 1, s.y);
   const Point bottomRight(s.x + s.width - 1, s.y + s.height - 1), bottomLeft(s.x, s.y + s.height - 1);
   int left, top, right, bottom;
@@ -43,8 +44,6 @@ Rect TurnArea(const Rect& s, const Point& pivot, double a) {
   }
   return Rect(pivot.x + left, pivot.y + top, right - left + 1, bottom - top + 1);
 }
-
-}  // namespace
 
 void KwSprite::Turn(const Angle& angle) {
   Puzzle* puzzle = Puzzle::Current();
