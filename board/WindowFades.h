@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QtCore/QPointer>
+
 #include "Ze4/sys/Color.h"
 #include "Ze4/win/window/Window.h"
 #include "board/Animator.h"
@@ -29,6 +31,8 @@ class AniOpacity : public Animator {
 
  private:
   void BuildProfile();
+  // The end was told to NotifyTo; a fade kept at its end tells it once.
+  bool notified = false;
 };
 
 class WinOverlay;
@@ -46,9 +50,16 @@ class AniOverlay : public KwAnimator {
   // The overlay holds its end opacity until FadeOut or a finishing step.
   bool Step(bool finish) override;
 
+  // The overlay while it lives; the covered window takes it along when it
+  // goes first.
+  WinOverlay* LiveOverlay() const;
+
   WinOverlay* Overlay = nullptr;
   std::unique_ptr<ValueProfile> Profile;
   qint32 EndWhenDone = 0;
+
+ private:
+  QPointer<QWidget> overlayAlive;
 };
 
 // A frameless window over another one, filled with a colour or, with the
