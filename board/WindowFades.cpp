@@ -148,7 +148,9 @@ AniOverlay::~AniOverlay() {
 WinOverlay* AniOverlay::LiveOverlay() const { return overlayAlive ? Overlay : nullptr; }
 
 void AniOverlay::FadeOut(qint64 ms) {
-  const float x = Profile->TotalDistance();
+  // From where the overlay stands, which is the start value plus the way
+  // it went, not the way alone.
+  const float x = Profile->StartValue + Profile->TotalDistance();
   Profile = std::make_unique<ValueProfile>();
   Profile->Init(-1);
   Profile->StartValue = x;
