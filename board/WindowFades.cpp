@@ -91,19 +91,21 @@ float AniOpacity::CurrentValue() {
 bool AniOpacity::Step(bool finish) {
   (void)finish;
   AWidget* window = TargetWidget();
-  if (!Profile) {
-    if (IsOn(kShowOnFirstStep)) {
-      // A window shown at opacity 0 may not be mapped at all by the window
-      // system; it starts barely visible instead.
-      if (Parms.startValue == 0) Parms.startValue = 0.01f;
-      if (window) {
-        window->SetOpacity(Parms.startValue);
-        window->Show(WPrms());
-        window->RepaintNow();
-      }
+  // The first step, also when the value was read before it.
+  if (Steps == 0 && IsOn(kShowOnFirstStep)) {
+    // A window shown at opacity 0 may not be mapped at all by the window
+    // system; it starts barely visible instead.
+    if (Parms.startValue == 0) {
+      Parms.startValue = 0.01f;
+      Profile.reset();
     }
-    BuildProfile();
+    if (window) {
+      window->SetOpacity(Parms.startValue);
+      window->Show(WPrms());
+      window->RepaintNow();
+    }
   }
+  if (!Profile) BuildProfile();
   ++Steps;
   const float v = CurrentValue();
   if (window) window->SetOpacity(v);

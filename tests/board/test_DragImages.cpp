@@ -29,6 +29,7 @@ std::unique_ptr<Image> Solid(const Size& size, const QColor& color) {
 
 QColor PixelOf(Image& image, int x, int y) {
   QImage copy(image.Width(), image.Height(), QImage::Format_ARGB32);
+  copy.fill(Qt::transparent);
   {
     Painter painter(&copy);
     painter.DrawImage(Point(0, 0), image);

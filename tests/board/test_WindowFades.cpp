@@ -108,7 +108,7 @@ class TestWindowFades : public QObject {
       QVERIFY(fade->Step(false));
       const float v = fade->CurrentValue();
       QVERIFY2(Near(v, values[i], 0.0011), qPrintable(QString("at %1: %2").arg(at).arg(v)));
-      QCOMPARE(double(std::round(v * 1000.0f)) / 1000.0, double(v));
+      QVERIFY(std::fabs(v * 1000.0 - std::round(v * 1000.0)) < 1e-3);
       QVERIFY(Near(window->windowOpacity(), v));
     }
     clock->Advance(duration - at);
@@ -173,8 +173,9 @@ class TestWindowFades : public QObject {
     auto* fade = new AniOpacity(Fade(from, to, 100));
     QCOMPARE(list->Count(), 1);
     QVERIFY(fade->Duration >= 1);
-    bool going = fade->Step(false);
+    QVERIFY(std::isfinite(fade->CurrentValue()));
     QVERIFY(std::isfinite(fade->Profile->ValueAt(-1)));
+    bool going = fade->Step(false);
     for (int i = 0; going && i < 1000; ++i) {
       clock->Advance(1);
       QVERIFY(std::isfinite(fade->CurrentValue()));
@@ -190,6 +191,9 @@ class TestWindowFades : public QObject {
     AnimationParms parms = Fade(0, 1, 100);
     parms.flags[Animator::kShowOnFirstStep] = 1;
     auto* fade = new AniOpacity(parms);
+    QVERIFY(!window->isVisible());
+    // Reading the value first does not skip the showing.
+    QCOMPARE(fade->CurrentValue(), 0.0f);
     QVERIFY(!window->isVisible());
     QVERIFY(fade->Step(false));
     QVERIFY(window->isVisible());
