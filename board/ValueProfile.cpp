@@ -14,25 +14,28 @@ void ValueProfile::Init(qint64 startTime, int noContinuity) {
   NoContinuity = noContinuity;
 }
 
-bool ValueProfile::AddSpeedSegment(qint64 ms, float speed) {
-  if (SegCount >= kMaxSegments) return false;
+int ValueProfile::AddSegment(qint64 ms) {
+  if (SegCount >= kMaxSegments) return -1;
   const int i = SegCount++;
   SegDuration[i] = ms;
   KnownDuration[i] = true;
+  Solved = false;
+  return i;
+}
+
+bool ValueProfile::AddSpeedSegment(qint64 ms, float speed) {
+  const int i = AddSegment(ms);
+  if (i < 0) return false;
   SegSpeed[i] = speed;
   KnownSpeed[i] = true;
-  Solved = false;
   return true;
 }
 
 bool ValueProfile::AddDistanceSegment(qint64 ms, float distance) {
-  if (SegCount >= kMaxSegments) return false;
-  const int i = SegCount++;
-  SegDuration[i] = ms;
-  KnownDuration[i] = true;
+  const int i = AddSegment(ms);
+  if (i < 0) return false;
   SegDistance[i] = distance;
   KnownDistance[i] = true;
-  Solved = false;
   return true;
 }
 

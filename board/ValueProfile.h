@@ -42,6 +42,10 @@ class ValueProfile {
   // Not 0: each segment runs at its own even speed, nothing is carried over.
   qint32 NoContinuity = 0;
   bool Solved = false;
+
+ private:
+  // Appends a segment of the duration; its index, or -1 when full.
+  int AddSegment(qint64 ms);
 };
 
 // The board's name for the same curve.

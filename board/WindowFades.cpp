@@ -46,8 +46,7 @@ AniOpacity::AniOpacity(const AnimationParms& parms) : Animator(kOpacity, parms) 
   qint64 d = Parms.duration;
   AnimatorList* running = List();
   const int found = running ? FindAnimator(*running, this, kOpacity, Parms.target) : -1;
-  if (found >= 0) {
-    auto* old = static_cast<AniOpacity*>(running->At(found));
+  if (auto* old = found >= 0 ? dynamic_cast<AniOpacity*>(running->At(found)) : nullptr) {
     float cur = Parms.startValue;
     if (old->Profile) cur = old->CurrentValue();
     // The share of the time that the way left needs. The old fade can stand
