@@ -65,6 +65,11 @@ class WPuz : public BoardView {
   // its tray comes to the front of the tray order.
   virtual void HandOverMouse(WPuz& to);
 
+  // --- drag images ---
+  // Where the mini image is drawn in this window; null when it shows none.
+  virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
+  Rect miniImageRect;
+
  private:
   WinId winId;
 };
