@@ -24,15 +24,15 @@
 #include "Ze4/win/window/CommandBinding.h"
 #include "Ze4/win/window/Drag.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "board/DeskBars.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
 int WAcBarClassMarker() { return 30; }
 
-// The command gate's flag words: a window asking before it runs a command,
-// and the bar asking whether a control is made at all.
-enum : quint16 { kAskedByWindow = 0x80, kBuildQuery = 0x12 };
+// The mode's flag word when the bar asks whether a control is made at all.
+enum : quint16 { kBuildQuery = 0x12 };
 enum : int { kChangedOptions = 87, kDraggedPiece = 12354, kAnswerKeep = 131, kBoxKind = 290 };
 
 const Color kBarGrey(216, 216, 216);
@@ -46,11 +46,6 @@ WAcBar::DeskHooks deskHooks;
 // Tool tips of every bar are built one at a time.
 QMutex tipMutex;
 
-float DisplayFactor() {
-  Application* app = Application::Get();
-  return app ? app->Scaling().Factor() : 1.0f;
-}
-
 bool MiniImageShown() {
   if (deskHooks.miniImageShown) return deskHooks.miniImageShown();
   KwAppDesk* desk = KwAppDesk::Get();
@@ -63,19 +58,9 @@ bool PuzzleCompleted() {
   return puzzle && puzzle->IsCompleted();
 }
 
-bool GiftPlayer() {
-  KwApp* app = KwApp::Get();
-  return app && app->IsGiftPlayer();
-}
-
 QWidget* MainBoard() {
   KwAppDesk* desk = KwAppDesk::Get();
   return desk ? desk->MainBoard() : nullptr;
-}
-
-Color DefaultTextColour() {
-  const QColor colour = QApplication::palette().color(QPalette::WindowText);
-  return Color(colour.red(), colour.green(), colour.blue());
 }
 
 // Each channel a x (1 - t) + b x t, truncated.
@@ -118,7 +103,7 @@ ArrayR<int> WAcBar::CommandList(bool gift) {
 
 WAcBar::WAcBar(Object* parent, bool inner, const KwAppMode& mode)
     : Window(IdNum(0), parent, WPrms()), inner(inner), gift((mode.giftPlayer & 1) != 0) {
-  const Sizes sizes = SizesFor(DisplayFactor());
+  const Sizes sizes = SizesFor(deskbars::Factor());
   buttonSize = sizes.button;
   margins = Rect(0, sizes.margin, 0, sizes.margin);
   setMinimumHeight(sizes.height);
@@ -261,7 +246,7 @@ String WAcBar::StoredText() const {
 
 void WAcBar::ShowForMode() {
   if (!normalBar || !giftBar) return;
-  const bool giftMode = GiftPlayer();
+  const bool giftMode = deskbars::GiftPlayer();
   normalBar->setVisible(!giftMode);
   giftBar->setVisible(giftMode);
 }
@@ -326,7 +311,7 @@ void WAcBar::DrawButton(CmdDrawItem& item) {
 
   const bool on = IsButtonOn(id, button->isDown());
   if (on) {
-    painter.FillRect(RectF(rect), Blend(kHover, DefaultTextColour(), 0.07f));
+    painter.FillRect(RectF(rect), Blend(kHover, deskbars::DefaultTextColour(), 0.07f));
   } else if (button->underMouse()) {
     painter.FillRect(RectF(rect), kHover);
   }
@@ -350,7 +335,7 @@ void WAcBar::DrawButton(CmdDrawItem& item) {
       const QIcon icon = IconFromName(spec);
       const QSize size = icon.actualSize(button->size());
       if (!size.isEmpty()) image = icon.pixmap(size).toImage();
-      scale = DisplayFactor();
+      scale = deskbars::Factor();
     }
     if (!image.isNull()) {
       QRectF place(0, 0, image.width() * scale, image.height() * scale);
@@ -379,7 +364,7 @@ void WAcBar::FillToolTip(QryToolTip& query) {
   QMutexLocker lock(&tipMutex);
   IdNum id = query.hover.id;
   if (id.Is(kMiniImage)) id = IdNum(MiniImageShown() ? 13025 : 13024);
-  if (id.Is(kGiftTip) && GiftPlayer() && PuzzleCompleted()) id = IdNum(12457);
+  if (id.Is(kGiftTip) && deskbars::GiftPlayer() && PuzzleCompleted()) id = IdNum(12457);
   query.hover.id = id;
 
   Application* app = Application::Get();
@@ -407,12 +392,8 @@ void WAcBar::FillToolTip(QryToolTip& query) {
 long WAcBar::Event(Evn& event) {
   if (event.kind == EvnCommand::evnKind) {
     auto& command = static_cast<EvnCommand&>(event);
+    if (deskbars::RefusedCommand(event)) return 0;
     event.SetHandled();
-    Application* app = Application::Get();
-    if (app && !app->IsCommandAllowed(command.cmd, kAskedByWindow)) {
-      event.SetHandled(false);
-      return 0;
-    }
     if (command.cmd.Is(kHideBar)) {
       int answer = kAnswerKeep;
       if (deskHooks.askHide) {
@@ -426,7 +407,7 @@ long WAcBar::Event(Evn& event) {
     } else if (command.cmd.Is(kWebLink)) {
       if (deskHooks.openWebPage)
         deskHooks.openWebPage(String("index.html"));
-      else if (app)
+      else if (Application* app = Application::Get())
         MakeWebUrl(app, String("index.html"), WwwParms().SetOrigin(QChar('g')));
     } else if (QWidget* board = MainBoard()) {
       SendEvn(event, dynamic_cast<Object*>(board));

@@ -14,13 +14,13 @@
 #include "app/graphics/GameDrawing.h"
 #include "board/AniParms.h"
 #include "board/Animation.h"
+#include "board/DeskBars.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
 int WMiniScoreClassMarker() { return 31; }
 
-enum : quint16 { kAskedByWindow = 0x80 };
 enum : int { kScorePageA = 12762, kScorePageB = 12763, kFrameRect = 61 };
 
 struct Column {
@@ -38,21 +38,6 @@ const Column kColumnDefs[WMiniScore::kColumns] = {
 };
 
 WMiniScore::Hooks hooks;
-
-float DisplayFactor() {
-  Application* app = Application::Get();
-  return app ? app->Scaling().Factor() : 1.0f;
-}
-
-bool GiftPlayer() {
-  KwApp* app = KwApp::Get();
-  return app && app->IsGiftPlayer();
-}
-
-Color DefaultTextColour() {
-  const QColor colour = QApplication::palette().color(QPalette::WindowText);
-  return Color(colour.red(), colour.green(), colour.blue());
-}
 
 // The bounding box of the text laid out in a 1000 x 1000 box, in the font.
 QRect Measure(const QFont& font, const String& text) {
@@ -73,7 +58,7 @@ WMiniScore::WMiniScore(Object* desk, ScoreRecord* given)
     if (Puzzle* puzzle = Puzzle::Current()) record = &puzzle->score;
   if (record) record->SetMiniScore(this);
   background.setHsvF(310.0 / 360.0, 0.3, 0.1, 1.0);
-  const float f = DisplayFactor();
+  const float f = deskbars::Factor();
   setGeometry(80, 0, int(120.0f * f), int(34.0f * f));
   if (Application* app = Application::Get()) {
     font = app->NormalFont();
@@ -96,7 +81,7 @@ void WMiniScore::SetHooks(const Hooks& given) { hooks = given; }
 const WMiniScore::Hooks& WMiniScore::GetHooks() { return hooks; }
 
 void WMiniScore::Layout() {
-  const float f = DisplayFactor();
+  const float f = deskbars::Factor();
   const QFont measured = QWidget::font();
   const int mj = Measure(measured, String("Mj")).height();
   labelTop = int(4.0f * f);
@@ -127,7 +112,7 @@ void WMiniScore::HomePos(int& outX, int& outY, const Rect* reference) {
   }
   outX = ref.x + (ref.width - width()) / 2;
   outY = ref.y + ref.height - height();
-  if (GiftPlayer() || !Puzzle::Current()) return;
+  if (deskbars::GiftPlayer() || !Puzzle::Current()) return;
   Point tray;
   bool haveTray = false;
   if (hooks.trayButtonPos) {
@@ -211,7 +196,7 @@ String WMiniScore::ValueText(int column) {
 
 void WMiniScore::PaintValue(Painter& painter, int column) {
   QColor colour(kColumnDefs[column].colour);
-  if (column == 0 && record && (!record->IsRunning() || record->IsPaused())) colour = DefaultTextColour();
+  if (column == 0 && record && (!record->IsRunning() || record->IsPaused())) colour = deskbars::DefaultTextColour();
   painter.SetPen(QPen(colour));
   const Rect& cell = cells.At(column);
   painter.Qp()->drawText(QRect(cell), int(kColumnDefs[column].align | Qt::AlignVCenter), ValueText(column));
@@ -230,7 +215,7 @@ void WMiniScore::Paint(Painter& painter) {
   const Rect all(0, 0, width(), height());
   painter.FillRect(RectF(all), background);
   DrawShadedBar(painter, Rect(0, 0, width(), height() / 4), false, Color(48, 48, 48), 3.0f);
-  painter.SetPen(QPen(DefaultTextColour()));
+  painter.SetPen(QPen(deskbars::DefaultTextColour()));
   painter.Qp()->setBrush(Qt::NoBrush);
   painter.Qp()->drawRect(QRect(0, 0, width() - 1, height() - 1));
   if (font) painter.SetFont(*font);
@@ -255,7 +240,7 @@ void WMiniScore::ScoreGone() { record = nullptr; }
 long WMiniScore::Mouse(Evn& event) {
   auto& mou = static_cast<EvnMou&>(event);
   const bool inside = rect().contains(QPoint(mou.pos.x, mou.pos.y));
-  if (mou.action == UsrMouPress && mou.code == 0 && (mou.modifiers & Qt::ControlModifier) && !GiftPlayer()) {
+  if (mou.action == UsrMouPress && mou.code == 0 && (mou.modifiers & Qt::ControlModifier) && !deskbars::GiftPlayer()) {
     if (hooks.startDrag)
       hooks.startDrag(*this);
     else if (Application* app = Application::Get())
@@ -287,12 +272,8 @@ long WMiniScore::Mouse(Evn& event) {
 long WMiniScore::Event(Evn& event) {
   if (event.kind == EvnCommand::evnKind) {
     auto& command = static_cast<EvnCommand&>(event);
+    if (deskbars::RefusedCommand(event)) return 0;
     event.SetHandled();
-    Application* app = Application::Get();
-    if (app && !app->IsCommandAllowed(command.cmd, kAskedByWindow)) {
-      event.SetHandled(false);
-      return 0;
-    }
     if (command.cmd.Is(kScorePageA) || command.cmd.Is(kScorePageB)) {
       if (hooks.scorePage) hooks.scorePage(record);
     } else {

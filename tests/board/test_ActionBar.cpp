@@ -8,6 +8,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/Drag.h"
 #include "board/ActionBar.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/BoardTestKit.h"
@@ -44,13 +45,21 @@ class PaintSpy : public QObject {
   bool offThread = false;
 };
 
+// A carried thing that names itself by id, as a dragged piece does.
+class NamedDrag : public Dragable, public IdWithValue {
+ public:
+  explicit NamedDrag(int id) : Dragable(nullptr, Point(), Size(1, 1)) { SetId(IdNum(id)); }
+};
+
 // What the bar hands to the desk.
 struct Hooks {
   static inline int hides = 0;
   static inline int answer = 0;
   static inline QStringList pages;
   static inline bool completed = false;
+  static inline bool miniShown = false;
   Hooks() {
+    miniShown = false;
     hides = 0;
     answer = 0;
     pages.clear();
@@ -60,7 +69,7 @@ struct Hooks {
     hooks.hideBar = [] { ++hides; };
     hooks.openWebPage = [](const String& page) { pages << page; };
     hooks.puzzleCompleted = [] { return completed; };
-    hooks.miniImageShown = [] { return false; };
+    hooks.miniImageShown = [] { return miniShown; };
     hooks.helpsOnBoard = [] { return false; };
     WAcBar::SetDeskHooks(hooks);
   }
@@ -277,6 +286,47 @@ class TestActionBar : public QObject {
     QCOMPARE(query.hover.id.Get(), shown);
     QVERIFY(QString(query.tip).startsWith(QString(Tr(IdNum(shown))).trimmed()));
     QCOMPARE(query.flag1 & 1u, 0u);
+  }
+
+  // The bar refuses a dragged piece and lets other drags be.
+  void refusesDraggedPieces_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("piece") << 12354 << true;
+    QTest::newRow("other") << 12355 << false;
+  }
+  void refusesDraggedPieces() {
+    QFETCH(int, id);
+    QFETCH(bool, stopped);
+    WAcBar bar(nullptr, true, Mode(false));
+    NamedDrag dragged(id);
+    EvnDrag drag(0, &dragged, 0, Point(3, 3));
+    SendEvn(drag, &bar);
+    QCOMPARE(drag.IsStopped(), stopped);
+  }
+
+  // The mini-image button draws as on while the mini image is shown: light
+  // blue a little toward the text colour.
+  void buttonOnState() {
+    Hooks hooks;
+    WAcBar bar(nullptr, true, Mode(false));
+    bar.resize(900, bar.height());
+    bar.show();
+    QCoreApplication::processEvents();
+    QWidget* button = AWidget::ToQWidget(bar.FindChild(IdNum(WAcBar::kMiniImage)));
+    QVERIFY(button);
+    const QColor palette = QApplication::palette().color(QPalette::WindowText);
+    auto mix = [](int a, int b) { return int(float(a) * 0.93f + float(b) * 0.07f); };
+    const QColor on(mix(168, palette.red()), mix(216, palette.green()), mix(250, palette.blue()));
+    // The corner lies outside the icon, which is centred.
+    auto corner = [button] {
+      const QImage image = button->grab().toImage();
+      return image.pixelColor(image.width() - 1, image.height() - 1);
+    };
+    Hooks::miniShown = true;
+    QCOMPARE(corner(), on);
+    Hooks::miniShown = false;
+    QVERIFY(corner() != on);
   }
 };
 
