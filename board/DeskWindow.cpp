@@ -1,7 +1,6 @@
 #include "board/DeskWindow.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include "Ze4/obj/EvnApp.h"
@@ -13,10 +12,13 @@
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Action.h"
+#include "board/ActionBar.h"
 #include "board/AniParms.h"
 #include "board/Animation.h"
 #include "board/BoardWindows.h"
+#include "board/DeskMenuBar.h"
 #include "board/KwAppDesk.h"
+#include "board/MiniScore.h"
 #include "board/WindowFades.h"
 #include "puzzle/Puzzle.h"
 
@@ -45,22 +47,6 @@ WPrms DeskPrms(bool editing) {
 Rect PrimaryArea() {
   System* system = System::Get();
   return system ? system->AvailScreenRect(0) : Rect();
-}
-
-bool IsMenuOption(int id) {
-  switch (id) {
-    case 12501:
-    case 12502:
-    case 12522:
-    case 12542:
-    case 13024:
-    case 13027:
-    case 13032:
-    case 13033:
-      return true;
-    default:
-      return false;
-  }
 }
 
 void TellApplication(IdNum option, bool on) {
@@ -113,6 +99,8 @@ WPuz* WKwDesk::MainBoard() { return mainBoard.data(); }
 
 const void* WKwDesk::ClassTag() const { return &ClassMarker; }
 
+int WKwDesk::MenuMode() const { return menuBar ? menuBar->Mode() : DeskMenuBar::kNone; }
+
 bool WKwDesk::ReadPlacement(WinPos& placement, const String& text) {
   if (text.isEmpty()) {
     // A first start opens full screen; the default is where it goes when
@@ -153,13 +141,20 @@ void WKwDesk::RestorePlacement() {
 void WKwDesk::BuildLayout() {
   layout = new QVBoxLayout(this);
   layout->setSpacing(0);
+  // The bar attaches itself to the layout: on Linux it lives in the window.
+  menuBar = new DeskMenuBar(this, this);
+  menuBar->Build(false);
   WPuz* board = new WPuz(WinId(WinId::kMainBoard), this, WPrms());
   mainBoard = board;
-  layout->addWidget(board);
+  layout->addWidget(board, 1);
   board->SetFocus();
+  acBar = new WAcBar(this, false);
+  layout->addWidget(acBar);
   if (!isVisible()) SetVisible(true);
   layout->setContentsMargins(0, 0, 0, 0);
   RepaintNow();
+  Puzzle* puzzle = Puzzle::Current();
+  new WMiniScore(this, puzzle ? &puzzle->score : nullptr);  // a child of the desk
   if (!placement.fullScreen) placement.Restore(WPrms());
 }
 
@@ -193,6 +188,7 @@ void WKwDesk::SetPlayingMode(bool playing) {
   KwAppDesk* app = KwAppDesk::Get();
   const bool hidden = app && app->User().hideAcBar.GetBool();
   ShowAcBar(playing && (!hidden || (app && app->IsGiftPlayer())));
+  if (menuBar) menuBar->Build(playing);
 }
 
 void WKwDesk::SetAcBarShown(bool shown) {
@@ -244,6 +240,10 @@ void WKwDesk::ShowAcBar(bool show) {
     Puzzle* puzzle = Puzzle::Current();
     if (!puzzle || (puzzle->state & 0x10) == 0) return;
   }
+  if (acBar) {
+    if (show) acBar->ShowForMode();
+    acBar->setVisible(show);
+  }
   TellApplication(IdNum(12542), show);
 }
 
@@ -262,8 +262,11 @@ long WKwDesk::Event(Evn& event) {
   } else if (kind == EvnOptionChanged::evnKind) {
     event.SetHandled();
     auto& changed = static_cast<EvnOptionChanged&>(event);
-    if (IsMenuOption(changed.id.Get()) && menuBar)
-      if (Action* action = FindAction(menuBar, changed.id)) action->setChecked(changed.value != 0);
+    if (DeskMenuBar::FollowsOption(changed.id)) {
+      if (menuBar) menuBar->SetCheck(changed.id, changed.value != 0);
+      if (acBar)
+        if (AWidget* control = acBar->FindChild(changed.id)) control->RepaintRect();
+    }
   } else if (kind == EvnWinStateChanged::evnKind) {
     event.SetHandled();
     if (!HandleWinState(static_cast<EvnWinStateChanged&>(event))) return 1;

@@ -13,7 +13,7 @@
 
 class EvnCommand;
 class EvnWinStateChanged;
-class QMenuBar;
+class DeskMenuBar;
 class QVBoxLayout;
 class WAcBar;
 class WMiniScore;
@@ -88,16 +88,15 @@ class WKwDesk : public Window {
   WinPos& Placement() { return placement; }
   AnimationParms& WindowAnimation() { return windowAnimation; }
   WAcBar* AcBar() const { return acBar; }
-  QMenuBar* MenuBar() const { return menuBar; }
-  int MenuMode() const { return menuMode; }
+  DeskMenuBar* MenuBar() const { return menuBar; }
+  int MenuMode() const;
 
  protected:
   WinPos placement;
   WAcBar* acBar = nullptr;
   QVBoxLayout* layout = nullptr;
-  QMenuBar* menuBar = nullptr;
-  // -1 none yet, 0 idle, 1 playing.
-  int menuMode = -1;
+  // Owned; its mode is the menu mode: -1 none yet, 0 idle, 1 playing.
+  DeskMenuBar* menuBar = nullptr;
   quint16 stateFlags = 0;
   AnimationParms windowAnimation;
 

@@ -1,10 +1,23 @@
 #include "Ze4/win/window/WinPos.h"
+#include "board/ActionBar.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
 
 WKwDesk* KwAppDesk::Desk() const { return WKwDesk::Get(); }
 
+namespace {
+void HideActionBar() {
+  if (WKwDesk* desk = WKwDesk::Get()) desk->SetAcBarShown(false);
+}
+}  // namespace
+
 bool KwAppDesk::CreateDeskWindow() {
+  // The player's "hide the bar" on the action bar is the desk's choice.
+  WAcBar::DeskHooks hooks = WAcBar::Hooks();
+  if (!hooks.hideBar) {
+    hooks.hideBar = HideActionBar;
+    WAcBar::SetDeskHooks(hooks);
+  }
   if (!WKwDesk::Get()) new WKwDesk(nullptr, false);  // EndDeskWindow deletes it
   return true;
 }
