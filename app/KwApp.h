@@ -50,6 +50,11 @@ class KwAppMode : public Parameters {
   quint32 firstStart = 0;
   // The puzzle creator plays the puzzle it made for a try.
   quint32 creatorPreview = 0;
+
+  // --- Bars ---
+  // Whether the command may run or appear in this mode; the flags word says
+  // who asks (bits 0x2 and 0x10: a bar building its controls).
+  bool Allows(IdNum command, quint16 flags) const;
 };
 
 // The batch maker's pending task; empty while none is pending.
