@@ -25,6 +25,7 @@ class AnimatorList;
 class DeskBoardSide;
 class TrackRect;
 class Tray;
+class WKwDesk;
 
 class KwAppDesk : public KwApp {
  public:
@@ -105,6 +106,14 @@ class KwAppDesk : public KwApp {
   TrackRect* SecoMonTrackRect();
 
   GrMenu& RotateGrMenu() { return rotateGrMenu; }
+
+  // --- Desk window ---
+  // The program's main window, made at the start of play; null without.
+  WKwDesk* Desk() const;
+  bool CreateDeskWindow() override;
+  void EndDeskWindow() override;
+  // Hides the gallery window when it is shown.
+  void HideGallery();
 
  private:
   Singleton<KwAppDesk> registration;
