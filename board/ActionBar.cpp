@@ -25,6 +25,7 @@
 #include "Ze4/win/window/Drag.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "board/DeskBars.h"
+#include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/Puzzle.h"
 
@@ -403,7 +404,12 @@ long WAcBar::Event(Evn& event) {
                        kBoxKind);
         answer = box.Exec(false);
       }
-      if (answer != kAnswerKeep && deskHooks.hideBar) deskHooks.hideBar();
+      if (answer != kAnswerKeep) {
+        if (deskHooks.hideBar)
+          deskHooks.hideBar();
+        else if (WKwDesk* desk = WKwDesk::Get())
+          desk->SetAcBarShown(false);
+      }
     } else if (command.cmd.Is(kWebLink)) {
       if (deskHooks.openWebPage)
         deskHooks.openWebPage(String("index.html"));

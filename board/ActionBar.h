@@ -89,7 +89,8 @@ class WAcBar : public Window {
   // The tip of the button, as the tool-tip query gets it.
   void FillToolTip(QryToolTip& query);
 
-  // What the bar asks of the desk; tests put in theirs. Null asks nobody.
+  // What the bar asks of the desk; tests put in theirs. Null asks the desk
+  // (the web page: the application).
   struct DeskHooks {
     // The mini-image window exists and is shown.
     bool (*miniImageShown)() = nullptr;
@@ -99,7 +100,7 @@ class WAcBar : public Window {
     bool (*puzzleCompleted)() = nullptr;
     // The question before the bar is hidden; the box's answer.
     int (*askHide)() = nullptr;
-    // The player asked to hide the bar: the desk hides it.
+    // The player asked to hide the bar.
     void (*hideBar)() = nullptr;
     // Opens the maker's web page.
     void (*openWebPage)(const String& page) = nullptr;

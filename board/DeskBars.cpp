@@ -6,6 +6,7 @@
 #include "board/ActionBar.h"
 #include "board/DeskBoardSide.h"
 #include "board/DeskMenuBar.h"
+#include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
 #include "board/MiniScore.h"
 #include "puzzle/Puzzle.h"
@@ -48,11 +49,9 @@ WMiniScore* CurrentMiniScore() {
 }  // namespace
 
 ScoreView* DeskBoardSide::CreateMiniScore(Puzzle& puzzle) {
-  Application* app = Application::Get();
-  Window* desk = app ? app->MainWindow() : nullptr;
+  WKwDesk* desk = WKwDesk::Get();
   if (!desk) return nullptr;
-  auto* panel = new WMiniScore(desk, &puzzle.score);
-  return panel;
+  return new WMiniScore(desk, &puzzle.score);
 }
 
 void DeskBoardSide::DeleteMiniScore(ScoreView* view) { delete dynamic_cast<WMiniScore*>(view); }

@@ -6,14 +6,42 @@
 #include "Ze4/obj/WPrms.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Action.h"
+#include "board/DeskWindow.h"
+#include "board/KwAppDesk.h"
 #include "puzzle/BoardRecords.h"
+#include "puzzle/Puzzle.h"
 
 namespace {
 DeskMenuBar* current = nullptr;
 DeskMenuBar::Hooks hooks;
 
-bool Ask(bool (*hook)()) { return hook && hook(); }
-bool OptionOn(const char* key) { return hooks.optionOn && hooks.optionOn(key); }
+// The desk's answers, unless a test put in its own.
+bool HelpsAllowed() {
+  if (hooks.helpsAllowed) return hooks.helpsAllowed();
+  Puzzle* puzzle = Puzzle::Current();
+  return puzzle && puzzle->CanUseHelps(false);
+}
+
+bool LoupeActive() {
+  if (hooks.loupeActive) return hooks.loupeActive();
+  KwAppDesk* desk = KwAppDesk::Get();
+  return desk && desk->GetLoupe() && desk->GetLoupe()->IsShown();
+}
+
+bool FullScreen() {
+  if (hooks.fullScreen) return hooks.fullScreen();
+  WKwDesk* desk = WKwDesk::Get();
+  return desk && desk->Placement().fullScreen;
+}
+
+bool OptionOn(const char* key) {
+  if (hooks.optionOn) return hooks.optionOn(key);
+  KwApp* app = KwApp::Get();
+  if (!app) return false;
+  if (qstrcmp(key, "hideMiniImage") == 0) return app->User().hideMiniImage.GetBool();
+  if (qstrcmp(key, "hideAcBar") == 0) return app->User().hideAcBar.GetBool();
+  return false;
+}
 
 // One entry of a menu set.
 struct Item {
@@ -51,13 +79,13 @@ WPrms ItemPrms(const Item& item) {
     }
     case 13032:
       prms.SetCheck(false);
-      if (!Ask(hooks.helpsAllowed)) prms.SetDisabled();
+      if (!HelpsAllowed()) prms.SetDisabled();
       break;
-    case 13027: prms.SetCheck(Ask(hooks.loupeActive)); break;
+    case 13027: prms.SetCheck(LoupeActive()); break;
     case 13024: prms.SetCheck(false); break;
     case 12502: prms.SetCheck(!OptionOn("hideMiniImage")); break;
     case 12542: prms.SetCheck(!OptionOn("hideAcBar")); break;
-    case 12522: prms.SetCheck(Ask(hooks.fullScreen)); break;
+    case 12522: prms.SetCheck(FullScreen()); break;
     default: break;
   }
   return prms;

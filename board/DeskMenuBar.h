@@ -38,7 +38,8 @@ class DeskMenuBar {
   QMenuBar* Bar() const { return bar; }
   int Mode() const { return mode; }
 
-  // What the sets ask of the game; tests put in theirs. Null answers no.
+  // What the sets ask of the game and the desk; tests put in theirs. Null
+  // asks the desk.
   struct Hooks {
     // The current puzzle allows helps.
     bool (*helpsAllowed)() = nullptr;
