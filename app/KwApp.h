@@ -50,6 +50,11 @@ class KwAppMode : public Parameters {
   quint32 firstStart = 0;
   // The puzzle creator plays the puzzle it made for a try.
   quint32 creatorPreview = 0;
+
+  // --- Bars ---
+  // Whether the command may run or appear in this mode; the flags word says
+  // who asks (bits 0x2 and 0x10: a bar building its controls).
+  bool Allows(IdNum command, quint16 flags) const;
 };
 
 // The batch maker's pending task; empty while none is pending.
@@ -288,6 +293,20 @@ class KwApp : public Application, public KwAppMode {
   QMutex boardListMutex;
   ArrayR<int> trayOrder;
   ArrayR<ShortcutHolder> shortcutHolders;
+
+  // --- Desk window ---
+  // Makes the program's main window; the desk's application fills it in.
+  // False when none was made: the start then shows what the program holds.
+  virtual bool CreateDeskWindow() { return false; }
+  // At the end of play: keeps the main window's placement and deletes it.
+  virtual void EndDeskWindow() {}
+  // Opens the gallery on the shelf (empty: where it was); nothing while a
+  // game is played. The gallery fills it in.
+  virtual void ShowGallery(const String& shelf) { Q_UNUSED(shelf); }
+  // Not 0 while an opened file is being handed on: the window-state changes
+  // that the hand-over causes are not the player's.
+  int& FileHandOverCount() { return fileHandOver; }
+  int fileHandOver = 0;
 
   // --- Animators ---
   // The desk's running animators as the application steps and ends them;

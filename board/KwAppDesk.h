@@ -25,6 +25,7 @@ class AnimatorList;
 class DeskBoardSide;
 class TrackRect;
 class Tray;
+class WKwDesk;
 
 class KwAppDesk : public KwApp {
  public:
@@ -120,6 +121,14 @@ class KwAppDesk : public KwApp {
   // Puts the buttons of minimised trays in their row, showing each window
   // (hiding an empty one when "hideEmptyTrays" is on).
   void PlaceTrays();
+
+  // --- Desk window ---
+  // The program's main window, made at the start of play; null without.
+  WKwDesk* Desk() const;
+  bool CreateDeskWindow() override;
+  void EndDeskWindow() override;
+  // Hides the gallery window when it is shown.
+  void HideGallery();
 
  private:
   Singleton<KwAppDesk> registration;
