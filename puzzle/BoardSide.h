@@ -329,4 +329,9 @@ class BoardSide {
   virtual double SoundVolume() { return soundVolume; }
   virtual void SetSoundVolume(double volume) { soundVolume = volume; }
   double soundVolume = 1.0;
+
+  // --- Desk window ---
+  // A game starts (true) or closes: the desk window shows its action bar
+  // and menus for play, and comes back from the dock when minimised.
+  virtual void SetDeskPlaying(bool playing) { (void)playing; }
 };
