@@ -59,6 +59,13 @@ class DeskBoardSide : public BoardSide {
   void UpdateDeskControls() override;
   void UpdateMenuBar() override;
 
+  // --- Desk window ---
+  // The title line follows the game's progress; the frame's size and the
+  // playing mode are the desk window's.
+  void RefreshScoreLine() override;
+  Size DeskFrameSize() override;
+  void SetDeskPlaying(bool playing) override;
+
  private:
   KwAppDesk& desk;
 };

@@ -342,4 +342,9 @@ class BoardSide {
   // at the grab point relative to that piece (asSet: picked as a given set),
   // and shows it; none without a desk (the set is then freed).
   virtual KwSprite* MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint, bool asSet);
+
+  // --- Desk window ---
+  // A game starts (true) or closes: the desk window shows its action bar
+  // and menus for play, and comes back from the dock when minimised.
+  virtual void SetDeskPlaying(bool playing) { (void)playing; }
 };

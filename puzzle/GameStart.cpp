@@ -190,6 +190,7 @@ Error RunStart(Puzzle& puzzle) {
     }
     PostEvnToAll(new EvnKwNewPuzzle(0), Ticks(1), 0);
     board.SetGameInPlay(true);
+    board.SetDeskPlaying(true);
   }
   board.PostBoardCommand(Puzzle::CmdBoardFocus, 0);
   return result;

@@ -132,6 +132,7 @@ void Puzzle::Close(bool full) {
   if (terminating) return;
   PostEvnToAll(new EvnKwResetPuzzle, Ticks(), 0);
   board.UpdateMenuBar();
+  board.SetDeskPlaying(false);
   board.RefitBoardFrame();
   board.RefreshScoreLine();
 }

@@ -9,11 +9,13 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
+#include "board/ActionBar.h"
 #include "board/AnimationDriver.h"
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
+#include "puzzle/BoardSide.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
@@ -378,6 +380,28 @@ class TestDeskWindow : public QObject {
     desk.SetFullScreen(false);
     QVERIFY(!desk.isFullScreen());
     QVERIFY(desk.isMaximized());
+  }
+
+  void gameStartAndProgressReachTheDesk() {
+    WKwDesk desk(nullptr, false);
+    desk.setWindowTitle(QStringLiteral("stale"));
+    BoardSide::Get().RefreshScoreLine();
+    QCOMPARE(desk.windowTitle(), QString(Tr(IdNum(13530))));
+    SendCommand(&desk, IdNum(WKwDesk::CmdMinimize));
+    EvnWinStateChanged minimised = StateChange(EvnWinStateChanged::Minimized, EvnWinStateChanged::FullScreen);
+    SendEvn(minimised, &desk);
+    QVERIFY(desk.StateFlags() & WKwDesk::kMinimized);
+    BoardSide::Get().SetDeskPlaying(true);
+    QVERIFY(!desk.isMinimized());
+    QVERIFY(desk.isFullScreen());
+    QVERIFY(!(desk.StateFlags() & WKwDesk::kMinimized));
+    // Without a game in play the action bar stays hidden.
+    QVERIFY(desk.AcBar());
+    QVERIFY(!desk.AcBar()->isVisible());
+    QCOMPARE(desk.MenuMode(), 1);
+    BoardSide::Get().SetDeskPlaying(false);
+    QCOMPARE(desk.MenuMode(), 0);
+    QCOMPARE(BoardSide::Get().DeskFrameSize(), desk.GetFrameRect().GetSize());
   }
 
   void fitsIntoPrimaryScreen() {
