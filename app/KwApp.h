@@ -50,6 +50,13 @@ class KwAppMode : public Parameters {
   quint32 firstStart = 0;
   // The puzzle creator plays the puzzle it made for a try.
   quint32 creatorPreview = 0;
+  // --- Command handler ---
+  // The command line is being processed: file requests wait meanwhile.
+  quint32 deferring = 0;
+  bool IsDeferring() const { return (deferring & 1) != 0; }
+  // The desk took a document, an image or a clipboard request: the start-up
+  // does not open its own.
+  void SetDocumentTaken() { skipStartLoad |= 1; }
 };
 
 // The batch maker's pending task; empty while none is pending.
@@ -301,6 +308,14 @@ class KwApp : public Application, public KwAppMode {
   };
   static void SetAnimatorHooks(const AnimatorHooks& hooks);
   static const AnimatorHooks& Animators();
+
+  // --- Command handler ---
+  // Raised while the command line is processed; while the puzzle editor is
+  // open or a clipboard picture is offered; while an opened file is handed
+  // to an installer or a loader (the desk window reads the last).
+  int commandLineCount = 0;
+  int editorOrOffer = 0;
+  int fileHandOver = 0;
 
  protected:
   KwApp();

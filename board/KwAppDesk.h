@@ -213,12 +213,16 @@ class KwAppDesk : public KwApp {
     std::function<int()> miniImageMode;
     // The web page "download".
     std::function<void()> openDownloadPage;
+    // The current puzzle's picture at most the size.
+    std::function<void(Image&, const Size&)> puzzlePicture;
+    // The registered top-level windows, oldest first (empty: the
+    // framework's windows among Qt's top-level widgets).
+    std::function<QList<Window*>()> topLevelWindows;
+    // The puzzle editor window is open (empty: the desk's editor is shown).
+    std::function<bool()> editorOpen;
   };
   static HandlerHooks& Hooks();
 
-  // Whether the handler may open a second instance's text: not a switch and
-  // an existing file. kind is what the handler does.
-  enum class OtherProcessAction { BringForward, Installer, Open };
   // The program-wide counters and markers of the handler.
   int quitNesting = 0;
   bool quitDone = false;
@@ -243,6 +247,16 @@ class KwAppDesk : public KwApp {
   bool ConfirmLeave(bool withCancel);
   void BringDeskForward();
   Window* DeskWindow();
+  int MiniImageMode();
+  // Fades the desk window out before the quit closes it, waiting a bounded
+  // time for the fade to end.
+  void FadeOutDesk(Window& desk);
+  // Run in each round of that wait instead of Qt's event processing; tests
+  // move their clock here.
+  static void (*fadeWaitStep)();
+  // Delivers the event being handled again after the delay: its own queue
+  // record when it came from the queue, else a posted copy.
+  void Redeliver(Evn& event, int delayMs);
 
  private:
   Singleton<KwAppDesk> registration;
