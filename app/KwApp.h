@@ -296,6 +296,20 @@ class KwApp : public Application, public KwAppMode {
   ArrayR<int> trayOrder;
   ArrayR<ShortcutHolder> shortcutHolders;
 
+  // --- Desk window ---
+  // Makes the program's main window; the desk's application fills it in.
+  // False when none was made: the start then shows what the program holds.
+  virtual bool CreateDeskWindow() { return false; }
+  // At the end of play: keeps the main window's placement and deletes it.
+  virtual void EndDeskWindow() {}
+  // Opens the gallery on the shelf (empty: where it was); nothing while a
+  // game is played. The gallery fills it in.
+  virtual void ShowGallery(const String& shelf) { Q_UNUSED(shelf); }
+  // Not 0 while an opened file is being handed on: the window-state changes
+  // that the hand-over causes are not the player's.
+  int& FileHandOverCount() { return fileHandOver; }
+  int fileHandOver = 0;
+
   // --- Animators ---
   // The desk's running animators as the application steps and ends them;
   // both stay empty while there is no desk.
@@ -310,12 +324,11 @@ class KwApp : public Application, public KwAppMode {
   static const AnimatorHooks& Animators();
 
   // --- Command handler ---
-  // Raised while the command line is processed; while the puzzle editor is
-  // open or a clipboard picture is offered; while an opened file is handed
-  // to an installer or a loader (the desk window reads the last).
+  // Raised while the command line is processed, and while the puzzle
+  // editor is open or a clipboard picture is offered. (An opened file being
+  // handed on raises fileHandOver above.)
   int commandLineCount = 0;
   int editorOrOffer = 0;
-  int fileHandOver = 0;
 
  protected:
   KwApp();

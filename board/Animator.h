@@ -13,6 +13,8 @@
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/sys/tRect.h"
+#include "Ze4/obj/Evn.h"
+#include "Ze4/obj/EvnKind.h"
 #include "app/options/AnimationParms.h"
 
 class AWidget;
@@ -59,6 +61,11 @@ class Animator {
   // Draws the current frame into a board window being painted; the offset is
   // added to board coordinates.
   virtual void Draw(Painter& painter, WinKw* window, const Rect& area, const Point& offset) {}
+
+  // --- window fades ---
+  // The animated value now; a fade answers its opacity. Animators without
+  // a value of their own answer their end value.
+  virtual float CurrentValue() { return Parms.endValue; }
 
   // Shows the target when asked, starts the clock after the delay and, with
   // a positive duration, takes that duration.
@@ -183,6 +190,15 @@ class AnimatorList {
   int resumeAfter = -1;
   QVector<int*> cursors;
   quint64 serials = 0;
+};
+
+// --- window fades ---
+// Posted to an animation's notify target when a fade reaches its end value.
+class EvnAnimation : public Evn {
+ public:
+  static EvnKind evnKind;
+  explicit EvnAnimation(qint32 state) : Evn(evnKind), State(state) {}
+  qint32 State;
 };
 
 // One stepping pass over the running animators, within about 10 ms; a pass

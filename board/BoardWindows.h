@@ -55,6 +55,11 @@ class WPuz : public BoardView {
   // The pick rectangle of the keyboard; none while not set.
   TrackRect* trackRect = nullptr;
 
+  // --- drag images ---
+  // Where the mini image is drawn in this window; null when it shows none.
+  virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
+  Rect miniImageRect;
+
  private:
   WinId winId;
 };

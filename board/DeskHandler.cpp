@@ -22,6 +22,7 @@
 #include "board/Animation.h"
 #include "board/AnimationDriver.h"
 #include "board/Animator.h"
+#include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
 #include "image/Image.h"
 
@@ -65,10 +66,35 @@ KwAppDesk::HandlerHooks& KwAppDesk::Hooks() {
   return hooks;
 }
 
-Window* KwAppDesk::DeskWindow() { return Hooks().deskWindow ? Hooks().deskWindow() : nullptr; }
+Window* KwAppDesk::DeskWindow() { return Hooks().deskWindow ? Hooks().deskWindow() : Desk(); }
 
 void KwAppDesk::BringDeskForward() {
-  if (Hooks().bringDeskForward) Hooks().bringDeskForward();
+  if (Hooks().bringDeskForward) {
+    Hooks().bringDeskForward();
+  } else if (WKwDesk* desk = Desk()) {
+    desk->RestoreFromMinimised();
+    desk->activateWindow();
+  }
+}
+
+bool KwAppDesk::DeskMinimised() {
+  if (Hooks().deskMinimised) return Hooks().deskMinimised();
+  Window* desk = DeskWindow();
+  return desk && desk->isMinimized();
+}
+
+void KwAppDesk::GalleryOn(const String& path) {
+  if (Hooks().showGallery)
+    Hooks().showGallery(path);
+  else
+    ShowGallery(path);
+}
+
+void KwAppDesk::GalleryOff() {
+  if (Hooks().hideGallery)
+    Hooks().hideGallery();
+  else
+    HideGallery();
 }
 
 bool KwAppDesk::ConfirmLeave(bool withCancel) {
@@ -154,7 +180,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (!ConfirmLeave(true)) break;
       String last;
       if (Settings* settings = UserSettings()) last = String(settings->value(kLastPuzKey).toString());
-      if (hooks.showGallery) hooks.showGallery(last);
+      GalleryOn(last);
       break;
     }
     case CmdZoomOut:
@@ -162,7 +188,10 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (hooks.resizePuzzle) hooks.resizePuzzle(id == CmdZoomOut ? 0.9f : 1.1f);
       break;
     case CmdToggleAcBar:
-      if (hooks.toggleActionBar) hooks.toggleActionBar();
+      if (hooks.toggleActionBar)
+        hooks.toggleActionBar();
+      else if (WKwDesk* desk = Desk())
+        desk->ShowAcBar(!(desk->AcBar() && desk->AcBar()->isVisible()));
       break;
     case CmdToMainBoard:
       if (WPuz* board = MainBoard()) SendEvn(command, board);
@@ -170,10 +199,13 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       break;
     case CmdGallery:
     case CmdGallery2:
-      if (ConfirmLeave(true) && hooks.showGallery) hooks.showGallery(String());
+      if (ConfirmLeave(true)) GalleryOn(String());
       break;
     case CmdToggleFullScreen:
-      if (hooks.toggleFullScreen) hooks.toggleFullScreen();
+      if (hooks.toggleFullScreen)
+        hooks.toggleFullScreen();
+      else if (WKwDesk* desk = Desk())
+        desk->SetFullScreen(!desk->isFullScreen());
       break;
     case CmdOptions: {
       int page = int(command.param);
@@ -188,7 +220,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
     }
     case CmdCreator:
       if (!ConfirmLeave(true)) break;
-      if (hooks.hideGallery) hooks.hideGallery();
+      GalleryOff();
       if (hooks.openCreator) hooks.openCreator(DeskWindow());
       break;
     case CmdSave:
@@ -254,7 +286,10 @@ void KwAppDesk::Quit(EvnCommand& command) {
   if (hooks.deleteHelp) hooks.deleteHelp();
   if (gallery) delete gallery.data();
   gallery = nullptr;
-  if (hooks.closeDesk) hooks.closeDesk();
+  if (hooks.closeDesk)
+    hooks.closeDesk();
+  else if (WKwDesk* deskWindow = Desk())
+    deskWindow->CloseOnce();
   QCoreApplication::exit(0);
 }
 
@@ -293,7 +328,7 @@ void KwAppDesk::OnDestroyed(Object* object) {
 }
 
 bool KwAppDesk::OnActivation(EvnAppActivation& activation) {
-  if (Hooks().deskMinimised && Hooks().deskMinimised()) return false;
+  if (DeskMinimised()) return false;
   const bool active = activation.active != 0;
   if (active) BringDeskForward();
   ShowStayOnTopWindows(active);

@@ -164,12 +164,12 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
         return;
       }
       SetDocumentTaken();
-      if (gallery && hooks.hideGallery) hooks.hideGallery();
+      if (gallery) GalleryOff();
       int answer = AnswerNo;
       do {
         answer = hooks.openLoad ? hooks.openLoad(request.path) : AnswerNo;
       } while (answer == AnswerLoadAgain);
-      if (answer != AnswerNo && hooks.showGallery) hooks.showGallery(String());
+      if (answer != AnswerNo) GalleryOn(String());
       return;
     }
   }
@@ -189,11 +189,11 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
       if (hooks.installPuzzle) hooks.installPuzzle(request.path);
       return;
     }
-    if (hooks.hideGallery) hooks.hideGallery();
+    GalleryOff();
     if (IsGiftPuzzleFile(file)) {
       const Error opened = hooks.openGift ? hooks.openGift(request.path)
                                           : Error(13800, String("No gift player for ") + request.path);
-      if (!opened.IsOk() && hooks.showGallery) hooks.showGallery(String());
+      if (!opened.IsOk()) GalleryOn(String());
     } else if (hooks.installPuzzle) {
       hooks.installPuzzle(request.path);
     }

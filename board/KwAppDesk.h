@@ -35,6 +35,7 @@ class QryHelpInfo;
 class DeskBoardSide;
 class TrackRect;
 class Tray;
+class WKwDesk;
 
 class KwAppDesk : public KwApp {
  public:
@@ -246,7 +247,11 @@ class KwAppDesk : public KwApp {
   // The leave-game question; true when the player did not cancel.
   bool ConfirmLeave(bool withCancel);
   void BringDeskForward();
+  bool DeskMinimised();
   Window* DeskWindow();
+  // The gallery shown on a path (empty: where it was), and hidden.
+  void GalleryOn(const String& path);
+  void GalleryOff();
   int MiniImageMode();
   // Fades the desk window out before the quit closes it, waiting a bounded
   // time for the fade to end.
@@ -257,6 +262,13 @@ class KwAppDesk : public KwApp {
   // Delivers the event being handled again after the delay: its own queue
   // record when it came from the queue, else a posted copy.
   void Redeliver(Evn& event, int delayMs);
+  // --- Desk window ---
+  // The program's main window, made at the start of play; null without.
+  WKwDesk* Desk() const;
+  bool CreateDeskWindow() override;
+  void EndDeskWindow() override;
+  // Hides the gallery window when it is shown.
+  void HideGallery();
 
  private:
   Singleton<KwAppDesk> registration;

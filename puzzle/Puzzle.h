@@ -422,6 +422,10 @@ class Puzzle : public PuzHeader, public Object {
   PieceFilter filter;
   // The dragged group while one is held; the board side frees it.
   KwSprite* sprite = nullptr;
+
+  // --- drag images ---
+  // The mini image is drawn as an ellipse.
+  bool ellipticMiniImage = false;
   std::unique_ptr<Pieces> highlight;
   // Game start, the border finished with the border filter on, completion,
   // and two more the start and the saved-game writer set.

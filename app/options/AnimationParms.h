@@ -27,4 +27,8 @@ class AnimationParms : public Parameters {
   // Bit 0 of each word is used; the sixth word has an opacity animation
   // show its window at the start value before the first step.
   quint32 flags[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+
+  // --- window fades ---
+  // Told with an EvnAnimation when a fade reaches its end value; not owned.
+  Object* notifyTo = nullptr;
 };
