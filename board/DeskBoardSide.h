@@ -23,6 +23,20 @@ class DeskBoardSide : public BoardSide {
   void StopPieceAnimations(int ms) override;
   void RunPendingWindowEvents() override;
 
+  // --- Bars ---
+  // The mini score on the desk window, the action bar's buttons and inner
+  // bars, the menu bar's set.
+  ScoreView* CreateMiniScore(Puzzle& puzzle) override;
+  void DeleteMiniScore(ScoreView* view) override;
+  void RefreshMiniScore() override;
+  void ShowMiniScore(bool show) override;
+  void HideScorePanel() override;
+  bool MiniScorePos(Point& pos) override;
+  void MoveMiniScore(const Point& pos) override;
+  void RefreshActionBar() override;
+  void UpdateDeskControls() override;
+  void UpdateMenuBar() override;
+
  private:
   KwAppDesk& desk;
 };
