@@ -21,6 +21,7 @@
 #include "board/AniParms.h"
 #include "board/Animation.h"
 #include "board/AnimationDriver.h"
+#include "board/ActionBar.h"
 #include "board/Animator.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
@@ -342,12 +343,29 @@ int KwAppDesk::MiniImageMode() { return Hooks().miniImageMode ? Hooks().miniImag
 void KwAppDesk::OnEntersTip(EvnEntersTip& tip) {
   HandlerHooks& hooks = Hooks();
   Menu* popup = Menu::Open();
-  if (DeskWindow() && hooks.setBarText) {
+  WKwDesk* desk = Desk();
+  WAcBar* bar = desk ? desk->AcBar() : nullptr;
+  const auto setText = [&](const String& text) {
+    if (hooks.setBarText)
+      hooks.setBarText(text);
+    else if (bar)
+      bar->SetText(text);
+  };
+  const auto tipText = [&]() -> String {
+    if (hooks.barTip) return hooks.barTip(tip.id);
+    if (!bar) return String();
+    HoverParms hover;
+    hover.id = tip.id;
+    QryToolTip query(hover);
+    query.tip = Tr(tip.id);
+    SendEvn(query, bar);
+    return query.tip;
+  };
+  if (DeskWindow() && (bar || hooks.setBarText)) {
     if (tip.entering) {
-      if (popup || !userOptions.showToolTips.GetBool())
-        hooks.setBarText(hooks.barTip ? hooks.barTip(tip.id) : String());
+      if (popup || !userOptions.showToolTips.GetBool()) setText(tipText());
     } else {
-      hooks.setBarText(String());
+      setText(String());
     }
   }
   if (!popup) return;

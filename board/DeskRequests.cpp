@@ -26,6 +26,7 @@ enum : int {
   TextOfferClipboard = 13574,
   TextAddOnTooNew = 13759,
   ButtonsYesNo = 0x122,
+  kErrNotInThisVersion = 13805,
 };
 
 bool InList(const String& extension, const char* list) {
@@ -191,9 +192,13 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
     }
     GalleryOff();
     if (IsGiftPuzzleFile(file)) {
-      const Error opened = hooks.openGift ? hooks.openGift(request.path)
-                                          : Error(13800, String("No gift player for ") + request.path);
-      if (!opened.IsOk()) GalleryOn(String());
+      if (!hooks.openGift) {
+        // Nobody to play gifts in this build: the player is told so.
+        Error(kErrNotInThisVersion, request.path);
+        GalleryOn(String());
+      } else if (!hooks.openGift(request.path).IsOk()) {
+        GalleryOn(String());
+      }
     } else if (hooks.installPuzzle) {
       hooks.installPuzzle(request.path);
     }
@@ -209,9 +214,12 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
       return;
     }
     VersionNumber minimum;
-    const Error read = hooks.addOnMinVersion ? hooks.addOnMinVersion(request.path, &minimum)
-                                             : Error(13800, String("Cannot read the add-on ") + request.path);
-    if (!read.IsOk()) return;
+    if (!hooks.addOnMinVersion) {
+      Error(kErrNotInThisVersion, request.path);
+      return;
+    }
+    // A package that cannot be read reports why.
+    if (!hooks.addOnMinVersion(request.path, &minimum).IsOk()) return;
     if (VersionNumber::Compare(minimum, version) <= 0) {
       if (hooks.installAddOn) hooks.installAddOn(request.path);
       return;
