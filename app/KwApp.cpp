@@ -184,11 +184,13 @@ bool KwApp::Start() {
   if (!Properties()) new PropsOfIdStore();  // the application deletes it at its end
   const String style = GetStyle();
   if (!style.isEmpty()) setStyleSheet(style);
+  const bool desk = CreateDeskWindow();
   if (arguments().contains(QStringLiteral("--smoke"))) {
     QTimer::singleShot(0, this, &QCoreApplication::quit);
     return true;
   }
-  // Until the desk window exists the player sees what the program holds.
+  if (desk) return true;
+  // Without a desk window the player sees what the program holds.
   statusWindow.reset(new QLabel(QString(Tr(IdNum(TextStatusBody)))));
   statusWindow->setTextFormat(Qt::PlainText);
   statusWindow->setWindowTitle(QString(Tr(IdNum(TextStatusTitle))));
@@ -199,6 +201,7 @@ bool KwApp::Start() {
 
 void KwApp::End() {
   if (animatorHooks().end) animatorHooks().end();
+  EndDeskWindow();
   statusWindow.reset();
   palette.reset();
   globalOptions.WriteAll();

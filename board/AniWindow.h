@@ -14,7 +14,7 @@ class Image;
 class WinAnimated : public Window {
  public:
   // Takes the picture.
-  WinAnimated(QWidget* parent, Image* picture, const Rect& rect, AniWindow* owner);
+  WinAnimated(Window* parent, Image* picture, const Rect& rect, AniWindow* owner);
   ~WinAnimated() override;
 
   long Event(Evn& event) override;
@@ -26,7 +26,7 @@ class WinAnimated : public Window {
 class AniWindow : public KwAnimator {
  public:
   // Takes the picture; the rectangles are in screen coordinates.
-  AniWindow(QWidget* parent, Image* picture, qint64 durationMs, qint64 moveDelayMs, const Rect& from,
+  AniWindow(Window* parent, Image* picture, qint64 durationMs, qint64 moveDelayMs, const Rect& from,
             const Rect& to);
   ~AniWindow() override;
 

@@ -13,7 +13,7 @@
 
 class EvnCommand;
 class EvnWinStateChanged;
-class QMenuBar;
+class DeskMenuBar;
 class QVBoxLayout;
 class WAcBar;
 class WMiniScore;
@@ -63,7 +63,9 @@ class WKwDesk : public Window {
   // The title line: the program's name, then the game's title and its
   // progress while one is played.
   void UpdateTitle();
+  // The title line of the current game, and the line for given facts.
   static String TitleText();
+  static String TitleLine(bool playing, const String& title, int connections, float percent, int anchored);
   // A game starts (true) or closes: the action bar and the menu set follow.
   void SetPlayingMode(bool playing);
   // The player's choice of the action bar, kept in the options.
@@ -86,16 +88,15 @@ class WKwDesk : public Window {
   WinPos& Placement() { return placement; }
   AnimationParms& WindowAnimation() { return windowAnimation; }
   WAcBar* AcBar() const { return acBar; }
-  QMenuBar* MenuBar() const { return menuBar; }
-  int MenuMode() const { return menuMode; }
+  DeskMenuBar* MenuBar() const { return menuBar; }
+  int MenuMode() const;
 
  protected:
   WinPos placement;
   WAcBar* acBar = nullptr;
   QVBoxLayout* layout = nullptr;
-  QMenuBar* menuBar = nullptr;
-  // -1 none yet, 0 idle, 1 playing.
-  int menuMode = -1;
+  // Owned; its mode is the menu mode: -1 none yet, 0 idle, 1 playing.
+  DeskMenuBar* menuBar = nullptr;
   quint16 stateFlags = 0;
   AnimationParms windowAnimation;
 
@@ -106,5 +107,7 @@ class WKwDesk : public Window {
   // False when the event is to end here, unseen by the base handler.
   bool HandleWinState(const EvnWinStateChanged& event);
   void ForwardCommand(EvnCommand& command);
+  // Command 12444: the fade the window-animation record holds back starts.
+  void StartPendingFade();
   bool closing = false;
 };
