@@ -551,7 +551,18 @@ class TestDeskHandler : public QObject {
     EvnOtherProcess message;
     message.code = 2;
     SendEvn(message, &Desk());
-    QVERIFY(Queued(164) > 0);
+    // One record for every object, the application among them.
+    int toAll = 0;
+    bool toDesk = false;
+    for (int i = 0; i < QueueCount(); ++i) {
+      QueueRecord* record = QueueRecordAt(i);
+      if (record->event->kind != EvnCommand::evnKind) continue;
+      if (static_cast<EvnCommand*>(record->event)->cmd.Get() != 164 || !record->event->IsBroadcast()) continue;
+      ++toAll;
+      toDesk = toDesk || record->target == &Desk();
+    }
+    QVERIFY(toAll > 1);
+    QVERIFY(toDesk);
   }
 
   void helpValues_data() {
