@@ -80,8 +80,8 @@ void KwAppDesk::BringDeskForward() {
 
 bool KwAppDesk::DeskMinimised() {
   if (Hooks().deskMinimised) return Hooks().deskMinimised();
-  Window* desk = DeskWindow();
-  return desk && desk->isMinimized();
+  if (WKwDesk* desk = Desk()) return desk->isMinimized() || (desk->StateFlags() & WKwDesk::kMinimized) != 0;
+  return false;
 }
 
 void KwAppDesk::GalleryOn(const String& path) {

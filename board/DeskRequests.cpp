@@ -266,7 +266,7 @@ void KwAppDesk::OnSysDrag(EvnSysDrag& drag) {
 
 void KwAppDesk::OnClipboard(EvnClipboard& change) {
   HandlerHooks& hooks = Hooks();
-  if (!MainBoard() || clipboardNesting > 0 || commandLineCount > 0) return;
+  if (!MainBoard() || clipboardNesting > 0 || commandLineCount > 0 || IsDeferring()) return;
   Incrementer nesting(&clipboardNesting);
   Puzzle* current = Puzzle::Current();
   if (current && (current->state & 0x10) != 0) {

@@ -471,6 +471,34 @@ class TestDeskHandler : public QObject {
     QCOMPARE(hooks->state.log, log);
   }
 
+  // A request that was sent, not posted, comes back as a posted copy.
+  void sentRequestComesBackAsCopy() {
+    EvnSysOpenFile request("/tmp/x.KwzlAddOn");
+    SendEvn(request, &Desk());
+    QCOMPARE(hooks->state.log, QStringList{"forward"});
+    QueueFilter filter(EvnSysOpenFile::evnKind);
+    const int found = FindQueueRecord(filter);
+    QVERIFY(found >= 0);
+    QueueRecord* record = QueueRecordAt(found);
+    QVERIFY(record->event != &request);
+    QCOMPARE(static_cast<EvnSysOpenFile*>(record->event)->value1, 1);
+    QCOMPARE(record->due.Value(), Ticks::NowMs() + KwAppDesk::kFirstDeliveryRetryMs);
+  }
+
+  void dynamicVariable() {
+    const int id = 4711;
+    EvnSetVar set(id, Value(17));
+    SendEvn(set, &Desk());
+    QVERIFY(set.IsHandled());
+    QCOMPARE(MacroStore::Instance().Get(id).variant.toInt(), 17);
+    // A probe only asks who takes it.
+    EvnSetVar probe(id, Value(18));
+    probe.SetProbing();
+    SendEvn(probe, &Desk());
+    QVERIFY(probe.IsHandled());
+    QCOMPARE(MacroStore::Instance().Get(id).variant.toInt(), 17);
+  }
+
   void addOnVersions_data() {
     QTest::addColumn<int>("minimumMajor");
     QTest::addColumn<int>("answer");
