@@ -292,9 +292,11 @@ void KwApp::FillSaveMacro() {
   saveMacro.AddNew(int(MacroOperSavePuzzle.Value()));
 }
 
-bool KwApp::IsAllowed(IdNum command, quint16 flags) {
+bool KwApp::IsAllowed(IdNum command, quint16 flags) { return Allows(command, flags); }
+
+bool KwAppMode::Allows(IdNum command, quint16 flags) const {
   const int id = command.Get();
-  if (IsGiftPlayer() && !(creatorPreview & 1)) {
+  if ((giftPlayer & 1) && !(creatorPreview & 1)) {
     if (id == 12543 || id == 13016 || id == 13021) return false;
     const quint16 both = (1u << 1) | (1u << 4);
     if ((id == 159 || id == 13009) && (flags & both) == both) return false;

@@ -57,6 +57,11 @@ class KwAppMode : public Parameters {
   // The desk took a document, an image or a clipboard request: the start-up
   // does not open its own.
   void SetDocumentTaken() { skipStartLoad |= 1; }
+
+  // --- Bars ---
+  // Whether the command may run or appear in this mode; the flags word says
+  // who asks (bits 0x2 and 0x10: a bar building its controls).
+  bool Allows(IdNum command, quint16 flags) const;
 };
 
 // The batch maker's pending task; empty while none is pending.

@@ -96,17 +96,6 @@ String OneLine(String text) {
 const int WAcBar::kCommands[kCommandCount] = {13023, 13026, 13032, 12456, 13009, 12470, 13088,
                                               159,   13063, 13021, 13016, 169,   164};
 
-bool AcBarModeAllows(const KwAppMode& mode, IdNum command, quint16 flags) {
-  const int id = command.Get();
-  if ((mode.giftPlayer & 1) && !(mode.creatorPreview & 1)) {
-    if (id == 12543 || id == 13016 || id == 13021) return false;
-    const quint16 both = (1u << 1) | (1u << 4);
-    if ((id == 159 || id == 13009) && (flags & both) == both) return false;
-    return true;
-  }
-  return !(id == 12482 || id == 13063 || id == 13650);
-}
-
 WAcBar::Sizes WAcBar::SizesFor(float factor) {
   // Buttons never get smaller than 28 pixels high; the sizes are worked in
   // single precision, so 23 x 28/23 comes out just under 28.
@@ -192,7 +181,7 @@ void WAcBar::BuildButtons(const KwAppMode& mode) {
     auto* status = new Label(IdNum(kStatusLabel), this, prms);
     status->setText(QString());
   }
-  if (AcBarModeAllows(mode, IdNum(kWebLink), kBuildQuery)) {
+  if (mode.Allows(IdNum(kWebLink), kBuildQuery)) {
     LayoutScope linkBox(builder.BeginH(WPrms().SetStretch(30)));
     ALayout* box = linkBox.Layout();
     box->AddStretch(5);
@@ -217,14 +206,14 @@ void WAcBar::BuildButtons(const KwAppMode& mode) {
       return prms;
     };
     for (int id : {int(kHideBar), int(kCaptionButton)}) {
-      if (!AcBarModeAllows(mode, IdNum(id), kBuildQuery)) continue;
+      if (!mode.Allows(IdNum(id), kBuildQuery)) continue;
       WPrms prms = common();
       prms.SetIconOnly(false).SetFixedSize(0, buttonSize.y);
       new ToolButton(IdNum(id), this, prms);
     }
     for (int i = 0; i < commands.Count(); ++i) {
       const int id = commands.At(i);
-      if (!AcBarModeAllows(mode, IdNum(id), kBuildQuery)) continue;
+      if (!mode.Allows(IdNum(id), kBuildQuery)) continue;
       WPrms prms = common();
       prms.SetFixedSize(buttonSize);
       new ToolButton(IdNum(id), this, prms);

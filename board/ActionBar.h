@@ -124,7 +124,3 @@ class WAcBar : public Window {
   bool inner = false;
   bool gift = false;
 };
-
-// Whether the command may run in the mode: what KwApp::IsAllowed answers for
-// the application's own mode.
-bool AcBarModeAllows(const KwAppMode& mode, IdNum command, quint16 flags);

@@ -46,7 +46,7 @@ WPrms ItemPrms(const Item& item) {
     case 13009: {
       const int topic = HelpTopic(item.menu);
       prms.SetValue(::Value(QVariant(QString(Tr(IdNum(topic))))));
-      prms.actionCode = topic;
+      prms.SetStyle(topic);
       break;
     }
     case 13032:

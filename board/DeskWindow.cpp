@@ -63,6 +63,9 @@ WKwDesk::WKwDesk(Window* parent, bool editing) : Window(parent, DeskPrms(editing
   KwAppDesk* app = KwAppDesk::Get();
   const bool animate = !editing && app && app->AnimationsOn();
   if (!editing) {
+    // Closed by the player, the desk only hides: the end of play still reads
+    // its placement back, then deletes it.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     if (DeskWindows* windows = DeskWindows::Current()) windows->desk = this;
     theDesk = this;
     if (app) app->miniImage = nullptr;
@@ -80,7 +83,7 @@ WKwDesk::WKwDesk(Window* parent, bool editing) : Window(parent, DeskPrms(editing
   if (animate) {
     AniParms fade(this, IdNum(71));
     fade.From(0.0).To(1.0).Duration(kFadeInMs);
-    StartAnimation(fade, false);
+    StartAnimation(fade, true);
   }
 }
 

@@ -155,7 +155,7 @@ void WMiniScore::SlideHome() {
   to.SetRect(RectF(Rect(hx, hy, width(), height())));
   AniParms parms(this, IdNum(kFrameRect));
   parms.From(from).To(to).Duration(kSlideMs);
-  StartAnimation(parms, false);
+  StartAnimation(parms, true);
 }
 
 String WMiniScore::TimeText(qint64 ms) {

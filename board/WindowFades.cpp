@@ -91,19 +91,21 @@ float AniOpacity::CurrentValue() {
 bool AniOpacity::Step(bool finish) {
   (void)finish;
   AWidget* window = TargetWidget();
-  if (!Profile) {
-    if (IsOn(kShowOnFirstStep)) {
-      // A window shown at opacity 0 may not be mapped at all by the window
-      // system; it starts barely visible instead.
-      if (Parms.startValue == 0) Parms.startValue = 0.01f;
-      if (window) {
-        window->SetOpacity(Parms.startValue);
-        window->Show(WPrms());
-        window->RepaintNow();
-      }
+  // The first step, also when the value was read before it.
+  if (Steps == 0 && IsOn(kShowOnFirstStep)) {
+    // A window shown at opacity 0 may not be mapped at all by the window
+    // system; it starts barely visible instead.
+    if (Parms.startValue == 0) {
+      Parms.startValue = 0.01f;
+      Profile.reset();
     }
-    BuildProfile();
+    if (window) {
+      window->SetOpacity(Parms.startValue);
+      window->Show(WPrms());
+      window->RepaintNow();
+    }
   }
+  if (!Profile) BuildProfile();
   ++Steps;
   const float v = CurrentValue();
   if (window) window->SetOpacity(v);
@@ -148,7 +150,9 @@ AniOverlay::~AniOverlay() {
 WinOverlay* AniOverlay::LiveOverlay() const { return overlayAlive ? Overlay : nullptr; }
 
 void AniOverlay::FadeOut(qint64 ms) {
-  const float x = Profile->TotalDistance();
+  // From where the overlay stands, which is the start value plus the way
+  // it went, not the way alone.
+  const float x = Profile->StartValue + Profile->TotalDistance();
   Profile = std::make_unique<ValueProfile>();
   Profile->Init(-1);
   Profile->StartValue = x;

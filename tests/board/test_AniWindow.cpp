@@ -59,7 +59,7 @@ class TestAniWindow : public QObject {
     QVERIFY(flight->Step(false));
     QVERIFY(flight->Win->isVisible());
     QCOMPARE(flight->Win->geometry(), QRect(10, 10, 20, 20));
-    clock.Advance(60);  // 10 ms into the move
+    clock.Advance(20);  // 10 ms into the move
     QVERIFY(flight->Step(false));
     QCOMPARE(flight->Win->geometry(), QRect(20, 10, 20, 20));
     clock.Advance(90);

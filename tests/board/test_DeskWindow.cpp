@@ -153,10 +153,12 @@ class TestDeskWindow : public QObject {
     QCOMPARE(desktest::Shared()->MainBoard(), WKwDesk::MainBoard());
     QCOMPARE(desk.windowTitle(), QString(Tr(IdNum(13530))));
     // The fade: 0 at the start, half way after 150 ms, opaque at 300 ms.
+    QVERIFY(AnimationDriver::Get()->FindRunning(&desk, IdNum(71)));
+    AnimationDriver::Get()->StepAll(false);
     QCOMPARE(desk.windowOpacity(), 0.0);
     clock.Advance(150);
     AnimationDriver::Get()->StepAll(false);
-    QVERIFY(qAbs(desk.windowOpacity() - 0.5) < 0.05);
+    QVERIFY2(qAbs(desk.windowOpacity() - 0.5) < 0.05, qPrintable(QString::number(desk.windowOpacity())));
     clock.Advance(150);
     AnimationDriver::Get()->StepAll(false);
     QCOMPARE(desk.windowOpacity(), 1.0);
@@ -219,6 +221,8 @@ class TestDeskWindow : public QObject {
     SendCommand(&desk, IdNum(WKwDesk::CmdMinimize));
     QVERIFY(desk.isMinimized());
     QVERIFY(desk.StateFlags() & WKwDesk::kFullBeforeMinimize);
+    // Only the changes the test makes are looked at.
+    DiscardQueue();
     EvnWinStateChanged minimised = StateChange(EvnWinStateChanged::Minimized, EvnWinStateChanged::FullScreen);
     SendEvn(minimised, &desk);
     QVERIFY(desk.StateFlags() & WKwDesk::kMinimized);
@@ -246,6 +250,7 @@ class TestDeskWindow : public QObject {
 
   void handOverIgnoresStateChanges() {
     WKwDesk desk(nullptr, false);
+    DiscardQueue();
     desktest::Shared()->FileHandOverCount() = 1;
     EvnWinStateChanged minimised = StateChange(EvnWinStateChanged::Minimized, EvnWinStateChanged::Normal);
     QCOMPARE(SendEvn(minimised, &desk), 1L);
@@ -291,6 +296,7 @@ class TestDeskWindow : public QObject {
 
   void desksOwnCommands() {
     WKwDesk desk(nullptr, false);
+    DiscardQueue();
     SendCommand(&desk, IdNum(WKwDesk::CmdAwait));
     QList<Posted> posted = PostedTo(&desk);
     QCOMPARE(posted.count(), 1);
@@ -312,16 +318,18 @@ class TestDeskWindow : public QObject {
     auto* gallery = new Window(nullptr, WPrms());
     gallery->show();
     desktest::Shared()->gallery = gallery;
-    CommandSpy shelf(gallery);
-    SendCommand(&desk, IdNum(12998));
-    QCOMPARE(shelf.commands, QList<int>{12998});
-    QCOMPARE(board.commands, QList<int>{12999});
-    // A broadcast reaches the gallery by itself.
-    EvnCommand broadcast(IdNum(12997));
-    broadcast.SetFlag(Evn::Broadcast, true);
-    SendEvn(broadcast, &desk);
-    QCOMPARE(shelf.commands, QList<int>{12998});
-    QCOMPARE(board.commands, (QList<int>{12999, 12997}));
+    {
+      CommandSpy shelf(gallery);
+      SendCommand(&desk, IdNum(12998));
+      QCOMPARE(shelf.commands, QList<int>{12998});
+      QCOMPARE(board.commands, QList<int>{12999});
+      // A broadcast reaches the gallery by itself.
+      EvnCommand broadcast(IdNum(12997));
+      broadcast.SetFlag(Evn::Broadcast, true);
+      SendEvn(broadcast, &desk);
+      QCOMPARE(shelf.commands, QList<int>{12998});
+      QCOMPARE(board.commands, (QList<int>{12999, 12997}));
+    }
     desktest::Shared()->gallery = nullptr;
     delete gallery;
   }
