@@ -209,7 +209,6 @@ class KwAppDesk : public KwApp {
     std::function<int(const String&, int)> askBox;
     // The clipboard's picture; false when it holds none.
     std::function<bool(Image&)> clipboardImage;
-    std::function<void()> clearClipboard;
     // The mini image's display mode (empty: 0).
     std::function<int()> miniImageMode;
     // The web page "download".

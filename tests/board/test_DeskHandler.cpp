@@ -111,7 +111,6 @@ class HookScope {
       std::memset(picture.Bits(), spy->clipboard, size_t(picture.BytesPerLine()) * 8);
       return image.Assign(picture).IsOk();
     };
-    h.clearClipboard = [] { Note("clearClipboard"); };
     h.miniImageMode = [] { return spy->miniMode; };
     h.openDownloadPage = [] { Note("download"); };
     h.topLevelWindows = [] { return spy->windows; };
