@@ -50,6 +50,13 @@ class KwAppMode : public Parameters {
   quint32 firstStart = 0;
   // The puzzle creator plays the puzzle it made for a try.
   quint32 creatorPreview = 0;
+  // --- Command handler ---
+  // The command line is being processed: file requests wait meanwhile.
+  quint32 deferring = 0;
+  bool IsDeferring() const { return (deferring & 1) != 0; }
+  // The desk took a document, an image or a clipboard request: the start-up
+  // does not open its own.
+  void SetDocumentTaken() { skipStartLoad |= 1; }
 
   // --- Bars ---
   // Whether the command may run or appear in this mode; the flags word says
@@ -328,6 +335,13 @@ class KwApp : public Application, public KwAppMode {
   static bool FitAcross(const WinFitRequest& source, WinFitRequest& target, WinId other) {
     return FitGroupAcrossWindows(source, target, other);
   }
+
+  // --- Command handler ---
+  // Raised while the command line is processed, and while the puzzle
+  // editor is open or a clipboard picture is offered. (An opened file being
+  // handed on raises fileHandOver above.)
+  int commandLineCount = 0;
+  int editorOrOffer = 0;
 
  protected:
   KwApp();

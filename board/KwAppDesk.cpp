@@ -80,8 +80,6 @@ void KwAppDesk::End() {
   KwApp::End();
 }
 
-long KwAppDesk::Event(Evn& event) { return KwApp::Event(event); }
-
 QWidget* KwAppDesk::DialogParent() { return DialogParent(MainWindow()); }
 
 QWidget* KwAppDesk::DialogParent(QWidget* proposed) {

@@ -7,6 +7,7 @@
 // board updates on every board window and the mini image.
 
 #include <QtCore/QPointer>
+#include <functional>
 #include <memory>
 
 #include "Ze4/sys/Array.h"
@@ -22,6 +23,15 @@
 #include "puzzle/Puzzle.h"
 
 class AnimatorList;
+class EvnAppActivation;
+class EvnClipboard;
+class EvnCommand;
+class EvnEntersTip;
+class EvnOtherProcess;
+class EvnSysDrag;
+class EvnSysOpenFile;
+class Image;
+class QryHelpInfo;
 class DeskBoardSide;
 class TrackRect;
 class Tray;
@@ -122,6 +132,150 @@ class KwAppDesk : public KwApp {
   // (hiding an empty one when "hideEmptyTrays" is on).
   void PlaceTrays();
 
+  // --- Command handler ---
+  // Command ids the handler takes or sends.
+  enum : int {
+    CmdQuitQuery = 37,
+    CmdPostQuit = 151,
+    CmdQuit = 165,
+    CmdDiagnostics = 213,
+    CmdFolderReport = 214,
+    CmdToDeskWindow = 215,
+    CmdCloudRestart = 216,
+    CmdGalleryLastPuz = 12435,
+    CmdZoomOut = 12438,
+    CmdZoomIn = 12439,
+    CmdToggleAcBar = 12453,
+    CmdToMainBoard = 12470,
+    CmdGallery = 12482,
+    CmdToggleFullScreen = 12522,
+    CmdOptions = 13009,
+    CmdGallery2 = 13016,
+    CmdCreator = 13021,
+    CmdSave = 13022,
+    CmdToggleMiniImage = 13023,
+    CmdShowMiniImage = 13024,
+    CmdHideMiniImage = 13025,
+    CmdZoomDialog = 13026,
+    CmdOptionsAccount = 13063,
+    CmdSaveAs = 13272,
+  };
+  // Answers of the dialogs and message boxes the handler reads.
+  enum : int { AnswerNo = 130, AnswerCancel = 131, AnswerYes = 132, AnswerLoadAgain = 163, AnswerDownload = 13757 };
+  // Re-delivery delays while the program is busy, and the first delivery of
+  // a file request; the quit's fade and the longest the quit waits for it.
+  static constexpr int kBusyRetryMs = 200;
+  static constexpr int kFirstDeliveryRetryMs = 500;
+  static constexpr int kQuitFadeMs = 350;
+  static constexpr int kQuitFadeLimitMs = 2000;
+  static constexpr int kMiniImageShowDelayMs = 50;
+  // A clipboard change noticed this soon while playing is the player's own copy.
+  static constexpr int kOwnCopyMs = 99;
+
+  // What the handler asks of the desk window, its bars and the subsystems
+  // above the desk (gallery, options, creator, installers, folders, help,
+  // web client) and of the game's questions. Each is filled by the part
+  // that provides it; while one is empty the handler does without it as its
+  // comment says. Tests put in fakes.
+  struct HandlerHooks {
+    // The desk window; null while there is none.
+    std::function<Window*()> deskWindow;
+    std::function<bool()> deskMinimised;                // empty: not minimised
+    // Restores the desk from the dock or task bar and makes it the active window.
+    std::function<void()> bringDeskForward;
+    std::function<void()> toggleActionBar;              // command 12453
+    std::function<void()> toggleFullScreen;             // command 12522
+    std::function<void()> closeDesk;                    // the desk's one close
+    // The action bar's text (empty: its default) and the tip of a control.
+    std::function<void(const String&)> setBarText;
+    std::function<String(IdNum)> barTip;
+    // The gallery: shown on a path (empty: where it was), hidden.
+    std::function<void(const String&)> showGallery;
+    std::function<void()> hideGallery;
+    // The load dialog on a path; its answer (empty: 130).
+    std::function<int(const String&)> openLoad;
+    std::function<void(IdNum)> openOptions;             // on a page
+    std::function<void(QWidget*)> openCreator;          // a new puzzle, no path
+    std::function<void(const Image&, const String&)> openEditDesk;  // an image and its path
+    std::function<void(const String&)> installPuzzle;   // puzzle, pack or backup
+    std::function<void(const String&)> installAddOn;
+    std::function<void()> openFolderReport;
+    // An add-on package's minimum program version.
+    std::function<Error(const String&, VersionNumber*)> addOnMinVersion;
+    std::function<String()> puzzleFolder;               // the user's puzzle folder
+    std::function<String()> dataFolder;
+    std::function<String()> firstFolder;
+    std::function<void()> deleteHelp;
+    // The web client: enabled, there at all, its restart and its session's end.
+    std::function<bool()> cloudEnabled;
+    std::function<bool()> cloudExists;
+    std::function<void()> cloudRestart;
+    std::function<void()> cloudEndSession;
+    std::function<void()> openZoomDialog;
+    std::function<void(const Image&)> openSaveAs;       // with the puzzle's picture
+    // Whether to save the game being played; not OK when the player cancels
+    // (empty: saves the game when one is played).
+    std::function<Error(bool withCancel)> confirmLeaveGame;
+    std::function<Error(const String&)> openGift;
+    std::function<String(int)> noticeText;
+    std::function<void()> diagnosticsReport;
+    std::function<void(float)> resizePuzzle;
+    // A question on the desk window: text and button mask; the answer.
+    std::function<int(const String&, int)> askBox;
+    // The clipboard's picture; false when it holds none.
+    std::function<bool(Image&)> clipboardImage;
+    // The mini image's display mode (empty: 0).
+    std::function<int()> miniImageMode;
+    // The web page "download".
+    std::function<void()> openDownloadPage;
+    // The current puzzle's picture at most the size.
+    std::function<void(Image&, const Size&)> puzzlePicture;
+    // The registered top-level windows, oldest first (empty: the
+    // framework's windows among Qt's top-level widgets).
+    std::function<QList<Window*>()> topLevelWindows;
+    // The puzzle editor window is open (empty: the desk's editor is shown).
+    std::function<bool()> editorOpen;
+  };
+  static HandlerHooks& Hooks();
+
+  // The program-wide counters and markers of the handler.
+  int quitNesting = 0;
+  bool quitDone = false;
+  int clipboardNesting = 0;
+  bool clipboardCleared = false;
+  // The setting keys the handler reads and writes.
+  static constexpr const char* kLastPuzKey = "LastPuz";
+  static constexpr const char* kLastImageClipbKey = "LastImageClipb";
+  // The steps of the handler, each for its event kind.
+  void OnCommand(EvnCommand& command);
+  void Quit(EvnCommand& command);
+  void OnOtherProcess(EvnOtherProcess& message);
+  void OnHelpInfo(QryHelpInfo& query);
+  void OnEntersTip(EvnEntersTip& tip);
+  void OnOpenFile(EvnSysOpenFile& request);
+  void OnSysDrag(EvnSysDrag& drag);
+  void OnClipboard(EvnClipboard& change);
+  // False when the base handler is not to get the event.
+  bool OnActivation(EvnAppActivation& activation);
+  void OnDestroyed(Object* object);
+  // The leave-game question; true when the player did not cancel.
+  bool ConfirmLeave(bool withCancel);
+  void BringDeskForward();
+  bool DeskMinimised();
+  Window* DeskWindow();
+  // The gallery shown on a path (empty: where it was), and hidden.
+  void GalleryOn(const String& path);
+  void GalleryOff();
+  int MiniImageMode();
+  // Fades the desk window out before the quit closes it, waiting a bounded
+  // time for the fade to end.
+  void FadeOutDesk(Window& desk);
+  // Run in each round of that wait instead of Qt's event processing; tests
+  // move their clock here.
+  static void (*fadeWaitStep)();
+  // Delivers the event being handled again after the delay: its own queue
+  // record when it came from the queue, else a posted copy.
+  void Redeliver(Evn& event, int delayMs);
   // --- Desk window ---
   // The program's main window, made at the start of play; null without.
   WKwDesk* Desk() const;

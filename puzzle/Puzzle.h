@@ -196,6 +196,10 @@ class Puzzle : public PuzHeader, public Object {
   // The pieces linked by the last drop, waiting to be highlighted.
   Pieces& HighlightSet() { return *highlight; }
 
+  // --- Command handler ---
+  // How often the player saved this game with the save command.
+  int saveCount = 0;
+
   // --- Piece pictures: bevels, glow, merging, black-and-white colouring ---
   // Bevels every piece's display picture in place on worker threads (0 or
   // less: one per core); the first job's failure is returned, the pictures

@@ -1,0 +1,3 @@
+#include "Ze4/obj/EvnHelpInfo.h"
+
+EvnKind QryHelpInfo::evnKind;
