@@ -4,13 +4,20 @@
 // WinId), the mini image and the loupe. Each board window enters the desk's
 // list while it exists, so that every change reaches every board.
 
+#include <vector>
+
 #include "Ze4/obj/WPrms.h"
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
 
+class OccupancyGrid;
+class Piece;
+class Pieces;
+class Puzzle;
 class TrackRect;
 class Tray;
+struct ObstacleFlags;
 using IdxPiece = qint32;
 
 // A window that repeats the board's changes: it gathers the rectangles of
@@ -70,9 +77,52 @@ class WPuz : public BoardView {
   virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
   Rect miniImageRect;
 
+  // --- Geometry ---
+  // The solution frame for the current puzzle's picture in this window:
+  // centred with "solutionFrameCentered" (or for the gift player) unless
+  // keepAtCorner, else hugging the top right. Empty without a picture.
+  Rect ComputeFrameRect(bool keepAtCorner) const;
+  // Moves the solution frame; the anchored pieces follow it.
+  void SetFrameRect(const Rect& rect);
+  // Every piece lying in this window; empty without any.
+  Rect PiecesBounds() const;
+  // A tray window asks its tray; any other the widget.
+  virtual bool IsMinimized() const;
+  bool IsFurtherBoard() const { return winId.Value() < WinId::kMainBoard; }
+  // The current board's solution frame; shifted moves it by twice the
+  // high-resolution factor each way.
+  static RectF FrameRectF(bool shifted);
+  // Marks in the grid what pieces sent into this window must not cover;
+  // each marked rectangle (window coordinates) is also appended to marked.
+  void MarkObstacles(OccupancyGrid& grid, const ObstacleFlags& flags, std::vector<Rect>* marked = nullptr) const;
+  // Makes this the active window; a tray comes to the front of the tray
+  // order first.
+  using Window::Activate;
+  void Activate();
+  // The pointer goes from the previous window (none: from nowhere) to this.
+  void SwitchActive(WPuz* previous);
+  // Sends the piece's group (none: the piece under the pointer, or the
+  // selection while a tracking rectangle is up) into the target window.
+  void SendToWindow(WinId target, Piece* piece);
+  // The desk's move of a group, or of a set, into a window; finishFirst
+  // ends the running piece animations first. Until the desk plugs in its
+  // own, the set goes through Pieces::SendToWindow.
+  static void (*moveToWindow)(Pieces& set, WinId target, bool finishFirst);
+  // The solution frame, in window coordinates; empty until a game starts.
+  Rect frameRect;
+
  private:
   WinId winId;
 };
+
+// --- Geometry ---
+// The board window of the id (101: the current board), or null for the
+// desk, the screen, a tray without a window and an id no window carries.
+WPuz* PuzWindowOf(WinId id);
+// Whether the piece shows in the window's rectangle (null: the whole
+// window): directly when it lies in that window, through the screen when
+// neither it nor the window is a tray; else false.
+bool OverlapsRect(const WPuz& window, const Piece& piece, const Rect* rect);
 
 // The board repeated on a further monitor: screen n has WinId -1 - n.
 class WSecoMon : public WPuz {
@@ -120,6 +170,17 @@ class Loupe {
   bool shown = false;
   // On the screen.
   Rect rect;
+
+  // --- Geometry ---
+  // The lens square on the screen: lensSide wide, centred on the centre.
+  Rect LensRect() const;
+  // The board position that a position seen through the lens shows, in
+  // the given position's window; any other position unchanged.
+  PosInWin MapThrough(const PosInWin& position) const;
+  // What the lens magnifies and how much (zoom above 0).
+  PosInWin centre;
+  int lensSide = 0;
+  float zoom = 2.0f;
 };
 
 // --- Flights and highlights ---

@@ -127,6 +127,11 @@ class KwAppDesk : public KwApp {
 
   GrMenu& RotateGrMenu() { return rotateGrMenu; }
 
+  // --- Geometry ---
+  // The board or tray window at a screen position; skipMinimized passes
+  // over minimised trays.
+  WPuz* BoardWindowAt(const Point& screenPos, bool skipMinimized);
+
   // --- Flights and trays ---
   // Puts the buttons of minimised trays in their row, showing each window
   // (hiding an empty one when "hideEmptyTrays" is on).

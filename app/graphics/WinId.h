@@ -57,6 +57,18 @@ class WinId {
   // The same area in the window's own coordinates: at (0, 0).
   Rect LocalRect(bool minimized = false) const;
 
+  // --- Geometry ---
+  bool IsCurrentBoard() const { return value == kCurrentBoard; }
+  // A point or rectangle of the space on the screen: moved by the
+  // top-left corner of the space's window, the size kept. Only for ids
+  // with a window.
+  Point PointToScreen(const Point& point) const;
+  PointF PointFToScreen(const PointF& point) const;
+  Rect RectToScreen(const Rect& rect) const;
+  // The board that 101 names; until one is registered, the main board.
+  static void SetCurrentBoard(QWidget* board);
+  static QWidget* CurrentBoard();
+
  private:
   qint32 value = kUnset;
 };
