@@ -87,7 +87,7 @@ class WPuz : public BoardView {
   // Every piece lying in this window; empty without any.
   Rect PiecesBounds() const;
   // A tray window asks its tray; any other the widget.
-  virtual bool IsMinimized() const;
+  bool IsMinimized() const;
   bool IsFurtherBoard() const { return winId.Value() < WinId::kMainBoard; }
   // The current board's solution frame; shifted moves it by twice the
   // high-resolution factor each way.

@@ -46,7 +46,9 @@ Point OccupancyGrid::FindFreePlace(const Size& pixels, const Size& margin, bool 
   const Size edge = PixelsToCells(margin);
   const Size range(gridSize.x - size.x, gridSize.y - size.y);
   if (range.x <= 0 || range.y <= 0) return Point(kNoPlace, kNoPlace);
-  Point start(Random(range.x + 1), Random(range.y + 1));
+  Point start;
+  start.x = Random(range.x + 1);
+  start.y = Random(range.y + 1);
   if (restart) start = Point(qMax(0, cursor.x - size.x), qMax(0, cursor.y - size.y));
   // Only the first band of rows starts at the start column; the scan goes
   // down from there and never comes back to the rows above it.
