@@ -98,10 +98,10 @@ Rect WPuz::ComputeFrameRect(bool keepAtCorner) const {
 }
 
 void WPuz::SetFrameRect(const Rect& rect) {
-  InvalidateRect(frameRect);
-  frameRect = rect;
+  InvalidateRect(solutionFrame);
+  solutionFrame = rect;
   if (Puzzle* puzzle = Puzzle::Current()) puzzle->PlaceAnchoredPieces(false);
-  InvalidateRect(frameRect);
+  InvalidateRect(solutionFrame);
 }
 
 Rect WPuz::PiecesBounds() const {
@@ -122,7 +122,7 @@ bool WPuz::IsMinimized() const {
 RectF WPuz::FrameRectF(bool shifted) {
   const WPuz* board = PuzWindowOf(WinId::kCurrentBoard);
   if (!board) return RectF();
-  RectF frame(board->frameRect);
+  RectF frame(board->solutionFrame);
   if (shifted) {
     const float by = float(int(2.0f * HiResFactor()));
     frame.MoveTo(frame.x + by, frame.y + by);
@@ -139,8 +139,8 @@ void WPuz::MarkObstacles(OccupancyGrid& grid, const ObstacleFlags& flags, std::v
   };
   const Puzzle* puzzle = Puzzle::Current();
   if (!winId.IsTray()) {
-    if (flags.frame && !frameRect.IsNull()) {
-      Rect frame = frameRect;
+    if (flags.frame && !solutionFrame.IsNull()) {
+      Rect frame = solutionFrame;
       const Image* picture = PlayedPicture(puzzle);
       if (flags.growFrame && Puzzle::IsPlaying(puzzle) && picture) {
         const int cols = qMax(1, puzzle->GetCols(-1));
@@ -250,7 +250,7 @@ PosInWin Loupe::MapThrough(const PosInWin& position) const {
 namespace {
 Rect CurrentFrameRect() {
   const WPuz* board = PuzWindowOf(WinId::kCurrentBoard);
-  return board ? board->frameRect : Rect();
+  return board ? board->solutionFrame : Rect();
 }
 // The pointer starts out null, constant-initialised before any code runs.
 const bool frameHookInstalled = (WinId::currentFrameRect = CurrentFrameRect, true);

@@ -207,8 +207,8 @@ class TestBoardGeometry : public QObject {
   // has no rectangle of its own.
   void screenRectangles() {
     Scene scene(2);
-    scene.further[0]->frameRect = Rect(1, 2, 3, 4);
-    scene.main->frameRect = Rect(10, 20, 124, 64);
+    scene.further[0]->solutionFrame = Rect(1, 2, 3, 4);
+    scene.main->solutionFrame = Rect(10, 20, 124, 64);
     QCOMPARE(WinId(101).ScreenRect(), Rect(10, 20, 124, 64));
     QCOMPARE(WinId(100).ScreenRect(), Rect());
     QCOMPARE(WinId(-2).ScreenRect(), Rect(800, 0, 1024, 768));
@@ -223,7 +223,7 @@ class TestBoardGeometry : public QObject {
     QCOMPARE(WPuz::FrameRectF(false).x, 1.0f);
   }
 
-  void frameRectangle_data() {
+  void solutionFrameangle_data() {
     QTest::addColumn<bool>("centredOption");
     QTest::addColumn<bool>("giftPlayer");
     QTest::addColumn<bool>("keepAtCorner");
@@ -234,7 +234,7 @@ class TestBoardGeometry : public QObject {
     QTest::newRow("kept at the corner") << true << false << true << false;
     QTest::newRow("gift player kept at the corner") << false << true << true << false;
   }
-  void frameRectangle() {
+  void solutionFrameangle() {
     QFETCH(bool, centredOption);
     QFETCH(bool, giftPlayer);
     QFETCH(bool, keepAtCorner);
@@ -261,10 +261,10 @@ class TestBoardGeometry : public QObject {
 
   void movingTheFrameRepaintsBothPlaces() {
     Scene scene(2);
-    scene.main->frameRect = Rect(10, 10, 124, 64);
+    scene.main->solutionFrame = Rect(10, 10, 124, 64);
     scene.main->log.invalidations.clear();
     scene.main->SetFrameRect(Rect(300, 200, 124, 64));
-    QCOMPARE(scene.main->frameRect, Rect(300, 200, 124, 64));
+    QCOMPARE(scene.main->solutionFrame, Rect(300, 200, 124, 64));
     QCOMPARE(scene.main->log.invalidations, (QVector<Rect>{Rect(10, 10, 124, 64), Rect(300, 200, 124, 64)}));
   }
 
@@ -386,7 +386,7 @@ class TestBoardGeometry : public QObject {
     QFETCH(bool, hideEmptyTrays);
     QFETCH(int, countOfMinimized);
     Scene scene(2);
-    scene.main->frameRect = Rect(600, 0, 124, 64);
+    scene.main->solutionFrame = Rect(600, 0, 124, 64);
     scene.main->miniImageRect = Rect(0, 0, 80, 60);
     TrackRect* track = new TrackRect(scene.main.get(), TrackParms(), Point(50, 50));
     track->width = 100;
@@ -411,7 +411,7 @@ class TestBoardGeometry : public QObject {
   void obstaclesOfATray() {
     Scene scene(2);
     TrayWindow& tray = *scene.trayWindows[0];
-    tray.frameRect = Rect(0, 0, 50, 50);
+    tray.solutionFrame = Rect(0, 0, 50, 50);
     tray.miniImageRect = Rect(10, 10, 40, 30);
     scene.trays[1]->flags |= Tray::kMinimized;
     ObstacleFlags all;
