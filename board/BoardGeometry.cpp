@@ -15,6 +15,7 @@
 #include "board/MiniScore.h"
 #include "board/OccupancyGrid.h"
 #include "image/Image.h"
+#include "puzzle/BoardSide.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 
@@ -92,7 +93,8 @@ Rect WPuz::ComputeFrameRect(bool keepAtCorner) const {
   const int w = int(float(picture->Width()) + border);
   const int h = int(float(picture->Height()) + border);
   KwApp* app = KwApp::Get();
-  const bool centred = OptionOn(&UserOptions::solutionFrameCentered) || (app && app->IsGiftPlayer());
+  const bool centred =
+      OptionOn(&UserOptions::solutionFrameCentered) || (app && app->IsGiftPlayer());
   if (centred && !keepAtCorner) return Rect((width() - w) / 2, (height() - h) / 2, w, h);
   return Rect(width() - 1 - w, 0, w, h);
 }
@@ -109,7 +111,8 @@ Rect WPuz::PiecesBounds() const {
   Rect bounds;
   if (!puzzle) return bounds;
   for (int i = 0; i < puzzle->CountPieces(); ++i)
-    if (const Piece* piece = puzzle->GetPiece(i); piece && piece->window == winId) bounds.Unite(piece->rect);
+    if (const Piece* piece = puzzle->GetPiece(i); piece && piece->window == winId)
+      bounds.Unite(piece->rect);
   return bounds;
 }
 
@@ -132,7 +135,8 @@ RectF WPuz::FrameRectF(bool shifted) {
 
 // ---- Obstacles
 
-void WPuz::MarkObstacles(OccupancyGrid& grid, const ObstacleFlags& flags, std::vector<Rect>* marked) const {
+void WPuz::MarkObstacles(OccupancyGrid& grid, const ObstacleFlags& flags,
+                         std::vector<Rect>* marked) const {
   auto mark = [&](const Rect& rect) {
     grid.MarkRect(rect);
     if (marked) marked->push_back(rect);
@@ -152,7 +156,8 @@ void WPuz::MarkObstacles(OccupancyGrid& grid, const ObstacleFlags& flags, std::v
       mark(frame);
     }
     if (puzzle)
-      if (auto* score = dynamic_cast<WMiniScore*>(puzzle->score.MiniScore()); score && score->isVisible())
+      if (auto* score = dynamic_cast<WMiniScore*>(puzzle->score.MiniScore());
+          score && score->isVisible())
         if (const WPuz* board = PuzWindowOf(WinId::kCurrentBoard)) mark(FrameIn(*score, *board));
     if (const DeskWindows* desk = DeskWindows::Current()) {
       const bool hideEmpty = OptionOn(&UserOptions::hideEmptyTrays);
@@ -192,7 +197,9 @@ void WPuz::SendToWindow(WinId target, Piece* piece) {
       if (!piece || piece->HasFlag(Piece::kSelected)) return;
     }
     const PosInWin at = piece->GetPosInWin();
-    if (piece->index == lastSent.index && at.id == lastSent.position.id && at.point == lastSent.position.point) return;
+    if (piece->index == lastSent.index && at.id == lastSent.position.id &&
+        at.point == lastSent.position.point)
+      return;
     if (piece->IsNailed() || piece->IsAnchored()) return;
     lastSent.index = piece->index;
     lastSent.position = at;
@@ -240,7 +247,9 @@ PosInWin Loupe::MapThrough(const PosInWin& position) const {
   const Point seen = position.ToScreen();
   if (!LensRect().Contains(seen)) return position;
   const Point fromCentre = centre.ToScreen() - seen;
-  PosInWin result(centre.point - Point(int(float(fromCentre.x) / zoom), int(float(fromCentre.y) / zoom)), centre.id);
+  PosInWin result(
+      centre.point - Point(int(float(fromCentre.x) / zoom), int(float(fromCentre.y) / zoom)),
+      centre.id);
   result.ConvertTo(position.id);
   return result;
 }

@@ -37,9 +37,13 @@ Size OccupancyGrid::PixelsToCells(const Size& pixels) const {
   return Size(CeilDiv(pixels.x, cellSize.x), CeilDiv(pixels.y, cellSize.y));
 }
 
-Point OccupancyGrid::CellToPixel(const Point& cell) const { return Point(cell.x * cellSize.x, cell.y * cellSize.y); }
+Point OccupancyGrid::CellToPixel(const Point& cell) const {
+  return Point(cell.x * cellSize.x, cell.y * cellSize.y);
+}
 
-Size OccupancyGrid::CellsToPixels(const Size& cells) const { return Size(cells.x * cellSize.x, cells.y * cellSize.y); }
+Size OccupancyGrid::CellsToPixels(const Size& cells) const {
+  return Size(cells.x * cellSize.x, cells.y * cellSize.y);
+}
 
 Point OccupancyGrid::FindFreePlace(const Size& pixels, const Size& margin, bool restart) {
   const Size size = PixelsToCells(pixels);

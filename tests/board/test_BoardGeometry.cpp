@@ -28,7 +28,7 @@ namespace {
 desktest::DeskTestApp& Desk() { return *desktest::Shared(); }
 
 // Screens side by side, each of its own size.
-QVector<Rect> Screens(int count) {
+QVector<Rect> ScreensSideBySide(int count) {
   const QVector<Rect> all{Rect(0, 0, 800, 600), Rect(800, 0, 1024, 768), Rect(1824, 0, 640, 480)};
   return all.mid(0, count);
 }
@@ -39,7 +39,7 @@ QVector<Rect> Screens(int count) {
 // the main board, made current.
 struct Scene {
   explicit Scene(int screenCount, bool furtherBoards = true)
-      : screens(Screens(screenCount), 0.25f), puzzle(2, 3, 40, 30) {
+      : screens(ScreensSideBySide(screenCount), 0.25f), puzzle(2, 3, 40, 30) {
     Desk().Refresh();
     priorDesk = Desk().Windows().desk;
     deskWindow = std::make_unique<QWidget>();
@@ -48,8 +48,10 @@ struct Scene {
     main.reset(boardtest::MakeBoard(WinId::kMainBoard, Rect(0, 0, 800, 600)));
     if (furtherBoards)
       for (int screen = 1; screen < screenCount; ++screen) {
-        further.emplace_back(boardtest::MakeBoard(WinId::MirrorBoard(screen), Screens(screenCount)[screen]));
-        Desk().Windows().mirrorBoards.push_back(DeskWindows::Entry{further.back().get(), WinId::MirrorBoard(screen)});
+        further.emplace_back(boardtest::MakeBoard(WinId::MirrorBoard(screen),
+                                                  ScreensSideBySide(screenCount)[screen]));
+        Desk().Windows().mirrorBoards.push_back(
+            DeskWindows::Entry{further.back().get(), WinId::MirrorBoard(screen)});
       }
     for (int number = 0; number < 2; ++number) {
       trays[number] = new Tray(number);
@@ -129,17 +131,28 @@ class TestBoardGeometry : public QObject {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("widget");
-    QTest::newRow("main board") << 2 << -1 << "main" << "main";
-    QTest::newRow("current board") << 2 << 101 << "main" << "main";
-    QTest::newRow("board of screen 1") << 2 << -2 << "screen1" << "screen1";
-    QTest::newRow("no screen 2 of two") << 2 << -3 << "" << "";
-    QTest::newRow("board of screen 2") << 3 << -3 << "screen2" << "screen2";
-    QTest::newRow("no screen 3 of three") << 3 << -4 << "" << "";
-    QTest::newRow("desk") << 2 << 100 << "" << "desk";
-    QTest::newRow("tray 0") << 3 << 0 << "tray" << "tray";
-    QTest::newRow("tray beyond the count") << 2 << 2 << "" << "";
-    QTest::newRow("screen coordinates") << 2 << 900 << "" << "";
-    QTest::newRow("unset") << 2 << int(WinId::kUnset) << "" << "";
+    QTest::newRow("main board") << 2 << -1 << "main"
+                                << "main";
+    QTest::newRow("current board") << 2 << 101 << "main"
+                                   << "main";
+    QTest::newRow("board of screen 1") << 2 << -2 << "screen1"
+                                       << "screen1";
+    QTest::newRow("no screen 2 of two") << 2 << -3 << ""
+                                        << "";
+    QTest::newRow("board of screen 2") << 3 << -3 << "screen2"
+                                       << "screen2";
+    QTest::newRow("no screen 3 of three") << 3 << -4 << ""
+                                          << "";
+    QTest::newRow("desk") << 2 << 100 << ""
+                          << "desk";
+    QTest::newRow("tray 0") << 3 << 0 << "tray"
+                            << "tray";
+    QTest::newRow("tray beyond the count") << 2 << 2 << ""
+                                           << "";
+    QTest::newRow("screen coordinates") << 2 << 900 << ""
+                                        << "";
+    QTest::newRow("unset") << 2 << int(WinId::kUnset) << ""
+                           << "";
   }
   void lookupsById() {
     QFETCH(int, screenCount);
@@ -156,7 +169,8 @@ class TestBoardGeometry : public QObject {
   // The list's length bounds which boards can be found; the ids decide.
   void indexOnlyBoundsTheSearch() {
     Scene scene(3, false);
-    const std::unique_ptr<Board> second(boardtest::MakeBoard(WinId::MirrorBoard(2), Screens(3)[2]));
+    const std::unique_ptr<Board> second(
+        boardtest::MakeBoard(WinId::MirrorBoard(2), ScreensSideBySide(3)[2]));
     // The list holds the main board, the two trays and screen 2's board:
     // -3 (index 2) is below the count and is found by its id.
     QCOMPARE(PuzWindowOf(WinId::MirrorBoard(2)), second.get());
@@ -247,7 +261,8 @@ class TestBoardGeometry : public QObject {
     const Rect frame = scene.main->ComputeFrameRect(keepAtCorner);
     Desk().User().solutionFrameCentered.SetValue(Value(0));
     Desk().giftPlayer = 0;
-    QCOMPARE(frame, centred ? Rect((800 - w) / 2, (600 - h) / 2, w, h) : Rect(800 - 1 - w, 0, w, h));
+    QCOMPARE(frame,
+             centred ? Rect((800 - w) / 2, (600 - h) / 2, w, h) : Rect(800 - 1 - w, 0, w, h));
   }
 
   void frameWithoutAPicture() {
@@ -265,7 +280,8 @@ class TestBoardGeometry : public QObject {
     scene.main->log.invalidations.clear();
     scene.main->SetFrameRect(Rect(300, 200, 124, 64));
     QCOMPARE(scene.main->solutionFrame, Rect(300, 200, 124, 64));
-    QCOMPARE(scene.main->log.invalidations, (QVector<Rect>{Rect(10, 10, 124, 64), Rect(300, 200, 124, 64)}));
+    QCOMPARE(scene.main->log.invalidations,
+             (QVector<Rect>{Rect(10, 10, 124, 64), Rect(300, 200, 124, 64)}));
   }
 
   void piecesAndWindows() {
@@ -295,16 +311,20 @@ class TestBoardGeometry : public QObject {
     QTest::addColumn<bool>("overlaps");
     const Rect border(790, 100, 40, 30);
     QTest::newRow("own window") << -1 << border << "main" << true << Rect() << true;
-    QTest::newRow("own window, rectangle beside") << -1 << border << "main" << false << Rect(0, 0, 700, 600)
-                                                  << false;
-    QTest::newRow("own window, rectangle over it") << -1 << border << "main" << false << Rect(829, 129, 1, 1)
-                                                   << true;
+    QTest::newRow("own window, rectangle beside")
+        << -1 << border << "main" << false << Rect(0, 0, 700, 600) << false;
+    QTest::newRow("own window, rectangle over it")
+        << -1 << border << "main" << false << Rect(829, 129, 1, 1) << true;
     QTest::newRow("reaching into screen 1") << -1 << border << "screen1" << true << Rect() << true;
     QTest::newRow("not reaching screen 2") << -1 << border << "screen2" << true << Rect() << false;
-    QTest::newRow("from screen 1 into the board") << -2 << Rect(-20, 0, 40, 30) << "main" << true << Rect() << true;
-    QTest::newRow("tray window under it") << -1 << Rect(150, 450, 40, 30) << "tray" << true << Rect() << false;
-    QTest::newRow("piece in a tray over the board") << 0 << Rect(0, 0, 40, 30) << "main" << true << Rect() << false;
-    QTest::newRow("piece in the tray") << 0 << Rect(0, 0, 40, 30) << "tray" << true << Rect() << true;
+    QTest::newRow("from screen 1 into the board")
+        << -2 << Rect(-20, 0, 40, 30) << "main" << true << Rect() << true;
+    QTest::newRow("tray window under it")
+        << -1 << Rect(150, 450, 40, 30) << "tray" << true << Rect() << false;
+    QTest::newRow("piece in a tray over the board")
+        << 0 << Rect(0, 0, 40, 30) << "main" << true << Rect() << false;
+    QTest::newRow("piece in the tray")
+        << 0 << Rect(0, 0, 40, 30) << "tray" << true << Rect() << true;
   }
   void pieceOverlaps() {
     QFETCH(int, pieceWindow);
@@ -328,12 +348,15 @@ class TestBoardGeometry : public QObject {
     QTest::addColumn<int>("seenId");
     // A lens of 200 centred at (790, 300) of the main board, over the
     // border of the first two screens.
-    QTest::newRow("right of the centre") << true << 2.0f << Point(830, 300) - Point(800, 0) << -2 << Point(10, 300)
-                                         << -2;
-    QTest::newRow("left of the centre") << true << 2.0f << Point(750, 260) << -1 << Point(770, 280) << -1;
-    QTest::newRow("truncated toward the centre") << true << 2.0f << Point(787, 303) << -1 << Point(789, 301) << -1;
+    QTest::newRow("right of the centre")
+        << true << 2.0f << Point(830, 300) - Point(800, 0) << -2 << Point(10, 300) << -2;
+    QTest::newRow("left of the centre")
+        << true << 2.0f << Point(750, 260) << -1 << Point(770, 280) << -1;
+    QTest::newRow("truncated toward the centre")
+        << true << 2.0f << Point(787, 303) << -1 << Point(789, 301) << -1;
     QTest::newRow("zoom 4") << true << 4.0f << Point(710, 300) << -1 << Point(770, 300) << -1;
-    QTest::newRow("outside the lens") << true << 2.0f << Point(600, 300) << -1 << Point(600, 300) << -1;
+    QTest::newRow("outside the lens")
+        << true << 2.0f << Point(600, 300) << -1 << Point(600, 300) << -1;
     QTest::newRow("hidden") << false << 2.0f << Point(750, 260) << -1 << Point(750, 260) << -1;
     QTest::newRow("no zoom") << true << 0.0f << Point(750, 260) << -1 << Point(750, 260) << -1;
   }
@@ -403,7 +426,8 @@ class TestBoardGeometry : public QObject {
     delete track;
     QTEST(QVector<Rect>(marked.begin(), marked.end()), "marked");
     // The grid holds what was listed.
-    for (const Rect& r : marked) QVERIFY(grid.IsCellUsed(Point(qMax(0, r.x) / 10, qMax(0, r.y) / 10)));
+    for (const Rect& r : marked)
+      QVERIFY(grid.IsCellUsed(Point(qMax(0, r.x) / 10, qMax(0, r.y) / 10)));
     if (marked.empty()) QVERIFY(!grid.IsCellUsed(Point(70, 55)));
   }
 
@@ -503,19 +527,20 @@ class TestBoardGeometry : public QObject {
     QTest::addColumn<QVector<Rect>>("onScreen1");
     QTest::addColumn<QVector<Rect>>("onTray");
     const Rect inside(100, 100, 40, 30), across(790, 100, 40, 30);
-    QTest::newRow("inside the board") << true << -1 << inside << QVector<Rect>{inside} << QVector<Rect>{}
-                                      << QVector<Rect>{};
+    QTest::newRow("inside the board")
+        << true << -1 << inside << QVector<Rect>{inside} << QVector<Rect>{} << QVector<Rect>{};
     QTest::newRow("across two screens") << true << -1 << across << QVector<Rect>{across}
                                         << QVector<Rect>{Rect(-10, 100, 40, 30)} << QVector<Rect>{};
-    QTest::newRow("across, one screen in use") << false << -1 << across << QVector<Rect>{across} << QVector<Rect>{}
-                                               << QVector<Rect>{};
-    QTest::newRow("from screen 1 back over the board") << true << -2 << Rect(-20, 0, 40, 30)
-                                                       << QVector<Rect>{Rect(780, 0, 40, 30)}
-                                                       << QVector<Rect>{Rect(-20, 0, 40, 30)} << QVector<Rect>{};
-    QTest::newRow("out of a tray") << true << 0 << Rect(-20, 10, 40, 30) << QVector<Rect>{Rect(80, 410, 40, 30)}
-                                   << QVector<Rect>{} << QVector<Rect>{Rect(-20, 10, 40, 30)};
-    QTest::newRow("inside a tray") << true << 0 << Rect(20, 10, 40, 30) << QVector<Rect>{} << QVector<Rect>{}
-                                   << QVector<Rect>{Rect(20, 10, 40, 30)};
+    QTest::newRow("across, one screen in use")
+        << false << -1 << across << QVector<Rect>{across} << QVector<Rect>{} << QVector<Rect>{};
+    QTest::newRow("from screen 1 back over the board")
+        << true << -2 << Rect(-20, 0, 40, 30) << QVector<Rect>{Rect(780, 0, 40, 30)}
+        << QVector<Rect>{Rect(-20, 0, 40, 30)} << QVector<Rect>{};
+    QTest::newRow("out of a tray")
+        << true << 0 << Rect(-20, 10, 40, 30) << QVector<Rect>{Rect(80, 410, 40, 30)}
+        << QVector<Rect>{} << QVector<Rect>{Rect(-20, 10, 40, 30)};
+    QTest::newRow("inside a tray") << true << 0 << Rect(20, 10, 40, 30) << QVector<Rect>{}
+                                   << QVector<Rect>{} << QVector<Rect>{Rect(20, 10, 40, 30)};
   }
   void repaintsOnEveryBoard() {
     QFETCH(bool, furtherInUse);

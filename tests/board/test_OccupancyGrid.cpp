@@ -132,7 +132,8 @@ class TestOccupancyGrid : public QObject {
   // each restart begins just before the end of the previous one.
   void restartGoesOnFromTheCursor() {
     OccupancyGrid grid(Size(100, 100), Size(10, 10));
-    const QVector<Point> expected{Point(0, 0), Point(20, 0), Point(40, 0), Point(60, 0), Point(0, 20)};
+    const QVector<Point> expected{Point(0, 0), Point(20, 0), Point(40, 0), Point(60, 0),
+                                  Point(0, 20)};
     const QVector<Point> cursors{Point(2, 0), Point(4, 0), Point(6, 0), Point(8, 0), Point(2, 2)};
     for (int i = 0; i < expected.size(); ++i) {
       const Point at = grid.FindFreePlace(Size(20, 20), Size(), true);
