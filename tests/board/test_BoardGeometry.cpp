@@ -27,6 +27,20 @@ namespace {
 
 desktest::DeskTestApp& Desk() { return *desktest::Shared(); }
 
+// Without a frame the offscreen windows stand exactly where they are put,
+// and their frame rectangles are their own.
+template <class W>
+W* Frameless(W* window, const Rect& at) {
+  window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+  window->setGeometry(at.ToQRect());
+  window->show();
+  return window;
+}
+
+Board* MakeBoard(WinId id, const Rect& onScreen) {
+  return Frameless(boardtest::MakeBoard(id, onScreen), onScreen);
+}
+
 // Screens side by side, each of its own size.
 QVector<Rect> ScreensSideBySide(int count) {
   const QVector<Rect> all{Rect(0, 0, 800, 600), Rect(800, 0, 1024, 768), Rect(1824, 0, 640, 480)};
@@ -45,11 +59,11 @@ struct Scene {
     deskWindow = std::make_unique<QWidget>();
     deskWindow->setGeometry(0, 0, 800, 600);
     Desk().Windows().desk = deskWindow.get();
-    main.reset(boardtest::MakeBoard(WinId::kMainBoard, Rect(0, 0, 800, 600)));
+    main.reset(MakeBoard(WinId::kMainBoard, Rect(0, 0, 800, 600)));
     if (furtherBoards)
       for (int screen = 1; screen < screenCount; ++screen) {
-        further.emplace_back(boardtest::MakeBoard(WinId::MirrorBoard(screen),
-                                                  ScreensSideBySide(screenCount)[screen]));
+        further.emplace_back(
+            MakeBoard(WinId::MirrorBoard(screen), ScreensSideBySide(screenCount)[screen]));
         Desk().Windows().mirrorBoards.push_back(
             DeskWindows::Entry{further.back().get(), WinId::MirrorBoard(screen)});
       }
@@ -57,8 +71,12 @@ struct Scene {
       trays[number] = new Tray(number);
       Desk().Windows().trays.Add(trays[number]);
     }
-    trayWindows[0].reset(new TrayWindow(Rect(100, 400, 200, 150), *trays[0], nullptr, WPrms()));
-    trayWindows[1].reset(new TrayWindow(Rect(700, 550, 60, 30), *trays[1], nullptr, WPrms()));
+    trayWindows[0].reset(
+        Frameless(new TrayWindow(Rect(100, 400, 200, 150), *trays[0], nullptr, WPrms()),
+                  Rect(100, 400, 200, 150)));
+    trayWindows[1].reset(
+        Frameless(new TrayWindow(Rect(700, 550, 60, 30), *trays[1], nullptr, WPrms()),
+                  Rect(700, 550, 60, 30)));
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
       Piece* piece = puzzle.GetPiece(i);
       piece->rect = piece->cellRect;
@@ -104,6 +122,9 @@ struct Scene {
   Tray* trays[2] = {nullptr, nullptr};
   std::unique_ptr<TrayWindow> trayWindows[2];
 };
+
+// Stand-ins in the tables for the frames of the windows of trays 0 and 1.
+const Rect kTrayFrame[2] = {Rect(-1, -1, 1, 1), Rect(-2, -2, 1, 1)};
 
 // What the desk's move of a set into a window was asked.
 struct Sent {
@@ -169,8 +190,7 @@ class TestBoardGeometry : public QObject {
   // The list's length bounds which boards can be found; the ids decide.
   void indexOnlyBoundsTheSearch() {
     Scene scene(3, false);
-    const std::unique_ptr<Board> second(
-        boardtest::MakeBoard(WinId::MirrorBoard(2), ScreensSideBySide(3)[2]));
+    const std::unique_ptr<Board> second(MakeBoard(WinId::MirrorBoard(2), ScreensSideBySide(3)[2]));
     // The list holds the main board, the two trays and screen 2's board:
     // -3 (index 2) is below the count and is found by its id.
     QCOMPARE(PuzWindowOf(WinId::MirrorBoard(2)), second.get());
@@ -237,7 +257,7 @@ class TestBoardGeometry : public QObject {
     QCOMPARE(WPuz::FrameRectF(false).x, 1.0f);
   }
 
-  void solutionFrameangle_data() {
+  void frameRectangle_data() {
     QTest::addColumn<bool>("centredOption");
     QTest::addColumn<bool>("giftPlayer");
     QTest::addColumn<bool>("keepAtCorner");
@@ -248,7 +268,7 @@ class TestBoardGeometry : public QObject {
     QTest::newRow("kept at the corner") << true << false << true << false;
     QTest::newRow("gift player kept at the corner") << false << true << true << false;
   }
-  void solutionFrameangle() {
+  void frameRectangle() {
     QFETCH(bool, centredOption);
     QFETCH(bool, giftPlayer);
     QFETCH(bool, keepAtCorner);
@@ -382,8 +402,9 @@ class TestBoardGeometry : public QObject {
     QTest::addColumn<bool>("hideEmptyTrays");
     QTest::addColumn<int>("countOfMinimized");
     QTest::addColumn<QVector<Rect>>("marked");
-    const Rect frame(600, 0, 124, 64), grown(560, -30, 204, 124), open(100, 400, 200, 150),
-        minimised(700, 550, 60, 30), mini(0, 0, 80, 60), selection(50, 50, 100, 80);
+    const Rect frame(600, 0, 124, 64), grown(560, -30, 204, 124),
+        open = kTrayFrame[0], minimised = kTrayFrame[1], mini(0, 0, 80, 60),
+        selection(50, 50, 100, 80);
     ObstacleFlags none, withFrame, withGrown, withTrays, withMini, withSelection;
     withFrame.frame = true;
     withGrown.frame = withGrown.growFrame = true;
@@ -419,16 +440,23 @@ class TestBoardGeometry : public QObject {
     scene.trays[1]->count = countOfMinimized;
     Desk().User().hideEmptyTrays.SetValue(Value(hideEmptyTrays ? 1 : 0));
     OccupancyGrid grid(Size(800, 600), Size(10, 10));
-    std::vector<Rect> marked;
-    scene.main->MarkObstacles(grid, flags, &marked);
+    std::vector<Rect> listed;
+    scene.main->MarkObstacles(grid, flags, &listed);
     Desk().User().hideEmptyTrays.SetValue(Value(0));
     scene.main->trackRect = nullptr;
     delete track;
-    QTEST(QVector<Rect>(marked.begin(), marked.end()), "marked");
+    QFETCH(QVector<Rect>, marked);
+    // A tray is marked by its window's frame, decorations included, on the
+    // main board at the screen's origin.
+    QVector<Rect> expected = marked;
+    for (Rect& r : expected)
+      for (int n = 0; n < 2; ++n)
+        if (r == kTrayFrame[n]) r = Rect(scene.trayWindows[n]->frameGeometry());
+    QCOMPARE(QVector<Rect>(listed.begin(), listed.end()), expected);
     // The grid holds what was listed.
-    for (const Rect& r : marked)
+    for (const Rect& r : listed)
       QVERIFY(grid.IsCellUsed(Point(qMax(0, r.x) / 10, qMax(0, r.y) / 10)));
-    if (marked.empty()) QVERIFY(!grid.IsCellUsed(Point(70, 55)));
+    if (listed.empty()) QVERIFY(!grid.IsCellUsed(Point(70, 55)));
   }
 
   // A tray window keeps only its mini image and its selection clear.
