@@ -1,6 +1,7 @@
 #include <QtTest/QtTest>
 #include <memory>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/shell/Dispatcher.h"
@@ -25,7 +26,9 @@ class FakeLoupe : public Loupe {
   void ScaleSize(double factor) override { sizes << factor; }
   void Follow() override { ++follows; }
   void Event(EvnMou& mou) override { mouse << mou.action; }
+  void Paint(WinKw& into, CmdPaint&) override { painted << &into; }
   int toggles = 0;
+  QVector<WinKw*> painted;
   QVector<bool> docks;
   QVector<int> zoomSteps;
   QVector<double> sizes;
@@ -174,6 +177,26 @@ class TestBoardInput : public QObject {
     QCOMPARE(world.loupe->toggles, toggles);
     QCOMPARE(world.loupe->docks.size(), docks);
     if (docks) QCOMPARE(world.loupe->docks[0], false);
+  }
+
+  // The loupe paints into every window but the snapshot of the board.
+  void paint_data() {
+    QTest::addColumn<bool>("snapshot");
+    QTest::newRow("board shown") << false;
+    QTest::newRow("snapshot of the board") << true;
+  }
+  void paint() {
+    QFETCH(bool, snapshot);
+    InputWorld world;
+    InputBoard board(WinId::kMainBoard, Rect(100, 100, 300, 200));
+    InputBoard tray(WinId(0), Rect(500, 100, 100, 100));
+    if (snapshot) board.flags |= WPuz::kSnapshot;
+    // Only this paint counts, not the ones of showing the windows.
+    world.loupe->painted.clear();
+    CmdPaint onTray(nullptr, Rect(0, 0, 10, 10));
+    tray.WinKw::Event(onTray);
+    QVERIFY(onTray.IsHandled());
+    QCOMPARE(world.loupe->painted, snapshot ? QVector<WinKw*>() : QVector<WinKw*>{&tray});
   }
 
   void keys_data() {
