@@ -38,30 +38,27 @@ class TableBuilder {
   explicit TableBuilder(CommandBindings& table) : table(table) {}
 
   TableBuilder& Key(int command, int modifiers, int key, quint32 flags = 0, qint32 value = 0) {
-    CommandBinding row;
-    row.command = IdNum(command);
-    row.param = value;
-    row.modifiers = modifiers;
-    row.code = key;
-    row.eventKind = UsrKeyPress;
-    row.flags = flags;
-    AddBinding(table, row);
-    return *this;
+    return Add(command, value, UsrKeyPress, key, modifiers, flags);
   }
   // A press of the button with the modifiers; a mouse binding keeps the
   // button where a key binding keeps its modifiers.
   TableBuilder& Click(int command, int modifiers, int button, quint32 flags) {
+    return Add(command, 0, UsrMouPress, modifiers, button, flags);
+  }
+
+ private:
+  TableBuilder& Add(int command, qint32 value, int kind, int code, int modifiers, quint32 flags) {
     CommandBinding row;
     row.command = IdNum(command);
-    row.modifiers = button;
-    row.code = modifiers;
-    row.eventKind = UsrMouPress;
+    row.param = value;
+    row.eventKind = kind;
+    row.code = code;
+    row.modifiers = modifiers;
     row.flags = flags;
     AddBinding(table, row);
     return *this;
   }
 
- private:
   CommandBindings& table;
 };
 
