@@ -49,8 +49,6 @@ WinKw::WinKw(IdNum id, Object* owner, const WPrms& prms) : Window(id, owner, prm
 const void* WinKw::ClassTag() const { return &WinKwMarker; }
 
 // The least form until the board's key handling lands.
-long WinKw::Event(Evn& event) { return Window::Event(event); }
-
 WTray* WinKw::AsTrayWindow() {
   WPuz* puz = AsWPuz();
   return puz ? puz->AsWTray() : nullptr;

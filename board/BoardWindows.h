@@ -16,6 +16,9 @@
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
 
+class CmdPaint;
+class EvnKey;
+class EvnMou;
 class OccupancyGrid;
 class Painter;
 class Piece;
@@ -58,6 +61,29 @@ class WinKw : public Window {
 
   // The rectangle gathered while updates were deferred; null when none.
   Rect pending;
+
+  // --- Board input ---
+  // The tray operations of the digit keys, filled by the trays' own code;
+  // until then a toggle flips the minimised bit and no tray is covered.
+  static void (*toggleTray)(Tray& tray);
+  static bool (*trayCoveredByMaximized)(const Tray& tray);
+  // Opens the diagnostics window (Shift+Ctrl+D); none: nothing opens.
+  static void (*openDebugInfo)();
+  // A tray's state bit: raised over a maximised tray.
+  enum : quint32 { kTrayRaised = 0x4 };
+  // The tray goes to the front of the tray order, raised, its window active.
+  static void RaiseTray(Tray& tray);
+  // The bridge window of a running pointer re-capture; null when none.
+  static Window* RecaptureBridge();
+
+ private:
+  void OnKey(EvnKey& key);
+  // A digit key for a tray; false when it names none.
+  bool TrayDigit(const EvnKey& key);
+  // False when a stage 0 comes while a re-capture runs: it is dropped.
+  bool Recapture(int stage);
+  // The current board is rendered as a snapshot, without decorations.
+  static bool InSnapshot();
 };
 
 // The desk's update code knows the windows by their older name.
@@ -294,6 +320,19 @@ class Loupe {
   PosInWin centre;
   int lensSide = 0;
   float zoom = 2.0f;
+
+  // --- Board input ---
+  // What the puzzle windows ask of the loupe; least forms until the
+  // loupe's own code fills them.
+  virtual ~Loupe() = default;
+  virtual void Toggle(WinKw& over) { (void)over, shown = !shown; }
+  virtual void ToggleDocked(bool quiet) { (void)quiet, docked = !docked; }
+  virtual void StepZoom(int step) { (void)step; }
+  virtual void ScaleSize(double factor) { (void)factor; }
+  virtual void Follow() {}
+  virtual void Paint(WinKw& into, CmdPaint& paint) { (void)into, (void)paint; }
+  virtual void Event(EvnMou& mou) { (void)mou; }
+  bool docked = false;
 };
 
 // The application's record of the board layout, exchanged with saved

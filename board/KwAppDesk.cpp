@@ -41,6 +41,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   BoardSide::Set(boardSide.get());
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
+  RebuildBoardKeys();
 }
 
 KwAppDesk::~KwAppDesk() {

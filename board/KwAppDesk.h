@@ -68,6 +68,17 @@ class KwAppDesk : public KwApp {
   CommandBinding* DispatchInput(const BindingKey* key, Evn* event, Object* target);
   CommandBinding* FindShortcut(ArrayR<ShortcutHolder>& holders, Evn* event, Object* target);
 
+  // --- Board keys ---
+  // Appends the board's key and mouse rows in the order the look-up tries
+  // them; "mouseByKeyboard" trades Space and Return and moves the rotations
+  // and the zoom keys off the bare arrows.
+  static void BuildBoardKeys(CommandBindings& table, bool mouseByKeyboard);
+  // A table built from the current setting replaces the application's one:
+  // made with the desk, and again whenever "mouseByKeyboard" changes.
+  void RebuildBoardKeys();
+  // The setting "mouseByKeyboard": the keyboard moves the pointer.
+  static bool MouseByKeyboard();
+
   // What the bindings ask of the game: play is on, a group is dragged, the
   // first piece of the dragged group, the piece under a point (-1 for
   // none). Tests put in their own game.
