@@ -200,21 +200,26 @@ void SelColor::AbsorbSmallClusters() {
     const ColorCluster& C = clusters.at(c);
     if (C.members.size() >= kSmallCluster || C.IsAbsorbed()) continue;
     float best = 999;
-    int k = -1;
-    for (int i = 0; i < n; ++i) {
-      if (i == c) continue;
-      const float d = Distance(C.color, clusters.at(i).color);
-      if (d < best) {
-        best = d;
-        k = i;
-      }
-    }
+    const int k = NearestCluster(C.color, c, best);
     // The first cluster of the list never takes a small one.
     if (k > 0 && best < kSmallDistance) {
       Merge(k, c);
       Gather(k);
     }
   }
+}
+
+int SelColor::NearestCluster(const Hsl& colour, int skip, float& best) const {
+  int found = -1;
+  for (int k = 0; k < clusters.size(); ++k) {
+    if (k == skip) continue;
+    const float d = Distance(colour, clusters.at(k).color);
+    if (d < best) {
+      best = d;
+      found = k;
+    }
+  }
+  return found;
 }
 
 void SelColor::GatherAll() {
@@ -289,14 +294,7 @@ void SelColor::Reassign() {
       }
       if (pass == 0) continue;
       float best = 9999;
-      int nearest = -1;
-      for (int k = 0; k < clusters.size(); ++k) {
-        const float d = Distance(colour, clusters.at(k).color);
-        if (d < best) {
-          best = d;
-          nearest = k;
-        }
-      }
+      const int nearest = NearestCluster(colour, -1, best);
       if (nearest < 0) continue;
       clusters[nearest].contributed.append(piece->GetIndex());
       clusters[nearest].members.append(piece->GetIndex());

@@ -111,6 +111,9 @@ class SelColor : public Thread {
   // nearest surviving cluster, by its representative colour.
   void Reassign();
   void Renumber();
+  // The cluster nearest to the colour, skip left out, among those closer
+  // than best (which it lowers); the first of equal distances; -1 when none.
+  int NearestCluster(const Hsl& colour, int skip, float& best) const;
 
   QVector<ColorCluster> clusters;
   Puzzle* puzzle = nullptr;
