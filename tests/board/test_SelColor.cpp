@@ -75,9 +75,9 @@ QString Groups(const SelColor& grouping) {
 
 // What must hold of any finished run, stopped or not: indexes are
 // positions, links name clusters of the list both ways, members hold every
-// contributed piece once, and the pieces counted are a first part of the
-// puzzle's list.
-void CheckConsistent(const SelColor& grouping, int pieceCount) {
+// contributed piece once, and the pieces counted are those with a picture
+// of a first part of the puzzle's list.
+void CheckConsistent(const SelColor& grouping, const Puzzle& puzzle) {
   QSet<int> counted;
   for (int i = 0; i < grouping.CountClusters(); ++i) {
     const ColorCluster& c = grouping.Cluster(i);
@@ -97,8 +97,11 @@ void CheckConsistent(const SelColor& grouping, int pieceCount) {
       QVERIFY(grouping.Cluster(k).absorbed.contains(i));
     }
   }
-  QVERIFY(counted.size() <= pieceCount);
-  for (int piece = 0; piece < counted.size(); ++piece) QVERIFY2(counted.contains(piece), qPrintable(QString::number(piece)));
+  int last = -1;
+  for (int piece : counted) last = qMax(last, piece);
+  QVERIFY(last < puzzle.CountPieces());
+  for (int piece = 0; piece <= last; ++piece)
+    QVERIFY2(counted.contains(piece) == (puzzle.GetPiece(piece)->cutImage != nullptr), qPrintable(QString::number(piece)));
 }
 
 // A stop asked for as soon as the thread runs: no piece is counted.
@@ -195,7 +198,7 @@ class TestSelColor : public QObject {
     QTest::addColumn<QVector<float>>("lightnesses");
     QTest::addColumn<QVector<float>>("chained");
     QTest::newRow("nearest follows") << QVector<float>{0, 0.9f, 0.1f, 0.8f} << QVector<float>{0, 0.1f, 0.8f, 0.9f};
-    QTest::newRow("ties stay") << QVector<float>{0.5f, 0.4f, 0.6f} << QVector<float>{0.5f, 0.4f, 0.6f};
+    QTest::newRow("ties stay") << QVector<float>{0.5f, 0.25f, 0.75f} << QVector<float>{0.5f, 0.25f, 0.75f};
   }
   void chainOrder() {
     QFETCH(QVector<float>, lightnesses);
@@ -308,7 +311,7 @@ class TestSelColor : public QObject {
     SelColor grouping;
     grouping.SetPuzzle(puzzle.get());
     RunToEnd(grouping);
-    CheckConsistent(grouping, puzzle->CountPieces());
+    CheckConsistent(grouping, *puzzle);
     QCOMPARE(Groups(grouping), groups);
 
     grouping.OrderClusters();
@@ -372,7 +375,7 @@ class TestSelColor : public QObject {
     grouping.Start();
     grouping.Stop();
     QVERIFY(grouping.Wait(-1));
-    CheckConsistent(grouping, puzzle->CountPieces());
+    CheckConsistent(grouping, *puzzle);
 
     auto* running = new SelColor;
     running->SetPuzzle(puzzle.get());
