@@ -69,6 +69,15 @@ class DeskBoardSide : public BoardSide {
   void FillBoardView(BoardViewRecord& view) override;
   void ApplyBoardView(const BoardViewRecord& view) override;
 
+  // --- Colour grouping ---
+  // The puzzle's colour grouping runs on its own thread from the game's
+  // start; deleting it stops it and waits for its end.
+  SelColor* StartColourWorker(Puzzle& puzzle) override;
+  void StopColourWorker(SelColor* worker) override;
+  bool IsColourGroupingReady(SelColor& worker) override;
+  void GroupByColour(SelColor& worker, const ArrayR<IdxPiece>& list, ProgressReceiver* progress) override;
+  void OrderByColourGroups(SelColor& worker, const ArrayR<IdxPiece>& list, ArrayR<IdxPiece>& ordered) override;
+
  private:
   KwAppDesk& desk;
 };

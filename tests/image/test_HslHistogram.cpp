@@ -87,6 +87,20 @@ class TestHslHistogram : public QObject {
     QCOMPARE(histogram.Entry(64).count, 0);
   }
 
+  // A second build counts the new picture alone, on the new grid.
+  void rebuildStartsAfresh() {
+    auto image = Sample();
+    HslHistogram histogram(*image, 16, 16, 16);
+    histogram.Build(*image, 25, 6, 6);
+    QCOMPARE(histogram.Count(), 25 * 6 * 6);
+    QCOMPARE(histogram.Total(), 6);
+    QCOMPARE(histogram.Entry(25 * 6 * 6 - 1).count, 3);
+    QCOMPARE(histogram.Entry(25 * 6 * 6 - 2).count, 2);
+    int sum = 0;
+    for (int i = 0; i < histogram.Count(); ++i) sum += histogram.Entry(i).count;
+    QCOMPARE(sum, 6);
+  }
+
   void cellColoursWrapTheLastHue() {
     // Hue index 15 of 16 is the same hue as index 0.
     const Hsl wrapped = Image::HistoCellColor(15 + 16 * (3 + 16 * 5), 16, 16, 16, false);

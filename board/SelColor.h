@@ -1,0 +1,129 @@
+#pragma once
+// The colour grouping of a puzzle's pieces: every piece's picture is counted
+// into a coarse HSL histogram, its dominant cell becomes a cluster or joins
+// the cluster of the same cell, clusters of close colour are merged and tiny
+// ones are absorbed by their nearest neighbour. It runs on a thread of its
+// own; readers wait until IsRunning() turns false before they touch the
+// clusters. Nothing here is static, so several groupings (and dominant-colour
+// lookups of their own) may run on several threads at once.
+
+#include <QtCore/QVector>
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/Thread.h"
+
+class HslHistogram;
+class Piece;
+class ProgressReceiver;
+class Puzzle;
+
+// One colour group.
+struct ColorCluster {
+  ColorCluster() = default;
+  explicit ColorCluster(const Hsl& color) : color(color) {}
+
+  // The centre colour of the histogram cell that made the cluster.
+  Hsl color;
+  // Every piece that added this cluster's cell; a piece may come twice.
+  QVector<int> contributed;
+  // The pieces that belong to the cluster, those of the clusters it absorbed
+  // among them; no piece twice.
+  QVector<int> members;
+  // The cluster's position in the list.
+  int index = 0;
+  // The clusters this one absorbed, and those that absorbed it.
+  QVector<int> absorbed;
+  QVector<int> absorbedBy;
+
+  bool IsAbsorbed() const { return !absorbedBy.isEmpty(); }
+  // How many members of this cluster are members of the other too.
+  int SharedPieces(const ColorCluster& other) const;
+};
+
+class SelColor : public Thread {
+ public:
+  // With another grouping, its bin counts; else 25 hues, 6 saturations and
+  // 6 lightnesses.
+  explicit SelColor(const SelColor* other = nullptr);
+  // Asks the thread to stop and waits until it no longer runs.
+  ~SelColor() override;
+  SelColor(const SelColor&) = delete;
+  SelColor& operator=(const SelColor&) = delete;
+
+  // The puzzle whose pieces the thread groups and the ordering reassigns.
+  // Set before Start, on the thread that owns the puzzle.
+  void SetPuzzle(Puzzle* target) { puzzle = target; }
+  Puzzle* GetPuzzle() const { return puzzle; }
+
+  // The histogram grid; callers may change it before use.
+  void SetBins(int hues, int saturations, int lightnesses);
+  int HueBins() const { return nH; }
+  int SaturationBins() const { return nS; }
+  int LightnessBins() const { return nL; }
+
+  // Counts the piece into the histogram (the caller's, which keeps the
+  // counts, or a temporary one) and adds the piece's dominant cells to the
+  // clusters. A piece without a picture, or with no pixel counted, adds
+  // nothing.
+  void AddPiece(const Piece* piece, HslHistogram* histogram = nullptr);
+  // The piece's histogram on this grouping's grid; nothing for a piece
+  // without a picture.
+  void PieceHistogram(const Piece* piece, HslHistogram& histogram) const;
+
+  // The perceptual distance of two colours; symmetric, 0 for equal colours.
+  static float Distance(const Hsl& a, const Hsl& b);
+
+  // Puts the surviving clusters into a colour sequence, every piece of the
+  // puzzle into exactly one of them. Main thread, once the thread has ended
+  // (nothing is done while it runs); the receiver is pulsed along the way.
+  void OrderClusters(ProgressReceiver* progress = nullptr);
+  // Appends to out the pieces of in, cluster by cluster (shuffled within a
+  // cluster), each once; pieces of no cluster are left out. After
+  // OrderClusters.
+  void PiecesInColorOrder(const ArrayR<int>& in, ArrayR<int>& out) const;
+
+  int CountClusters() const { return clusters.size(); }
+  const ColorCluster& Cluster(int index) const { return clusters.at(index); }
+  // The cluster of exactly that colour, -1 when none.
+  int FindCluster(const Hsl& color) const;
+  // Appends a copy whose index is its position; returns the position.
+  int AppendCluster(const ColorCluster& cluster);
+
+  // The steps of the thread body, open to tests on small cluster lists.
+  void ChainOrder();
+  void MergePass();
+  void AbsorbSmallClusters();
+  void GatherAll();
+  // a absorbs b: each notes the other's index once. Lists of pieces stay.
+  void Merge(int a, int b);
+  // a's members take every contributed piece of a and of every cluster
+  // reachable from it through absorbed lists, each reachable one visited once.
+  void Gather(int a);
+
+ protected:
+  // Adds every piece, stopping early on a stop request, then orders, merges
+  // and gathers the clusters found so far.
+  void Do() override;
+
+ private:
+  // Drops the absorbed clusters and gives every piece of the puzzle to the
+  // nearest surviving cluster, by its representative colour.
+  void Reassign();
+  void Renumber();
+  // The cluster nearest to the colour, skip left out, among those closer
+  // than best (which it lowers); the first of equal distances; -1 when none.
+  int NearestCluster(const Hsl& colour, int skip, float& best) const;
+
+  QVector<ColorCluster> clusters;
+  Puzzle* puzzle = nullptr;
+  int nH = 25;
+  int nS = 6;
+  int nL = 6;
+  float threshold = 0.1f;
+  float pieceFraction = 0.75f;
+  int cellsPerPiece = 1;
+};
+
+// Puts the values into random order in place, by the program's generator.
+void ShuffleIndices(ArrayR<int>& values);
