@@ -149,6 +149,8 @@ void WKwDesk::BuildLayout() {
   menuBar->Build(false);
   WPuz* board = new cWBoard(this);
   mainBoard = board;
+  // 101 names the board the desk plays on.
+  WinId::SetCurrentBoard(board);
   layout->addWidget(board, 1);
   board->SetFocus();
   acBar = new WAcBar(this, false);
