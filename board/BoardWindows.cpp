@@ -3,7 +3,9 @@
 #include <QtCore/QMutexLocker>
 #include <algorithm>
 
+#include <QtGui/QGuiApplication>
 #include <QtGui/QPixmap>
+#include <QtGui/QScreen>
 #include <QtWidgets/QGesture>
 
 #include "Ze4/obj/EvnCommand.h"
@@ -189,7 +191,14 @@ WSecoMon::WSecoMon(Window* parent, const Rect& screenRect, int screen)
     desk->Windows().mirrorBoards.push_back(DeskWindows::Entry{this, GetWinId()});
   }
   setGeometry(screenRect.ToQRect());
-  showFullScreen();
+  // Full screen on the monitor Qt knows by that rectangle; a rectangle no
+  // Qt screen matches (screens the program was told of) is covered by the
+  // window's own geometry, since Qt would take its full screen elsewhere.
+  const QScreen* qtScreen = QGuiApplication::screenAt(screenRect.ToQRect().center());
+  if (qtScreen && qtScreen->geometry() == screenRect.ToQRect())
+    showFullScreen();
+  else
+    show();
   setAttribute(Qt::WA_OpaquePaintEvent);
   PostCommand(this, IdNum(kCmdShow), 0, kShowDelayMs);
 }
