@@ -11,10 +11,15 @@
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
 
+class Bkg;
+class CmdPaint;
 class OccupancyGrid;
+class Painter;
 class Piece;
 class Pieces;
 class Puzzle;
+class QPixmap;
+class QTime;
 class TrackRect;
 class Tray;
 struct ObstacleFlags;
@@ -76,6 +81,51 @@ class WPuz : public BoardView {
   // Where the mini image is drawn in this window; null when it shows none.
   virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
   Rect miniImageRect;
+  // --- Board painting ---
+  // Paints the whole content of the rectangle (empty: the whole window),
+  // every drawing moved by the offset: the layers under the pieces, then
+  // the pieces, the carried group, the cross-fade and the maker's banner.
+  virtual void Draw(Painter& painter, const Rect& rect, const Point& offset);
+  // The layers under the pieces and the fixed decorations; "/paused" when
+  // the pause screen was drawn instead, else empty.
+  virtual String DrawPieces(Painter& painter, const Rect& rect, const Point& offset);
+  // A paint command of the window: its content, then the running animators.
+  void Paint(CmdPaint& paint);
+  // The corner icons and the clock's box in window coordinates; grow adds
+  // 3 pixels on every side.
+  Rect PinIconRect(bool grow) const;
+  Rect LoupeIconRect(bool grow) const;
+  Rect ClockRect() const;
+  bool ShowsMiniImage() const;
+  // The ghost picture's opacity from "ghostTransparency", which is raised
+  // to its minimum first.
+  static float GhostOpacity();
+  static constexpr double kGhostMinimum = 3.0000000000000004;
+  // The board window is painted for a picture of the puzzle rather than
+  // for the screen: no decorations.
+  static void SetCapturing(bool on);
+  // Bits of paintFlags.
+  enum : quint16 { kPaintSnapshot = 0x2, kPaintEdgeResize = 0x4 };
+  enum : int { kUnsetCoordinate = -2147483647 - 1 };
+  quint16 paintFlags = 0;
+  Point miniImagePos;
+  int miniImageCovered = 0;
+  bool trayShowsMiniImage = false;
+  QPixmap* overlay = nullptr;
+  float overlayOpacity = 1.0f;
+  String lastClockText;
+  int clockTimer = 0;
+  Size clockSize;
+  // The pieces the last Draw painted.
+  int piecesDrawn = 0;
+  // Above 0 while an anchored piece's halo is being built.
+  static int haloBuilding;
+  // Seams of the layers above: whether the catalogue database is open
+  // (none: it is), how many scores pages are open (none: 0), and the
+  // clock's time (none: the system's).
+  static bool (*catalogueOpen)();
+  static int (*scoresPagesOpen)();
+  static QTime (*clockNow)();
 
   // --- Geometry ---
   // The solution frame for the current puzzle's picture in this window:
@@ -112,6 +162,15 @@ class WPuz : public BoardView {
   Rect frameRect;
 
  private:
+  void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
+  void DrawPauseScreen(Painter& painter, const Bkg* bkg, float frameHeight);
+  void DrawSolutionFrame(Painter& painter, const Rect& frame, const Bkg* bkg, bool round);
+  void DrawGhost(Painter& painter, Puzzle& puzzle, const Rect& frame);
+  void DrawAnchorHalos(Painter& painter, Puzzle& puzzle, const Point& offset);
+  void DrawMiniImage(Painter& painter, Puzzle& puzzle, const Point& offset);
+  void DrawClock(Painter& painter, const Point& offset);
+  void DrawVersion(Painter& painter, const Point& offset);
+
   WinId winId;
 };
 

@@ -66,6 +66,10 @@ class DeskBoardSide : public BoardSide {
   Size DeskFrameSize() override;
   void SetDeskPlaying(bool playing) override;
 
+  // --- Board painting ---
+  // The main board paints for the picture: no decorations.
+  void SetCapturing(bool on) override;
+
  private:
   KwAppDesk& desk;
 };
