@@ -298,6 +298,16 @@ class KwApp : public Application, public KwAppMode {
   };
   ArrayR<ShortcutHolder>& ShortcutHolders() { return shortcutHolders; }
   QMutex boardListMutex;
+  // --- Board windows ---
+  // Taken only by the board windows' constructors around their entry into
+  // the desk's list, before the list's own mutex.
+  QMutex& WindowRegistrationMutex() { return windowRegistrationMutex; }
+  QMutex windowRegistrationMutex;
+  // The application's busy flags by number (1: a board cross-fade at a
+  // change of puzzle runs).
+  void SetBusy(int number, bool on) { busyFlags = on ? (busyFlags | (1u << number)) : (busyFlags & ~(1u << number)); }
+  bool IsBusy(int number) const { return (busyFlags & (1u << number)) != 0; }
+  quint32 busyFlags = 0;
   ArrayR<int> trayOrder;
   ArrayR<ShortcutHolder> shortcutHolders;
 

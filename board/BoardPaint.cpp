@@ -169,7 +169,7 @@ Rect WPuz::ClockRect() const {
 bool WPuz::ShowsMiniImage() const {
   Puzzle* puzzle = Puzzle::Current();
   if (!puzzle || !puzzle->ShowsMiniImage()) return false;
-  if (GetWinId().IsBoard() && miniImagePos.x == kUnsetCoordinate && miniImagePos.y == kUnsetCoordinate)
+  if (GetWinId().IsBoard() && miniImagePos.x == kUnset && miniImagePos.y == kUnset)
     return false;
   if (IsMiniImageDraggedOver(*this)) return false;
   if (GetWinId().IsTray()) return TrayShowsMiniImage(GetWinId().Value()) || trayShowsMiniImage;
@@ -181,12 +181,12 @@ bool WPuz::ShowsMiniImage() const {
 String WPuz::DrawPieces(Painter& painter, const Rect& rect, const Point& offset) {
   Puzzle* puzzle = Puzzle::Current();
   const bool playing = puzzle && puzzle->IsPlaying();
-  const bool snapshot = (paintFlags & kPaintSnapshot) != 0;
-  const bool edgeResize = (paintFlags & kPaintEdgeResize) != 0;
+  const bool snapshot = (flags & kSnapshot) != 0;
+  const bool edgeResize = (flags & kEdgeResize) != 0;
   const Rect local(0, 0, width(), height());
   const Rect update = IsEmptyRect(rect) ? local : rect;
   const float f = Factor();
-  const float frameHeight = float(frameRect.height);
+  const float frameHeight = float(solutionFrame.height);
   Bkg* bkg = Bkg::OfWin(GetWinId());
 
   // 1. Background.
@@ -225,8 +225,8 @@ String WPuz::DrawPieces(Painter& painter, const Rect& rect, const Point& offset)
   // 4. Solution frame and ghost picture.
   const bool solvedHidden =
       puzzle && (puzzle->state & 0x400000u) != 0 && UserSwitch(&UserOptions::frameCompleted, true);
-  if (!GetWinId().IsTray() && !solvedHidden && playing && !IsEmptyRect(frameRect)) {
-    const Rect frame = frameRect.Translated(offset.x, offset.y);
+  if (!GetWinId().IsTray() && !solvedHidden && playing && !IsEmptyRect(solutionFrame)) {
+    const Rect frame = solutionFrame.Translated(offset.x, offset.y);
     if (!snapshot) DrawSolutionFrame(painter, frame, bkg, puzzle->ellipticMiniImage);
     DrawGhost(painter, *puzzle, frame);
   }
@@ -476,7 +476,7 @@ void WPuz::Paint(CmdPaint& paint) {
 
 void WPuz::SetCapturing(bool on) {
   if (WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard)))
-    board->paintFlags = on ? quint16(board->paintFlags | kPaintSnapshot) : quint16(board->paintFlags & ~kPaintSnapshot);
+    board->flags = on ? quint16(board->flags | kSnapshot) : quint16(board->flags & ~kSnapshot);
 }
 
 void DeskBoardSide::SetCapturing(bool on) { WPuz::SetCapturing(on); }

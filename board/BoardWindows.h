@@ -1,12 +1,18 @@
 #pragma once
-// The desk's board windows in their least form: the main board, the tray
-// windows and the mirror boards on further monitors (each a WPuz with its
-// WinId), the mini image and the loupe. Each board window enters the desk's
-// list while it exists, so that every change reaches every board.
+// The desk's board windows: the base of every window that shows puzzle
+// content (WinKw), the windows that show and move pieces (WPuz: the main
+// board cWBoard, the boards on further monitors WSecoMon, the tray windows
+// WTray), the mini image and the loupe. Each WPuz enters the desk's list
+// while it exists, so that every change reaches every board.
+
+#include <QtCore/QPointer>
+#include <limits>
+#include <memory>
 
 #include <vector>
 
 #include "Ze4/obj/WPrms.h"
+#include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
@@ -22,17 +28,33 @@ class QPixmap;
 class QTime;
 class TrackRect;
 class Tray;
+class WPuz;
+class WTray;
+struct BoardViewRecord;
 struct ObstacleFlags;
 using IdxPiece = qint32;
 
-// A window that repeats the board's changes: it gathers the rectangles of
-// deferred updates and repaints or invalidates them when they are flushed.
-class BoardView : public Window {
+// The base of every window that shows puzzle content. It gathers the
+// rectangles of deferred updates while the desk's update lock is held and
+// repaints or invalidates them when they are flushed.
+class WinKw : public Window {
  public:
-  BoardView(IdNum id, Object* owner, const WPrms& prms);
+  WinKw(IdNum id, Object* owner, const WPrms& prms);
+
+  const void* ClassTag() const override;
+  // The keys, the loupe keys and what the derived windows leave; the rest
+  // goes to the framework's window handler.
+  long Event(Evn& event) override;
+  // Paints the area (window coordinates) with the painter, whose origin is
+  // offset from the window's.
+  virtual void Draw(Painter& painter, const Rect& area, const Point& offset) = 0;
+  virtual WPuz* AsWPuz() { return nullptr; }
+  // The window as a tray window; null for any other window.
+  WTray* AsTrayWindow();
 
   // Invalidates the rectangle (window coordinates; null: the whole window),
-  // or gathers it while a mirror-board update lock is held.
+  // or unites it into the pending rectangle while the desk's update lock is
+  // held.
   void InvalidateRect(const Rect& rect);
   // A Qt repaint of the rectangle at once, then the pending Qt events.
   virtual void RepaintAt(const Rect& rect);
@@ -43,12 +65,80 @@ class BoardView : public Window {
   Rect pending;
 };
 
-class WPuz : public BoardView {
+// The desk's update code knows the windows by their older name.
+using BoardView = WinKw;
+
+class WPuz : public WinKw {
  public:
   // Enters the desk's list of board windows (and the desk's window record)
-  // and leaves them when destroyed.
+  // and leaves them when destroyed. The first form takes its window
+  // parameters from the id; the second is given them (test boards).
+  WPuz(Window* parent, WinId winId);
   WPuz(WinId winId, Object* owner, const WPrms& prms);
   ~WPuz() override;
+
+  // The window parameters of a board window of the id: the main board a
+  // child, a further-monitor board top-level, a tray window after its tray.
+  static WPrms ParamsFor(WinId winId);
+  // Tray windows stay on top while the gallery shows or further monitors
+  // carry boards.
+  static bool DialogsStayOnTop();
+
+  const void* ClassTag() const override;
+  long Event(Evn& event) override;
+  void Draw(Painter& painter, const Rect& area, const Point& offset) override;
+  WPuz* AsWPuz() override { return this; }
+  virtual bool IsTray() const { return false; }
+  virtual WTray* AsWTray() { return nullptr; }
+  // The menu of what lies under the point (window coordinates).
+  virtual void ContextMenu(const Point& point);
+  // Draws the pieces meeting the area; returns what the painting reports.
+  virtual String DrawPieces(Painter& painter, const Rect& area, const Point& offset);
+  // Property 72 is the cross-fade overlay's opacity; the rest go to the
+  // widget's setter.
+  bool SetAniValue(IdNum property, const QVariant& value) override;
+  bool SetAniValue(IdNum property, const AniValue& value, Animation* animation) override;
+  // Acts on state 2 (the window's animation ended): the overlay goes and a
+  // change of puzzle's fade clears the application's busy flag.
+  virtual void AniEnded(int state);
+  void AniEvent(int kind, Animation* animation) override;
+
+  // Bits of the flag word.
+  enum : quint16 {
+    kRubberBand = 0x1,
+    kSnapshot = 0x2,
+    kEdgeResize = 0x4,
+    kHiddenForMaximized = 0x10,
+    kPuzzleChangeFade = 0x100,
+  };
+  // The unset coordinate of a point.
+  static constexpr qint32 kUnset = std::numeric_limits<qint32>::min();
+
+  // Starts a cross-fade from the picture (the window as it was): the
+  // overlay is drawn over everything at its opacity, from 1.0 down.
+  void StartOverlay(const QPixmap& picture);
+  const QPixmap* Overlay() const { return overlay.get(); }
+
+  Point sparePoint;
+  int moveCounters[2] = {0, 0};
+  Rect solutionFrame;
+  Point miniImagePos;
+  int miniImageCovered = 0;
+  Point currentPieceCentre;
+  Piece* currentPiece = nullptr;
+  quint16 flags = 0;
+  int adjusting = 0;
+  int sideFlags = 0;
+  Rect piecesRect;
+  Rect lastGeometry;
+  int edgeFlags = 0;
+  int touchCount = 0;
+  qint64 quietTime = 0;
+  String lastClockText;
+  int clockTimer = 0;
+  Size clockSize;
+  std::unique_ptr<QPixmap> overlay;
+  float overlayOpacity = 1.0f;
 
   WinId GetWinId() const { return winId; }
   // The window on the screen.
@@ -64,7 +154,7 @@ class WPuz : public BoardView {
   void ClearRecordedPiece() { recordedPiece = -1; }
   IdxPiece recordedPiece = -1;
   PosInWin recordedPointer;
-  // The pick rectangle of the keyboard; none while not set.
+  // The rubber-band (or keyboard pick) rectangle; none while not set.
   TrackRect* trackRect = nullptr;
 
   // --- Dragging across windows ---
@@ -81,14 +171,8 @@ class WPuz : public BoardView {
   // Where the mini image is drawn in this window; null when it shows none.
   virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
   Rect miniImageRect;
+
   // --- Board painting ---
-  // Paints the whole content of the rectangle (empty: the whole window),
-  // every drawing moved by the offset: the layers under the pieces, then
-  // the pieces, the carried group, the cross-fade and the maker's banner.
-  virtual void Draw(Painter& painter, const Rect& rect, const Point& offset);
-  // The layers under the pieces and the fixed decorations; "/paused" when
-  // the pause screen was drawn instead, else empty.
-  virtual String DrawPieces(Painter& painter, const Rect& rect, const Point& offset);
   // A paint command of the window: its content, then the running animators.
   void Paint(CmdPaint& paint);
   // The corner icons and the clock's box in window coordinates; grow adds
@@ -104,18 +188,8 @@ class WPuz : public BoardView {
   // The board window is painted for a picture of the puzzle rather than
   // for the screen: no decorations.
   static void SetCapturing(bool on);
-  // Bits of paintFlags.
-  enum : quint16 { kPaintSnapshot = 0x2, kPaintEdgeResize = 0x4 };
-  enum : int { kUnsetCoordinate = -2147483647 - 1 };
-  quint16 paintFlags = 0;
-  Point miniImagePos;
-  int miniImageCovered = 0;
+  // A tray window shows the mini image by its tray's own choice as well.
   bool trayShowsMiniImage = false;
-  QPixmap* overlay = nullptr;
-  float overlayOpacity = 1.0f;
-  String lastClockText;
-  int clockTimer = 0;
-  Size clockSize;
   // The pieces the last Draw painted.
   int piecesDrawn = 0;
   // Above 0 while an anchored piece's halo is being built.
@@ -183,12 +257,29 @@ WPuz* PuzWindowOf(WinId id);
 // neither it nor the window is a tray; else false.
 bool OverlapsRect(const WPuz& window, const Piece& piece, const Rect* rect);
 
-// The board repeated on a further monitor: screen n has WinId -1 - n.
+
+// The board inside the desk window (WinId -1); the first one made is the
+// layout's main board.
+class cWBoard : public WPuz {
+ public:
+  explicit cWBoard(Window* parent);
+  ~cWBoard() override;
+};
+
+// A board filling further monitor n (WinId -(n+1)); it continues the
+// board's plane and never shows the mini image.
 class WSecoMon : public WPuz {
  public:
   WSecoMon(Window* parent, const Rect& screenRect, int screen);
   ~WSecoMon() override;
   int Screen() const { return screen; }
+
+  const void* ClassTag() const override;
+  long Event(Evn& event) override;
+
+  // Shows the window (answered by the framework).
+  static constexpr int kCmdShow = 158;
+  static constexpr int kShowDelayMs = 500;
 
  private:
   int screen;
@@ -201,6 +292,10 @@ class WTray : public WPuz {
   ~WTray() override;
   Tray& GetTray() const { return tray; }
 
+  const void* ClassTag() const override;
+  bool IsTray() const override { return true; }
+  WTray* AsWTray() override { return this; }
+
   // --- Sprite of the dragged group ---
   // Refits the window to its pieces after they changed; the least tray
   // only counts the requests.
@@ -212,10 +307,13 @@ class WTray : public WPuz {
 };
 
 // The mini image of the solution.
-class WImage : public BoardView {
+class WImage : public WinKw {
  public:
   WImage(Object* owner, const WPrms& prms);
   ~WImage() override;
+
+  const void* ClassTag() const override;
+  void Draw(Painter& painter, const Rect& area, const Point& offset) override;
 };
 
 // The magnifier over the board.
@@ -229,6 +327,8 @@ class Loupe {
   bool shown = false;
   // On the screen.
   Rect rect;
+  // The board window it is over; cleared when that window goes.
+  QPointer<WPuz> window;
 
   // --- Geometry ---
   // The lens square on the screen: lensSide wide, centred on the centre.
@@ -242,12 +342,23 @@ class Loupe {
   float zoom = 2.0f;
 };
 
-// --- Flights and highlights ---
-// The window the animators draw into while it paints. The board windows
-// answer themselves; any other window none, and then the piece effects
-// draw nothing into it.
-class WinKw {
+// The application's record of the board layout, exchanged with saved
+// games: the desk window, the main board, the mini image's place on the
+// board and its window's, the solution frame's moved corner.
+class BoardLayout {
  public:
-  virtual ~WinKw() = default;
-  virtual WPuz* AsWPuz() { return nullptr; }
+  static BoardLayout& Get();
+
+  // Saving (loading false) fills the layout from the windows; loading
+  // applies the layout to them.
+  static void Sync(BoardLayout& layout, bool loading);
+  // The saved game's board view and the global layout, both ways.
+  static void ToRecord(BoardViewRecord& record);
+  static void FromRecord(const BoardViewRecord& record);
+
+  QPointer<Window> desk;
+  QPointer<WPuz> mainBoard;
+  Point miniImagePos;
+  Point miniImageWindowPos;
+  Point frameCorner{WPuz::kUnset, WPuz::kUnset};
 };

@@ -65,6 +65,9 @@ class DeskBoardSide : public BoardSide {
   void RefreshScoreLine() override;
   Size DeskFrameSize() override;
   void SetDeskPlaying(bool playing) override;
+  // --- Board windows ---
+  void FillBoardView(BoardViewRecord& view) override;
+  void ApplyBoardView(const BoardViewRecord& view) override;
 
   // --- Board painting ---
   // The main board paints for the picture: no decorations.

@@ -147,7 +147,7 @@ void WKwDesk::BuildLayout() {
   // The bar attaches itself to the layout: on Linux it lives in the window.
   menuBar = new DeskMenuBar(this, this);
   menuBar->Build(false);
-  WPuz* board = new WPuz(WinId(WinId::kMainBoard), this, WPrms());
+  WPuz* board = new cWBoard(this);
   mainBoard = board;
   layout->addWidget(board, 1);
   board->SetFocus();

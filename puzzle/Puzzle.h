@@ -457,6 +457,9 @@ class Puzzle : public PuzHeader, public Object {
   String restorePath;
   std::unique_ptr<ShapeData> buildingData;
   quint16 gameOptionsFlags = 0;
+  // --- Board windows ---
+  // The player moved the solution frame: its corner travels with the game.
+  bool solutionFrameMoved = false;
 
   // --- Player aids ---
   // Brings two pieces together, or the first piece to its place.

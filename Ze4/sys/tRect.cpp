@@ -87,6 +87,30 @@ Rect Rect::Intersection(const tRect<int>& other) const {
   return Rect();
 }
 
+Rect& Rect::SetEdges(int left, int top, int right, int bottom) {
+  x = left;
+  y = top;
+  SetRight(right);
+  SetBottom(bottom);
+  return *this;
+}
+
+void Rect::ChangedStrips(const Rect& a, const Rect& b, QVector<Rect>& list) {
+  if (a.Intersection(b).IsNull()) {
+    list << a << b;
+    return;
+  }
+  const int left = qMin(a.x, b.x), farLeft = qMax(a.x, b.x);
+  const int top = qMin(a.y, b.y), farTop = qMax(a.y, b.y);
+  const int nearRight = qMin(a.Right(), b.Right()), right = qMax(a.Right(), b.Right());
+  const int nearBottom = qMin(a.Bottom(), b.Bottom()), bottom = qMax(a.Bottom(), b.Bottom());
+  Rect strip;
+  list << strip.SetEdges(left, top, farLeft, bottom);
+  list << strip.SetEdges(left, top, right, farTop);
+  list << strip.SetEdges(nearRight, top, right, bottom);
+  list << strip.SetEdges(left, nearBottom, right, bottom);
+}
+
 void Rect::FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect) {
   float wr = float(bounds.width) / float(width);
   float hr = float(bounds.height) / float(height);

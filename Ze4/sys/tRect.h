@@ -5,6 +5,7 @@
 
 #include <QtCore/QRect>
 #include <QtCore/QRectF>
+#include <QtCore/QVector>
 #include <type_traits>
 
 #include "Ze4/sys/tPoint.h"
@@ -152,6 +153,13 @@ class Rect : public tRect<int> {
   Rect Union(const tRect<int>& other) const;
   // The pixels both cover; (0, 0, 0, 0) when they share none.
   Rect Intersection(const tRect<int>& other) const;
+  // Sets the top-left corner, then the inclusive right and bottom edges.
+  Rect& SetEdges(int left, int top, int right, int bottom);
+  // Appends to the list (not cleared) what must be repainted when a
+  // rectangle changes from a to b: both when they share no pixel, else the
+  // four strips between their edges (edge lines included), each across the
+  // bounding box of both.
+  static void ChangedStrips(const Rect& a, const Rect& b, QVector<Rect>& list);
   // Shrinks (optionally keeping the aspect) and moves this rectangle into the
   // bounds; one larger than the bounds ends at their top-left corner.
   void FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect);

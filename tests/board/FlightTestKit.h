@@ -25,12 +25,9 @@
 
 namespace flighttest {
 
-// A board window that answers the animators' drawing as itself.
-class DrawnBoard : public boardtest::Board, public WinKw {
- public:
-  using boardtest::Board::Board;
-  WPuz* AsWPuz() override { return this; }
-};
+// A board window that the animators draw into (every board window answers
+// their drawing as itself).
+using DrawnBoard = boardtest::Board;
 
 using spritetest::AlphaAt;
 using spritetest::SolidPicture;
