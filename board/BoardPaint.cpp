@@ -151,19 +151,19 @@ QTime (*WPuz::clockNow)() = nullptr;
 
 Rect WPuz::PinIconRect(bool grow) const {
   const Size icon = IconSize("pin");
-  return Grown(Rect(0, height() - icon.height, icon.width, icon.height), grow);
+  return Grown(Rect(0, height() - icon.y, icon.x, icon.y), grow);
 }
 
 Rect WPuz::LoupeIconRect(bool grow) const {
   const Rect pin = PinIconRect(false);
   const Size icon = IconSize("loupe");
-  const int y = pin.y + (pin.height - icon.height) / 2 + 2;
-  return Grown(Rect(pin.x + pin.width - 1, y, icon.width, icon.height), grow);
+  const int y = pin.y + (pin.height - icon.y) / 2 + 2;
+  return Grown(Rect(pin.x + pin.width - 1, y, icon.x, icon.y), grow);
 }
 
 Rect WPuz::ClockRect() const {
   const Rect loupe = LoupeIconRect(false);
-  return Rect(loupe.x + loupe.width + 6, loupe.y, clockSize.width, clockSize.height);
+  return Rect(loupe.x + loupe.width + 6, loupe.y, clockSize.x, clockSize.y);
 }
 
 bool WPuz::ShowsMiniImage() const {
