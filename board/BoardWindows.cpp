@@ -195,8 +195,7 @@ WSecoMon::~WSecoMon() {
 const void* WSecoMon::ClassTag() const { return &WSecoMonMarker; }
 
 long WSecoMon::Event(Evn& event) {
-  EvnSetVar::Answer(event);
-  if (event.IsHandled() && !event.IsPassToBase()) return 1;
+  if (EvnSetVar::Answer(event) && !event.IsPassToBase()) return 1;
   return WPuz::Event(event);
 }
 

@@ -8,7 +8,6 @@
 #include <QtCore/QPointer>
 #include <limits>
 #include <memory>
-
 #include <vector>
 
 #include "Ze4/obj/WPrms.h"
@@ -211,7 +210,7 @@ class WPuz : public WinKw {
   // Every piece lying in this window; empty without any.
   Rect PiecesBounds() const;
   // A tray window asks its tray; any other the widget.
-  virtual bool IsMinimized() const;
+  bool IsMinimized() const;
   bool IsFurtherBoard() const { return winId.Value() < WinId::kMainBoard; }
   // The current board's solution frame; shifted moves it by twice the
   // high-resolution factor each way.
@@ -232,8 +231,6 @@ class WPuz : public WinKw {
   // ends the running piece animations first. Until the desk plugs in its
   // own, the set goes through Pieces::SendToWindow.
   static void (*moveToWindow)(Pieces& set, WinId target, bool finishFirst);
-  // The solution frame, in window coordinates; empty until a game starts.
-  Rect frameRect;
 
  private:
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);

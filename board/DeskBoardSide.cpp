@@ -7,20 +7,18 @@
 #include "board/KwAppDesk.h"
 
 void DeskBoardSide::Invalidate(WinId window, const Rect& rect) {
-  const WinId id = window == WinId(WinId::kCurrentBoard) ? WinId(WinId::kMainBoard) : window;
-  QWidget* widget = id.GetWindow();
-  auto* board = dynamic_cast<WPuz*>(widget);
-  if (!board) return;
-  if (!id.IsBoard()) {
-    board->InvalidateRect(rect);
-    return;
+  WPuz* board = PuzWindowOf(window);
+  if (board) window = board->GetWinId();
+  // The further-monitor boards continue the board's plane: what reaches past
+  // its window shows on whichever boards hold that part of the screen.
+  if (desk.mirrorBoards & 1) {
+    const Rect local = window.LocalRect(false);
+    if (!rect.IsNull() && !RectContains(local, rect)) {
+      KwAppDesk::UpdateSecoMons(SecoMonUpdate(SecoMonUpdate::kInvalidate, window.RectToScreen(rect), 0));
+      return;
+    }
   }
-  // A board's change shows on the main board and every mirror board: it
-  // goes out in screen coordinates.
-  const Rect local = rect.IsNull() ? Rect(0, 0, board->width(), board->height()) : rect;
-  Rect onScreen = local;
-  onScreen.MoveTo(local.TopLeft() + board->ScreenRect().TopLeft());
-  KwAppDesk::UpdateSecoMons(SecoMonUpdate(SecoMonUpdate::kInvalidate, onScreen, SecoMonUpdate::kBoardsOnly));
+  if (board) board->InvalidateRect(rect);
 }
 
 void DeskBoardSide::InvalidateBoard() {

@@ -37,16 +37,22 @@ Size OccupancyGrid::PixelsToCells(const Size& pixels) const {
   return Size(CeilDiv(pixels.x, cellSize.x), CeilDiv(pixels.y, cellSize.y));
 }
 
-Point OccupancyGrid::CellToPixel(const Point& cell) const { return Point(cell.x * cellSize.x, cell.y * cellSize.y); }
+Point OccupancyGrid::CellToPixel(const Point& cell) const {
+  return Point(cell.x * cellSize.x, cell.y * cellSize.y);
+}
 
-Size OccupancyGrid::CellsToPixels(const Size& cells) const { return Size(cells.x * cellSize.x, cells.y * cellSize.y); }
+Size OccupancyGrid::CellsToPixels(const Size& cells) const {
+  return Size(cells.x * cellSize.x, cells.y * cellSize.y);
+}
 
 Point OccupancyGrid::FindFreePlace(const Size& pixels, const Size& margin, bool restart) {
   const Size size = PixelsToCells(pixels);
   const Size edge = PixelsToCells(margin);
   const Size range(gridSize.x - size.x, gridSize.y - size.y);
   if (range.x <= 0 || range.y <= 0) return Point(kNoPlace, kNoPlace);
-  Point start(Random(range.x + 1), Random(range.y + 1));
+  Point start;
+  start.x = Random(range.x + 1);
+  start.y = Random(range.y + 1);
   if (restart) start = Point(qMax(0, cursor.x - size.x), qMax(0, cursor.y - size.y));
   // Only the first band of rows starts at the start column; the scan goes
   // down from there and never comes back to the rows above it.

@@ -1,5 +1,6 @@
 #include "app/graphics/WinId.h"
 
+#include <QtCore/QPointer>
 #include <atomic>
 
 #include "Ze4/sys/System.h"
@@ -10,8 +11,14 @@
 namespace {
 std::atomic<AnimationStepper> animationStepper{nullptr};
 
-Point TopLeftOf(WinId id) { return id.ScreenRect().TopLeft(); }
+QPointer<QWidget> currentBoard;
+
+// Conversions go by the window's own geometry: for 101 ScreenRect names the
+// solution frame instead.
+Point TopLeftOf(WinId id) { return ScreenRectOf(id.GetWidget()).TopLeft(); }
 }  // namespace
+
+Rect (*WinId::currentFrameRect)() = nullptr;
 
 // ---- WinId
 
@@ -24,7 +31,7 @@ Tray* WinId::GetTray() const {
 QWidget* WinId::GetWindow() const {
   const DeskWindows* desk = DeskWindows::Current();
   if (!desk) return nullptr;
-  if (value == kCurrentBoard) return desk->BoardWindow(kMainBoard);
+  if (value == kCurrentBoard) return CurrentBoard();
   if (IsBoard()) return desk->BoardWindow(*this);
   if (IsTray())
     if (const Tray* tray = GetTray()) return tray->GetWindow();
@@ -42,13 +49,35 @@ QWidget* WinId::GetWidget() const {
 Rect WinId::ScreenRect(bool minimized) const {
   if (minimized && IsTray())
     if (const Tray* tray = GetTray(); tray && tray->IsMinimized()) return tray->minimizedRect;
-  return ScreenRectOf(GetWidget());
+  if (value == kCurrentBoard && currentFrameRect) return RectToScreen(currentFrameRect());
+  return ScreenRectOf(GetWindow());
 }
 
 Rect WinId::LocalRect(bool minimized) const {
   Rect rect = ScreenRect(minimized);
   rect.MoveTo(0, 0);
   return rect;
+}
+
+Point WinId::PointToScreen(const Point& point) const { return point + TopLeftOf(*this); }
+
+PointF WinId::PointFToScreen(const PointF& point) const {
+  const Point corner = TopLeftOf(*this);
+  return PointF(point.x + float(corner.x), point.y + float(corner.y));
+}
+
+Rect WinId::RectToScreen(const Rect& rect) const {
+  Rect moved = rect;
+  moved.MoveTo(PointToScreen(rect.TopLeft()));
+  return moved;
+}
+
+void WinId::SetCurrentBoard(QWidget* board) { currentBoard = board; }
+
+QWidget* WinId::CurrentBoard() {
+  if (currentBoard) return currentBoard.data();
+  const DeskWindows* desk = DeskWindows::Current();
+  return desk ? desk->BoardWindow(kMainBoard) : nullptr;
 }
 
 // ---- PosInWin

@@ -52,7 +52,8 @@ class WinId {
   // As GetWindow, and the desk window for 100.
   QWidget* GetWidget() const;
   // The space's window on the screen; with minimized set, a minimised tray
-  // gives the rectangle it sits in while minimised. Empty without a window.
+  // gives the rectangle it sits in while minimised; 101 gives the current
+  // board's solution frame. Empty without a window (always for the desk).
   Rect ScreenRect(bool minimized = false) const;
   // The same area in the window's own coordinates: at (0, 0).
   Rect LocalRect(bool minimized = false) const;
@@ -68,6 +69,10 @@ class WinId {
   // The board that 101 names; until one is registered, the main board.
   static void SetCurrentBoard(QWidget* board);
   static QWidget* CurrentBoard();
+  // The current board's solution frame in its window's coordinates, which
+  // ScreenRect gives for 101 once the board plugs it in; until then 101
+  // gives the board's window.
+  static Rect (*currentFrameRect)();
 
  private:
   qint32 value = kUnset;
