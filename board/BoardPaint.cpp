@@ -96,13 +96,13 @@ RectF ShrunkAboutCentre(const Rect& rect, float dx, float dy) {
   return RectF(rect.x + dx / 2, rect.y + dy / 2, rect.width - dx, rect.height - dy);
 }
 
-const QImage& IconImage(const char* path) {
+const QImage& IconImage(const char* which) {
   // Kept for the run: the icons never change while the program runs.
   static QImage pin;
   static QImage loupe;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
+  // Tried again while missing: the icons' resource may be registered
+  // after the first paint.
+  if (pin.isNull() || loupe.isNull()) {
     pin.load(QStringLiteral(":/icons/pin.png"));
     loupe.load(QStringLiteral(":/icons/loupe.png"));
     const float f = Factor();
@@ -111,7 +111,7 @@ const QImage& IconImage(const char* path) {
       if (!loupe.isNull()) loupe = loupe.scaled(loupe.size() * f, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
   }
-  return qstrcmp(path, "pin") == 0 ? pin : loupe;
+  return qstrcmp(which, "pin") == 0 ? pin : loupe;
 }
 
 Size IconSize(const char* which) {

@@ -6,6 +6,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "app/DefaultAnswers.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
@@ -91,6 +92,14 @@ class TestBoardPaint : public QObject {
   Q_OBJECT
 
  private slots:
+  // The scenes make their own puzzle current; the test application's comes
+  // back at the end.
+  void initTestCase() {
+    LoadIcons();
+    applicationPuzzle = Puzzle::Current();
+  }
+  void cleanupTestCase() { Puzzle::SetCurrent(applicationPuzzle); }
+
   // Of overlapping pieces the one nearer the front of the stacking order
   // covers the others; a piece of the carried group is left to the sprite.
   void stackingOrder() {
@@ -349,6 +358,9 @@ class TestBoardPaint : public QObject {
     QVERIFY(Near(picture->GetPixel(110, 110), PieceColour(0).Mix(Color(255, 255, 255), 0.5f), 4));
     QVERIFY(Near(picture->GetPixel(300, 300), kBackground.Mix(Color(255, 255, 255), 0.5f), 4));
   }
+
+ private:
+  Puzzle* applicationPuzzle = nullptr;
 };
 
 ZE4_TEST(TestBoardPaint)
