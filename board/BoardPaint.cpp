@@ -186,7 +186,7 @@ String WPuz::DrawPieces(Painter& painter, const Rect& rect, const Point& offset)
   const Rect local(0, 0, width(), height());
   const Rect update = IsEmptyRect(rect) ? local : rect;
   const float f = Factor();
-  const float frameHeight = float(solutionFrame.height);
+  const float frameHeight = float(frameGeometry().height());
   Bkg* bkg = Bkg::OfWin(GetWinId());
 
   // 1. Background.
