@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Ze4/sys/CmdLine.h"
+#include "Ze4/win/controls/Painter.h"
+#include "app/graphics/Bkg.h"
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
@@ -20,10 +22,32 @@ class BenchDesk : public KwAppDesk {};
 
 void NoWarp(const Point&) {}
 
+// A board that paints what it is asked to repaint at once, into a picture
+// of its own size, as the screen's paint would.
+class PaintedBoard : public WPuz {
+ public:
+  PaintedBoard(WinId id) : WPuz(id, nullptr, WPrms()) {}
+  void RepaintAt(const Rect& rect) override { PaintArea(rect); }
+  void InvalidateArea(const Rect& rect) override { PaintArea(rect); }
+  void PaintArea(const Rect& rect) {
+    if (!canvas || canvas->Width() != width() || canvas->Height() != height())
+      canvas = std::make_unique<Image>(ImgGeometry(width(), height(), 4));
+    Painter painter(*canvas);
+    painter.SetClipRect(RectF(rect));
+    Draw(painter, rect, Point());
+    ++paints;
+    drawn += piecesDrawn;
+  }
+  std::unique_ptr<Image> canvas;
+  qint64 paints = 0;
+  qint64 drawn = 0;
+};
+
 // One drag frame: the carried piece moves back and forth across the border
 // of the first two of three boards side by side, so that every frame fits
 // the piece over the boards, hands the mouse over and repaints two boards
-// at once; 10,000 pieces lie on the board.
+// at once; 10,000 pieces lie on the board, and the boards paint what they
+// are asked to repaint.
 void BM_SpriteTrackFrame(benchmark::State& state) {
   if (QCoreApplication::instance()) {
     state.SkipWithError("needs an application of its own: run it alone (--benchmark_filter=SpriteTrack)");
@@ -41,9 +65,9 @@ void BM_SpriteTrackFrame(benchmark::State& state) {
   auto desk = std::make_unique<BenchDesk>();
   desk->StopTimer();
 
-  std::vector<std::unique_ptr<WPuz>> boards;
+  std::vector<std::unique_ptr<PaintedBoard>> boards;
   for (int i = 0; i < 3; ++i) {
-    boards.emplace_back(new WPuz(i == 0 ? WinId(WinId::kMainBoard) : WinId::MirrorBoard(i), nullptr, WPrms()));
+    boards.emplace_back(new PaintedBoard(i == 0 ? WinId(WinId::kMainBoard) : WinId::MirrorBoard(i)));
     boards.back()->setAttribute(Qt::WA_DeleteOnClose, false);
     boards.back()->setGeometry(QRect(800 * i, 0, 800, 600));
     boards.back()->show();
@@ -54,10 +78,12 @@ void BM_SpriteTrackFrame(benchmark::State& state) {
   gridtest::GridPuzzle puzzle(100, 100, 8, 6);
   for (int i = 0; i < puzzle.CountPieces(); ++i) {
     Piece* piece = puzzle.GetPiece(i);
+    piece->CutPicture(*puzzle.workingPicture).MarkSeen();
     piece->MoveTo(PosInWin(Point((i % 100) * 7, (i / 100) * 5), WinId::kMainBoard), true);
   }
+  Puzzle::SetCurrent(&puzzle);
+  Bkg::puzzleBkg = &puzzle.background;
   Piece* carried = puzzle.GetPiece(0);
-  carried->CutPicture(*puzzle.workingPicture).MarkSeen();
   auto sprite = std::make_unique<KwSprite>(boards[0].get(), new Pieces(&puzzle, carried), Degree(0), false, false);
   sprite->grabOffset = Point(4, 3);
 
@@ -69,8 +95,14 @@ void BM_SpriteTrackFrame(benchmark::State& state) {
     toRight = !toRight;
   }
   state.SetItemsProcessed(state.iterations());
+  qint64 paints = 0, drawn = 0;
+  for (const auto& board : boards) paints += board->paints, drawn += board->drawn;
+  state.counters["paints/frame"] = double(paints) / double(state.iterations());
+  state.counters["pieces/paint"] = paints ? double(drawn) / double(paints) : 0.0;
 
   sprite.reset();
+  Bkg::puzzleBkg = nullptr;
+  Puzzle::SetCurrent(nullptr);
   WPuz::warpPointer = priorWarp;
   boards.clear();
   desk.reset();

@@ -124,16 +124,8 @@ WPuz::~WPuz() {
 
 const void* WPuz::ClassTag() const { return &WPuzMarker; }
 
-// The least forms until the board's command handler, painting and menus
-// land.
+// The least forms until the board's command handler and menus land.
 long WPuz::Event(Evn& event) { return WinKw::Event(event); }
-
-void WPuz::Draw(Painter& painter, const Rect& area, const Point& offset) { DrawPieces(painter, area, offset); }
-
-String WPuz::DrawPieces(Painter& painter, const Rect& area, const Point& offset) {
-  (void)painter, (void)area, (void)offset;
-  return String();
-}
 
 void WPuz::ContextMenu(const Point& point) { (void)point; }
 

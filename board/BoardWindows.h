@@ -16,6 +16,7 @@
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
 
+class Bkg;
 class CmdPaint;
 class EvnKey;
 class EvnMou;
@@ -23,7 +24,9 @@ class OccupancyGrid;
 class Painter;
 class Piece;
 class Pieces;
+class Puzzle;
 class QPixmap;
+class QTime;
 class TrackRect;
 class Tray;
 class WPuz;
@@ -193,6 +196,35 @@ class WPuz : public WinKw {
   virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
   Rect miniImageRect;
 
+  // --- Board painting ---
+  // A paint command of the window: its content, then the running animators.
+  void Paint(CmdPaint& paint);
+  // The corner icons and the clock's box in window coordinates; grow adds
+  // 3 pixels on every side.
+  Rect PinIconRect(bool grow) const;
+  Rect LoupeIconRect(bool grow) const;
+  Rect ClockRect() const;
+  bool ShowsMiniImage() const;
+  // The ghost picture's opacity from "ghostTransparency", which is raised
+  // to its minimum first.
+  static float GhostOpacity();
+  static constexpr double kGhostMinimum = 3.0000000000000004;
+  // The board window is painted for a picture of the puzzle rather than
+  // for the screen: no decorations.
+  static void SetCapturing(bool on);
+  // A tray window shows the mini image by its tray's own choice as well.
+  bool trayShowsMiniImage = false;
+  // The pieces the last Draw painted.
+  int piecesDrawn = 0;
+  // Above 0 while an anchored piece's halo is being built.
+  static int haloBuilding;
+  // Seams of the layers above: whether the catalogue database is open
+  // (none: it is), how many scores pages are open (none: 0), and the
+  // clock's time (none: the system's).
+  static bool (*catalogueOpen)();
+  static int (*scoresPagesOpen)();
+  static QTime (*clockNow)();
+
   // --- Geometry ---
   // The solution frame for the current puzzle's picture in this window:
   // centred with "solutionFrameCentered" (or for the gift player) unless
@@ -226,6 +258,15 @@ class WPuz : public WinKw {
   static void (*moveToWindow)(Pieces& set, WinId target, bool finishFirst);
 
  private:
+  void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
+  void DrawPauseScreen(Painter& painter, const Bkg* bkg, float frameHeight);
+  void DrawSolutionFrame(Painter& painter, const Rect& frame, const Bkg* bkg, bool round);
+  void DrawGhost(Painter& painter, Puzzle& puzzle, const Rect& frame);
+  void DrawAnchorHalos(Painter& painter, Puzzle& puzzle, const Point& offset);
+  void DrawMiniImage(Painter& painter, Puzzle& puzzle, const Point& offset);
+  void DrawClock(Painter& painter, const Point& offset);
+  void DrawVersion(Painter& painter, const Point& offset);
+
   WinId winId;
 };
 
@@ -237,6 +278,7 @@ WPuz* PuzWindowOf(WinId id);
 // window): directly when it lies in that window, through the screen when
 // neither it nor the window is a tray; else false.
 bool OverlapsRect(const WPuz& window, const Piece& piece, const Rect* rect);
+
 
 // The board inside the desk window (WinId -1); the first one made is the
 // layout's main board.

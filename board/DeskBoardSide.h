@@ -78,6 +78,10 @@ class DeskBoardSide : public BoardSide {
   void GroupByColour(SelColor& worker, const ArrayR<IdxPiece>& list, ProgressReceiver* progress) override;
   void OrderByColourGroups(SelColor& worker, const ArrayR<IdxPiece>& list, ArrayR<IdxPiece>& ordered) override;
 
+  // --- Board painting ---
+  // The main board paints for the picture: no decorations.
+  void SetCapturing(bool on) override;
+
  private:
   KwAppDesk& desk;
 };

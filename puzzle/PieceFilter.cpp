@@ -3,6 +3,7 @@
 // puzzle offers. Main thread only.
 
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "puzzle/BoardSide.h"
@@ -39,6 +40,17 @@ bool PieceFilter::Accepts(const Piece& piece) const {
   if (match && (flags & kNoFixed) && (piece.IsAnchored() || piece.IsNailed())) match = false;
   if (match && (flags & kNoLinked) && piece.linkMask != 0) match = false;
   return match;
+}
+
+String PieceFilter::Describe() const {
+  if (flags & kBorder) return Tr(IdNum(13032));
+  if (flags & kKnobs) {
+    String text = Tr(IdNum(13034));
+    text.replace(QStringLiteral("%1"), QString::number(value));
+    return text.remove(QLatin1Char('&'));
+  }
+  if (flags & kMarked) return Tr(IdNum(13044)).remove(QLatin1Char('&'));
+  return String();
 }
 
 HidePiecesOpts HidePiecesOpts::ForShape(int shapeType) {

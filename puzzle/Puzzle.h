@@ -68,6 +68,9 @@ struct PieceFilter {
   };
   bool IsOn() const { return flags != 0; }
   bool Accepts(const Piece& piece) const;
+  // --- Board painting ---
+  // What the filter shows, as the board's caption names it.
+  String Describe() const;
 };
 
 // Which filter choices the menus and the filter dialog offer for a puzzle.
