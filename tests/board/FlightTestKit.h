@@ -56,6 +56,8 @@ struct Scene {
     }
     priorList = AnimatorList::Current();
     AnimatorList::SetCurrent(&list);
+    // The desk keeps a puzzle of its own current; it is given back at the end.
+    priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
   }
   ~Scene() {
@@ -65,7 +67,7 @@ struct Scene {
       delete puzzle.sprite;
       puzzle.sprite = nullptr;
     }
-    Puzzle::SetCurrent(nullptr);
+    Puzzle::SetCurrent(priorPuzzle);
     desktest::Shared()->Refresh();
   }
   Scene(const Scene&) = delete;
@@ -100,6 +102,7 @@ struct Scene {
   std::unique_ptr<DrawnBoard> mirror;
   AnimatorList list;
   AnimatorList* priorList = nullptr;
+  Puzzle* priorPuzzle = nullptr;
 };
 
 }  // namespace flighttest

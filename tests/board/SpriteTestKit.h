@@ -70,6 +70,8 @@ struct Scene {
       piece->dispImage = SolidPicture(cellWidth, cellHeight, PieceColour(i));
       piece->dispOffset = Point();
     }
+    // The desk keeps a puzzle of its own current; it is given back at the end.
+    priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
   }
   ~Scene() {
@@ -78,7 +80,7 @@ struct Scene {
       delete puzzle.sprite;
       puzzle.sprite = nullptr;
     }
-    Puzzle::SetCurrent(nullptr);
+    Puzzle::SetCurrent(priorPuzzle);
     KwAppDesk::pointerPos = priorPointer;
     Sprite::shadowSizeOverride = 0;
     desktest::Shared()->Refresh();
@@ -114,6 +116,7 @@ struct Scene {
   std::unique_ptr<boardtest::Board> mirror;
   std::vector<std::unique_ptr<boardtest::TrayWindow>> trays;
   Point (*priorPointer)() = nullptr;
+  Puzzle* priorPuzzle = nullptr;
 };
 
 }  // namespace spritetest

@@ -82,10 +82,12 @@ struct Scene {
       piece->rect = piece->cellRect;
       piece->cutImage = spritetest::SolidPicture(40, 30, Color(200, 40, 30, 255));
     }
+    // The desk keeps a puzzle of its own current; it is given back at the end.
+    priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
   }
   ~Scene() {
-    Puzzle::SetCurrent(nullptr);
+    Puzzle::SetCurrent(priorPuzzle);
     for (auto& window : trayWindows) window.reset();
     Desk().Windows().mirrorBoards.clear();
     further.clear();
@@ -121,6 +123,7 @@ struct Scene {
   std::vector<std::unique_ptr<Board>> further;
   Tray* trays[2] = {nullptr, nullptr};
   std::unique_ptr<TrayWindow> trayWindows[2];
+  Puzzle* priorPuzzle = nullptr;
 };
 
 // Stand-ins in the tables for the frames of the windows of trays 0 and 1.
