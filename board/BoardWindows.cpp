@@ -8,6 +8,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QGesture>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/sys/AniValue.h"
@@ -125,7 +126,11 @@ WPuz::~WPuz() {
 const void* WPuz::ClassTag() const { return &WPuzMarker; }
 
 // The least forms until the board's command handler and menus land.
-long WPuz::Event(Evn& event) { return WinKw::Event(event); }
+long WPuz::Event(Evn& event) {
+  // The board paints itself first; the loupe's lens then goes over it.
+  if (event.kind == CmdPaint::evnKind) Paint(static_cast<CmdPaint&>(event));
+  return WinKw::Event(event);
+}
 
 void WPuz::ContextMenu(const Point& point) { (void)point; }
 

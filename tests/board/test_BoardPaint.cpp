@@ -126,6 +126,17 @@ class TestBoardPaint : public QObject {
     QCOMPARE(ColourAt(*picture, 120, 110), 0);
   }
 
+  // The window's own paint, as Qt asks for it, shows the pieces.
+  void windowPaintShowsThePieces() {
+    PaintScene scene;
+    scene.Place(0, Point(100, 100));
+    const QImage shot = scene.main->grab().toImage();
+    const QColor seen = shot.pixelColor(110, 110);
+    const Color piece = PieceColour(0);
+    QVERIFY(std::abs(seen.red() - piece.red()) < 8 && std::abs(seen.green() - piece.green()) < 8 &&
+            std::abs(seen.blue() - piece.blue()) < 8);
+  }
+
   // Only pieces whose rectangles meet the update rectangle are drawn.
   void onlyPiecesMeetingTheArea_data() {
     QTest::addColumn<Rect>("area");
