@@ -162,6 +162,11 @@ class AnimatorList {
   void DrawRunning(Painter& painter, WinKw* window, const Rect& area, const Point& offset);
   // Deletes every animator still in the list.
   void DeleteAll();
+  // Deletes every animator whose target is the object (compared as the
+  // most-derived object); the count left. Their target is cleared first,
+  // so that a hide or close at their end never reaches an object that is
+  // being destroyed.
+  int RemoveTarget(Object* target);
 
   // The most milliseconds one pass spends on steps.
   static constexpr qint64 kPassBudgetMs = 10;

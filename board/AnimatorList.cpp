@@ -91,6 +91,26 @@ void AnimatorList::DeleteAll() {
   while (!IsEmpty()) delete At(Count() - 1);
 }
 
+int AnimatorList::RemoveTarget(Object* target) {
+  if (!target) return Count();
+  const void* whole = dynamic_cast<const void*>(target);
+  for (Cursor c(*this, 0); c.at < Count(); ++c.at) {
+    Animator* animator = At(c.at);
+    Object* aimed = animator->Parms.target;
+    bool match = aimed == target;
+    // Only a target still known to live is looked at as a whole object; an
+    // unwatched one may already be gone.
+    if (!match && aimed && animator->watchesTarget && !animator->targetGuard.isNull())
+      match = dynamic_cast<const void*>(aimed) == whole;
+    if (!match) continue;
+    animator->Parms.target = nullptr;
+    animator->Parms.flags[Animator::kHideAtEnd] = 0;
+    animator->Parms.flags[Animator::kCloseAtEnd] = 0;
+    delete animator;
+  }
+  return Count();
+}
+
 void AnimatorList::DrawRunning(Painter& painter, WinKw* window, const Rect& area, const Point& offset) {
   if (drawing != 0) return;
   drawing = 1;

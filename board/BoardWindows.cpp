@@ -25,7 +25,6 @@ int WinKwMarker = 0;
 int WPuzMarker = 0;
 int WSecoMonMarker = 0;
 int WTrayMarker = 0;
-int WImageMarker = 0;
 
 // The overlay's opacity while a cross-fade runs.
 constexpr int kPropOverlayOpacity = 72;
@@ -220,22 +219,6 @@ WTray::WTray(Tray& tray, Object* owner, const WPrms& prms) : WPuz(WinId(tray.num
 WTray::~WTray() = default;
 
 const void* WTray::ClassTag() const { return &WTrayMarker; }
-
-// ---- WImage
-
-WImage::WImage(Object* owner, const WPrms& prms) : WinKw(IdNum(0), owner, prms) {
-  if (KwAppDesk* desk = KwAppDesk::Get()) {
-    desk->miniImage = this;
-    desk->Windows().miniImage = this;
-  }
-}
-
-WImage::~WImage() = default;
-
-const void* WImage::ClassTag() const { return &WImageMarker; }
-
-// The least form until the mini image's own drawing lands.
-void WImage::Draw(Painter& painter, const Rect& area, const Point& offset) { (void)painter, (void)area, (void)offset; }
 
 // ---- Loupe
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Ze4/obj/WPrms.h"
+#include "Ze4/sys/Array.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/window/Window.h"
@@ -191,11 +192,6 @@ class WPuz : public WinKw {
   // its tray comes to the front of the tray order.
   virtual void HandOverMouse(WPuz& to);
 
-  // --- drag images ---
-  // Where the mini image is drawn in this window; null when it shows none.
-  virtual Rect GetMiniImageRect(int flag = 0) const { return (void)flag, miniImageRect; }
-  Rect miniImageRect;
-
   // --- Board painting ---
   // A paint command of the window: its content, then the running animators.
   void Paint(CmdPaint& paint);
@@ -256,6 +252,21 @@ class WPuz : public WinKw {
   // ends the running piece animations first. Until the desk plugs in its
   // own, the set goes through Pieces::SendToWindow.
   static void (*moveToWindow)(Pieces& set, WinId target, bool finishFirst);
+
+  // --- Mini image ---
+  // The mini image's rectangle in this window: the picture at half size,
+  // grown by 2, at the window's mini-image position; empty without a
+  // picture or a main board. At its default place on a board (left below 5)
+  // placed is set to 1 and "adjustMiniImage" moves it out of the solution
+  // frame; else placed is set to 0.
+  Rect GetMiniImageRect(int* placed = nullptr) const;
+  // The parts of outer above, left of, below and right of inner, in that
+  // order.
+  static ArrayR<Rect> FreeStrips(const Rect& outer, const Rect& inner);
+  // Works out again whether a piece of this window covers the mini image
+  // (for a round puzzle: its visible pixels) and repaints the mini image
+  // when that changed.
+  void UpdateMiniImageCover();
 
  private:
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
@@ -328,15 +339,8 @@ class WTray : public WPuz {
   Tray& tray;
 };
 
-// The mini image of the solution.
-class WImage : public WinKw {
- public:
-  WImage(Object* owner, const WPrms& prms);
-  ~WImage() override;
-
-  const void* ClassTag() const override;
-  void Draw(Painter& painter, const Rect& area, const Point& offset) override;
-};
+// The mini image of the solution in its own window.
+#include "board/MiniImage.h"
 
 // The magnifier over the board.
 class Loupe {
@@ -375,6 +379,8 @@ class Loupe {
   virtual void Paint(WinKw& into, CmdPaint& paint) { (void)into, (void)paint; }
   virtual void Event(EvnMou& mou) { (void)mou; }
   bool docked = false;
+  // Hidden while the window is dragged (mode 0: back at the left release).
+  virtual void HideForDrag(WinKw* window, int mode) { (void)window, (void)mode; }
 };
 
 // The application's record of the board layout, exchanged with saved

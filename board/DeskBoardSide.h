@@ -82,6 +82,9 @@ class DeskBoardSide : public BoardSide {
   // The main board paints for the picture: no decorations.
   void SetCapturing(bool on) override;
 
+  // --- Mini image ---
+  void UpdateMiniImageCover(WinId window) override;
+
  private:
   KwAppDesk& desk;
 };

@@ -314,18 +314,7 @@ void KwAppDesk::FadeOutDesk(Window& desk) {
 }
 
 void KwAppDesk::OnDestroyed(Object* object) {
-  if (!object || !animators) return;
-  for (int i = animators->Count() - 1; i >= 0; --i) {
-    if (i >= animators->Count()) continue;
-    Animator* animator = animators->At(i);
-    if (animator->Parms.target != object) continue;
-    // The object is being destroyed: the animator's end must not hide or
-    // close it again.
-    animator->Parms.target = nullptr;
-    animator->Parms.flags[Animator::kHideAtEnd] = 0;
-    animator->Parms.flags[Animator::kCloseAtEnd] = 0;
-    delete animator;
-  }
+  if (object && animators) animators->RemoveTarget(object);
 }
 
 bool KwAppDesk::OnActivation(EvnAppActivation& activation) {

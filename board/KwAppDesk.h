@@ -143,6 +143,12 @@ class KwAppDesk : public KwApp {
   // over minimised trays.
   WPuz* BoardWindowAt(const Point& screenPos, bool skipMinimized);
 
+  // --- Mini image window ---
+  // Hides the mini-image window (show false), or makes it on first use,
+  // shows it after the fade (ms) and raises it; the change is reported as
+  // option 13024. The least form until the desk's handler fills it.
+  void ShowMiniImageWindow(Window* window, bool show, int fadeMs);
+
   // --- Flights and trays ---
   // Puts the buttons of minimised trays in their row, showing each window
   // (hiding an empty one when "hideEmptyTrays" is on).

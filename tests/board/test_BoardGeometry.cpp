@@ -434,7 +434,10 @@ class TestBoardGeometry : public QObject {
     QFETCH(int, countOfMinimized);
     Scene scene(2);
     scene.main->solutionFrame = Rect(600, 0, 124, 64);
-    scene.main->miniImageRect = Rect(0, 0, 80, 60);
+    // A mini image of 80 x 60 at the board's corner: half the picture, grown by 2.
+    if (flags.miniImage)
+      scene.puzzle.workingPicture.reset(spritetest::SolidPicture(156, 116, Color(90, 90, 90, 255)));
+    scene.main->miniImagePos = Point(0, 0);
     TrackRect* track = new TrackRect(scene.main.get(), TrackParms(), Point(50, 50));
     track->width = 100;
     track->height = 80;
@@ -467,7 +470,8 @@ class TestBoardGeometry : public QObject {
     Scene scene(2);
     TrayWindow& tray = *scene.trayWindows[0];
     tray.solutionFrame = Rect(0, 0, 50, 50);
-    tray.miniImageRect = Rect(10, 10, 40, 30);
+    scene.puzzle.workingPicture.reset(spritetest::SolidPicture(76, 56, Color(90, 90, 90, 255)));
+    tray.miniImagePos = Point(10, 10);
     scene.trays[1]->flags |= Tray::kMinimized;
     ObstacleFlags all;
     all.frame = all.growFrame = all.openTrays = all.miniImage = all.selection = true;

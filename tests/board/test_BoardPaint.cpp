@@ -324,10 +324,10 @@ class TestBoardPaint : public QObject {
   // piece covers it; a further-monitor board never shows it.
   void miniImage() {
     PaintScene scene;
-    scene.puzzle.workingPicture.reset(spritetest::SolidPicture(80, 60, Color(240, 240, 240, 255)));
+    // A mini image of 82 x 62: half the picture, grown by 2.
+    scene.puzzle.workingPicture.reset(spritetest::SolidPicture(160, 120, Color(240, 240, 240, 255)));
     scene.puzzle.gameOptions.hideMiniImage.SetValue(::Value(QVariant(0)));
-    scene.main->miniImageRect = Rect(500, 20, 82, 62);
-    scene.mirror->miniImageRect = Rect(500, 20, 82, 62);
+    scene.main->miniImagePos = Point(500, 20);
     QVERIFY(scene.main->ShowsMiniImage());
     QVERIFY(!scene.mirror->ShowsMiniImage());
 

@@ -91,10 +91,11 @@ class TestDragImages : public QObject {
     UserOptions::SetCurrent(&options);
     Puzzle* savedPuzzle = Puzzle::Current();
     Puzzle puzzle;
-    puzzle.SetPicture(Solid(Size(80, 40), QColor(200, 10, 10)));
+    // A mini image of 100 x 60: half the picture, grown by 2.
+    puzzle.SetPicture(Solid(Size(196, 116), QColor(200, 10, 10)));
     Puzzle::SetCurrent(&puzzle);
     auto* board = new NotingBoard;
-    board->miniImageRect = Rect(300, 200, 100, 60);
+    board->miniImagePos = Point(300, 200);
     auto* drag = new DragMiniImage(board, Point(200, 150), Point(10, 5));
     QCOMPARE(drag->CmdId, 12354);
     QCOMPARE(drag->Pos(), Point(200, 150));
