@@ -6,8 +6,11 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/win/controls/Painter.h"
+#include "Ze4/win/controls/TrackRect.h"
 #include "Ze4/win/shell/Application.h"
+#include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
 #include "board/Animator.h"
@@ -359,6 +362,53 @@ class TestMiniImage : public QObject {
     QVERIFY(scene.puzzle.solutionFrameMoved);
     QVERIFY(scene.puzzle.state & PuzHeader::StModified);
     QVERIFY(!window.isVisible());
+  }
+
+  // Command 12444 starts the window's own fade once, while it is enabled.
+  void ownAnimation() {
+    MiniScene scene(SolidPicture(120, 80, kPictureColour), false);
+    WImage window(nullptr, true);
+    AnimatorList* list = Desk().RunningAnimators();
+    const int before = list->Count();
+    SendCommand(&window, IdNum(WImage::CmdAnimate));
+    QCOMPARE(list->Count(), before);
+    window.animation.flags[Animator::kFadePending] = 1;
+    window.animation.duration = 200;
+    window.animation.startValue = 0.0f;
+    window.animation.endValue = 1.0f;
+    SendCommand(&window, IdNum(WImage::CmdAnimate));
+    QCOMPARE(list->Count(), before + 1);
+    QCOMPARE(list->At(before)->Target(), static_cast<Object*>(&window));
+    QCOMPARE(window.animation.flags[Animator::kFadePending], 0u);
+    SendCommand(&window, IdNum(WImage::CmdAnimate));
+    QCOMPARE(list->Count(), before + 1);
+  }
+
+  // While a puzzle is being made from the picture, the window shows the
+  // maker's crop rectangle in blue, at the window's scale.
+  void cropRectangleWhileMaking() {
+    MiniScene scene(SolidPicture(120, 80, kPictureColour), false);
+    WImage window(nullptr, true);
+    window.SetScale(0.5f);
+    Rect (*priorCrop)() = WImage::makingCropRect;
+    WImage::makingCropRect = [] { return Rect(20, 40, 100, 40); };
+    auto picture = std::make_unique<Image>(ImgGeometry(window.width(), window.height(), 4));
+    picture->Clear();
+    {
+      Painter painter(*picture);
+      CmdPaint paint(&painter, Rect());
+      SendEvn(paint, &window);
+      QVERIFY(!window.trackRect);
+      KwApp::Get()->Task().task = String("make");
+      SendEvn(paint, &window);
+      KwApp::Get()->Task().task = String();
+    }
+    WImage::makingCropRect = priorCrop;
+    QVERIFY(window.trackRect);
+    QCOMPARE(window.trackRect->Owner(), static_cast<AWidget*>(&window));
+    QCOMPARE(Rect(*window.trackRect), Rect(12, 22, 50, 20));
+    const Color edge = picture->GetPixel(12, 30);
+    QVERIFY2(edge.blue() > 200 && edge.red() < 80, qPrintable(QString::number(edge.red())));
   }
 
   // A left press starts moving the window with the pointer, the loupe
