@@ -342,6 +342,23 @@ class TestMiniImage : public QObject {
     QVERIFY(!window.isVisible());
   }
 
+  // A window inside another has that one repaint where it was hidden, once.
+  void hidingRepaintsTheParent() {
+    MiniScene scene(SolidPicture(120, 80, kPictureColour), false);
+    {
+      WImage window(scene.main.get(), false);
+      QCOMPARE(window.pos(), QPoint(0, 0));
+      window.show();
+      scene.main->log.commands.clear();
+      window.Hide();
+      window.Hide();
+      QCOMPARE(scene.main->log.commands, QVector<int>{WImage::CmdRepaint});
+      DiscardQueue();
+    }
+    // Its end has the parent repaint as well.
+    QCOMPARE(CountQueuedCommands(IdNum(WImage::CmdRepaint)), 1 + (Desk().DeskWindow() ? 1 : 0));
+  }
+
   // Command 13155 puts the main board's solution frame under the window,
   // grown by 4 x the high-resolution factor, and hides the window.
   void frameHere() {
