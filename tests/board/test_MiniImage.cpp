@@ -315,6 +315,21 @@ class TestMiniImage : public QObject {
     QCOMPARE(picture->GetPixel(60, 40), kPictureColour);
   }
 
+  // A mystery puzzle's window shows the placeholder over all of it, worked
+  // out again after a new layout.
+  void mysteryPlaceholder() {
+    MiniScene scene(SolidPicture(120, 80, kPictureColour), false);
+    WImage window(nullptr, true);
+    PuzHeader::SetMysteryBit(scene.puzzle, true);
+    auto picture = Painted(window);
+    QVERIFY(window.cover);
+    QVERIFY(picture->GetPixel(60, 40) != kPictureColour);
+    QVERIFY(picture->GetPixel(0, 40) != Color(255, 255, 255, 255));
+    window.Layout();
+    QVERIFY(!window.cover);
+    PuzHeader::SetMysteryBit(scene.puzzle, false);
+  }
+
   // Toggle, hide and cancel, each reported to the desk as option 13024.
   void showingAndHiding() {
     MiniScene scene(SolidPicture(120, 80, kPictureColour), false);
