@@ -257,6 +257,12 @@ class WPuz : public WinKw {
   // own, the set goes through Pieces::SendToWindow.
   static void (*moveToWindow)(Pieces& set, WinId target, bool finishFirst);
 
+  // --- Board context menu ---
+  // The menu of the piece at the point (this window's coordinates, the
+  // piece's own window): the piece and the point stay recorded for the
+  // commands while the menu is open.
+  void PieceMenu(const Point& point, Piece& piece);
+
  private:
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
   void DrawPauseScreen(Painter& painter, const Bkg* bkg, float frameHeight);
@@ -375,6 +381,10 @@ class Loupe {
   virtual void Paint(WinKw& into, CmdPaint& paint) { (void)into, (void)paint; }
   virtual void Event(EvnMou& mou) { (void)mou; }
   bool docked = false;
+
+  // --- Board context menu ---
+  // Shows the loupe again where it was.
+  virtual void Show() { shown = true; }
 };
 
 // The application's record of the board layout, exchanged with saved

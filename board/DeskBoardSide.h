@@ -82,6 +82,9 @@ class DeskBoardSide : public BoardSide {
   // The main board paints for the picture: no decorations.
   void SetCapturing(bool on) override;
 
+  // --- Board context menu ---
+  bool IsPieceMenuOpen() override;
+
  private:
   KwAppDesk& desk;
 };
