@@ -235,8 +235,10 @@ void WWarn::Paint(Painter& painter) {
   pen.setCapStyle(Qt::SquareCap);
   pen.setJoinStyle(Qt::BevelJoin);
   painter.SetPen(pen);
-  const int w = pen.width();
-  painter.Qp()->drawRect(QRect(0, 0, whole.width - w, whole.height - w));
+  // On the pixel centres, so that the line stays one crisp pixel wide
+  // whether the painter smooths or not.
+  const qreal w = pen.width();
+  painter.Qp()->drawRect(QRectF(w / 2, w / 2, whole.width - w, whole.height - w));
   painter.SetPenColor(Color(32, 48, 160, 255));
   painter.DrawTextIn(Tr(textId), RectF(textRect), Qt::TextWordWrap | Qt::AlignTop | Qt::AlignHCenter);
 }
