@@ -6,6 +6,7 @@
 #include "Ze4/win/controls/Menu.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Action.h"
 #include "app/DefaultAnswers.h"
 #include "app/KwApp.h"
@@ -118,6 +119,17 @@ struct MenuScene : Scene {
     priorHide = app.User().hideEmptyTrays.AsValue();
     priorAdjust = app.User().adjustMiniImage.AsValue();
     app.User().time0_24.SetValue(Value(0));
+    // Texts of their own for the captions, so that a caption taken from
+    // the wrong id shows.
+    Translator* table = app.GetTranslator();
+    if (!table) {
+      table = new Translator;
+      app.SetTranslator(table);
+      ownTexts = true;
+    }
+    for (int id : {160, 164, 12470, 12474, 12475, 12498, 12508, 12516, 12517, 12566, 13016, 13029, 13030, 13032,
+                   13065, 13115, 13118})
+      if (Tr(IdNum(id)).isEmpty()) table->Add(String(QString("Text %1").arg(id)), id);
     main->clockSize = Size(80, 20);
     main->miniImagePos = Point(WPuz::kUnset, WPuz::kUnset);
     scene().Place(0, Point(100, 100));
@@ -132,6 +144,7 @@ struct MenuScene : Scene {
     app.User().hideEmptyTrays.SetValue(priorHide);
     app.User().adjustMiniImage.SetValue(priorAdjust);
     app.giftPlayer = 0;
+    if (ownTexts) app.SetTranslator(nullptr);
     if (main->trackRect) {
       delete main->trackRect;
       main->trackRect = nullptr;
@@ -248,6 +261,7 @@ struct MenuScene : Scene {
   }
 
   MenuRun run;
+  bool ownTexts = false;
   std::unique_ptr<Window> gallery;
   Value priorClock, priorTime, priorHide, priorAdjust;
   void (*priorWarp)(const Point&) = nullptr;
@@ -419,6 +433,7 @@ class TestBoardMenu : public QObject {
     QCOMPARE(entry.checked, checked);
     QCOMPARE(entry.posts, posts);
     QCOMPARE(entry.param, param);
+    QVERIFY(!QString(Tr(IdNum(caption))).isEmpty());
     QCOMPARE(entry.text.section('\t', 0, 0), QString(Tr(IdNum(caption))));
   }
 
