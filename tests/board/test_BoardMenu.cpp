@@ -64,9 +64,11 @@ QAction* RunMenu(Menu& menu) {
   }
   if (run.movePointer) spritetest::Pointer() = run.pointerTo;
   if (run.choose < 0 || run.choose >= actions.size()) return nullptr;
-  QAction* chosen = actions.at(run.choose);
+  // The command may take the window and the menu with it, as the menu's own
+  // loop then answers no entry.
+  QPointer<QAction> chosen = actions.at(run.choose);
   chosen->trigger();
-  return chosen;
+  return chosen.data();
 }
 
 QVector<int> Ids(const MenuRun& run) {
@@ -586,6 +588,28 @@ class TestBoardMenu : public QObject {
     scene.run.pointerTo = Point(380, 300);
     scene.main->ContextMenu(at);
     QCOMPARE(Warps(), restored ? QVector<Point>{Point(320, 240)} : QVector<Point>());
+  }
+
+  // A chosen command that closes the window (and the menu with it) ends
+  // the menu's call without touching either again.
+  void commandClosingTheWindow_data() {
+    QTest::addColumn<bool>("onPiece");
+    QTest::newRow("tray menu") << false;
+    QTest::newRow("piece menu") << true;
+  }
+  void commandClosingTheWindow() {
+    QFETCH(bool, onPiece);
+    MenuScene scene;
+    auto* tray = new Tray(3);
+    KwAppDesk::Get()->Windows().trays.Add(tray);
+    QPointer<boardtest::TrayWindow> window = new boardtest::TrayWindow(Rect(900, 300, 300, 200), *tray, nullptr, WPrms());
+    window->deleteOnCommand = true;
+    if (onPiece) scene.Place(0, Point(20, 20), WinId(3));
+    scene.run.choose = 0;
+    window->ContextMenu(onPiece ? Point(30, 30) : Point(200, 150));
+    QVERIFY(window.isNull());
+    QCOMPARE(KwAppDesk::Get()->contextMenus, 0);
+    QVERIFY(!BoardSide::Get().IsPieceMenuOpen());
   }
 
   // The spare entry stands in for a command the mode refuses: it belongs
