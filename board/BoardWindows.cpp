@@ -131,8 +131,6 @@ long WPuz::Event(Evn& event) {
   return WinKw::Event(event);
 }
 
-void WPuz::ContextMenu(const Point& point) { (void)point; }
-
 bool WPuz::SetAniValue(IdNum property, const QVariant& value) {
   if (property.Value() != kPropOverlayOpacity) return WinKw::SetAniValue(property, value);
   overlayOpacity = value.toFloat();

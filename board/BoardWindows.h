@@ -267,6 +267,11 @@ class WPuz : public WinKw {
   // (for a round puzzle: its visible pixels) and repaints the mini image
   // when that changed.
   void UpdateMiniImageCover();
+  // --- Board context menu ---
+  // The menu of the piece at the point (this window's coordinates, the
+  // piece's own window): the piece and the point stay recorded for the
+  // commands while the menu is open.
+  void PieceMenu(const Point& point, Piece& piece);
 
  private:
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
@@ -381,6 +386,10 @@ class Loupe {
   bool docked = false;
   // Hidden while the window is dragged (mode 0: back at the left release).
   virtual void HideForDrag(WinKw* window, int mode) { (void)window, (void)mode; }
+
+  // --- Board context menu ---
+  // Shows the loupe again where it was.
+  virtual void Show() { shown = true; }
 };
 
 // The application's record of the board layout, exchanged with saved

@@ -44,3 +44,7 @@ void DeskBoardSide::StopPieceAnimations(int ms) {
 }
 
 void DeskBoardSide::RunPendingWindowEvents() { QCoreApplication::processEvents(); }
+
+// --- Board context menu ---
+
+bool DeskBoardSide::IsPieceMenuOpen() { return !desk.pieceMenuWindow.isNull(); }

@@ -84,6 +84,8 @@ class DeskBoardSide : public BoardSide {
 
   // --- Mini image ---
   void UpdateMiniImageCover(WinId window) override;
+  // --- Board context menu ---
+  bool IsPieceMenuOpen() override;
 
  private:
   KwAppDesk& desk;

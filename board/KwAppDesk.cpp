@@ -10,6 +10,7 @@
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
+#include "board/WarningWindow.h"
 
 namespace {
 
@@ -42,9 +43,12 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
+  // --- Board context menu ---
+  warningMaker = &WWarn::Make;
 }
 
 KwAppDesk::~KwAppDesk() {
+  if (warningMaker == &WWarn::Make) warningMaker = nullptr;
   delete animators;
   animators = nullptr;
   BoardSide::Set(nullptr);

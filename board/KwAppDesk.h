@@ -306,6 +306,12 @@ class KwAppDesk : public KwApp {
   // Hides the gallery window when it is shown.
   void HideGallery();
 
+  // --- Board context menu ---
+  // Above 0 while a board window's context menu is built or shown.
+  int contextMenus = 0;
+  // The window whose piece menu is open; null while none is.
+  QPointer<WPuz> pieceMenuWindow;
+
  private:
   Singleton<KwAppDesk> registration;
   GrMenu rotateGrMenu;

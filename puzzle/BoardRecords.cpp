@@ -25,6 +25,11 @@ QAction* KwMenu::AddAction(IdNum id, const WPrms& prms) {
   return Menu::AddAction(id, prms);
 }
 
+QAction* KwMenu::AddEntry(IdNum id, const WPrms& prms) {
+  QAction* made = AddAction(id, prms);
+  return made ? made : &action;
+}
+
 PosInWin MakePosInWin(const PointF& point, WinId window) {
   return PosInWin(Point(int(std::lround(point.x)), int(std::lround(point.y))), window);
 }

@@ -47,6 +47,11 @@ class KwMenu : public Menu {
   QAction* AddAction(IdNum id, const WPrms& prms);
 
   Action action;
+
+  // --- Board context menu ---
+  // The new entry; when the mode refuses the command, the spare action,
+  // which belongs to no menu, so that the caller may still set it up.
+  QAction* AddEntry(IdNum id, const WPrms& prms);
 };
 
 // The parameters of scattering pieces.

@@ -12,6 +12,7 @@
 namespace {
 // The menu whose Exec runs now; main thread only.
 Menu* openMenu = nullptr;
+Menu::Runner runner = nullptr;
 }  // namespace
 
 TQMenu::TQMenu(Object* owner, QWidget* parent) : QMenu(parent), owner(owner) {
@@ -52,10 +53,12 @@ int Menu::Exec() {
   openMenu = this;
   // QMenu answers null when the menu was deleted while it ran; nothing of
   // it is touched afterwards.
-  QAction* chosen = exec(QCursor::pos(), nullptr);
+  QAction* chosen = runner ? runner(*this) : exec(QCursor::pos(), nullptr);
   openMenu = outer ? static_cast<Menu*>(outer.data()) : nullptr;
   if (Application* app = Application::Get()) app->Tips().Reset();
   return chosen ? chosen->data().toInt() : 0;
 }
 
 Menu* Menu::Open() { return openMenu; }
+
+void Menu::SetRunner(Runner given) { runner = given; }

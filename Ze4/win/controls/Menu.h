@@ -48,4 +48,10 @@ class Menu : public TQMenu {
 
   // The menu whose Exec runs now, innermost first; null when none.
   static Menu* Open();
+
+  // What Exec runs in place of the menu's own loop: it chooses an entry
+  // (triggering it, as a click does) or none, and answers it. Tests put in
+  // theirs; null puts the menu's loop back.
+  using Runner = QAction* (*)(Menu& menu);
+  static void SetRunner(Runner runner);
 };
