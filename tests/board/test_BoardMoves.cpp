@@ -231,28 +231,45 @@ class TestBoardMoves : public QObject {
     QCOMPARE(Text(rig.AfterGlide()), Text(Point(519, 110)));
   }
 
-  // Space on empty space, then the pointer 20 right and 20 down (400 square
-  // pixels), starts the rubber band at the Space position; 30 straight
-  // right covers nothing; "disableMultiSPuzs" starts none.
-  void selectionStartBySpace_data() {
+  // A press on empty space or Space there, then the pointer 20 right and
+  // 20 down (400 square pixels), starts the rubber band at the press or
+  // Space position; 30 straight right covers nothing; "disableMultiSPuzs"
+  // starts none.
+  void selectionStart_data() {
+    QTest::addColumn<bool>("byMouse");
     QTest::addColumn<Point>("move");
     QTest::addColumn<bool>("disabled");
     QTest::addColumn<bool>("starts");
-    QTest::newRow("20 x 20") << Point(20, 20) << false << true;
-    QTest::newRow("30 straight right") << Point(30, 0) << false << false;
-    QTest::newRow("16 x 16 is not above 256") << Point(16, 16) << false << false;
-    QTest::newRow("disableMultiSPuzs") << Point(20, 20) << true << false;
+    for (bool byMouse : {false, true}) {
+      const char* by = byMouse ? "mouse: " : "space: ";
+      QTest::newRow(qPrintable(QString(by) + "20 x 20")) << byMouse << Point(20, 20) << false << true;
+      QTest::newRow(qPrintable(QString(by) + "30 straight right")) << byMouse << Point(30, 0) << false << false;
+      QTest::newRow(qPrintable(QString(by) + "16 x 16 is not above 256")) << byMouse << Point(16, 16) << false << false;
+      QTest::newRow(qPrintable(QString(by) + "disableMultiSPuzs")) << byMouse << Point(20, 20) << true << false;
+    }
   }
-  void selectionStartBySpace() {
+  void selectionStart() {
+    QFETCH(bool, byMouse);
     QFETCH(Point, move);
     QFETCH(bool, disabled);
     QFETCH(bool, starts);
-    keymovertest::Rig rig(Point(600, 500));
+    const Point at(600, 500);
+    keymovertest::Rig rig(at);
+    WPuz& board = rig.Board();
     desktest::Shared()->User().disableMultiSPuzs.SetValue(Value(disabled ? 1 : 0));
-    QVERIFY(rig.Key(Qt::Key_Space, true));
-    const std::optional<PointF> start = rig.Board().SelectionStart(PointF(Point(600, 500) + move));
+    if (byMouse) {
+      QTest::mousePress(board.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+      board.flags |= WPuz::kRubberBand;
+    } else {
+      QVERIFY(rig.Key(Qt::Key_Space, true));
+    }
+    const std::optional<PointF> start = board.SelectionStart(PointF(at + move));
+    if (byMouse) {
+      QTest::mouseRelease(board.windowHandle(), Qt::LeftButton, Qt::NoModifier, at + move);
+      board.flags &= quint16(~WPuz::kRubberBand);
+    }
     QCOMPARE(start.has_value(), starts);
-    if (starts) QCOMPARE(Text(Point::FromPointF(*start, true)), Text(Point(600, 500)));
+    if (starts) QCOMPARE(Text(Point::FromPointF(*start, true)), Text(at));
   }
 
   // A cross-fade puts the window's picture over it at full opacity and
