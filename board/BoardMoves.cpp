@@ -29,8 +29,6 @@
 namespace {
 
 enum : int { CmdTurn = 12463 };
-constexpr int kPropOverlayOpacity = 72;
-constexpr int kPropPointer = 85;
 constexpr int kCrossFadeMs = 300;
 // A swipe turns once the first finger went this far along one axis while
 // staying this close on the other, and the fingers kept their distance.
@@ -84,6 +82,15 @@ bool StopBoardAnimations(WPuz& board) {
   if (!driver || driver->FinishAll(&board) == 0) return false;
   MSleep(kAfterStopMs);
   return true;
+}
+
+void GlidePointer(WPuz& board, const PointF& from, const PointF& to) {
+  AniParms glide(&board, IdNum(WPuz::kPropPointer));
+  AniValue start, end;
+  start.SetPoint(from);
+  end.SetPoint(to);
+  glide.From(start).To(end).Duration(KeyMover::kGlideMs);
+  StartAnimation(glide, true);
 }
 
 // ---- Two fingers
@@ -188,12 +195,7 @@ void WPuz::HopToPiece(int direction) {
   next->MoveInOrder(0);
   walk.direction = direction;
   walk.target = next->window.PointFToScreen(target);
-  AniParms glide(board ? static_cast<Animable*>(board) : static_cast<Animable*>(this), IdNum(kPropPointer));
-  AniValue start, end;
-  start.SetPoint(from);
-  end.SetPoint(walk.target);
-  glide.From(start).To(end).Duration(KeyMover::kGlideMs);
-  StartAnimation(glide, true);
+  GlidePointer(board ? *board : *this, from, walk.target);
   walk.visited->AddIfAbsent(next);
 }
 

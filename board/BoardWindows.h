@@ -285,6 +285,9 @@ class WPuz : public WinKw {
   std::optional<PointF> SelectionStart(const PointF& pointer) const;
   // The window's picture as it is now fades out over what comes (0: 300 ms).
   void StartCrossFade(int durationMs);
+  // Animated properties: the cross-fade overlay's opacity, and the pointer
+  // on the screen, which glides through the pointer seam.
+  enum : int { kPropOverlayOpacity = 72, kPropPointer = 85 };
 
  private:
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);

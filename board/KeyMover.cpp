@@ -21,7 +21,6 @@ namespace {
 constexpr int kShift = Qt::ShiftModifier;
 constexpr int kControl = Qt::ControlModifier;
 constexpr int kAlt = Qt::AltModifier;
-constexpr int kPropPointer = 85;
 // The grid of the jumps: this many cells each way over the board.
 constexpr float kGridCells = 4.0f;
 // The grid line the pointer stands on is not the next one.
@@ -54,15 +53,6 @@ PointF CentreOf(const Rect& rect) { return PointF(rect.x + rect.width / 2.0f, re
 
 // The focus is on a board window: elsewhere the arrows are not the pointer's.
 bool FocusOnBoard() { return dynamic_cast<WPuz*>(QApplication::focusWidget()) != nullptr; }
-
-void Glide(WPuz& board, const PointF& from, const PointF& to) {
-  AniParms glide(&board, IdNum(kPropPointer));
-  AniValue start, end;
-  start.SetPoint(from);
-  end.SetPoint(to);
-  glide.From(start).To(end).Duration(KeyMover::kGlideMs);
-  StartAnimation(glide, true);
-}
 
 }  // namespace
 
@@ -234,7 +224,7 @@ bool KeyMover::JumpToGrid(WPuz& window, const EvnKey& key) {
     default: to.y = float(RoundUpTo((from.y + kPastLine) / cellHeight, 1) * cellHeight); break;
   }
   to = ClampInto(Rect(0, 0, board->width(), board->height()), to);
-  Glide(*board, from + origin, to + origin);
+  GlidePointer(*board, from + origin, to + origin);
   return true;
 }
 

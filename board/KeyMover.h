@@ -93,3 +93,6 @@ class KeyMover {
 // Stops the running property animations of the board (a glide of the
 // pointer) before another starts; true when one was stopped.
 bool StopBoardAnimations(WPuz& board);
+// The pointer glides between the screen points as an animation of the
+// board, over kGlideMs.
+void GlidePointer(WPuz& board, const PointF& from, const PointF& to);

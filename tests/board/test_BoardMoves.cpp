@@ -220,6 +220,36 @@ class TestBoardMoves : public QObject {
     QCOMPARE(Text(rig.AfterGlide()), Text(Point(320, 414)));
   }
 
+  // The nearest piece on the point's line in each direction, and where the
+  // line enters its body.
+  void nearestPieceInDirection_data() {
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<Point>("from");
+    QTest::addColumn<int>("piece");  // -1: none
+    QTest::addColumn<Point>("onBody");
+    QTest::newRow("right") << int(KeyMover::kRight) << Point(50, 110) << 0 << Point(119, 110);
+    QTest::newRow("left") << int(KeyMover::kLeft) << Point(450, 110) << 1 << Point(320, 110);
+    QTest::newRow("up") << int(KeyMover::kUp) << Point(320, 380) << 1 << Point(320, 110);
+    QTest::newRow("down") << int(KeyMover::kDown) << Point(320, 200) << 3 << Point(320, 414);
+    QTest::newRow("nothing up there") << int(KeyMover::kUp) << Point(50, 500) << -1 << Point();
+    QTest::newRow("no direction") << 3 << Point(50, 110) << -1 << Point();
+  }
+  void nearestPieceInDirection() {
+    QFETCH(int, direction);
+    QFETCH(Point, from);
+    QFETCH(int, piece);
+    QFETCH(Point, onBody);
+    keymovertest::Rig rig;
+    rig.scene.Place(0, Point(100, 100));
+    rig.scene.Place(1, Point(300, 95));
+    rig.scene.Place(2, Point(500, 90));
+    rig.scene.Place(3, Point(300, 400));
+    PointF out;
+    const Piece* found = rig.scene.puzzle.NearestPieceInDirection(direction, PointF(rig.origin + from), nullptr, out);
+    QCOMPARE(found ? found->GetIndex() : -1, piece);
+    if (found) QCOMPARE(Text(Point::FromPointF(out, true)), Text(onBody));
+  }
+
   // Pieces in a minimised tray are not hopped to.
   void hopPassesMinimisedTrays() {
     keymovertest::Rig rig(Point(50, 110));
