@@ -133,7 +133,7 @@ long WPuz::Event(Evn& event) {
 void WPuz::ContextMenu(const Point& point) { (void)point; }
 
 bool WPuz::SetAniValue(IdNum property, const QVariant& value) {
-  if (property.Value() != WPuz::kPropOverlayOpacity) return WinKw::SetAniValue(property, value);
+  if (property.Value() != kPropOverlayOpacity) return WinKw::SetAniValue(property, value);
   overlayOpacity = value.toFloat();
   InvalidateRect(Rect());
   return true;
@@ -142,11 +142,11 @@ bool WPuz::SetAniValue(IdNum property, const QVariant& value) {
 bool WPuz::SetAniValue(IdNum property, const AniValue& value, Animation* animation) {
   // The pointer glides through the pointer seam, which tests and platforms
   // that refuse to move the pointer replace.
-  if (property.Value() == WPuz::kPropPointer && warpPointer) {
+  if (property.Value() == kPropPointer && warpPointer) {
     warpPointer(Point::FromPointF(value.AsPoint(), true));
     return true;
   }
-  if (property.Value() != WPuz::kPropOverlayOpacity) return WinKw::SetAniValue(property, value, animation);
+  if (property.Value() != kPropOverlayOpacity) return WinKw::SetAniValue(property, value, animation);
   return SetAniValue(property, QVariant(value.AsDouble()));
 }
 

@@ -181,6 +181,32 @@ class TestKeyMover : public QObject {
     const PointF centre = KeyMover::NearestSelected(rig.Board(), Rect(50, 50, 210, 150));
     QCOMPARE(Text(Point::FromPointF(centre, true)), Text(Point(155, 125)));
   }
+
+  // A selected piece whose body the centre line misses (here: no opaque
+  // pixel at all) takes the pointer to its body's centre, not off the
+  // screen.
+  void nearestSelectedMissingTheBody() {
+    keymovertest::Rig rig;
+    rig.scene.Place(0, Point(100, 100));
+    Piece* piece = rig.scene.puzzle.GetPiece(0);
+    piece->SetFlag(Piece::kSelected, true);
+    delete piece->cutImage;
+    piece->cutImage = spritetest::SolidPicture(40, 30, Color(0, 0, 0, 0));
+    const PointF at = KeyMover::NearestSelected(rig.Board(), Rect(50, 50, 210, 150));
+    QCOMPARE(Text(Point::FromPointF(at, true)), Text(Point(120, 115)));
+  }
+
+  // On a board without area there is no grid: the key is not taken and the
+  // pointer stays.
+  void noGridOnABoardWithoutArea() {
+    keymovertest::Rig rig(Point(0, 0));
+    rig.Board().setMinimumSize(0, 0);
+    rig.Board().resize(0, 0);
+    if (rig.Board().width() != 0) QSKIP("the platform keeps a size for the window");
+    const Point before = rig.Pointer();
+    QVERIFY(!rig.Key(Qt::Key_Right, true, kCtrl));
+    QCOMPARE(Text(rig.AfterGlide()), Text(before));
+  }
 };
 
 ZE4_TEST(TestKeyMover)
