@@ -11,6 +11,7 @@
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
 #include "board/WarningWindow.h"
+#include "board/KeyMover.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   RebuildBoardKeys();
   // --- Board context menu ---
   warningMaker = &WWarn::Make;
+  UpdateKeyMover();
 }
 
 KwAppDesk::~KwAppDesk() {
