@@ -237,15 +237,6 @@ const void* WImage::ClassTag() const { return &WImageMarker; }
 // The least form until the mini image's own drawing lands.
 void WImage::Draw(Painter& painter, const Rect& area, const Point& offset) { (void)painter, (void)area, (void)offset; }
 
-// ---- Loupe
-
-void Loupe::RefreshOnSecoMons() {
-  if (!shown) return;
-  Rect area = rect;
-  area.Inflate(4, 4, Rect::kInflateCentre);
-  KwAppDesk::UpdateSecoMons(SecoMonUpdate(area, 0));
-}
-
 // ---- BoardLayout
 
 BoardLayout& BoardLayout::Get() {

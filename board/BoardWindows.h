@@ -15,6 +15,7 @@
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
+#include "board/Loupe.h"
 
 class Bkg;
 class CmdPaint;
@@ -336,45 +337,6 @@ class WImage : public WinKw {
 
   const void* ClassTag() const override;
   void Draw(Painter& painter, const Rect& area, const Point& offset) override;
-};
-
-// The magnifier over the board.
-class Loupe {
- public:
-  bool IsShown() const { return shown; }
-  // Its area on the mirror boards is repainted: the rectangle, grown by 2
-  // pixels, while it is shown.
-  void RefreshOnSecoMons();
-
-  bool shown = false;
-  // On the screen.
-  Rect rect;
-  // The board window it is over; cleared when that window goes.
-  QPointer<WPuz> window;
-
-  // --- Geometry ---
-  // The lens square on the screen: lensSide wide, centred on the centre.
-  Rect LensRect() const;
-  // The board position that a position seen through the lens shows, in
-  // the given position's window; any other position unchanged.
-  PosInWin MapThrough(const PosInWin& position) const;
-  // What the lens magnifies and how much (zoom above 0).
-  PosInWin centre;
-  int lensSide = 0;
-  float zoom = 2.0f;
-
-  // --- Board input ---
-  // What the puzzle windows ask of the loupe; least forms until the
-  // loupe's own code fills them.
-  virtual ~Loupe() = default;
-  virtual void Toggle(WinKw& over) { (void)over, shown = !shown; }
-  virtual void ToggleDocked(bool quiet) { (void)quiet, docked = !docked; }
-  virtual void StepZoom(int step) { (void)step; }
-  virtual void ScaleSize(double factor) { (void)factor; }
-  virtual void Follow() {}
-  virtual void Paint(WinKw& into, CmdPaint& paint) { (void)into, (void)paint; }
-  virtual void Event(EvnMou& mou) { (void)mou; }
-  bool docked = false;
 };
 
 // The application's record of the board layout, exchanged with saved
