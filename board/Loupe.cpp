@@ -376,7 +376,8 @@ void Loupe::Build() {
   lens = std::make_unique<Image>(ImgGeometry(side, side, 4));
   mask = std::make_unique<Image>(ImgGeometry(side, side, 1));
   rim = std::make_unique<Image>(ImgGeometry(OuterSize(), 4));
-  if (IsDocked() || side <= 0) return;
+  // A size read as very large gets no pixels: nothing to draw then.
+  if (IsDocked() || side <= 0 || !mask->IsValid()) return;
   Image disc(ImgGeometry(side, side, 3));
   {
     Painter painter(disc);

@@ -9,6 +9,7 @@
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/window/Drag.h"
 #include "app/graphics/Bkg.h"
+#include "board/Animator.h"
 #include "board/KwAppDesk.h"
 #include "board/Loupe.h"
 #include "tests/TestRegistry.h"
@@ -23,6 +24,7 @@ namespace {
 
 const Color kBackground(20, 40, 60, 255);
 const Color kDragged(250, 0, 250, 255);
+const Color kAnimated(0, 250, 250, 255);
 
 bool Near(const Color& a, const Color& b, int tolerance) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
@@ -98,6 +100,18 @@ class DraggedSquare : public Dragable {
   void Draw(Painter* painter, const Point& offset) override {
     painter->FillRect(RectF(Rect(Pos() + offset, GetSize())), kDragged);
   }
+};
+
+// A running animator that draws a solid square at its place in the
+// window it is drawn for.
+class SquareAnimator : public KwAnimator {
+ public:
+  explicit SquareAnimator(const Point& at) : KwAnimator(Animator::kOpacity), at(at) { Duration = 1000000; }
+  bool Step(bool finish) override { return !finish; }
+  void Draw(Painter& painter, WinKw*, const Rect&, const Point& offset) override {
+    painter.FillRect(RectF(Rect(at + offset, Size(10, 10))), kAnimated);
+  }
+  Point at;
 };
 
 // The application's current drag for one test.
@@ -429,9 +443,9 @@ class TestLoupe : public QObject {
     QCOMPARE(loupe.centre.id, scene.mirror->GetWinId());
   }
 
-  // The dragged object is drawn magnified in the lens, and the window is
-  // told not to draw it again unmagnified.
-  void draggedObjectIsInTheLens() {
+  // The dragged object and the running animators are drawn magnified in
+  // the lens, and the window is told not to draw the object again.
+  void draggedObjectAndAnimatorsAreInTheLens() {
     LoupeScene scene;
     Pointer() = scene.Origin() + Point(300, 300);
     Loupe loupe;
@@ -439,10 +453,14 @@ class TestLoupe : public QObject {
     loupe.Show();
     auto square = std::make_unique<DraggedSquare>(scene.main.get(), Point(300, 300));
     DragScope drag(square.get());
+    auto animator = std::make_unique<SquareAnimator>(Point(285, 285));
+    animator->Start(0, 0);
+    QVERIFY(desktest::Shared()->RunningAnimators()->Contains(animator.get()));
     quint16 paintFlags = 0;
     const auto painted = LoupeScene::PaintedOnto(loupe, *scene.main, &paintFlags);
     QCOMPARE(paintFlags & 1, 1);
     QVERIFY(Near(loupe.LensImage()->GetPixel(29, 29), kDragged, 3));
+    QVERIFY(Near(loupe.LensImage()->GetPixel(14, 14), kAnimated, 3));
     QVERIFY(Near(painted->GetPixel(300 + 2 * 4, 300 + 2 * 4), kDragged, 8));
   }
 
