@@ -12,6 +12,7 @@
 #include "board/Animator.h"
 #include "board/KwAppDesk.h"
 #include "board/Loupe.h"
+#include "puzzle/BoardSide.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -494,6 +495,23 @@ class TestLoupe : public QObject {
     for (int y = 0; y < painted->Height(); y += 7)
       for (int x = 0; x < painted->Width(); x += 7)
         QCOMPARE(int(painted->PixelAt(x, y)[painted->ChannelOffset(Channel::Alpha)]), 0);
+  }
+
+  // A game's close takes a shown loupe back to the main board.
+  void closeReattachesToTheMainBoard() {
+    LoupeScene scene;
+    desktest::DeskTestApp& desk = *desktest::Shared();
+    auto made = std::make_unique<Loupe>();
+    Loupe* loupe = made.get();
+    // The desk's own loupe (when it has one) is made again at the end.
+    const bool hadLoupe = desk.GetLoupe() != nullptr;
+    desk.SetLoupe(std::move(made));
+    Pointer() = Point(900, 200);
+    loupe->Toggle(*scene.mirror);
+    QCOMPARE(loupe->window.data(), static_cast<WPuz*>(scene.mirror.get()));
+    BoardSide::Get().ReattachLoupe();
+    QCOMPARE(loupe->window.data(), static_cast<WPuz*>(scene.main.get()));
+    desk.SetLoupe(hadLoupe ? std::make_unique<Loupe>() : nullptr);
   }
 
   // A mini-image drag hides a shown loupe until the left button is let go.
