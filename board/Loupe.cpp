@@ -249,7 +249,7 @@ void Loupe::Hide() {
   flags &= quint16(~kShown);
 }
 
-void Loupe::HideForDrag(QWidget* over, int mode) {
+void Loupe::HideForDrag(WinKw* over, int mode) {
   if (!IsShown()) return;
   dragHidden = over;
   dragHiddenMode = mode;

@@ -87,7 +87,7 @@ class Loupe : public Object, public LoupeMap {
   void Hide();
   // The mini image's drag hides a shown loupe until the next left release
   // (mode 0).
-  void HideForDrag(QWidget* window, int mode);
+  virtual void HideForDrag(WinKw* window, int mode);
 
   // --- Steps (keys) ---
   virtual void StepZoom(int step);
