@@ -38,8 +38,8 @@ double Signed(double degrees) {
 Rect WithLoupe(const Rect& screenRect) {
   KwAppDesk* desk = KwAppDesk::Get();
   const Loupe* loupe = desk ? desk->GetLoupe() : nullptr;
-  if (!loupe || !loupe->IsShown() || !loupe->rect.Intersects(screenRect)) return screenRect;
-  return screenRect.Union(loupe->rect);
+  if (!loupe || !loupe->IsShown() || !loupe->RepaintRect().Intersects(screenRect)) return screenRect;
+  return screenRect.Union(loupe->RepaintRect());
 }
 
 void RepaintOnMirrors(const Rect& screenRect) {

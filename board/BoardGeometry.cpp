@@ -235,25 +235,6 @@ void WPuz::SwitchActive(WPuz* previous) {
   UpdateCursor(0, false);
 }
 
-// ---- The loupe
-
-Rect Loupe::LensRect() const {
-  const Point centreOnScreen = centre.ToScreen();
-  return Rect(centreOnScreen.x - lensSide / 2, centreOnScreen.y - lensSide / 2, lensSide, lensSide);
-}
-
-PosInWin Loupe::MapThrough(const PosInWin& position) const {
-  if (!shown || zoom <= 0.0f) return position;
-  const Point seen = position.ToScreen();
-  if (!LensRect().Contains(seen)) return position;
-  const Point fromCentre = centre.ToScreen() - seen;
-  PosInWin result(
-      centre.point - Point(int(float(fromCentre.x) / zoom), int(float(fromCentre.y) / zoom)),
-      centre.id);
-  result.ConvertTo(position.id);
-  return result;
-}
-
 // ---- What the window ids ask of the boards
 
 namespace {

@@ -232,9 +232,9 @@ long WinKw::Event(Evn& event) {
   } else if (kind == EvnMou::evnKind) {
     auto& mou = static_cast<EvnMou&>(event);
     event.SetHandled();
-    if (loupe) loupe->Event(mou);
+    if (loupe) loupe->Event(event);
     if (mou.action == UsrMouMove || mou.action == UsrMouNcMove) {
-      if (loupe) loupe->Follow();
+      if (loupe) loupe->Follow(this);
     } else {
       // A press is never taken here: the framework's window still gets it.
       event.ClearHandled();

@@ -222,15 +222,6 @@ WTray::~WTray() = default;
 
 const void* WTray::ClassTag() const { return &WTrayMarker; }
 
-// ---- Loupe
-
-void Loupe::RefreshOnSecoMons() {
-  if (!shown) return;
-  Rect area = rect;
-  area.Inflate(4, 4, Rect::kInflateCentre);
-  KwAppDesk::UpdateSecoMons(SecoMonUpdate(area, 0));
-}
-
 // ---- BoardLayout
 
 BoardLayout& BoardLayout::Get() {

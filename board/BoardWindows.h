@@ -18,6 +18,7 @@
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
+#include "board/Loupe.h"
 
 class Bkg;
 class CmdPaint;
@@ -377,51 +378,6 @@ class WTray : public WPuz {
 
 // The mini image of the solution in its own window.
 #include "board/MiniImage.h"
-
-// The magnifier over the board.
-class Loupe {
- public:
-  bool IsShown() const { return shown; }
-  // Its area on the mirror boards is repainted: the rectangle, grown by 2
-  // pixels, while it is shown.
-  void RefreshOnSecoMons();
-
-  bool shown = false;
-  // On the screen.
-  Rect rect;
-  // The board window it is over; cleared when that window goes.
-  QPointer<WPuz> window;
-
-  // --- Geometry ---
-  // The lens square on the screen: lensSide wide, centred on the centre.
-  Rect LensRect() const;
-  // The board position that a position seen through the lens shows, in
-  // the given position's window; any other position unchanged.
-  PosInWin MapThrough(const PosInWin& position) const;
-  // What the lens magnifies and how much (zoom above 0).
-  PosInWin centre;
-  int lensSide = 0;
-  float zoom = 2.0f;
-
-  // --- Board input ---
-  // What the puzzle windows ask of the loupe; least forms until the
-  // loupe's own code fills them.
-  virtual ~Loupe() = default;
-  virtual void Toggle(WinKw& over) { (void)over, shown = !shown; }
-  virtual void ToggleDocked(bool quiet) { (void)quiet, docked = !docked; }
-  virtual void StepZoom(int step) { (void)step; }
-  virtual void ScaleSize(double factor) { (void)factor; }
-  virtual void Follow() {}
-  virtual void Paint(WinKw& into, CmdPaint& paint) { (void)into, (void)paint; }
-  virtual void Event(EvnMou& mou) { (void)mou; }
-  bool docked = false;
-  // Hidden while the window is dragged (mode 0: back at the left release).
-  virtual void HideForDrag(WinKw* window, int mode) { (void)window, (void)mode; }
-
-  // --- Board context menu ---
-  // Shows the loupe again where it was.
-  virtual void Show() { shown = true; }
-};
 
 // The application's record of the board layout, exchanged with saved
 // games: the desk window, the main board, the mini image's place on the

@@ -39,6 +39,13 @@ void DeskBoardSide::RefreshLoupe() {
   if (Loupe* loupe = desk.GetLoupe()) loupe->RefreshOnSecoMons();
 }
 
+void DeskBoardSide::ReattachLoupe() {
+  Loupe* loupe = desk.GetLoupe();
+  if (!loupe || !loupe->IsShown()) return;
+  loupe->window = desk.MainBoard();
+  loupe->Repaint();
+}
+
 void DeskBoardSide::StopPieceAnimations(int ms) {
   if (AnimatorList* list = desk.RunningAnimators()) FinishAnimators(*list, ms);
 }

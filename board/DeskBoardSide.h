@@ -20,6 +20,8 @@ class DeskBoardSide : public BoardSide {
   void SetUpMirrorBoards(bool on) override;
   bool IsLoupeShown() override;
   void RefreshLoupe() override;
+  // A shown loupe goes back to the main board.
+  void ReattachLoupe() override;
   void StopPieceAnimations(int ms) override;
   void RunPendingWindowEvents() override;
 

@@ -1,5 +1,6 @@
 #include "Ze4/win/window/WinPos.h"
 #include "board/ActionBar.h"
+#include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
@@ -20,6 +21,8 @@ bool KwAppDesk::CreateDeskWindow() {
     WAcBar::SetDeskHooks(hooks);
   }
   if (!WKwDesk::Get()) new WKwDesk(nullptr, false);  // EndDeskWindow deletes it
+  // One loupe for the whole game; End deletes it.
+  if (!loupe) loupe = std::make_unique<Loupe>();
   return true;
 }
 

@@ -183,9 +183,9 @@ void Sprite::RepaintOnBoards(const Rect& screenRect, bool atOnce) {
 Rect Sprite::WithLoupe(const Rect& screenRect) {
   KwAppDesk* desk = KwAppDesk::Get();
   Loupe* loupe = desk ? desk->GetLoupe() : nullptr;
-  if (!loupe || !loupe->IsShown() || !loupe->rect.Intersects(screenRect)) return screenRect;
+  if (!loupe || !loupe->IsShown() || !loupe->RepaintRect().Intersects(screenRect)) return screenRect;
   Rect united = screenRect;
-  united.Unite(loupe->rect);
+  united.Unite(loupe->RepaintRect());
   return united;
 }
 

@@ -12,17 +12,17 @@
 
 namespace {
 
-Loupe* current = nullptr;
+LoupeMap* current = nullptr;
 
 AWidget* BoardOf(WinId id) { return dynamic_cast<AWidget*>(id.GetWindow()); }
 
 }  // namespace
 
-Loupe* Loupe::Current() { return current; }
+LoupeMap* LoupeMap::Current() { return current; }
 
-void Loupe::SetCurrent(Loupe* loupe) { current = loupe; }
+void LoupeMap::SetCurrent(LoupeMap* loupe) { current = loupe; }
 
-PosInWin Loupe::MapPoint(const Loupe* loupe, const PosInWin& point) {
+PosInWin LoupeMap::MapPoint(const LoupeMap* loupe, const PosInWin& point) {
   if (!loupe || !loupe->IsShown()) return point;
   const Point c = loupe->centre.ToScreen();
   const Point p = point.ToScreen();
@@ -33,7 +33,7 @@ PosInWin Loupe::MapPoint(const Loupe* loupe, const PosInWin& point) {
   return mapped;
 }
 
-Rect Loupe::MapRect(const Loupe* loupe, const Rect& rect, WinId window) {
+Rect LoupeMap::MapRect(const LoupeMap* loupe, const Rect& rect, WinId window) {
   if (!loupe || !loupe->IsShown() || (loupe->flags & Detached) != 0 || window.IsUnset() ||
       window == WinId::kNone)
     return rect;
@@ -58,7 +58,7 @@ Point Nail::HotSpot(const Image& picture) {
 
 Rect Nail::DrawRect() const {
   const Rect at(Pos() - hotSpot, GetSize());
-  return Loupe::MapRect(Loupe::Current(), at, id);
+  return LoupeMap::MapRect(LoupeMap::Current(), at, id);
 }
 
 void Nail::Draw(Painter* painter, const Point& offset) {

@@ -18,22 +18,22 @@ class Image;
 class Painter;
 struct PieceFilter;
 
-// What the model reads of the board's magnifier. The board keeps one and
-// makes it current while it exists.
-class Loupe {
+// What the model reads of the board's magnifier. The board's loupe is one
+// and makes itself current while it exists.
+class LoupeMap {
  public:
   enum : quint16 { Shown = 0x0001, Detached = 0x0100 };
 
-  static Loupe* Current();
-  static void SetCurrent(Loupe* loupe);
+  static LoupeMap* Current();
+  static void SetCurrent(LoupeMap* loupe);
 
   // Where the magnifier shows the point: centre + (point - centre) x zoom
   // on the screen, truncated, back in the point's window. Unchanged while
   // the loupe is not shown (or there is none).
-  static PosInWin MapPoint(const Loupe* loupe, const PosInWin& point);
+  static PosInWin MapPoint(const LoupeMap* loupe, const PosInWin& point);
   // Both corners mapped in the window's coordinates while the loupe is
   // shown and attached and a window is given; else the rectangle as given.
-  static Rect MapRect(const Loupe* loupe, const Rect& rect, WinId window);
+  static Rect MapRect(const LoupeMap* loupe, const Rect& rect, WinId window);
 
   bool IsShown() const { return (flags & Shown) != 0; }
 

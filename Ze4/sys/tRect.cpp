@@ -262,6 +262,46 @@ RectF RectF::PlaceAt(int anchor, const tPoint<float>& p) {
   return *this;
 }
 
+Rect Rect::PlaceAt(int anchor, const tPoint<int>& p) {
+  const int w = width, h = height;
+  switch (anchor) {
+    case 1: MoveTo(p.x - w / 2, p.y - h / 2); break;
+    case 2: MoveTo(p.x, p.y); break;
+    case 3: MoveTo(p.x - w + 1, p.y); break;
+    case 4: MoveTo(p.x - w + 1, p.y - h + 1); break;
+    case 5: MoveTo(p.x, p.y - h + 1); break;
+    case 6: x = p.x; break;
+    case 7: y = p.y; break;
+    case 8: x = p.x - w + 1; break;
+    case 9: y = p.y - h + 1; break;
+    case 10: MoveTo(p.x, p.y - h / 2); break;
+    case 11: MoveTo(p.x - w / 2, p.y); break;
+    case 12: MoveTo(p.x - w + 1, p.y - h / 2); break;
+    // Unlike the bottom corners, the bottom middle puts the rectangle wholly
+    // above the point.
+    case 13: MoveTo(p.x - w / 2, p.y - h); break;
+    default: break;
+  }
+  return *this;
+}
+
+Point Rect::AnchorPoint(int code) const {
+  switch (code) {
+    case 1: return Point(x + width / 2, y + height / 2);
+    case 2: case 6: case 7: return Point(x, y);
+    case 3: return Point(Right(), y);
+    case 4: return Point(Right(), Bottom());
+    case 5: return Point(x, Bottom());
+    case 8: return Point(Right(), y);
+    case 9: return Point(x, Bottom());
+    case 10: return Point(x, y + height / 2);
+    case 11: return Point(x + width / 2, y);
+    case 12: return Point(Right(), y + height / 2);
+    case 13: return Point(x + width / 2, y + height);
+    default: return Point(0, 0);
+  }
+}
+
 RectF RectF::Inflated(int anchor, float dw, float dh) const {
   switch (anchor) {
     case kInflateCentre: return RectF(x - dw / 2, y - dh / 2, width + dw, height + dh);

@@ -198,6 +198,17 @@ class Rect : public tRect<int> {
   Rect& ScaleAboutCentre(int anchor, float fx, float fy);
   // Becomes the Union with the other.
   Rect& Unite(const tRect<int>& other) { return *this = Union(other); }
+
+  // Anchor codes of PlaceAt and AnchorPoint: 1 centre, 2 top-left, 3 top-right,
+  // 4 bottom-right, 5 bottom-left, 6 left edge, 7 top edge, 8 right edge,
+  // 9 bottom edge, 10 left middle, 11 top middle, 12 right middle, 13 bottom
+  // middle. The right and bottom corners are the inclusive last pixels.
+  // Moves this rectangle (size kept) so that the anchor lies on the point and
+  // returns a copy; an edge code moves one axis only, an unknown code nothing.
+  Rect PlaceAt(int anchor, const tPoint<int>& p);
+  // The point of the anchor: PlaceAt of the same code onto it leaves the
+  // rectangle where it is. (0, 0) for an unknown code.
+  Point AnchorPoint(int code) const;
   Rect& Union(const tRect<int>& other, Rect& result) const { return result = Union(other); }
   // Overlap on both axes, the last pixels included.
   bool Intersects(const tRect<int>& o) const {

@@ -390,9 +390,8 @@ class TestBoardGeometry : public QObject {
     QFETCH(int, id);
     Scene scene(2);
     Loupe loupe;
-    loupe.shown = shown;
-    loupe.zoom = zoom;
-    loupe.lensSide = 200;
+    loupe.flags = shown ? quint16(Loupe::kShown) : quint16(0);
+    loupe.SetSizeAndZoom(200, zoom);
     loupe.centre = PosInWin(Point(790, 300), WinId::kMainBoard);
     QCOMPARE(loupe.LensRect(), Rect(690, 200, 200, 200));
     const PosInWin seen = loupe.MapThrough(PosInWin(at, id));

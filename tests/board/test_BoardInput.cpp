@@ -24,8 +24,11 @@ class FakeLoupe : public Loupe {
   void ToggleDocked(bool quiet) override { docks << quiet; }
   void StepZoom(int step) override { zoomSteps << step; }
   void ScaleSize(double factor) override { sizes << factor; }
-  void Follow() override { ++follows; }
-  void Event(EvnMou& mou) override { mouse << mou.action; }
+  void Follow(WinKw*) override { ++follows; }
+  long Event(Evn& event) override {
+    if (event.kind == EvnMou::evnKind) mouse << static_cast<EvnMou&>(event).action;
+    return 1;
+  }
   void Paint(WinKw& into, CmdPaint&) override { painted << &into; }
   int toggles = 0;
   QVector<WinKw*> painted;
@@ -251,7 +254,7 @@ class TestBoardInput : public QObject {
     QFETCH(int, galleryKeys);
     QFETCH(bool, handled);
     InputWorld world;
-    world.loupe->shown = loupeShown;
+    world.loupe->flags = loupeShown ? quint16(Loupe::kShown) : quint16(0);
     world.desk.User().mouseByKeyboard.SetValue(Value(mouseByKeyboard ? 1 : 0));
     auto* table = new CommandBindings;
     AddBinding(*table, Row(31, Qt::Key_Plus));

@@ -251,20 +251,20 @@ class TestPieceDraw : public QObject {
     QTest::addColumn<Rect>("expected");
     const Rect nail(Point(480, 380), Point(519, 419));
     QTest::newRow("shown: magnified about the centre")
-        << int(Loupe::Shown) << Rect(Point(460, 360), Point(538, 438));
+        << int(LoupeMap::Shown) << Rect(Point(460, 360), Point(538, 438));
     QTest::newRow("not shown") << 0 << nail;
-    QTest::newRow("shown but detached") << int(Loupe::Shown | Loupe::Detached) << nail;
+    QTest::newRow("shown but detached") << int(LoupeMap::Shown | LoupeMap::Detached) << nail;
   }
   void loupeMapsTheNailsRectangle() {
     QFETCH(int, flags);
     QFETCH(Rect, expected);
     boardtest::BoardSink sink;
-    Loupe loupe;
+    LoupeMap loupe;
     loupe.flags = quint16(flags);
     loupe.zoom = 2.0f;
     loupe.centre = PosInWin(Point(500, 400), WinId(WinId::kMainBoard));
     const Rect got =
-        Loupe::MapRect(&loupe, Rect(Point(480, 380), Point(519, 419)), WinId(WinId::kMainBoard));
+        LoupeMap::MapRect(&loupe, Rect(Point(480, 380), Point(519, 419)), WinId(WinId::kMainBoard));
     QCOMPARE(got, expected);
   }
 

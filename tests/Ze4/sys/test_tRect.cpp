@@ -442,6 +442,39 @@ class TestRect : public QObject {
     QCOMPARE(copy.ToQRectF(), expected);
   }
 
+  // The int form counts the right and bottom edges inside: a right edge at
+  // x means left = x - width + 1.
+  void placeAtInt_data() {
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<QPoint>("topLeft");
+    // A 20 x 10 rectangle at (1, 2) placed on the point (100, 50).
+    QTest::newRow("1 centre") << 1 << QPoint(90, 45);
+    QTest::newRow("2 top-left") << 2 << QPoint(100, 50);
+    QTest::newRow("3 top-right") << 3 << QPoint(81, 50);
+    QTest::newRow("4 bottom-right") << 4 << QPoint(81, 41);
+    QTest::newRow("5 bottom-left") << 5 << QPoint(100, 41);
+    QTest::newRow("6 left edge") << 6 << QPoint(100, 2);
+    QTest::newRow("7 top edge") << 7 << QPoint(1, 50);
+    QTest::newRow("8 right edge") << 8 << QPoint(81, 2);
+    QTest::newRow("9 bottom edge") << 9 << QPoint(1, 41);
+    QTest::newRow("10 left middle") << 10 << QPoint(100, 45);
+    QTest::newRow("11 top middle") << 11 << QPoint(90, 50);
+    QTest::newRow("12 right middle") << 12 << QPoint(81, 45);
+    QTest::newRow("13 bottom middle: wholly above") << 13 << QPoint(90, 40);
+    QTest::newRow("unknown stays") << 99 << QPoint(1, 2);
+  }
+  void placeAtInt() {
+    QFETCH(int, anchor);
+    QFETCH(QPoint, topLeft);
+    Rect r(1, 2, 20, 10);
+    const Rect copy = r.PlaceAt(anchor, Point(100, 50));
+    const QRect expected(topLeft, QSize(20, 10));
+    QCOMPARE(r.ToQRect(), expected);
+    QCOMPARE(copy.ToQRect(), expected);
+    // The anchor point of the placed rectangle is the point again.
+    if (anchor >= 1 && anchor <= 5) QCOMPARE(r.AnchorPoint(anchor).ToQPoint(), QPoint(100, 50));
+  }
+
   void inflatedF_data() {
     QTest::addColumn<int>("anchor");
     QTest::addColumn<float>("dw");
