@@ -10,6 +10,7 @@
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
+#include "board/Tray.h"
 
 namespace {
 
@@ -42,9 +43,12 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
+  BoardTray::InstallHooks();
 }
 
 KwAppDesk::~KwAppDesk() {
+  // The trays' windows go while the desk they enter themselves in is whole.
+  windows.trays.Clear();
   delete animators;
   animators = nullptr;
   BoardSide::Set(nullptr);

@@ -300,6 +300,10 @@ class KwAppDesk : public KwApp {
   // Hides the gallery window when it is shown.
   void HideGallery();
 
+  // --- Tray windows ---
+  // The puzzle window that last entered edge-resize mode; null when none.
+  QPointer<WPuz> edgeResizeWindow;
+
  private:
   Singleton<KwAppDesk> registration;
   GrMenu rotateGrMenu;
