@@ -64,7 +64,16 @@ QRect InParent(const QWidget& widget, const Rect& screenRect) {
 BoardTray::BoardTray(int number) : Tray(number) {
   openRect = DefaultRect(number);
   flags |= kMinimized;
-  BuildWindow(true);
+}
+
+BoardTray* BoardTray::Create(int number) {
+  KwAppDesk* desk = Desk();
+  if (!desk) return nullptr;
+  auto* tray = new BoardTray(number);
+  // In the list first: the window takes its style from the tray's state.
+  desk->Windows().trays.Add(tray);
+  tray->BuildWindow(true);
+  return tray;
 }
 
 BoardTray::~BoardTray() { delete window.data(); }
@@ -218,7 +227,7 @@ void BoardTray::CreateTrays() {
   TrayList& trays = desk->Windows().trays;
   trays.Clear();
   desk->TrayOrder().RemoveAll();
-  for (int n = 0; n < 6; ++n) trays.Add(new BoardTray(n));
+  for (int n = 0; n < 6; ++n) Create(n);
 }
 
 void BoardTray::InstallHooks() {

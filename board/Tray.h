@@ -12,9 +12,11 @@ class WTray;
 
 class BoardTray : public Tray {
  public:
-  // Starts minimised, its window built hidden until the desk lays out the
-  // row of minimised squares.
+  // Starts minimised, without a window.
   explicit BoardTray(int number);
+  // A tray entered in the desk's list, minimised, its window built hidden
+  // until the desk lays out the row of minimised squares; null without a desk.
+  static BoardTray* Create(int number);
   ~BoardTray() override;
 
   void Minimize(bool quiet) override;

@@ -43,12 +43,16 @@ void Tray::FromText(const String& text) {
   // tray starts minimised, so the written ones are passed over.
   parser.GetToken(sep);
   parser.GetToken(sep);
-  boxFlags = quint16(parser.GetToken(sep).ToInt() & 0xFFFF);
+  // Only the one ";" after the flags goes, so that a name may begin with one.
+  boxFlags = quint16(parser.GetToken(sep, StrParseParms(StrParseParms::OneSeparator)).ToInt() & 0xFFFF);
   if (parser.AtEnd()) return;
   // The name is the last field: quotes in it are plain characters, and a
   // doubled ";" stands for one.
   parser.SetDoubledEscape(true);
-  name = parser.GetToken(sep, StrParseParms(StrParseParms::NoQuotes));
+  // A name is one line: line ends the tokenizer hands over are no part of it.
+  QString read = parser.GetToken(sep, StrParseParms(StrParseParms::NoQuotes));
+  read.remove(QChar('\r')).remove(QChar('\n'));
+  name = String(read.trimmed());
 }
 
 Rect Tray::DefaultRect(int number) {
