@@ -5,6 +5,7 @@
 #include "Ze4/win/shell/Translator.h"
 #include "board/KwAppDesk.h"
 #include "board/Tray.h"
+#include "puzzle/Puzzle.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
@@ -163,6 +164,24 @@ class TestTrays : public QObject {
     QVERIFY(view);
     view->setGeometry(150, 120, 300, 200);
     QVERIFY(QString(scene.T(1).ToText()).startsWith("150,120,300,200;"));
+  }
+
+  void theSavedGameCarriesTheTrays() {
+    QString text;
+    {
+      TrayScene scene;
+      scene.T(1).openRect = Rect(10, 20, 300, 200);
+      scene.T(1).boxFlags = 1;
+      scene.T(1).name = "Sky; sea";
+      text = Puzzle::Current()->TraysToText();
+      QVERIFY2(text.contains("/Tray1:10,20,300,200;"), qPrintable(text));
+    }
+    TrayScene scene;
+    Puzzle::Current()->ExchangeTrays(String(text));
+    QCOMPARE(scene.T(1).openRect, Rect(10, 20, 300, 200));
+    QCOMPARE(int(scene.T(1).boxFlags), 1);
+    QCOMPARE(QString(scene.T(1).name), QString("Sky; sea"));
+    QVERIFY(scene.T(1).IsMinimized());
   }
 
   // --- Placement ---
