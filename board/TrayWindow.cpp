@@ -72,8 +72,12 @@ long WTray::Event(Evn& event) {
     }
     const int id = int(command.cmd.Value());
     taken = OnCommand(command);
-    // A state change has replaced this window: nothing of it may be touched.
-    if (taken && id != CmdPiecesToBoard && id != CmdCloseRequest) return 1;
+    // A state change has replaced this window: nothing of it may be touched
+    // (the event is the queue's, not the window's).
+    if (taken && id != CmdPiecesToBoard && id != CmdCloseRequest) {
+      event.SetHandled();
+      return 1;
+    }
   } else if (event.kind == EvnCreated::evnKind) {
     if (tray.IsOpen()) lastGeometry = ScreenRect();
     taken = true;
