@@ -124,7 +124,8 @@ void BoardTray::Open() {
   // The title strip stays reachable on a screen.
   Rect strip(Point(view->frameGeometry().topLeft()), Size(view->frameGeometry().width(), 32));
   const Point before = strip.TopLeft();
-  if (System::Get() && System::Get()->ScreenList().FitOnScreens(strip, 1.0f) && strip.TopLeft() != before)
+  if (System::Get() && System::Get()->ScreenList().FitOnScreens(strip, 1.0f) &&
+      strip.TopLeft() != before)
     view->move(view->pos() + (strip.TopLeft() - before).ToQPoint());
   view->lastGeometry = view->ScreenRect();
   view->Activate();
@@ -184,7 +185,8 @@ void BoardTray::BuildWindow(bool quiet) {
     view->lastGeometry = view->ScreenRect();
   }
   view->miniImagePos = miniImagePos;
-  const bool hidden = quiet || (IsMinimized() && IsEmpty() && Setting(&UserOptions::hideEmptyTrays));
+  const bool hidden =
+      quiet || (IsMinimized() && IsEmpty() && Setting(&UserOptions::hideEmptyTrays));
   QApplication::processEvents();
   view->setVisible(!hidden);
   QApplication::processEvents();
@@ -252,7 +254,8 @@ void MinimizeExpandedTrays() {
   if (!desk) return;
   TrayList& trays = desk->Windows().trays;
   for (int i = 0; i < trays.Count(); ++i)
-    if (Tray* tray = trays.At(i); tray && tray->IsExpanded() && !tray->IsMinimized()) tray->Minimize(false);
+    if (Tray* tray = trays.At(i); tray && tray->IsExpanded() && !tray->IsMinimized())
+      tray->Minimize(false);
 }
 
 // ---- The puzzle model's trays
@@ -279,7 +282,9 @@ void DeskBoardSide::TakeIntoTray(Tray& tray, const Rect& rect) {
   own->GrowWindowToHold(rect.Translated(origin.x, origin.y));
 }
 
-bool DeskBoardSide::IsTrayShown(const Tray& tray) { return tray.GetWindow() && tray.GetWindow()->isVisible(); }
+bool DeskBoardSide::IsTrayShown(const Tray& tray) {
+  return tray.GetWindow() && tray.GetWindow()->isVisible();
+}
 
 Rect DeskBoardSide::TrayScreenRect(const Tray& tray) { return ScreenRectOf(tray.GetWindow()); }
 

@@ -16,10 +16,10 @@
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/graphics/Bkg.h"
-#include "image/Image.h"
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 #include "board/Tray.h"
+#include "image/Image.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -33,7 +33,9 @@ float Factor() {
 
 bool IsEmpty(const Rect& rect) { return rect.width <= 0 || rect.height <= 0; }
 
-Point PointerOnScreen() { return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos()); }
+Point PointerOnScreen() {
+  return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos());
+}
 
 // The pieces lying in the window, each group once: act gets the piece and
 // whether it is the first of its group met in this pass.
@@ -93,7 +95,8 @@ long WTray::Event(Evn& event) {
     event.SetHandled();
     return 1;
   } else if (event.kind == EvnTimer::evnKind) {
-    if (!(QApplication::mouseButtons() & Qt::LeftButton)) killTimer(static_cast<EvnTimer&>(event).timerId);
+    if (!(QApplication::mouseButtons() & Qt::LeftButton))
+      killTimer(static_cast<EvnTimer&>(event).timerId);
     taken = true;
   } else if (event.kind == EvnMove::evnKind) {
     if (!tray.IsMinimized()) lastGeometry = ScreenRect();
@@ -201,7 +204,9 @@ bool WTray::OnMouse(EvnMou& mou) {
         const int x = mou.pos.x, y = mou.pos.y;
         int k = (x <= 3 || y <= 3) ? 1 : 0;
         // The title bar's buttons at its right end are no edge.
-        if (y < 0 && x > frameGeometry().width() - 1.5 * style()->pixelMetric(QStyle::PM_TitleBarHeight)) --k;
+        if (y < 0 &&
+            x > frameGeometry().width() - 1.5 * style()->pixelMetric(QStyle::PM_TitleBarHeight))
+          --k;
         if (k != 0) {
           edgeFlags = (x <= 3 ? 1 : 0) + (y <= 3 ? 2 : 0);
           BeginEdgeResize();
@@ -250,8 +255,10 @@ String WTray::DrawPieces(Painter& painter, const Rect& area, const Point& offset
   const Rect r(offset.x, offset.y, width(), height());
   const Bkg* bkg = Bkg::OfWin(GetWinId());
   QColor fill = bkg ? QColor(Color::Mix(bkg->color1, bkg->color2, 0.5f)) : QColor(128, 128, 128);
-  fill = QColor::fromHsvF(qMax(0.0, fill.hsvHueF()), fill.hsvSaturationF(), qBound(0.3, fill.valueF(), 0.7), 1.0);
-  const QColor outline = QColor::fromHsvF(qMax(0.0, fill.hsvHueF()), fill.hsvSaturationF(), qMin(1.0, fill.valueF() * 1.5));
+  fill = QColor::fromHsvF(qMax(0.0, fill.hsvHueF()), fill.hsvSaturationF(),
+                          qBound(0.3, fill.valueF(), 0.7), 1.0);
+  const QColor outline = QColor::fromHsvF(qMax(0.0, fill.hsvHueF()), fill.hsvSaturationF(),
+                                          qMin(1.0, fill.valueF() * 1.5));
   const QPen outlinePen = MakePen(Color(outline), int(Qt::SquareCap), int(Qt::BevelJoin), 1.0f);
   const QBrush brush(fill);
   painter.DrawRect(RectF(r), &outlinePen, &brush);
@@ -292,7 +299,8 @@ void WPuz::BeginEdgeResize() {
 }
 
 void WPuz::EndEdgeResize() {
-  if (KwAppDesk* desk = KwAppDesk::Get(); desk && desk->edgeResizeWindow == this) desk->edgeResizeWindow = nullptr;
+  if (KwAppDesk* desk = KwAppDesk::Get(); desk && desk->edgeResizeWindow == this)
+    desk->edgeResizeWindow = nullptr;
   flags &= quint16(~kEdgeResize);
   UpdateMinSizeBySide(false);
   repaint();
@@ -331,7 +339,9 @@ void WTray::ScrollForEdgeResize(const Size& change) {
   const Point p((edgeFlags & 1) ? change.x : 0, (edgeFlags & 2) ? change.y : 0);
   if (p.x == 0 && p.y == 0) return;
   if (Puzzle* puzzle = Puzzle::Current())
-    ForPiecesOf(GetWinId(), *puzzle, [&](Piece& piece, Pieces& group) { MoveGroupBy(piece, group, Point(-p.x, -p.y), true); });
+    ForPiecesOf(GetWinId(), *puzzle, [&](Piece& piece, Pieces& group) {
+      MoveGroupBy(piece, group, Point(-p.x, -p.y), true);
+    });
   scroll(-p.x, -p.y);
   repaint();
 }
@@ -360,7 +370,8 @@ void WPuz::UpdateMinSize(int sides, bool keepCurrentSize) {
   const Image* picture = puzzle->Picture();
   const int mean = picture ? (picture->Width() / cols + picture->Height() / rows) / 2 : 0;
   q = Size(qMax(q.x, 100), qMax(q.y, qMax(25, mean)));
-  if (keepCurrentSize || GetWinId() == WinId(WinId::kMainBoard)) q = Size(qMin(q.x, width()), qMin(q.y, height()));
+  if (keepCurrentSize || GetWinId() == WinId(WinId::kMainBoard))
+    q = Size(qMin(q.x, width()), qMin(q.y, height()));
   SetMinSize(*this, q);
   sideFlags = sides;
 }

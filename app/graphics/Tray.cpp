@@ -44,7 +44,8 @@ void Tray::FromText(const String& text) {
   parser.GetToken(sep);
   parser.GetToken(sep);
   // Only the one ";" after the flags goes, so that a name may begin with one.
-  boxFlags = quint16(parser.GetToken(sep, StrParseParms(StrParseParms::OneSeparator)).ToInt() & 0xFFFF);
+  boxFlags =
+      quint16(parser.GetToken(sep, StrParseParms(StrParseParms::OneSeparator)).ToInt() & 0xFFFF);
   if (parser.AtEnd()) return;
   // The name is the last field: quotes in it are plain characters, and a
   // doubled ";" stands for one.
@@ -61,7 +62,8 @@ Rect Tray::DefaultRect(int number) {
   const int w = window ? window->width() : 0, h = window ? window->height() : 0;
   const Point at = window ? Point(window->geometry().topLeft()) : Point();
   const int halfW = w / 2, halfH = h / 2, quarterH = h / 4;
-  const Point corners[6] = {{0, 0}, {halfW, 0}, {0, halfH}, {halfW, halfH}, {0, quarterH}, {halfW, quarterH}};
+  const Point corners[6] = {{0, 0},         {halfW, 0},    {0, halfH},
+                            {halfW, halfH}, {0, quarterH}, {halfW, quarterH}};
   if (number < 0 || number > 5) return Rect(0, 0, halfW, halfH);
   return Rect(at.x + corners[number].x, at.y + corners[number].y, halfW, halfH);
 }

@@ -60,9 +60,11 @@ class TestTrayWindow : public QObject {
     QTest::newRow("minimise") << int(WTray::CmdMinimizeTray) << Open << Minimised;
     QTest::newRow("toggle a minimised tray") << int(WTray::CmdToggleOpen) << Minimised << Open;
     QTest::newRow("toggle an open tray") << int(WTray::CmdToggleOpen) << Open << Minimised;
-    QTest::newRow("minimise unless minimised: open") << int(WTray::CmdMinimizeUnlessMinimized) << Open << Minimised;
+    QTest::newRow("minimise unless minimised: open")
+        << int(WTray::CmdMinimizeUnlessMinimized) << Open << Minimised;
     QTest::newRow("maximise an open tray") << int(WTray::CmdToggleMaximized) << Open << Maximised;
-    QTest::newRow("restore a maximised tray") << int(WTray::CmdToggleMaximized) << Maximised << Open;
+    QTest::newRow("restore a maximised tray")
+        << int(WTray::CmdToggleMaximized) << Maximised << Open;
   }
   void stateCommandsActOnlyOnThePostedCopy() {
     QFETCH(int, command);
@@ -228,7 +230,8 @@ class TestTrayWindow : public QObject {
     QTest::addColumn<QSize>("minimum");
     QTest::newRow("no game") << false << Point(250, 150) << 0 << QSize(100, 100);
     QTest::newRow("from the origin") << true << Point(250, 150) << 0 << QSize(290, 180);
-    QTest::newRow("from the right and bottom edges") << true << Point(20, 10) << 3 << QSize(279, 189);
+    QTest::newRow("from the right and bottom edges")
+        << true << Point(20, 10) << 3 << QSize(279, 189);
     QTest::newRow("at least 100 wide") << true << Point(20, 150) << 0 << QSize(100, 180);
   }
   void theMinimumSizeFollowsThePieces() {

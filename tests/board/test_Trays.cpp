@@ -78,16 +78,21 @@ class TestTrays : public QObject {
     QTest::addColumn<QString>("record");
     const Rect open(100, 80, 400, 300);
     const Point square(1470, 853);
-    QTest::newRow("open, never named") << open << square << quint32(0) << 0 << "" << "100,80,400,300;1470,853;0;0";
+    QTest::newRow("open, never named") << open << square << quint32(0) << 0 << ""
+                                       << "100,80,400,300;1470,853;0;0";
     QTest::newRow("minimised, named") << open << square << quint32(Tray::kMinimized) << 1 << "Sky"
                                       << "100,80,400,300;1470,853;1;1;Sky";
     QTest::newRow("minimised wins over maximised")
-        << open << square << quint32(Tray::kMinimized | Tray::kMaximized) << 0 << "" << "100,80,400,300;1470,853;1;0";
-    QTest::newRow("maximised") << open << square << quint32(Tray::kMaximized) << 0 << "" << "100,80,400,300;1470,853;2;0";
-    QTest::newRow("every flag bit kept") << Rect(-5, 0, 1, 2) << Point(-1, -2) << quint32(0) << 0xFFFF << ""
-                                         << "-5,0,1,2;-1,-2;0;65535";
-    QTest::newRow("quotes and commas as they are") << open << square << quint32(0) << 0 << "It's \"a\", b"
-                                                   << "100,80,400,300;1470,853;0;0;It's \"a\", b";
+        << open << square << quint32(Tray::kMinimized | Tray::kMaximized) << 0 << ""
+        << "100,80,400,300;1470,853;1;0";
+    QTest::newRow("maximised") << open << square << quint32(Tray::kMaximized) << 0 << ""
+                               << "100,80,400,300;1470,853;2;0";
+    QTest::newRow("every flag bit kept")
+        << Rect(-5, 0, 1, 2) << Point(-1, -2) << quint32(0) << 0xFFFF << ""
+        << "-5,0,1,2;-1,-2;0;65535";
+    QTest::newRow("quotes and commas as they are")
+        << open << square << quint32(0) << 0 << "It's \"a\", b"
+        << "100,80,400,300;1470,853;0;0;It's \"a\", b";
     QTest::newRow("a semicolon is doubled") << open << square << quint32(0) << 0 << "a;b;"
                                             << "100,80,400,300;1470,853;0;0;a;;b;;";
   }
@@ -113,15 +118,23 @@ class TestTrays : public QObject {
     QTest::addColumn<int>("boxFlags");
     QTest::addColumn<QString>("name");
     const Rect before(1, 2, 3, 4);
-    QTest::newRow("every field") << "10,20,300,200;5,5;2;1;My tray" << Rect(10, 20, 300, 200) << 1 << "My tray";
-    QTest::newRow("rectangle only: flags 0, name kept") << "10,20,300,200" << Rect(10, 20, 300, 200) << 0 << "Old";
-    QTest::newRow("empty flags token") << "10,20,300,200;5,5;0;" << Rect(10, 20, 300, 200) << 0 << "Old";
+    QTest::newRow("every field") << "10,20,300,200;5,5;2;1;My tray" << Rect(10, 20, 300, 200) << 1
+                                 << "My tray";
+    QTest::newRow("rectangle only: flags 0, name kept")
+        << "10,20,300,200" << Rect(10, 20, 300, 200) << 0 << "Old";
+    QTest::newRow("empty flags token")
+        << "10,20,300,200;5,5;0;" << Rect(10, 20, 300, 200) << 0 << "Old";
     QTest::newRow("empty text changes nothing") << "" << before << 7 << "Old";
-    QTest::newRow("flags keep their low 16 bits") << "0,0,9,9;0,0;0;65539" << Rect(0, 0, 9, 9) << 3 << "Old";
-    QTest::newRow("unreadable numbers read as 0") << "x,y,w,h;a;b;c;N" << Rect(0, 0, 0, 0) << 0 << "N";
-    QTest::newRow("a doubled semicolon is one") << "0,0,9,9;0,0;0;0;a;;b;;" << Rect(0, 0, 9, 9) << 0 << "a;b;";
-    QTest::newRow("a single semicolon ends the name") << "0,0,9,9;0,0;0;0;a;b" << Rect(0, 0, 9, 9) << 0 << "a";
-    QTest::newRow("quotes are plain in a name") << "0,0,9,9;0,0;0;0;It's" << Rect(0, 0, 9, 9) << 0 << "It's";
+    QTest::newRow("flags keep their low 16 bits")
+        << "0,0,9,9;0,0;0;65539" << Rect(0, 0, 9, 9) << 3 << "Old";
+    QTest::newRow("unreadable numbers read as 0")
+        << "x,y,w,h;a;b;c;N" << Rect(0, 0, 0, 0) << 0 << "N";
+    QTest::newRow("a doubled semicolon is one")
+        << "0,0,9,9;0,0;0;0;a;;b;;" << Rect(0, 0, 9, 9) << 0 << "a;b;";
+    QTest::newRow("a single semicolon ends the name")
+        << "0,0,9,9;0,0;0;0;a;b" << Rect(0, 0, 9, 9) << 0 << "a";
+    QTest::newRow("quotes are plain in a name")
+        << "0,0,9,9;0,0;0;0;It's" << Rect(0, 0, 9, 9) << 0 << "It's";
   }
   void recordIsRead() {
     QFETCH(QString, record);
@@ -242,7 +255,8 @@ class TestTrays : public QObject {
     OptionScope option(&UserOptions::hideEmptyTrays, hideEmpty);
     scene.T(2).count = 3;
     desktest::Shared()->PlaceTrays();
-    for (int n = 0; n < 6; ++n) QCOMPARE(scene.T(n).TrayWindow()->isVisible(), ((shown >> n) & 1) != 0);
+    for (int n = 0; n < 6; ++n)
+      QCOMPARE(scene.T(n).TrayWindow()->isVisible(), ((shown >> n) & 1) != 0);
   }
 
   // --- The three state changes ---
@@ -258,7 +272,8 @@ class TestTrays : public QObject {
     QCOMPARE(Rect(view->geometry()), Rect(100, 350, 400, 300));
     QCOMPARE(view->lastGeometry, Rect(100, 350, 400, 300));
     QCOMPARE(scene.Order(), QVector<int>{2});
-    QCOMPARE(view->windowTitle(), QString(Tr(IdNum(WTray::TxtTray)) + " 3 (0 " + Tr(IdNum(WTray::TxtPieces)) + ")"));
+    QCOMPARE(view->windowTitle(),
+             QString(Tr(IdNum(WTray::TxtTray)) + " 3 (0 " + Tr(IdNum(WTray::TxtPieces)) + ")"));
   }
 
   void anOpenRectangleIsFittedIntoTheScreens() {
@@ -341,8 +356,9 @@ class TestTrays : public QObject {
     scene.T(3).name = "Corner";
     scene.T(3).Open();
     for (int i = 0; i < 12; ++i) scene.T(3).AddCount(+1);
-    QCOMPARE(scene.T(3).TrayWindow()->windowTitle(),
-             QString(Tr(IdNum(WTray::TxtTray)) + ": Corner (12 " + Tr(IdNum(WTray::TxtPieces)) + ")"));
+    QCOMPARE(
+        scene.T(3).TrayWindow()->windowTitle(),
+        QString(Tr(IdNum(WTray::TxtTray)) + ": Corner (12 " + Tr(IdNum(WTray::TxtPieces)) + ")"));
     scene.T(3).Minimize(false);
     scene.T(3).AddCount(-1);
     QCOMPARE(scene.T(3).count, 11);
