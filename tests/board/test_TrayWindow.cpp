@@ -102,6 +102,34 @@ class TestTrayWindow : public QObject {
     QVERIFY(trays.T(0).IsMinimized());
   }
 
+  void aDoubleClickOnAnEmptySpotToggles_data() {
+    QTest::addColumn<State>("from");
+    QTest::addColumn<bool>("onPiece");
+    QTest::addColumn<State>("to");
+    QTest::newRow("open, empty spot") << Open << false << Minimised;
+    QTest::newRow("open, on a piece: the board's") << Open << true << Open;
+    QTest::newRow("minimised square") << Minimised << true << Open;
+  }
+  void aDoubleClickOnAnEmptySpotToggles() {
+    QFETCH(State, from);
+    QFETCH(bool, onPiece);
+    QFETCH(State, to);
+    TrayScene trays;
+    trays.Bring(0, from);
+    const Point at(10, 10);
+    if (onPiece) {
+      const Point onBoard = PosInWin(at, WinId(0)).ToWin(WinId(WinId::kMainBoard));
+      desktest::Shared()->pieces << Rect(onBoard.x - 5, onBoard.y - 5, 40, 30);
+    }
+    EvnMou click;
+    click.action = UsrMouDoubleClick;
+    click.code = 0;
+    click.pos = at;
+    SendEvn(click, &trays.View());
+    DeliverPosted();
+    QCOMPARE(trays.Of(0), to);
+  }
+
   void aSystemMinimiseBecomesATrayMinimise_data() {
     QTest::addColumn<bool>("rebuilding");
     QTest::addColumn<State>("to");
