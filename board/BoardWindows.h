@@ -22,6 +22,7 @@
 
 class Bkg;
 class CmdPaint;
+class EvnCommand;
 class EvnKey;
 class EvnMou;
 class OccupancyGrid;
@@ -304,6 +305,26 @@ class WPuz : public WinKw {
   // Animated properties: the cross-fade overlay's opacity, and the pointer
   // on the screen, which glides through the pointer seam.
   enum : int { kPropOverlayOpacity = 72, kPropPointer = 85 };
+  // --- Tray windows ---
+  // Edge-resize mode: while the player drags a left or top edge the
+  // window's content is scrolled back, so that nothing moves on the
+  // screen. The edge flags (1 left, 2 top) are set before it begins.
+  void BeginEdgeResize();
+  void EndEdgeResize();
+  // Ends the mode of the desk's edge-resize window, when there is one.
+  static void EndDeskEdgeResize();
+  // The minimum size that keeps every piece of the window inside it,
+  // measured from the sides given (1 left or 4 right, 2 top or 8 bottom);
+  // 100 x 100 while no game is played.
+  void UpdateMinSize(int sides, bool keepCurrentSize);
+  // The same from the sides nearest the pointer, when they changed or force.
+  void UpdateMinSizeBySide(bool force);
+  // Every piece of the window goes to the board: from a tray at its place
+  // on the screen. A nailed group stays unless force; an emptied tray then
+  // minimises.
+  void MovePiecesToBoard(bool force);
+  // Qt's minimum size; a negative component is left as it is.
+  static void SetMinSize(QWidget& window, const Size& size);
 
  private:
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
@@ -367,12 +388,48 @@ class WTray : public WPuz {
   WTray* AsWTray() override { return this; }
 
   // --- Sprite of the dragged group ---
-  // Refits the window to its pieces after they changed; the least tray
-  // only counts the requests.
-  virtual void UpdateTrayView() { ++trayViewUpdates; }
-  int trayViewUpdates = 0;
+  // Refits the window to its pieces after they changed: it grows to hold
+  // pieces that stick out (to the left or top without moving them on the
+  // screen), within the screens, and its title bar stays reachable.
+  virtual void UpdateTrayView();
+
+  // --- Tray windows ---
+  // The commands of a tray window. Those that change the tray's state act
+  // only on their posted copy; a direct one is posted again.
+  enum : int {
+    CmdMinimize = 131,
+    CmdCloseRequest = 151,
+    CmdMinimizeUnlessMinimized = 12395,
+    CmdToggleHideEmpty = 12516,
+    CmdOpen = 13100,
+    CmdMinimizeTray = 13115,
+    CmdToggleOpen = 13116,
+    CmdPiecesToBoard = 13117,
+    CmdToggleMaximized = 13118,
+  };
+  // Text ids of the title and of the minimised square's tip.
+  enum : int { TxtTray = 13716, TxtPieces = 13696, TxtTrayTip = 12417 };
+  long Event(Evn& event) override;
+  // Open: the layers under the pieces; minimised: the tray's square.
+  // Always an empty text.
+  String DrawPieces(Painter& painter, const Rect& area, const Point& offset) override;
+  // "Tray 4 (12 pieces)" or "Tray: name (12 pieces)", then the extra text.
+  void UpdateTitle(const String& extra);
+  // Hides the window for a maximised tray and marks it; showing again
+  // acts only on a marked window.
+  void HideForMaximized(bool hide);
+  // Enters edge-resize mode when a resize moved the left or top edge.
+  void DetectEdgeResize();
+  // Scrolls the content back by the size change (old - new) of a dragged
+  // left or top edge.
+  void ScrollForEdgeResize(const Size& change);
 
  private:
+  // Steps of the handler; each returns whether the event is taken.
+  bool OnCommand(EvnCommand& command);
+  bool OnMouse(EvnMou& mou);
+  void OnSize(const Size& size, const Size& oldSize);
+
   Tray& tray;
 };
 

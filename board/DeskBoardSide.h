@@ -88,6 +88,26 @@ class DeskBoardSide : public BoardSide {
   void UpdateMiniImageCover(WinId window) override;
   // --- Board context menu ---
   bool IsPieceMenuOpen() override;
+  // --- Trays ---
+  // The six trays of a game, their titles and squares following their
+  // counts, their records and names, and their windows as the help to join
+  // clears its way.
+  void CreateTrays() override;
+  void ReadTraysState(const String& stateText) override;
+  void TrayCountChanged(Tray& tray) override;
+  void TakeIntoTray(Tray& tray, const Rect& rect) override;
+  bool IsTrayShown(const Tray& tray) override;
+  Rect TrayScreenRect(const Tray& tray) override;
+  void RestoreTray(Tray& tray) override;
+  void FocusTray(Tray& tray) override;
+  void RepaintTrayNow(Tray& tray) override;
+  void ShowTrayWindow(Tray& tray, bool show) override;
+  String TrayText(const Tray& tray) override;
+  void ReadTrayText(Tray& tray, const String& text) override;
+  String TrayName(const Tray& tray) override;
+  void SetTrayName(Tray& tray, const String& name) override;
+  Point TrayMiniImagePos(const Tray& tray) override;
+  void SetTrayMiniImagePos(Tray& tray, const Point& pos) override;
 
  private:
   KwAppDesk& desk;

@@ -12,6 +12,7 @@
 #include "board/DeskBoardSide.h"
 #include "board/WarningWindow.h"
 #include "board/KeyMover.h"
+#include "board/Tray.h"
 
 namespace {
 
@@ -44,12 +45,14 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
-  // --- Board context menu ---
   warningMaker = &WWarn::Make;
   UpdateKeyMover();
+  BoardTray::InstallHooks();
 }
 
 KwAppDesk::~KwAppDesk() {
+  // The trays' windows go while the desk they enter themselves in is whole.
+  windows.trays.Clear();
   if (warningMaker == &WWarn::Make) warningMaker = nullptr;
   delete animators;
   animators = nullptr;

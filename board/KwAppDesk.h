@@ -312,6 +312,9 @@ class KwAppDesk : public KwApp {
   int contextMenus = 0;
   // The window whose piece menu is open; null while none is.
   QPointer<WPuz> pieceMenuWindow;
+  // --- Tray windows ---
+  // The puzzle window that last entered edge-resize mode; null when none.
+  QPointer<WPuz> edgeResizeWindow;
 
  private:
   Singleton<KwAppDesk> registration;

@@ -14,6 +14,10 @@ void KwAppDesk::PlaceTrays() {
     if (!tray->IsMinimized() || !window) continue;
     const bool show = !(hideEmpty && tray->count <= 0);
     window->setVisible(show);
-    if (show) window->move(button.x, button.y);
+    // The square is a child of the board: its place goes into the board's
+    // coordinates.
+    QPoint at(button.x, button.y);
+    if (!window->isWindow() && window->parentWidget()) at = window->parentWidget()->mapFromGlobal(at);
+    if (show) window->move(at);
   }
 }

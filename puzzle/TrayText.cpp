@@ -50,7 +50,7 @@ String Puzzle::ExchangeTrays(const String& text) {
     for (int n = 0; n < trays.Count(); ++n) {
       Tray& tray = *trays.At(n);
       if (n < flags.size() && !flags[n].isEmpty())
-        tray.flags = (tray.flags & ~0xFFFFu) | (quint32(flags[n].trimmed().toInt()) & 0xFFFFu);
+        tray.boxFlags = quint16(flags[n].trimmed().toInt() & 0xFFFF);
       if (n < names.size() && items.Has("/boxnm:")) board.SetTrayName(tray, String(names[n]));
       if (n < minis.size() && !minis[n].isEmpty() && tray.GetWindow()) {
         const QStringList xy = minis[n].split(QChar(','));
@@ -64,7 +64,7 @@ String Puzzle::ExchangeTrays(const String& text) {
   bool anyFlag = false, anyName = false, anyMini = false;
   for (int n = 0; n < trays.Count(); ++n) {
     const Tray& tray = *trays.At(n);
-    const quint16 word = quint16(tray.flags & 0xFFFFu);
+    const quint16 word = tray.boxFlags;
     anyFlag = anyFlag || word != 0;
     flags << QString::number(word);
     const String name = board.TrayName(tray);

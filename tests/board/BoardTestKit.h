@@ -65,7 +65,13 @@ class Noting : public Base {
 };
 
 using Board = Noting<WPuz>;
-using TrayWindow = Noting<WTray>;
+// Counts the refits asked of it instead of refitting.
+class TrayWindow : public Noting<WTray> {
+ public:
+  using Noting<WTray>::Noting;
+  void UpdateTrayView() override { ++trayViewUpdates; }
+  int trayViewUpdates = 0;
+};
 using MiniImage = Noting<WImage>;
 
 inline Board* MakeBoard(WinId id, const Rect& onScreen) { return new Board(onScreen, id, nullptr, WPrms()); }

@@ -162,7 +162,7 @@ class TestStateText : public QObject {
     Sink sink;
     Grid grid(1, 2);
     if (!name.isEmpty()) sink.trayNames[2] = name;
-    sink.Tray(4)->flags = quint32(flags);
+    sink.Tray(4)->boxFlags = quint16(flags);
     if (!form.isEmpty()) sink.trayTexts[1] = form;
     const QString text = grid.puzzle.TraysToText();
     if (written.isEmpty())
@@ -172,11 +172,11 @@ class TestStateText : public QObject {
 
     sink.trayNames.clear();
     sink.trayTexts.clear();
-    sink.Tray(4)->flags = 0;
+    sink.Tray(4)->boxFlags = 0;
     grid.puzzle.ExchangeTrays(String(text));
     QCOMPARE(sink.trayNames.value(2), readName);
     QCOMPARE(sink.trayTexts.value(1), readForm);
-    QCOMPARE(int(sink.Tray(4)->flags), flags);
+    QCOMPARE(int(sink.Tray(4)->boxFlags), flags);
   }
 
   void theMiniImageIsPlacedOnlyInTraysWithAWindow() {
