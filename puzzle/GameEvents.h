@@ -5,6 +5,7 @@
 // pool at start-up; code compares an event's kind with the class's evnKind.
 
 #include <QtCore/QtGlobal>
+#include <memory>
 
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/FrameworkParms.h"
@@ -113,8 +114,12 @@ class EvnKwMeta : public EvnKw {
 class EvnKwPickPiece : public EvnKw {
  public:
   static EvnKind evnKind;
-  explicit EvnKwPickPiece(const KwParms& parms) : EvnKw(evnKind), parms(parms) {}
+  explicit EvnKwPickPiece(const KwParms& parms);
+  ~EvnKwPickPiece() override;
   KwParms parms;
+  // A set to pick as it is (the selection, the framed pieces); the puzzle
+  // takes it. None: the group of the piece in the record.
+  std::unique_ptr<Pieces> set;
 };
 
 // Posted to all objects when the held group is let go, with the window of
