@@ -115,7 +115,6 @@ PosInWin NailIconPoint(WPuz& window) {
 long WPuz::Event(Evn& event) {
   const quint32 kind = event.kind;
   long result = 0;
-  bool known = true;
   event.SetHandled();
   if (kind == EvnCommand::evnKind) {
     auto& command = static_cast<EvnCommand&>(event);
@@ -158,10 +157,8 @@ long WPuz::Event(Evn& event) {
     event.ClearHandled();
     if (pointerInput) result = pointerInput(*this, event);
   } else {
-    known = false;
     event.ClearHandled();
   }
-  (void)known;
   if (event.IsNotHandled() || event.IsPassToBase()) return WinKw::Event(event);
   return result;
 }
