@@ -383,4 +383,9 @@ class KwApp : public Application, public KwAppMode {
   // From the start of play to its end.
   std::unique_ptr<Palette> palette;
   std::unique_ptr<QLabel> statusWindow;
+
+ public:
+  // --- Board command handler ---
+  // Raised by each board dialog while it runs.
+  int boardDialogs = 0;
 };

@@ -215,7 +215,7 @@ void WPuz::SendToWindow(WinId target, Piece* piece) {
     selection.Add(member);
   }
   moveToWindow(selection, target, false);
-  if (trackRect && trackRect->Close(false)) trackRect = nullptr;
+  EndTrackRect();
 }
 
 // ---- Activation

@@ -212,7 +212,7 @@ void ClockMenu(WPuz& window) {
 }
 
 void LoupeMenu(WPuz& window, Loupe& loupe) {
-  const bool docked = loupe.docked;
+  const bool docked = loupe.IsDocked();
   Popup<KwMenu> menu(window);
   menu->AddEntry(IdNum(kLoupeFree), Checked(!docked));
   menu->AddEntry(IdNum(kLoupeDocked), Checked(docked));

@@ -122,12 +122,6 @@ WPuz::~WPuz() {
 
 const void* WPuz::ClassTag() const { return &WPuzMarker; }
 
-// The least forms until the board's command handler and menus land.
-long WPuz::Event(Evn& event) {
-  // The board paints itself first; the loupe's lens then goes over it.
-  if (event.kind == CmdPaint::evnKind) Paint(static_cast<CmdPaint&>(event));
-  return WinKw::Event(event);
-}
 
 bool WPuz::SetAniValue(IdNum property, const QVariant& value) {
   if (property.Value() != kPropOverlayOpacity) return WinKw::SetAniValue(property, value);

@@ -19,7 +19,9 @@
 #include "board/DeskMenuBar.h"
 #include "board/KwAppDesk.h"
 #include "board/MiniScore.h"
+#include "board/Sprite.h"
 #include "board/WindowFades.h"
+#include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
@@ -235,9 +237,16 @@ void WKwDesk::SetFullScreen(bool on) {
       ProcessQtEvents(Application::Get());
       ShowMaximized();
     }
+    // The boards shrank back: pieces left outside them come back in.
+    if (Puzzle* puzzle = Puzzle::Current())
+      for (int slot = 0; slot < puzzle->order.Count(); ++slot)
+        if (Piece* piece = puzzle->GetPieceInOrder(slot); piece && piece->IsVisible())
+          KwSprite::FitIntoWindows(*piece, true);
   }
   ProcessQtEvents(Application::Get());
+  if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
   TellApplication(IdNum(12522), on);
+  if (WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard))) PostCommand(board, IdNum(Puzzle::CmdBoardFocus), 0, 0);
 }
 
 void WKwDesk::ShowAcBar(bool show) {
@@ -249,6 +258,7 @@ void WKwDesk::ShowAcBar(bool show) {
     if (show) acBar->ShowForMode();
     acBar->setVisible(show);
   }
+  if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
   TellApplication(IdNum(12542), show);
 }
 

@@ -1,5 +1,7 @@
 #include "puzzle/GameEvents.h"
 
+#include "puzzle/Pieces.h"
+
 EvnKind EvnKwMeta::evnKind;
 EvnKind EvnKwPickPiece::evnKind;
 EvnKind EvnKwDropPiece::evnKind;
@@ -7,3 +9,7 @@ EvnKind EvnKwNewPuzzle::evnKind;
 EvnKind EvnKwResetPuzzle::evnKind;
 
 EvnKw::~EvnKw() = default;
+
+EvnKwPickPiece::EvnKwPickPiece(const KwParms& parms) : EvnKw(evnKind), parms(parms) {}
+
+EvnKwPickPiece::~EvnKwPickPiece() = default;

@@ -5,6 +5,7 @@
 // pool at start-up; code compares an event's kind with the class's evnKind.
 
 #include <QtCore/QtGlobal>
+#include <memory>
 
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/FrameworkParms.h"
@@ -92,6 +93,11 @@ class EvnKw : public Evn {
 class EvnKwMeta : public EvnKw {
  public:
   enum : IdxPiece { kNoPiece = -2 };
+  enum : int { kPick = 12461, kDrop = 12462, kRotate = 12463 };
+  // flags16: the pick takes the solution frame's contents along; the pick
+  // is the second click of a double click; the handler answered the pick
+  // with a warning.
+  enum : quint16 { kWithFrame = 0x1, kSecondClick = 0x2, kWarned = 0x4 };
   static EvnKind evnKind;
   EvnKwMeta(IdNum metaId, const IdxPiece* piece, const PosInWin& position, qint32 value)
       : EvnKw(evnKind), metaId(metaId), piece(piece ? *piece : IdxPiece(kNoPiece)), position(position),
@@ -108,8 +114,12 @@ class EvnKwMeta : public EvnKw {
 class EvnKwPickPiece : public EvnKw {
  public:
   static EvnKind evnKind;
-  explicit EvnKwPickPiece(const KwParms& parms) : EvnKw(evnKind), parms(parms) {}
+  explicit EvnKwPickPiece(const KwParms& parms);
+  ~EvnKwPickPiece() override;
   KwParms parms;
+  // A set to pick as it is (the selection, the framed pieces); the puzzle
+  // takes it. None: the group of the piece in the record.
+  std::unique_ptr<Pieces> set;
 };
 
 // Posted to all objects when the held group is let go, with the window of

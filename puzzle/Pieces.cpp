@@ -193,3 +193,18 @@ bool Puzzle::IsFrameDone() const {
     if (group.GetPiece(i)->IsBorderPiece()) ++count;
   return count >= border;
 }
+
+void Pieces::AddFramed(const Rect& frame) {
+  if (!owner) return;
+  const WinId board(WinId::kMainBoard);
+  PendProcPieces visited(owner);
+  for (IdxPiece index = 0; index < owner->CountPieces(); ++index) {
+    Piece* piece = owner->GetPiece(index);
+    if (!piece || visited.IsVisited(index) || piece->GetWindow().Value() > WinId::kMainBoard) continue;
+    const Rect rect = piece->RectIn(board);
+    const qint64 area = rect.Area();
+    if (area <= 0 || rect.Intersection(frame).Area() * 10 <= area * 8) continue;
+    Pieces group(owner, piece, &visited);
+    for (int i = 0; i < group.Count(); ++i) AddIfAbsent(group.GetPiece(i));
+  }
+}

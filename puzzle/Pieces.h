@@ -110,6 +110,11 @@ class Pieces : public Object {
   // area; counts a piece for each member of those groups.
   int AddWellVisibleGroups();
 
+  // --- Board command handler ---
+  // Adds every group of which some piece lies on a board window with more
+  // than 80 % of its rectangle inside the frame (main board coordinates).
+  void AddFramed(const Rect& frame);
+
  private:
   Puzzle* owner;
   ArrayR<IdxPiece> indices;

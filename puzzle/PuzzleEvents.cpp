@@ -10,6 +10,7 @@
 #include "puzzle/BoardSide.h"
 #include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/SoundEvent.h"
 
@@ -36,6 +37,16 @@ long Puzzle::Event(Evn& event) {
     event.SetHandled();
     // The agent deletes itself at the next reset.
     if (static_cast<EvnKwNewPuzzle&>(event).payloadValue == 0 && EvnKwDropAgent::Live() == 0) new EvnKwDropAgent;
+  } else if (event.kind == EvnKwPickPiece::evnKind) {
+    // Posted to every object: only the puzzle being played picks.
+    if (Current() != this) return Object::Event(event);
+    event.SetHandled();
+    auto& pick = static_cast<EvnKwPickPiece&>(event);
+    const PosInWin pointer(Point(qRound(pick.parms.point.x), qRound(pick.parms.point.y)), pick.parms.window);
+    if (pick.set)
+      PickPieces(pick.set.release(), pointer);
+    else
+      PickPiece(pick.parms.index, pointer, 0, false);
   } else if (event.kind == EvnCommand::evnKind) {
     auto& command = static_cast<EvnCommand&>(event);
     event.SetHandled();

@@ -3,6 +3,8 @@
 // process, made by the test main, with the game the bindings ask about, the
 // pointer and the keyboard put in by each test.
 
+#include <QtCore/QVector>
+
 #include "board/KwAppDesk.h"
 #include "tests/Ze4/win/TestApp.h"
 
@@ -31,6 +33,7 @@ class DeskTestApp : public KwAppDesk {
   bool IsAllowed(IdNum command, quint16 flags) override {
     ++checks;
     lastCheckFlags = flags;
+    if (refused.contains(command.Value())) return false;
     return KwAppDesk::IsAllowed(command, flags);
   }
 
@@ -42,6 +45,7 @@ class DeskTestApp : public KwAppDesk {
     pieceLookups = 0;
     checks = 0;
     lastCheckFlags = 0;
+    refused.clear();
     SetBindings(nullptr);
     shortcutHolders.RemoveAll();
     trayOrder.RemoveAll();
@@ -56,6 +60,8 @@ class DeskTestApp : public KwAppDesk {
   int pieceLookups = 0;
   int checks = 0;
   quint16 lastCheckFlags = 0;
+  // Commands the mode refuses.
+  QVector<int> refused;
 };
 
 inline DeskTestApp* Shared() { return static_cast<DeskTestApp*>(Application::Slot()); }

@@ -1,0 +1,285 @@
+// The board's command table: what a board window does with the commands
+// of its key table, its context menu, the action bar and the menus.
+
+#include <QtWidgets/QApplication>
+
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/controls/TrackRect.h"
+#include "app/KwApp.h"
+#include "app/graphics/Tray.h"
+#include "board/BoardNail.h"
+#include "board/BoardWindows.h"
+#include "board/ActionBar.h"
+#include "board/Animator.h"
+#include "board/DeskWindow.h"
+#include "board/KwAppDesk.h"
+#include "board/Sprite.h"
+#include "board/TabletState.h"
+#include "puzzle/BoardRecords.h"
+#include "puzzle/BoardSide.h"
+#include "puzzle/GameEvents.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Pieces.h"
+#include "puzzle/Puzzle.h"
+
+namespace {
+
+enum : int {
+  CmdTouchBegins = 48,
+  CmdDeskA = 151,
+  CmdDeskB = 159,
+  CmdDeskC = 164,
+  CmdHelp = 169,
+  CmdEndTrack = 12419,
+  CmdScatter = 12456,
+  CmdHop = 12464,
+  CmdScatterAlt = 12468,
+  CmdBackground = 12470,
+  CmdAdjustMini = 12508,
+  CmdMiniHome = 12509,
+  CmdFullScreen = 12522,
+  CmdAcBarShow = 12541,
+  CmdAcBarHide = 12542,
+  CmdPickAtPointer = 13064,
+  CmdTrayOptions = 13065,
+  CmdTurnLeft = 13077,
+  CmdTurnRight = 13078,
+  CmdDetach = 13079,
+  CmdToBottom = 13080,
+  CmdSendTo = 13081,
+  CmdNail = 13089,
+  CmdUnnail = 13090,
+  CmdScatterAmong = 13091,
+  CmdScatterInto = 13092,
+  CmdScatterSelected = 13093,
+  CmdNailSelected = 13097,
+  CmdUnnailSelected = 13098,
+  CmdGhost = 13099,
+  CmdMinimizeTrays = 13119,
+  CmdScatterDialog = 13153,
+};
+
+enum : int { TextRotateTip = 13733 };
+
+KwApp* App() { return KwApp::Get(); }
+
+int UserInt(Option UserOptions::*option, int fallback) {
+  KwApp* app = App();
+  return app ? (app->User().*option).GetInt() : fallback;
+}
+
+bool UserFlag(Option UserOptions::*option, bool fallback) {
+  KwApp* app = App();
+  return app ? (app->User().*option).GetBool() : fallback;
+}
+
+WKwDesk* Desk() {
+  KwAppDesk* desk = KwAppDesk::Get();
+  return desk ? dynamic_cast<WKwDesk*>(desk->Windows().desk.data()) : nullptr;
+}
+
+void Scatter(WPuz& window, int flags, const RectF* area) {
+  Puzzle* puzzle = Puzzle::Current();
+  if (!puzzle) return;
+  ScatterParms parms;
+  parms.window = window.GetWinId();
+  parms.slot64 = flags;
+  if (area) parms.area = *area;
+  BoardSide::Get().Scatter(*puzzle, parms);
+}
+
+void NailOrPull(Piece& piece, bool nail, WPuz& window) {
+  const PosInWin icon(window.PinIconRect(false).TopLeft(), window.GetWinId());
+  const PosInWin tip(piece.NailPoint(), piece.GetWindow());
+  if (nail) {
+    boardnail::Fly(icon, tip);
+    piece.SetFlag(Piece::kNailHolder, true);
+    piece.SetNailed(true, true);
+  } else {
+    piece.SetNailed(false, false);
+    boardnail::Fly(tip, icon);
+  }
+}
+
+void NailSelection(bool nail) {
+  Puzzle* puzzle = Puzzle::Current();
+  if (!puzzle) return;
+  for (int slot = 0; slot < puzzle->order.Count(); ++slot) {
+    Piece* piece = puzzle->GetPieceInOrder(slot);
+    if (!piece || !piece->HasFlag(Piece::kSelected) || piece->IsNailed() == nail) continue;
+    if (nail) piece->SetFlag(Piece::kNailHolder, true);
+    piece->SetNailed(nail, nail);
+  }
+}
+
+}  // namespace
+
+long WPuz::HandleCommand(EvnCommand& command) {
+  Puzzle* puzzle = Puzzle::Current();
+  KwAppDesk* desk = KwAppDesk::Get();
+  KwApp* app = App();
+  const int id = command.cmd.Get();
+  switch (id) {
+    case CmdTouchBegins:
+      if (UserFlag(&UserOptions::disableModeTablet, true)) break;
+      if (command.text.contains(QLatin1String("TouchPad"), Qt::CaseInsensitive))
+        command.SetStopped();
+      else
+        TabletState::SetActive(true);
+      break;
+    case CmdDeskA:
+    case CmdDeskB:
+    case CmdDeskC:
+      if (WKwDesk* window = Desk()) return SendEvn(command, window);
+      break;
+    case CmdHelp: {
+      Window* gallery = desk ? desk->GetGallery() : nullptr;
+      if (gallery && gallery->isVisible())
+        AWindow::ShowHelp(String("gallery"), gallery, false);
+      else
+        AWindow::ShowHelp(String(IsTray() ? "trays" : "pieces"), this, false);
+      break;
+    }
+    case CmdEndTrack:
+      EndTrackRect();
+      break;
+    case Puzzle::CmdLoadNotice:
+      if (command.param == Puzzle::NoticeReady) BoardSide::Get().UpdateMiniImageCover(GetWinId());
+      break;
+    case CmdScatter:
+    case CmdScatterAlt: {
+      if (id == CmdScatter && app && app->IsGiftPlayer() && puzzle && puzzle->IsCompleted()) {
+        FinishAnimators(500);
+        break;
+      }
+      if (WPuz* active = ActiveBoardWindow(false))
+        Scatter(*active, UserInt(id == CmdScatter ? &UserOptions::scatterFlagsCtl : &UserOptions::scatterFlagsAlt,
+                                 id == CmdScatter ? 3840 : 1536),
+                nullptr);
+      break;
+    }
+    case CmdHop:
+      HopToPiece(int(command.param));
+      break;
+    case CmdBackground: {
+      WPuz* active = ActiveBoardWindow(true);
+      if (!active) break;
+      Window* gallery = desk ? desk->GetGallery() : nullptr;
+      if (openBkgChooser) openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
+      if (Puzzle::IsPlaying(puzzle)) {
+        puzzle->SetModified(true);
+      }
+      break;
+    }
+    case CmdAdjustMini:
+    case CmdMiniHome:
+      InvalidateRect(GetMiniImageRect());
+      if (id == CmdAdjustMini) {
+        if (app) app->User().adjustMiniImage.SetValue(Value(!app->User().adjustMiniImage.GetBool()));
+      } else {
+        miniImagePos = Point(0, 0);
+      }
+      BoardSide::Get().UpdateMiniImageCover(GetWinId());
+      InvalidateRect(GetMiniImageRect());
+      break;
+    case CmdFullScreen:
+      if (WKwDesk* window = Desk()) window->SetFullScreen(!window->isFullScreen());
+      break;
+    case CmdAcBarShow:
+    case CmdAcBarHide:
+      if (WKwDesk* window = Desk()) window->ShowAcBar(!(window->AcBar() && window->AcBar()->isVisible()));
+      break;
+    case CmdPickAtPointer: {
+      if (!puzzle) break;
+      if (puzzle->sprite) {
+        KwParms parms;
+        parms.window = BoardSide::Get().SpritePos(*puzzle->sprite).id;
+        PostEvnToAll(new EvnKwDropPiece(parms), Ticks(), 0);
+        break;
+      }
+      const QPoint local = mapFromGlobal(QCursor::pos());
+      const PosInWin pointer(Point(local.x(), local.y()), GetWinId());
+      if (Piece* piece = puzzle->PieceUnder(pointer, false)) {
+        const IdxPiece index = piece->GetIndex();
+        EvnKwMeta pick(IdNum(EvnKwMeta::kPick), &index, pointer, 0);
+        pick.flags16 |= EvnKwMeta::kWithFrame;
+        SendEvn(pick, this);
+      }
+      break;
+    }
+    case CmdTrayOptions:
+      if (openTrayOptions) openTrayOptions(*this, command.param);
+      break;
+    case CmdTurnLeft:
+    case CmdTurnRight: {
+      if (!currentPiece) break;
+      const IdxPiece index = currentPiece->GetIndex();
+      EvnKwMeta turn(IdNum(EvnKwMeta::kRotate), &index, PosInWin(currentPieceCentre, GetWinId()),
+                     id == CmdTurnLeft ? -90 : 90);
+      SendEvn(turn, this);
+      if (TabletState::IsActive())
+        TabletState::UpdateMenu();
+      else if (app)
+        app->ShowWarning(IdNum(TextRotateTip), String("RotatePiece"));
+      break;
+    }
+    case CmdDetach:
+      if (currentPiece)
+        for (int link = 0; link < currentPiece->CountNeighbours(); ++link)
+          if (currentPiece->IsLinked(link)) currentPiece->Detach(link);
+      break;
+    case CmdToBottom:
+      if (currentPiece && puzzle && currentPiece->CoversOthers()) {
+        Pieces group(puzzle, currentPiece);
+        currentPiece->MoveInOrder(puzzle->CountPieces() - 1, &group);
+        UpdateCursor(0, false);
+      }
+      break;
+    case CmdSendTo:
+      SendToWindow(WinId(int(command.param)), nullptr);
+      break;
+    case CmdNail:
+      if (currentPiece && puzzle && !puzzle->sprite) NailOrPull(*currentPiece, true, *this);
+      break;
+    case CmdUnnail:
+      if (currentPiece && currentPiece->IsNailed()) {
+        Piece* holder = currentPiece->GetNailHolder();
+        NailOrPull(holder ? *holder : *currentPiece, false, *this);
+      }
+      break;
+    case CmdScatterAmong:
+    case CmdScatterInto:
+    case CmdScatterSelected: {
+      if (!trackRect) break;
+      const RectF area(*trackRect);
+      if (id != CmdScatterSelected) EndTrackRect();
+      Scatter(*this, UserInt(&UserOptions::scatterFlagsCtl, 3840), &area);
+      break;
+    }
+    case CmdNailSelected:
+    case CmdUnnailSelected:
+      NailSelection(id == CmdNailSelected);
+      EndTrackRect();
+      break;
+    case CmdGhost: {
+      int step = UserInt(&UserOptions::ghostTransparency, 7) - 2;
+      if (step <= 0) step = 9;
+      if (app) app->User().ghostTransparency.SetValue(Value(step));
+      if (WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard))) board->InvalidateRect(board->solutionFrame);
+      break;
+    }
+    case CmdMinimizeTrays:
+      if (desk)
+        for (int i = 0; i < desk->Windows().trays.Count(); ++i)
+          if (Tray* tray = desk->Windows().trays.At(i); tray && !tray->IsMinimized()) toggleTray(*tray);
+      break;
+    case CmdScatterDialog:
+      if (WPuz* active = ActiveBoardWindow(false); active && openScatterDialog) openScatterDialog(*active);
+      break;
+    default:
+      command.ClearHandled();
+      break;
+  }
+  return 0;
+}
