@@ -340,7 +340,7 @@ class WPuz : public WinKw {
   // board. Null without any board.
   static WPuz* ActiveBoardWindow(bool trayAllowed);
   // What the layers above fill in; until they do: mouse and key events go
-  // on to the base, a hop changes nothing and the dialogs do not open.
+  // on to the base and the dialogs do not open.
   static long (*pointerInput)(WPuz& window, Evn& event);
   static void (*openScatterDialog)(WPuz& active);
   static void (*openTrayOptions)(WPuz& window, qint64 param);
