@@ -10,6 +10,7 @@
 #include "Ze4/sys/tPoint.h"
 #include "app/graphics/WinId.h"
 
+class AWidget;
 class EvnKey;
 class EvnMou;
 class Piece;
@@ -76,3 +77,7 @@ struct BoardPointerHooks {
   void (*placePieceAt)(Piece& piece, const PosInWin& at) = nullptr;
 };
 BoardPointerHooks& PointerHooks();
+
+// The nail picture flies from the icon's point to the press point, and a
+// nail there becomes the application's current drag.
+void StartNailDrag(AWidget* window, WinId id, const Point& icon, const Point& at);

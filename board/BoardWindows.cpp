@@ -10,10 +10,12 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/sys/AniValue.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Tray.h"
+#include "board/BoardPointer.h"
 #include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/PuzHeader.h"
@@ -129,6 +131,9 @@ const void* WPuz::ClassTag() const { return &WPuzMarker; }
 long WPuz::Event(Evn& event) {
   // The board paints itself first; the loupe's lens then goes over it.
   if (event.kind == CmdPaint::evnKind) Paint(static_cast<CmdPaint&>(event));
+  // Pointer and keys: what the board's own steps leave goes on to the base.
+  if (event.kind == EvnMou::evnKind && (OnPointer(*this, static_cast<EvnMou&>(event)), event.IsHandled())) return 1;
+  if (event.kind == EvnKey::evnKind && (OnBoardKey(*this, static_cast<EvnKey&>(event)), event.IsHandled())) return 1;
   return WinKw::Event(event);
 }
 
