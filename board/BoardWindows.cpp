@@ -10,12 +10,10 @@
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
-#include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/sys/AniValue.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Tray.h"
-#include "board/BoardPointer.h"
 #include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/PuzHeader.h"
@@ -127,16 +125,7 @@ WPuz::~WPuz() {
 
 const void* WPuz::ClassTag() const { return &WPuzMarker; }
 
-// The least forms until the board's command handler and menus land.
-long WPuz::Event(Evn& event) {
-  // The board paints itself first; the loupe's lens then goes over it.
-  if (event.kind == CmdPaint::evnKind) Paint(static_cast<CmdPaint&>(event));
-  // Pointer and keys: what the board's own steps leave goes on to the base.
-  if (event.kind == EvnMou::evnKind && (OnPointer(*this, static_cast<EvnMou&>(event)), event.IsHandled())) return 1;
-  if (event.kind == EvnKey::evnKind && (OnBoardKey(*this, static_cast<EvnKey&>(event)), event.IsHandled())) return 1;
-  return WinKw::Event(event);
-}
-
+// The least form until the board's menus land.
 void WPuz::ContextMenu(const Point& point) { (void)point; }
 
 bool WPuz::SetAniValue(IdNum property, const QVariant& value) {

@@ -18,7 +18,11 @@
 
 class Bkg;
 class CmdPaint;
+class EvnCommand;
 class EvnKey;
+class EvnKwMeta;
+class EvnTrackRect;
+class KwTrackRect;
 class EvnMou;
 class OccupancyGrid;
 class Painter;
@@ -257,7 +261,37 @@ class WPuz : public WinKw {
   // own, the set goes through Pieces::SendToWindow.
   static void (*moveToWindow)(Pieces& set, WinId target, bool finishFirst);
 
+  // --- Board command handler ---
+  // Selects every visible piece of this window whose centre lies in the
+  // rectangle (whole groups), and unselects every other; with a tracking
+  // rectangle its counts of selected and nailed pieces follow.
+  void SelectInRect(const Rect& rect, KwTrackRect* track);
+  // Ends the tracking rectangle, if any, with commit.
+  void EndTrackRect();
+  // The window that board-wide commands act on: the frontmost open tray
+  // when trays are allowed, else the active board window, else the main
+  // board. Null without any board.
+  static WPuz* ActiveBoardWindow(bool trayAllowed);
+  // What the layers above fill in; until they do: mouse and key events go
+  // on to the base, a hop changes nothing and the dialogs do not open.
+  static long (*pointerInput)(WPuz& window, Evn& event);
+  static void (*hopToPiece)(WPuz& window, int direction);
+  static void (*openScatterDialog)(WPuz& active);
+  static void (*openTrayOptions)(WPuz& window, qint64 param);
+  static void (*openBkgChooser)(QWidget* parent, WPuz& window);
+
  private:
+  long HandleMeta(EvnKwMeta& meta);
+  long HandleCommand(EvnCommand& command);
+  void Pick(EvnKwMeta& meta);
+  void Drop(EvnKwMeta& meta);
+  void Rotate(EvnKwMeta& meta);
+  void TrackRectEvent(EvnTrackRect& event);
+  void ClockTick();
+  void DragDropped(Evn& drag);
+  void SetCursorNow();
+  bool TrayToolTip(Evn& query);
+
   void DrawPlane(Painter& painter, const Rect& rect, const Point& offset);
   void DrawPauseScreen(Painter& painter, const Bkg* bkg, float frameHeight);
   void DrawSolutionFrame(Painter& painter, const Rect& frame, const Bkg* bkg, bool round);

@@ -92,6 +92,11 @@ class EvnKw : public Evn {
 class EvnKwMeta : public EvnKw {
  public:
   enum : IdxPiece { kNoPiece = -2 };
+  enum : int { kPick = 12461, kDrop = 12462, kRotate = 12463 };
+  // flags16: the pick takes the solution frame's contents along; the pick
+  // is the second click of a double click; the handler answered the pick
+  // with a warning.
+  enum : quint16 { kWithFrame = 0x1, kSecondClick = 0x2, kWarned = 0x4 };
   static EvnKind evnKind;
   EvnKwMeta(IdNum metaId, const IdxPiece* piece, const PosInWin& position, qint32 value)
       : EvnKw(evnKind), metaId(metaId), piece(piece ? *piece : IdxPiece(kNoPiece)), position(position),
