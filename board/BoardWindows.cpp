@@ -29,6 +29,8 @@ int WImageMarker = 0;
 
 // The overlay's opacity while a cross-fade runs.
 constexpr int kPropOverlayOpacity = 72;
+// The pointer's position on the screen.
+constexpr int kPropPointer = 85;
 // The application's busy flag of a board cross-fade at a change of puzzle.
 constexpr int kBusyPuzzleChangeFade = 1;
 
@@ -136,6 +138,12 @@ bool WPuz::SetAniValue(IdNum property, const QVariant& value) {
 }
 
 bool WPuz::SetAniValue(IdNum property, const AniValue& value, Animation* animation) {
+  // The pointer glides through the pointer seam, which tests and platforms
+  // that refuse to move the pointer replace.
+  if (property.Value() == kPropPointer && warpPointer) {
+    warpPointer(Point::FromPointF(value.AsPoint(), true));
+    return true;
+  }
   if (property.Value() != kPropOverlayOpacity) return WinKw::SetAniValue(property, value, animation);
   return SetAniValue(property, QVariant(value.AsDouble()));
 }

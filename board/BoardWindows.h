@@ -8,10 +8,12 @@
 #include <QtCore/QPointer>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Ze4/obj/WPrms.h"
 #include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/window/Window.h"
 #include "app/graphics/WinId.h"
@@ -29,8 +31,10 @@ class Painter;
 class Piece;
 class Pieces;
 class Puzzle;
+class QPinchGesture;
 class QPixmap;
 class QTime;
+class QTouchEvent;
 class TrackRect;
 class Tray;
 class WPuz;
@@ -279,6 +283,31 @@ class WPuz : public WinKw {
   static void (*openScatterDialog)(WPuz& active);
   static void (*openTrayOptions)(WPuz& window, qint64 param);
   static void (*openBkgChooser)(QWidget* parent, WPuz& window);
+
+  // --- Touch and keyboard moves ---
+  // A swipe of two fingers side by side turns the piece under the pointer,
+  // or the carried group, by a quarter; true when the touch had exactly two
+  // points (begin 194, update 195, end 196 as Qt numbers them).
+  bool OnTouch(const QTouchEvent& touch);
+  bool OnTouch(int qtType, const arrPointF& points);
+  // A pinch changes nothing on the board.
+  void OnPinch(const QPinchGesture& pinch);
+  // The wheel may turn pieces: no two fingers rest on the pad and the quiet
+  // time after they lifted has passed.
+  bool WheelMayTurn() const;
+  static constexpr qint64 kWheelQuietMs = 1000;
+  // The two rotation buttons of tablet mode around the carried group whose
+  // first piece is given, in the desk's first graphic menu.
+  static void ShowRotateButtons(Piece& piece);
+  enum : int { CmdRotateLeft = 13077, CmdRotateRight = 13078 };
+  // The pointer glides to the next piece in the direction (KeyMover's
+  // direction bits); a walk in one direction passes each piece once.
+  void HopToPiece(int direction);
+  // Where a rubber-band selection starts for the pointer (window
+  // coordinates), by the mouse or by Space; none when none starts.
+  std::optional<PointF> SelectionStart(const PointF& pointer) const;
+  // The window's picture as it is now fades out over what comes (0: 300 ms).
+  void StartCrossFade(int durationMs);
 
  private:
   long HandleMeta(EvnKwMeta& meta);

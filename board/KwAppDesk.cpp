@@ -10,6 +10,7 @@
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
+#include "board/KeyMover.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
+  UpdateKeyMover();
 }
 
 KwAppDesk::~KwAppDesk() {

@@ -31,6 +31,7 @@ class EvnOtherProcess;
 class EvnSysDrag;
 class EvnSysOpenFile;
 class Image;
+class KeyMover;
 class QryHelpInfo;
 class DeskBoardSide;
 class TrackRect;
@@ -309,6 +310,19 @@ class KwAppDesk : public KwApp {
   std::unique_ptr<DeskBoardSide> boardSide;
   // The program's one puzzle, current while the application lives.
   std::unique_ptr<Puzzle> puzzle;
+
+  // --- Keyboard mouse ---
+ public:
+  // The keyboard mouse while "mouseByKeyboard" is on; null otherwise.
+  KeyMover* GetKeyMover() const { return keyMover.get(); }
+  // Makes or deletes the keyboard mouse as the setting says: at the start,
+  // and by the options window whenever the setting changes.
+  void UpdateKeyMover();
+  // After the animators, the keyboard mouse places the pointer.
+  void OnTick() override;
+
+ private:
+  std::unique_ptr<KeyMover> keyMover;
 };
 
 // The factory the program entry hands to the framework: makes the desk

@@ -1,15 +1,19 @@
 // Which piece lies under a point, by the drawing order and the alpha of the
 // pieces' cut pictures, with a fall-back to the nearest piece within a
-// reach; and which pieces the board draws in a window.
+// reach; which pieces the board draws in a window; and the next piece in a
+// direction, where the pointer hops to.
 
+#include <QtWidgets/QWidget>
 #include <atomic>
 #include <cmath>
 
+#include "app/graphics/Tray.h"
 #include "app/graphics/WinId.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
+#include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 
 namespace {
@@ -146,4 +150,70 @@ Piece* Puzzle::PieceUnder(const PosInWin& point, bool includeHidden) const {
   parms.point = PointF(point.point);
   parms.Set(KwParms::kIncludeHidden, includeHidden);
   return GetPiece(PieceAt(parms));
+}
+
+// ---- Touch and keyboard moves
+
+namespace {
+
+// The piece's window is minimised: a tray by its own flag, a board by its
+// widget's state.
+bool InMinimizedWindow(const Piece& piece) {
+  if (piece.window.IsTray()) {
+    const Tray* tray = piece.window.GetTray();
+    return tray && tray->IsMinimized();
+  }
+  const QWidget* window = piece.window.GetWindow();
+  return window && window->isMinimized();
+}
+
+}  // namespace
+
+Piece* Puzzle::NearestPieceInDirection(int direction, const PointF& p, const Pieces* excluded, PointF& out) const {
+  const bool horizontal = direction == 1 || direction == 4;
+  if (!horizontal && direction != 2 && direction != 8) return nullptr;
+  Piece* best = nullptr;
+  float bestEdge = 0;
+  for (int i = 0; i < pieces.Count(); ++i) {
+    Piece* piece = pieces.At(i);
+    if (!piece || InMinimizedWindow(*piece) || (excluded && excluded->Contains(piece))) continue;
+    const RectF r = piece->RectGlobal();
+    const float right = r.x + r.width;
+    const float bottom = r.y + r.height;
+    float edge = 0;
+    bool candidate = false;
+    bool better = false;
+    switch (direction) {
+      case 1:  // left: the greatest right edge
+        candidate = r.y <= p.y && p.y < bottom && r.x < p.x;
+        edge = right;
+        better = !best || edge > bestEdge;
+        break;
+      case 4:  // right: the smallest left edge
+        candidate = r.y <= p.y && p.y < bottom && right > p.x;
+        edge = r.x;
+        better = !best || edge < bestEdge;
+        break;
+      case 2:  // up: the greatest bottom
+        candidate = r.x <= p.x && p.x < right && r.y < p.y;
+        edge = bottom;
+        better = !best || edge > bestEdge;
+        break;
+      default:  // down: the smallest top
+        candidate = r.x <= p.x && p.x < right && bottom > p.y;
+        edge = r.y;
+        better = !best || edge < bestEdge;
+        break;
+    }
+    if (candidate && better) {
+      best = piece;
+      bestEdge = edge;
+    }
+  }
+  if (!best) return nullptr;
+  const PointF origin = best->window.PointFToScreen(PointF(0, 0));
+  const PointF inWindow = p - origin;
+  const PointF line = horizontal ? PointF(-1, inWindow.y) : PointF(inWindow.x, -1);
+  out = best->PointOnBody(line, direction == 1 || direction == 2 ? -1 : 1);
+  return out.x <= -999999.0f ? nullptr : best;
 }

@@ -526,4 +526,12 @@ class Puzzle : public PuzHeader, public Object {
   void PostDrop();
   // When the sprite was made.
   TimeMark spritePicked;
+
+  // --- Touch and keyboard moves ---
+  // The piece nearest the screen point in the direction (1 left, 2 up,
+  // 4 right, 8 down) among those on the point's line that no minimised
+  // window holds and the set does not exclude (none: no exclusion); out is
+  // where the line enters its body, in its window. Null when none lies
+  // there or the line misses its body.
+  Piece* NearestPieceInDirection(int direction, const PointF& screenPoint, const Pieces* excluded, PointF& out) const;
 };
