@@ -4,6 +4,7 @@
 #include "board/BoardPointer.h"
 
 #include <QtCore/QPointer>
+#include <optional>
 #include <cmath>
 
 #include "Ze4/obj/EvnCommand.h"
@@ -15,6 +16,8 @@
 #include "Ze4/win/shell/Application.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
+#include "board/KeyMover.h"
+#include "board/TabletState.h"
 #include "board/DragImages.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
@@ -47,8 +50,6 @@ enum : quint16 { kMetaDoubleClick = 0x2, kMetaWarned = 0x4 };
 
 // A quick click leaves the group on the pointer; a longer press drags it.
 constexpr qint64 kClickMs = 500;
-// The rubber band starts once it covers more than this many square pixels.
-constexpr qint64 kRubberBandArea = 256;
 
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
@@ -172,12 +173,11 @@ bool LeftPressWhileCarrying(WPuz& window, EvnMou& mou, const Point& at) {
   KwSprite* sprite = Carried();
   if (!sprite) return false;
   TabletState& tablet = TabletState::Get();
-  if (tablet.active) {
+  if (tablet.Has(TabletState::kActive)) {
     if (CarriedPieceAt(*sprite, window, at, UiScaled(2.0f)) >= 0) {
       const Rect box = sprite->RectInWindow();
       sprite->grabOffset = at - sprite->pos.ToWin(window.GetWinId());
-      tablet.fingerDown = true;
-      tablet.tapStarted = true;
+      tablet.Set(TabletState::kFingerDown | TabletState::kTapStarted, true);
       tablet.pressPoint = PointF(at);
       window.currentPieceCentre = Rounded(box.CenterF());
       TabletState::UpdateMenu();
@@ -268,17 +268,17 @@ void LeftPress(WPuz& window, EvnMou& mou, int modifiers) {
 void LeftRelease(WPuz& window, EvnMou& mou) {
   if (PointerHooks().endDeskEdgeResize) PointerHooks().endDeskEdgeResize();
   TabletState& tablet = TabletState::Get();
-  tablet.fingerDown = false;
+  tablet.Set(TabletState::kFingerDown, false);
   Puzzle* puzzle = Puzzle::Current();
   if (!puzzle || !puzzle->sprite) return;
   const Point at = mou.pos;
   bool tap = false;
-  if (tablet.active && tablet.tapStarted) {
+  if (tablet.Has(TabletState::kActive) && tablet.Has(TabletState::kTapStarted)) {
     const double dx = double(at.x) - tablet.pressPoint.x;
     const double dy = double(at.y) - tablet.pressPoint.y;
     tap = std::sqrt(dx * dx + dy * dy) < double(UiScaled(0.2f));
   }
-  const bool staysAttached = tablet.active || Setting(&UserOptions::clickReleAlways) ||
+  const bool staysAttached = tablet.Has(TabletState::kActive) || Setting(&UserOptions::clickReleAlways) ||
                              (!Setting(&UserOptions::clickReleNever) && puzzle->spritePicked.Elapsed() < kClickMs);
   if (!tap && staysAttached) {
     TabletState::UpdateMenu();
@@ -289,19 +289,6 @@ void LeftRelease(WPuz& window, EvnMou& mou) {
   TabletState::SetActive(false);
   window.currentPiece = nullptr;
   mou.SetHandled();
-}
-
-bool RubberBandStarts(WPuz& window, const Point& pointer, PointF& start) {
-  if (PointerHooks().selectionStart) return PointerHooks().selectionStart(window, start);
-  if (Setting(&UserOptions::disableMultiSPuzs) || window.trackRect) return false;
-  if (!(window.flags & WPuz::kRubberBand) || !IsMouseButtonDown(kLeft)) return false;
-  Application* app = Application::Get();
-  if (!app) return false;
-  const Point from = app->Drag().PressPos(kLeft);
-  const qint64 area = qint64(std::abs(pointer.x - from.x)) * qint64(std::abs(pointer.y - from.y));
-  if (area <= kRubberBandArea) return false;
-  start = PointF(from);
-  return true;
 }
 
 void Hover(WPuz& window, const Point& pointer) {
@@ -357,20 +344,19 @@ void Move(WPuz& window, EvnMou& mou) {
   if (PointerHooks().endDeskEdgeResize) PointerHooks().endDeskEdgeResize();
   const Point pointer = PointerInWindow(window);
   if (KwSprite* sprite = Carried()) {
-    const TabletState& tablet = TabletState::Get();
-    if (!tablet.active || tablet.fingerDown)
+    if (!TabletState::IsActive() || TabletState::IsFingerDown())
       sprite->Track(PosInWin(pointer - sprite->grabOffset, window.GetWinId()), false, false);
     mou.SetHandled();
     return;
   }
-  PointF start;
-  if (Playing() && RubberBandStarts(window, pointer, start)) {
+  const std::optional<PointF> start = Playing() ? window.SelectionStart(PointF(pointer)) : std::nullopt;
+  if (start) {
     KwAppDesk::UpdateSecoMons(SecoMonUpdate::Command(CmdEndTracking, 0));
     TrackParms parms;
     parms.trackAtCreation = true;
     parms.fill = true;
     parms.closeOnOutsidePress = true;
-    window.trackRect = new KwTrackRect(&window, parms, Rounded(start), &pointer);
+    window.trackRect = new KwTrackRect(&window, parms, Rounded(*start), &pointer);
     return;
   }
   Hover(window, pointer);
@@ -419,7 +405,7 @@ void Wheel(WPuz& window, EvnMou& mou) {
     PostEvn(copy, &window);
     return;
   }
-  if (window.touchCount != 0 || System::ElapsedMs() < window.quietTime) return;
+  if (!window.WheelMayTurn()) return;
   if (RightPressNesting() > 0) return;
   const int steps = mou.WheelSteps();
   if (steps == 0) return;
@@ -453,41 +439,35 @@ bool IsPress(const EvnMou& mou) { return mou.action == UsrMouPress || mou.action
 
 }  // namespace
 
-// ---- TabletState
+// ---- Tablet mode
 
-bool (*TabletState::menuOpen)(int which) = nullptr;
-void (*TabletState::closeMenu)(int which, int flags) = nullptr;
-void (*TabletState::showRotateButtons)(WPuz& window, Piece& piece) = nullptr;
-
-TabletState& TabletState::Get() {
-  static TabletState state;
-  return state;
-}
-
-void TabletState::SetActive(bool on) {
-  TabletState& state = Get();
-  state.active = on;
-  if (on) return;
-  state.tapStarted = false;
-  if (closeMenu) closeMenu(0, 0);
-}
-
-void TabletState::UpdateMenu() {
-  TabletState& state = Get();
-  const auto open = [](int which) { return menuOpen && menuOpen(which); };
-  if (open(1) && !state.menuStates[0] && closeMenu) closeMenu(1, 0);
+void UpdateTabletMenu() {
+  TabletState& state = TabletState::Get();
+  KwAppDesk* desk = KwAppDesk::Get();
+  if (!desk) return;
+  // The desk keeps one graphic menu: the rotation buttons.
+  GrMenu& menu = desk->RotateGrMenu();
   Puzzle* puzzle = Puzzle::Current();
   KwSprite* sprite = puzzle ? puzzle->sprite : nullptr;
   Pieces* set = sprite ? sprite->GetPieces() : nullptr;
   Piece* first = set ? set->GetPiece(0) : nullptr;
-  if (state.active && puzzle && !puzzle->IsNoRotable() && !state.menuStates[1] && first && !state.fingerDown) {
-    if (!open(0) && showRotateButtons && sprite->window) showRotateButtons(*sprite->window, *first);
+  if (state.Has(TabletState::kActive) && puzzle && !puzzle->IsNoRotable() && !state.Has(TabletState::kMenuState2) &&
+      first && !state.Has(TabletState::kFingerDown)) {
+    if (!menu.IsOpen()) WPuz::ShowRotateButtons(*first);
     return;
   }
-  if (open(0)) {
-    if (closeMenu) closeMenu(0, 0x1);
-    state.menuStates[0] = false;
+  if (menu.IsOpen()) {
+    menu.Close();
+    state.Set(TabletState::kMenuState1, false);
   }
+}
+
+void InstallBoardPointer() {
+  WPuz::pointerInput = OnBoardInput;
+  TabletState::updateMenu = UpdateTabletMenu;
+  TabletState::closeMenu = [] {
+    if (KwAppDesk* desk = KwAppDesk::Get()) desk->RotateGrMenu().Close();
+  };
 }
 
 BoardPointerHooks& PointerHooks() {
@@ -531,6 +511,13 @@ long OnPointer(WPuz& window, EvnMou& mou) {
   return mou.IsHandled() ? 1 : 0;
 }
 
+long OnBoardInput(WPuz& window, Evn& event) {
+  if (event.kind == EvnMou::evnKind) return OnPointer(window, static_cast<EvnMou&>(event));
+  if (event.kind == EvnKey::evnKind) return OnBoardKey(window, static_cast<EvnKey&>(event));
+  event.ClearHandled();
+  return 0;
+}
+
 // ---- Keys
 
 long OnBoardKey(WPuz& window, EvnKey& key) {
@@ -550,7 +537,8 @@ long OnBoardKey(WPuz& window, EvnKey& key) {
     }
     if (plain && key.code == Qt::Key_V) SendCommand(mini, IdNum(CmdMiniImageView));
   }
-  if (byKeyboard && PointerHooks().keyMoverKey && PointerHooks().keyMoverKey(window, key)) {
+  KeyMover* mover = desk ? desk->GetKeyMover() : nullptr;
+  if (byKeyboard && mover && mover->OnKey(window, key)) {
     key.SetHandled();
     return 1;
   }

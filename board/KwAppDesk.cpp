@@ -10,6 +10,7 @@
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
+#include "board/BoardPointer.h"
 #include "board/KeyMover.h"
 
 namespace {
@@ -44,6 +45,8 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
   UpdateKeyMover();
+  // --- Board pointer ---
+  InstallBoardPointer();
 }
 
 KwAppDesk::~KwAppDesk() {

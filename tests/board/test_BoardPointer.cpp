@@ -8,6 +8,7 @@
 #include "board/BoardPointer.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
+#include "board/TabletState.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -359,14 +360,14 @@ class TestBoardPointer : public QObject {
     // The press switches tablet mode on and lands on the carried group.
     f.Press(Qt::LeftButton, QPoint(110, 105));
     QVERIFY(TabletState::IsActive());
-    QVERIFY(TabletState::Get().fingerDown);
-    QVERIFY(TabletState::Get().tapStarted);
+    QVERIFY(TabletState::IsFingerDown());
+    QVERIFY(TabletState::Get().Has(TabletState::kTapStarted));
     QCOMPARE(sprite->grabOffset, Point(10, 5));
     QVERIFY(f.Metas().isEmpty());
     // Lifting the finger away from where it touched is no tap: attached.
     f.Release(Qt::LeftButton, QPoint(160, 125));
     QVERIFY(f.Metas().isEmpty());
-    QVERIFY(!TabletState::Get().fingerDown);
+    QVERIFY(!TabletState::IsFingerDown());
     // Without a finger down the group stays where it is.
     const PosInWin before = sprite->pos;
     f.MoveTo(QPoint(400, 300));
@@ -398,7 +399,7 @@ class TestBoardPointer : public QObject {
     TabletState::SetActive(true);
     f.Carry(2000);
     f.Press(Qt::RightButton, QPoint(110, 105));
-    QVERIFY(TabletState::Get().fingerDown);
+    QVERIFY(TabletState::IsFingerDown());
     QVERIFY(f.board->menus.isEmpty());
     QVERIFY(f.Metas().isEmpty());
   }
