@@ -269,6 +269,19 @@ class TestBoardPointer : public QObject {
     }
   }
 
+  // The right press lets pending Qt events run; a second right press among
+  // them must not turn the carried group while the first is under way.
+  void rightPressWhilePendingEventsRun() {
+    Fixture f;
+    f.Carry(2000);
+    f.PointAt(Empty);
+    QCoreApplication::postEvent(f.board, new QMouseEvent(QEvent::MouseButtonPress, Empty, f.board->mapToGlobal(Empty),
+                                                         Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+    f.Press(Qt::RightButton, Empty);
+    QCOMPARE(f.Metas().size(), 1);
+    QCOMPARE(f.Metas().first().command, int(Rotate));
+  }
+
   void controlPressTurns_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("carrying");
