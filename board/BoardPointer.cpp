@@ -139,12 +139,6 @@ quint16 SendMeta(WPuz& window, int command, IdxPiece piece, const Point& at, qin
   return meta.flags16;
 }
 
-void EndTrackRect(WPuz& window) {
-  TrackRect* rect = window.trackRect;
-  if (!rect) return;
-  if (rect->Close(false)) window.trackRect = nullptr;
-}
-
 // The carried group's piece at the point (window coordinates) with the
 // tolerance; -1 for none.
 int CarriedPieceAt(const KwSprite& sprite, const WPuz& window, const Point& at, float tolerance) {
@@ -244,7 +238,7 @@ void LeftPress(WPuz& window, EvnMou& mou, int modifiers) {
   if (TrackRect* rect = window.trackRect; rect && rect->Contains(at)) {
     rect->SetHidden(true);
     SendMeta(window, CmdMetaPick, hit, at, 0);
-    EndTrackRect(window);
+    window.EndTrackRect();
     mou.SetHandled();
     return;
   }
@@ -372,7 +366,7 @@ void RightPress(WPuz& window, EvnMou& mou) {
   // The pending events may have closed the window.
   if (!guard) return;
   const Point at = mou.pos;
-  if (TrackRect* rect = window.trackRect; rect && !rect->Contains(at)) EndTrackRect(window);
+  if (TrackRect* rect = window.trackRect; rect && !rect->Contains(at)) window.EndTrackRect();
   const bool tablet = TabletState::IsActive();
   mou.SetHandled();
   if (tablet || !Carried()) {

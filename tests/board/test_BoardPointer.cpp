@@ -9,6 +9,7 @@
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
 #include "board/TabletState.h"
+#include "puzzle/BoardRecords.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -171,6 +172,22 @@ class TestBoardPointer : public QObject {
       QCOMPARE(f.Metas().first().flags, flags);
     }
     QCOMPARE(Application::Get()->Drag().ButtonMark(0) != 0, consumed);
+  }
+
+  // A press in the selection rectangle picks the selection.
+  void pressInSelectionPicksIt() {
+    Fixture f;
+    auto* rect = new KwTrackRect(f.board, TrackParms(), Point(80, 80));
+    rect->width = 300;
+    rect->height = 100;
+    f.board->trackRect = rect;
+    f.Press(Qt::LeftButton, OnPiece1);
+    QCOMPARE(f.Metas().size(), 1);
+    QCOMPARE(f.Metas().first().command, int(Pick));
+    QCOMPARE(f.Metas().first().piece, IdxPiece(1));
+    QVERIFY(rect->Has(TrackRect::StateHidden));
+    f.board->trackRect = nullptr;
+    delete rect;
   }
 
   void pressOnEmptyPlaceArmsRubberBand() {
