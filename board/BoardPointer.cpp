@@ -4,8 +4,8 @@
 #include "board/BoardPointer.h"
 
 #include <QtCore/QPointer>
-#include <optional>
 #include <cmath>
+#include <optional>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
@@ -16,11 +16,11 @@
 #include "Ze4/win/shell/Application.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
-#include "board/KeyMover.h"
-#include "board/TabletState.h"
 #include "board/DragImages.h"
+#include "board/KeyMover.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
+#include "board/TabletState.h"
 #include "image/Image.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/GameEvents.h"
@@ -33,9 +33,6 @@ namespace {
 enum : int {
   CmdEndTracking = 12419,
   CmdPieceUnderPointer = 12434,
-  CmdMetaPick = 12461,
-  CmdMetaDrop = 12462,
-  CmdMetaRotate = 12463,
   CmdTrayOptions = 13065,
   CmdSendToWindow = 13081,
   CmdLoupe = 13027,
@@ -44,9 +41,6 @@ enum : int {
   TextHoverLoupe = 12472,
   TextHoverClock = 12473,
 };
-
-// The meta event's flags.
-enum : quint16 { kMetaDoubleClick = 0x2, kMetaWarned = 0x4 };
 
 // A quick click leaves the group on the pointer; a longer press drags it.
 constexpr qint64 kClickMs = 500;
@@ -85,7 +79,9 @@ KwSprite* Carried() {
 
 bool Playing() { return Puzzle::IsPlaying(Puzzle::Current()); }
 
-Point Rounded(const PointF& point) { return Point(int(std::lround(point.x)), int(std::lround(point.y))); }
+Point Rounded(const PointF& point) {
+  return Point(int(std::lround(point.x)), int(std::lround(point.y)));
+}
 
 float UiScaled(float factor) {
   Application* app = Application::Get();
@@ -132,8 +128,10 @@ IdxPiece HitTest(const WPuz& window, const Point& at, bool throughLoupe) {
 
 // Sent at once, so the handler has acted on it when this returns; the
 // flags the handler set come back.
-quint16 SendMeta(WPuz& window, int command, IdxPiece piece, const Point& at, qint32 angle, quint16 flags = 0) {
-  EvnKwMeta meta(IdNum(command), piece >= 0 ? &piece : nullptr, PosInWin(at, window.GetWinId()), angle);
+quint16 SendMeta(WPuz& window, int command, IdxPiece piece, const Point& at, qint32 angle,
+                 quint16 flags = 0) {
+  EvnKwMeta meta(IdNum(command), piece >= 0 ? &piece : nullptr, PosInWin(at, window.GetWinId()),
+                 angle);
   meta.flags16 = flags;
   SendEvn(meta, &window);
   return meta.flags16;
@@ -150,7 +148,8 @@ int CarriedPieceAt(const KwSprite& sprite, const WPuz& window, const Point& at, 
     const Piece* piece = set->GetPiece(i);
     if (!piece) continue;
     const Rect r = piece->GetRect();
-    const Rect reach(piece->dragOffset.x - grow, piece->dragOffset.y - grow, r.width + 2 * grow, r.height + 2 * grow);
+    const Rect reach(piece->dragOffset.x - grow, piece->dragOffset.y - grow, r.width + 2 * grow,
+                     r.height + 2 * grow);
     if (reach.Contains(local)) return i;
   }
   return -1;
@@ -158,7 +157,8 @@ int CarriedPieceAt(const KwSprite& sprite, const WPuz& window, const Point& at, 
 
 void SwitchTabletBySettings() {
   if (TabletState::IsActive()) return;
-  TabletState::SetActive(Setting(&UserOptions::modeTablet) && !Setting(&UserOptions::disableModeTablet));
+  TabletState::SetActive(Setting(&UserOptions::modeTablet) &&
+                         !Setting(&UserOptions::disableModeTablet));
 }
 
 // Steps 4 and 5 of a left press while a group is carried; true when the
@@ -178,12 +178,12 @@ bool LeftPressWhileCarrying(WPuz& window, EvnMou& mou, const Point& at) {
       mou.SetHandled();
       return true;
     }
-    SendMeta(window, CmdMetaDrop, -1, at, 0);
+    SendMeta(window, EvnKwMeta::kDrop, -1, at, 0);
     return false;
   }
   // A press while the carried group still turns waits for the turn.
   if (sprite->turns == 0) {
-    SendMeta(window, CmdMetaDrop, -1, at, 0);
+    SendMeta(window, EvnKwMeta::kDrop, -1, at, 0);
     ConsumePress(mou);
   }
   mou.SetHandled();
@@ -237,14 +237,15 @@ void LeftPress(WPuz& window, EvnMou& mou, int modifiers) {
   const IdxPiece hit = HitTest(window, at, true);
   if (TrackRect* rect = window.trackRect; rect && rect->Contains(at)) {
     rect->SetHidden(true);
-    SendMeta(window, CmdMetaPick, hit, at, 0);
+    SendMeta(window, EvnKwMeta::kPick, hit, at, 0);
     window.EndTrackRect();
     mou.SetHandled();
     return;
   }
   if (hit >= 0 && (modifiers == kNoModifiers || modifiers == kShift)) {
-    const quint16 answer = SendMeta(window, CmdMetaPick, hit, at, 0, mou.IsDoubleClick() ? kMetaDoubleClick : 0);
-    if (!(answer & kMetaWarned)) ConsumePress(mou);
+    const quint16 answer = SendMeta(window, EvnKwMeta::kPick, hit, at, 0,
+                                    mou.IsDoubleClick() ? EvnKwMeta::kSecondClick : 0);
+    if (!(answer & EvnKwMeta::kWarned)) ConsumePress(mou);
     mou.SetHandled();
     return;
   }
@@ -253,7 +254,8 @@ void LeftPress(WPuz& window, EvnMou& mou, int modifiers) {
   } else if (modifiers == (kShift | kControl | kAlt)) {
     Puzzle* puzzle = Puzzle::Current();
     Piece* piece = puzzle ? puzzle->GetPiece(hit) : nullptr;
-    if (piece && PointerHooks().placePieceAt) PointerHooks().placePieceAt(*piece, PosInWin(at, window.GetWinId()));
+    if (piece && PointerHooks().placePieceAt)
+      PointerHooks().placePieceAt(*piece, PosInWin(at, window.GetWinId()));
     ConsumePress(mou);
     mou.SetHandled();
   }
@@ -272,14 +274,15 @@ void LeftRelease(WPuz& window, EvnMou& mou) {
     const double dy = double(at.y) - tablet.pressPoint.y;
     tap = std::sqrt(dx * dx + dy * dy) < double(UiScaled(0.2f));
   }
-  const bool staysAttached = tablet.Has(TabletState::kActive) || Setting(&UserOptions::clickReleAlways) ||
-                             (!Setting(&UserOptions::clickReleNever) && puzzle->spritePicked.Elapsed() < kClickMs);
+  const bool staysAttached =
+      tablet.Has(TabletState::kActive) || Setting(&UserOptions::clickReleAlways) ||
+      (!Setting(&UserOptions::clickReleNever) && puzzle->spritePicked.Elapsed() < kClickMs);
   if (!tap && staysAttached) {
     TabletState::UpdateMenu();
     mou.SetHandled();
     return;
   }
-  SendMeta(window, CmdMetaDrop, -1, at, 0);
+  SendMeta(window, EvnKwMeta::kDrop, -1, at, 0);
   TabletState::SetActive(false);
   window.currentPiece = nullptr;
   mou.SetHandled();
@@ -343,7 +346,8 @@ void Move(WPuz& window, EvnMou& mou) {
     mou.SetHandled();
     return;
   }
-  const std::optional<PointF> start = Playing() ? window.SelectionStart(PointF(pointer)) : std::nullopt;
+  const std::optional<PointF> start =
+      Playing() ? window.SelectionStart(PointF(pointer)) : std::nullopt;
   if (start) {
     KwAppDesk::UpdateSecoMons(SecoMonUpdate::Command(CmdEndTracking, 0));
     TrackParms parms;
@@ -371,21 +375,22 @@ void RightPress(WPuz& window, EvnMou& mou) {
   mou.SetHandled();
   if (tablet || !Carried()) {
     KwApp* app = KwApp::Get();
-    const bool turns = !tablet && (Setting(&UserOptions::rClickTurnsPiece) || (app && app->IsGiftPlayer()));
+    const bool turns =
+        !tablet && (Setting(&UserOptions::rClickTurnsPiece) || (app && app->IsGiftPlayer()));
     const IdxPiece hit = turns ? HitTest(window, at, false) : -1;
     if (hit < 0)
       window.ContextMenu(at);
     else
-      SendMeta(window, CmdMetaRotate, hit, at, 90);
+      SendMeta(window, EvnKwMeta::kRotate, hit, at, 90);
     return;
   }
-  SendMeta(window, CmdMetaRotate, -1, at, 90);
+  SendMeta(window, EvnKwMeta::kRotate, -1, at, 90);
 }
 
 void ControlTurn(WPuz& window, EvnMou& mou) {
   const IdxPiece hit = HitTest(window, mou.pos, false);
   if (hit < 0 && !Carried()) return;
-  SendMeta(window, CmdMetaRotate, hit, mou.pos, mou.code == kLeft ? -90 : 90);
+  SendMeta(window, EvnKwMeta::kRotate, hit, mou.pos, mou.code == kLeft ? -90 : 90);
   mou.SetHandled();
 }
 
@@ -410,7 +415,7 @@ void Wheel(WPuz& window, EvnMou& mou) {
     if (hit != HitTest(window, PointerInWindow(window), false)) return;
     if (hit < 0) return;
   }
-  SendMeta(window, CmdMetaRotate, hit, mou.pos, turn);
+  SendMeta(window, EvnKwMeta::kRotate, hit, mou.pos, turn);
 }
 
 // What is left of a mouse event after the steps of its kind.
@@ -429,7 +434,9 @@ void Rest(WPuz& window, EvnMou& mou) {
   mou.ClearHandled();
 }
 
-bool IsPress(const EvnMou& mou) { return mou.action == UsrMouPress || mou.action == UsrMouDoubleClick; }
+bool IsPress(const EvnMou& mou) {
+  return mou.action == UsrMouPress || mou.action == UsrMouDoubleClick;
+}
 
 }  // namespace
 
@@ -445,8 +452,8 @@ void UpdateTabletMenu() {
   KwSprite* sprite = puzzle ? puzzle->sprite : nullptr;
   Pieces* set = sprite ? sprite->GetPieces() : nullptr;
   Piece* first = set ? set->GetPiece(0) : nullptr;
-  if (state.Has(TabletState::kActive) && puzzle && !puzzle->IsNoRotable() && !state.Has(TabletState::kMenuState2) &&
-      first && !state.Has(TabletState::kFingerDown)) {
+  if (state.Has(TabletState::kActive) && puzzle && !puzzle->IsNoRotable() &&
+      !state.Has(TabletState::kMenuState2) && first && !state.Has(TabletState::kFingerDown)) {
     if (!menu.IsOpen()) WPuz::ShowRotateButtons(*first);
     return;
   }
@@ -473,7 +480,8 @@ BoardPointerHooks& PointerHooks() {
 
 long OnPointer(WPuz& window, EvnMou& mou) {
   mou.SetHandled();
-  if (mou.action != UsrMouMove && mou.action != UsrMouRelease && mou.action != UsrMouWheel) CloseWarningFading();
+  if (mou.action != UsrMouMove && mou.action != UsrMouRelease && mou.action != UsrMouWheel)
+    CloseWarningFading();
   const int modifiers = KwAppDesk::keyModifiers() & ModifierMask & ~kMeta;
   int button = mou.code;
   if (TabletState::IsActive() && Carried() && button == kRight) button = kLeft;

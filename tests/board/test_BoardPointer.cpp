@@ -45,7 +45,8 @@ class PointerBoard : public boardtest::Board {
 class OptionScope {
  public:
   ~OptionScope() {
-    for (Option* option : changed) option->SetValue(Value(option == &User().disableModeTablet ? 1 : 0));
+    for (Option* option : changed)
+      option->SetValue(Value(option == &User().disableModeTablet ? 1 : 0));
   }
   OptionScope& Set(Option UserOptions::*option, bool on) {
     Option& it = User().*option;
@@ -64,7 +65,8 @@ class OptionScope {
 struct Fixture {
   Fixture() : input(Point(), 0) {
     scene.main.reset();
-    scene.main.reset(new PointerBoard(Rect(0, 0, 800, 600), WinId(WinId::kMainBoard), nullptr, WPrms()));
+    scene.main.reset(
+        new PointerBoard(Rect(0, 0, 800, 600), WinId(WinId::kMainBoard), nullptr, WPrms()));
     board = static_cast<PointerBoard*>(scene.main.get());
     scene.Place(0, Point(100, 100));
     scene.Place(1, Point(300, 100));
@@ -104,18 +106,19 @@ struct Fixture {
   }
   void DoubleClick(const QPoint& at) {
     PointAt(at);
-    QMouseEvent event(QEvent::MouseButtonDblClick, at, board->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, board->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(board, &event);
   }
   void MoveTo(const QPoint& at) {
     PointAt(at);
-    QMouseEvent event(QEvent::MouseMove, at, board->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(QEvent::MouseMove, at, board->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(board, &event);
   }
   void Wheel(const QPoint& at, int delta) {
-    QWheelEvent event(QPointF(at), QPointF(board->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(QPointF(at), QPointF(board->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(board, &event);
   }
   static void DeliverPosted() { DispatchPosted(Application::Get(), true); }
@@ -143,11 +146,14 @@ class TestBoardPointer : public QObject {
     QTest::addColumn<quint16>("flags");
     QTest::addColumn<bool>("consumed");
     QTest::newRow("plain press") << 0 << false << quint16(0) << true << quint16(0) << true;
-    QTest::newRow("with Shift") << int(Qt::ShiftModifier) << false << quint16(0) << true << quint16(0) << true;
-    QTest::newRow("second click of a double click") << 0 << true << quint16(0) << true << quint16(0x2) << true;
+    QTest::newRow("with Shift") << int(Qt::ShiftModifier) << false << quint16(0) << true
+                                << quint16(0) << true;
+    QTest::newRow("second click of a double click")
+        << 0 << true << quint16(0) << true << quint16(0x2) << true;
     QTest::newRow("answered with a warning: press left to the framework")
         << 0 << false << quint16(0x4) << true << quint16(0x4) << false;
-    QTest::newRow("with Alt: no pick") << int(Qt::AltModifier) << false << quint16(0) << false << quint16(0) << false;
+    QTest::newRow("with Alt: no pick")
+        << int(Qt::AltModifier) << false << quint16(0) << false << quint16(0) << false;
   }
   void pressOnPiecePicksIt() {
     QFETCH(int, modifiers);
@@ -258,8 +264,10 @@ class TestBoardPointer : public QObject {
     QTest::addColumn<IdxPiece>("turnedPiece");  // -3: no turn
     QTest::newRow("menu even over a piece") << false << false << true << true << IdxPiece(-3);
     QTest::newRow("menu over an empty place") << false << false << false << true << IdxPiece(-3);
-    QTest::newRow("RClickTurnsPiece turns the piece") << true << false << true << false << IdxPiece(1);
-    QTest::newRow("RClickTurnsPiece: menu over an empty place") << true << false << false << true << IdxPiece(-3);
+    QTest::newRow("RClickTurnsPiece turns the piece")
+        << true << false << true << false << IdxPiece(1);
+    QTest::newRow("RClickTurnsPiece: menu over an empty place")
+        << true << false << false << true << IdxPiece(-3);
     QTest::newRow("a carried group turns") << false << true << false << false << IdxPiece(-2);
   }
   void rightPress() {
@@ -292,8 +300,9 @@ class TestBoardPointer : public QObject {
     Fixture f;
     f.Carry(2000);
     f.PointAt(Empty);
-    QCoreApplication::postEvent(f.board, new QMouseEvent(QEvent::MouseButtonPress, Empty, f.board->mapToGlobal(Empty),
-                                                         Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        f.board, new QMouseEvent(QEvent::MouseButtonPress, Empty, f.board->mapToGlobal(Empty),
+                                 Qt::RightButton, Qt::RightButton, Qt::NoModifier));
     f.Press(Qt::RightButton, Empty);
     QCOMPARE(f.Metas().size(), 1);
     QCOMPARE(f.Metas().first().command, int(Rotate));
@@ -307,7 +316,8 @@ class TestBoardPointer : public QObject {
     QTest::newRow("left button turns back") << int(Qt::LeftButton) << false << true << -90;
     QTest::newRow("right button turns on") << int(Qt::RightButton) << false << true << 90;
     QTest::newRow("carried group, empty place") << int(Qt::LeftButton) << true << false << -90;
-    QTest::newRow("nothing under it, nothing carried") << int(Qt::RightButton) << false << false << 0;
+    QTest::newRow("nothing under it, nothing carried")
+        << int(Qt::RightButton) << false << false << 0;
   }
   void controlPressTurns() {
     QFETCH(int, button);
@@ -446,7 +456,9 @@ class TestBoardPointer : public QObject {
     f.DeliverPosted();
     f.board->log.commands.clear();
     f.board->log.params.clear();
-    for (const QPoint& at : {OnPiece0, QPoint(125, 118), OnPiece1, OnPiece1, Empty, Empty, OnPiece0}) f.MoveTo(at);
+    for (const QPoint& at :
+         {OnPiece0, QPoint(125, 118), OnPiece1, OnPiece1, Empty, Empty, OnPiece0})
+      f.MoveTo(at);
     f.DeliverPosted();
     QVector<qint64> reported;
     for (int i = 0; i < f.board->log.commands.size(); ++i)
@@ -466,7 +478,7 @@ class TestBoardPointer : public QObject {
     QFETCH(int, text);
     Fixture f;
     f.board->clockSize = Size(60, 20);
-    const Rect area = target == 0 ? f.board->PinIconRect(false)
+    const Rect area = target == 0   ? f.board->PinIconRect(false)
                       : target == 1 ? f.board->LoupeIconRect(false)
                                     : f.board->ClockRect();
     QVERIFY(area.width > 0 && area.height > 0);
@@ -492,11 +504,16 @@ class TestBoardPointer : public QObject {
     QTest::addColumn<int>("trays");
     QTest::addColumn<int>("command");  // 0: none
     QTest::addColumn<qint64>("param");
-    QTest::newRow("Alt+Q: to the board's plane") << int(Qt::Key_Q) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(-1);
-    QTest::newRow("Alt+W: to the current board") << int(Qt::Key_W) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(101);
-    QTest::newRow("Alt+1 with no tray: nothing") << int(Qt::Key_1) << int(Qt::AltModifier) << 0 << 0 << qint64(0);
-    QTest::newRow("Alt+2 with two trays: tray 1") << int(Qt::Key_2) << int(Qt::AltModifier) << 2 << int(CmdSendToWindow) << qint64(1);
-    QTest::newRow("Alt+3 with two trays: nothing") << int(Qt::Key_3) << int(Qt::AltModifier) << 2 << 0 << qint64(0);
+    QTest::newRow("Alt+Q: to the board's plane")
+        << int(Qt::Key_Q) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(-1);
+    QTest::newRow("Alt+W: to the current board")
+        << int(Qt::Key_W) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(101);
+    QTest::newRow("Alt+1 with no tray: nothing")
+        << int(Qt::Key_1) << int(Qt::AltModifier) << 0 << 0 << qint64(0);
+    QTest::newRow("Alt+2 with two trays: tray 1")
+        << int(Qt::Key_2) << int(Qt::AltModifier) << 2 << int(CmdSendToWindow) << qint64(1);
+    QTest::newRow("Alt+3 with two trays: nothing")
+        << int(Qt::Key_3) << int(Qt::AltModifier) << 2 << 0 << qint64(0);
     QTest::newRow("O on the board: nothing") << int(Qt::Key_O) << 0 << 0 << 0 << qint64(0);
   }
   void keys() {

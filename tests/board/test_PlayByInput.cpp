@@ -62,14 +62,15 @@ struct Table {
   }
   void MoveTo(QWidget& window, const QPoint& at) {
     PointAt(window, at);
-    QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(&window, &move);
     Settle();
   }
   void Wheel(QWidget& window, const QPoint& at, int delta) {
     PointAt(window, at);
-    QWheelEvent wheel(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(at), QPointF(window.mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&window, &wheel);
     Settle();
   }
@@ -109,7 +110,8 @@ class TestPlayByInput : public QObject {
 
     // A quick click picks piece 1 and leaves it on the pointer.
     table.Click(board, Qt::LeftButton, QPoint(320, 115));
-    if (!table.Carried()) QSKIP("The board's command handler does not post the pick of a pressed piece yet");
+    if (!table.Carried())
+      QSKIP("The board's command handler does not post the pick of a pressed piece yet");
     QCOMPARE(table.Carried()->GetPieces()->GetPiece(0), &table.PieceAt(1));
 
     // Across the board into the tray, and down there.
