@@ -11,6 +11,7 @@
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
 #include "board/WarningWindow.h"
+#include "board/BoardPointer.h"
 #include "board/KeyMover.h"
 #include "board/Tray.h"
 
@@ -48,6 +49,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   warningMaker = &WWarn::Make;
   UpdateKeyMover();
   BoardTray::InstallHooks();
+  InstallBoardPointer();
 }
 
 KwAppDesk::~KwAppDesk() {

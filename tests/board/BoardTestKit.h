@@ -18,6 +18,7 @@ struct Meta {
   IdxPiece piece = 0;
   PosInWin position;
   qint32 value = 0;
+  quint16 flags = 0;
 };
 
 struct Log {
@@ -53,7 +54,7 @@ class Noting : public Base {
     }
     if (event.kind == EvnKwMeta::evnKind) {
       auto& meta = static_cast<EvnKwMeta&>(event);
-      log.metas << Meta{meta.metaId.Value(), meta.piece, meta.position, meta.value};
+      log.metas << Meta{meta.metaId.Value(), meta.piece, meta.position, meta.value, meta.flags16};
       event.SetHandled();
       return 1;
     }

@@ -1,0 +1,47 @@
+#pragma once
+// The pointer and key side of a board window: what a WPuz does with the
+// framework's mouse and key events. Presses, releases and wheel turns become
+// the game's pick, drop and turn (EvnKwMeta sent to the same window at
+// once), commands, and the window's own states: the rubber band, the hover
+// texts of the corner icons, the nail and mini-image drags, and the tablet
+// mode in which a picked group stays on the finger until a tap puts it down.
+// Main thread only.
+
+#include "Ze4/sys/tPoint.h"
+#include "app/graphics/WinId.h"
+
+class AWidget;
+class Evn;
+class EvnKey;
+class EvnMou;
+class Piece;
+class WPuz;
+
+// --- Board pointer ---
+// The steps of a board window's handler for pointer and key input. Each
+// leaves the event's handled mark cleared for what the window base is to
+// see too; the return value is the handler's result.
+long OnPointer(WPuz& window, EvnMou& mou);
+long OnBoardKey(WPuz& window, EvnKey& key);
+// Either of the two by the event's kind; anything else is left unhandled.
+long OnBoardInput(WPuz& window, Evn& event);
+// The board windows and the tablet mode take these steps: made with the
+// desk.
+void InstallBoardPointer();
+// Opens the rotation buttons around the carried group while the finger is
+// off it in tablet mode, and closes them otherwise.
+void UpdateTabletMenu();
+
+// What the pointer steps ask of the parts beside and above them. Each is
+// filled by the part that owns it; while one is empty the step does without.
+struct BoardPointerHooks {
+  // The background chooser opens in its frame mode over the window.
+  void (*openFrameBackground)(WPuz& window) = nullptr;
+  // The piece is placed at the point with its forcing flag.
+  void (*placePieceAt)(Piece& piece, const PosInWin& at) = nullptr;
+};
+BoardPointerHooks& PointerHooks();
+
+// The nail picture flies from the icon's point to the press point, and a
+// nail there becomes the application's current drag.
+void StartNailDrag(AWidget* window, WinId id, const Point& icon, const Point& at);
