@@ -448,10 +448,11 @@ void WPuz::DragDropped(Evn& event) {
     return;
   }
   if (auto* mini = dynamic_cast<DragMiniImage*>(drag.dragable)) {
-    InvalidateRect(GetMiniImageRect());
+    const Rect before = GetMiniImageRect();
+    InvalidateRect(before);
     const Point grab = mini->Hot;
     if (app) app->EndDragableDrag();
-    Rect target(drag.pos.x - grab.x, drag.pos.y - grab.y, miniImageRect.width, miniImageRect.height);
+    Rect target(drag.pos.x - grab.x, drag.pos.y - grab.y, before.width, before.height);
     target.FitInto(Rect(0, 0, width(), height()), false, false);
     miniImagePos = target.TopLeft();
     InvalidateRect(GetMiniImageRect());

@@ -83,7 +83,7 @@ class Loupe : public Object, public LoupeMap {
   // Switches between floating and docked; quiet (at construction) neither
   // shows nor saves.
   virtual void ToggleDocked(bool quiet);
-  void Show();
+  virtual void Show();
   void Hide();
   // The mini image's drag hides a shown loupe until the next left release
   // (mode 0).

@@ -95,7 +95,7 @@ class CountingLoupe : public Loupe {
  public:
   void Show() override {
     ++shows;
-    shown = true;
+    flags |= kShown;
   }
   int shows = 0;
 };
@@ -221,7 +221,7 @@ struct MenuScene : Scene {
       }
       case kLoupe: {
         CountingLoupe* loupe = AddLoupe();
-        loupe->docked = mods.contains("docked");
+        if (mods.contains("docked")) loupe->flags |= Loupe::kDocked;
         const Rect icon = main->LoupeIconRect(false);
         at = Point(icon.x + icon.width / 2, icon.y + icon.height / 2);
         return main.get();
@@ -253,8 +253,13 @@ struct MenuScene : Scene {
       case kMiniImage:
         main->miniImagePos = mods.contains("moved") ? Point(40, 8) : mods.contains("at home") ? Point(0, 0)
                                                                                               : Point(3, 3);
-        main->miniImageRect = Rect(600, 400, 120, 90);
-        at = Point(650, 450);
+        // A mini image of 122 x 92: half the picture, grown by 2.
+        puzzle.workingPicture.reset(spritetest::SolidPicture(240, 180, Color(240, 240, 240, 255)));
+        puzzle.gameOptions.hideMiniImage.SetValue(::Value(QVariant(0)));
+        {
+          const PointF centre = main->GetMiniImageRect().CenterF();
+          at = Point(int(centre.x), int(centre.y));
+        }
         return main.get();
       default:
         at = Point(600, 50);
@@ -582,7 +587,7 @@ class TestBoardMenu : public QObject {
     Point at;
     scene.Prepare(where, {}, at);
     CountingLoupe* loupe = scene.AddLoupe();
-    loupe->shown = loupeShown;
+    if (loupeShown) loupe->flags |= Loupe::kShown;
     spritetest::Pointer() = Point(320, 240);
     scene.run.movePointer = true;
     scene.run.pointerTo = Point(380, 300);

@@ -37,8 +37,13 @@ struct Table {
     scene.Place(3, Point(200, 400));
     TabletState::Get() = TabletState();
     scene.clock.Advance(1000);
+    // The program clock stands still in tests; a turn's frames run their
+    // events, so each pass of the event loop moves the clock on.
+    QObject::connect(&ticker, &QTimer::timeout, [this] { scene.clock.Advance(50); });
+    ticker.start(0);
   }
   ~Table() {
+    ticker.stop();
     trayWindow.reset();
     board.reset();
   }
@@ -95,6 +100,7 @@ struct Table {
   std::unique_ptr<WPuz> board;
   Tray* tray = nullptr;
   std::unique_ptr<WTray> trayWindow;
+  QTimer ticker;
 };
 
 }  // namespace
