@@ -2,15 +2,18 @@
 // of its key table, its context menu, the action bar and the menus.
 
 #include <QtWidgets/QApplication>
+#include <cmath>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardNail.h"
 #include "board/BoardWindows.h"
 #include "board/ActionBar.h"
+#include "board/AniSprite.h"
 #include "board/Animator.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
@@ -58,9 +61,14 @@ enum : int {
   CmdGhost = 13099,
   CmdMinimizeTrays = 13119,
   CmdScatterDialog = 13153,
+  CmdMiniWindow = 13024,
+  CmdStraighten = 13139,
 };
 
 enum : int { TextRotateTip = 13733 };
+
+// The mark of a flight that turns a group back upright.
+constexpr quint16 kStraightenFlag = 0x40;
 
 KwApp* App() { return KwApp::Get(); }
 
@@ -113,6 +121,34 @@ void NailSelection(bool nail) {
   }
 }
 
+// Every selected, turned group flies back upright about its piece nearest
+// the group's centre, each group once; nailed pieces stay as they are.
+void StraightenSelection(Puzzle& puzzle) {
+  PendProcPieces visited(&puzzle);
+  for (int slot = 0; slot < puzzle.order.Count(); ++slot) {
+    Piece* piece = puzzle.GetPieceInOrder(slot);
+    if (!piece || visited.IsVisited(piece->GetIndex()) || !piece->HasFlag(Piece::kSelected) || piece->IsNailed() ||
+        piece->GetRotation() == 0)
+      continue;
+    Pieces group(&puzzle, piece, &visited);
+    for (int i = 0; i < group.Count(); ++i)
+      if (Piece* member = group.GetPiece(i)) visited.SetVisited(member->GetIndex());
+    Piece* pivotPiece = group.PieceNearestCentre();
+    if (!pivotPiece) continue;
+    const int turn = 360 - pivotPiece->GetRotation();
+    const PointF centre = pivotPiece->GetRect().CenterF();
+    const PosInWin pivot(Point(int(std::lround(centre.x)), int(std::lround(centre.y))), pivotPiece->GetWindow());
+    KwAniParms parms;
+    parms.values[AniSprite::kParmGroup] = 1;
+    parms.durationMs = 200 + Random(300);
+    if (AniSprite* flight = NewPieceFlight(*pivotPiece, pivot, pivot, Degree(turn), parms)) {
+      flight->Flags |= kStraightenFlag;
+      flight->Flags &= quint16(~AniSprite::kConnectAtEnd);
+    }
+    puzzle.score.AddTurnUpright();
+  }
+}
+
 }  // namespace
 
 long WPuz::HandleCommand(EvnCommand& command) {
@@ -161,6 +197,12 @@ long WPuz::HandleCommand(EvnCommand& command) {
     }
     case CmdHop:
       HopToPiece(int(command.param));
+      break;
+    case CmdMiniWindow:
+      if (desk && desk->miniImage) desk->ShowMiniImageWindow(this, !desk->miniImage->isVisible(), 0);
+      break;
+    case CmdStraighten:
+      if (puzzle) StraightenSelection(*puzzle);
       break;
     case CmdBackground: {
       WPuz* active = ActiveBoardWindow(true);

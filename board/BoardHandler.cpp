@@ -135,6 +135,14 @@ long WPuz::Event(Evn& event) {
     ClockTick();
   } else if (kind == CmdPaint::evnKind) {
     Paint(static_cast<CmdPaint&>(event));
+  } else if (kind == EvnTouch::evnKind) {
+    if (KwApp* app = App()) app->CloseWarning(false);
+    auto& touch = static_cast<EvnTouch&>(event);
+    if (OnTouch(touch.qtType, touch.points)) {
+      result = 1;
+    } else {
+      event.SetStopped();
+    }
   } else if (kind == EvnGGesture::evnKind) {
     auto& gesture = static_cast<EvnGGesture&>(event);
     if (TabletState::IsActive() && !gesture.unknown && gesture.begins)

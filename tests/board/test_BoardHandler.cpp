@@ -8,6 +8,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
+#include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
@@ -343,6 +344,26 @@ class TestBoardHandler : public QObject {
     EvnCommand unknown = Command(13999);
     SendEvn(unknown, scene.board.get());
     QVERIFY(!unknown.IsHandled());
+  }
+
+  // Straightening turns back each selected, turned piece that is not
+  // nailed, as a flight; upright, nailed and unselected pieces stay.
+  void straightenSelection() {
+    Scene scene;
+    const int turned[] = {90, 0, 180, 270, 270, 0};
+    for (int i = 0; i < 6; ++i) scene.puzzle.GetPiece(i)->SetRotation(turned[i]);
+    scene.Select({0, 1, 2, 4});
+    scene.puzzle.GetPiece(2)->SetNailed(true, false);
+    AnimatorList& animators = *AnimatorList::Current();
+    const int before = animators.Count();
+    EvnCommand straighten = Command(13139);
+    SendEvn(straighten, scene.board.get());
+    QCOMPARE(animators.Count(), before + 2);
+    FinishAnimators(animators, 0);
+    DispatchPosted(Application::Get(), true);
+    QVector<int> after;
+    for (int i = 0; i < 6; ++i) after << scene.puzzle.GetPiece(i)->GetRotation();
+    QCOMPARE(after, QVector<int>({0, 0, 180, 270, 0, 0}));
   }
 
   // Turning the current piece sends a turn to the window at the current

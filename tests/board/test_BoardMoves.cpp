@@ -77,6 +77,27 @@ class TestBoardMoves : public QObject {
     QCOMPARE(Text(meta.position.point), Text(onPiece ? Point(110, 110) : Point(500, 500)));
   }
 
+  // A swipe on the touch screen reaches the board through the window's
+  // own touch event, as it comes from Qt.
+  void swipeOnTheScreenTurns() {
+    keymovertest::Rig rig(Point(110, 110));
+    rig.scene.Place(2, Point(100, 100));
+    boardtest::Board& board = *rig.scene.main;
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    QTouchDevice* screen = QTest::createTouchDevice(QTouchDevice::TouchScreen);
+    const QPoint first = QPointF(kFirst).toPoint(), second = QPointF(kSecond).toPoint();
+    QTest::touchEvent(&board, screen).press(0, first, &board).press(1, second, &board);
+    QCOMPARE(board.touchCount, 1);
+    QTest::touchEvent(&board, screen).move(0, first + QPoint(0, 30), &board).move(1, second + QPoint(0, 30), &board);
+    QTest::touchEvent(&board, screen).release(0, first + QPoint(0, 30), &board).release(1, second + QPoint(0, 30), &board);
+    QCOMPARE(board.log.metas.size(), 1);
+    QCOMPARE(board.log.metas[0].command, int(CmdTurn));
+    QCOMPARE(board.log.metas[0].value, 90);
+    QCOMPARE(board.touchCount, 0);
+    QVERIFY(!board.WheelMayTurn());
+  }
+
   // Only a touch of exactly two points is handled here.
   void onlyTwoFingers_data() {
     QTest::addColumn<int>("fingers");

@@ -1,6 +1,7 @@
 #include "Ze4/win/controls/GenericGesture.h"
 
 EvnKind EvnGGesture::evnKind;
+EvnKind EvnTouch::evnKind;
 
 PointF GenericGesture::Movement() const { return steps.Count() > 0 ? steps.At(0) : PointF(); }
 

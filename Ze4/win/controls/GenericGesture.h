@@ -4,6 +4,8 @@
 // rectangles read; the gesture recogniser, which builds the summaries from
 // its gesture events, comes with the rest of the touch input.
 
+#include <QtCore/QString>
+
 #include "Ze4/obj/Evn.h"
 #include "Ze4/sys/tPoint.h"
 
@@ -51,4 +53,19 @@ class EvnGGesture : public Evn, public GenericGesture {
   EvnGGesture() : Evn(evnKind) {}
 
   bool IsGesture() const override { return true; }
+};
+
+// A touch of the window as Qt reports it (begin, update or end), with its
+// points in window coordinates; the gesture recogniser sees the same
+// touches.
+class EvnTouch : public Evn {
+ public:
+  static EvnKind evnKind;
+  EvnTouch() : Evn(evnKind) {}
+
+  // Qt's event type: QEvent::TouchBegin, TouchUpdate or TouchEnd.
+  int qtType = 0;
+  arrPointF points;
+  // The name of the touch device ("" when Qt gives none).
+  QString deviceName;
 };

@@ -20,6 +20,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/window/Drag.h"
+#include "Ze4/win/controls/GenericGesture.h"
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/window/Window.h"
 
@@ -156,10 +157,18 @@ bool TQWindow<T>::TranslateEvent(QEvent* event, bool* notConsumed) {
       return false;
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-      // The touch points go to the gesture recogniser once there is one.
+    case QEvent::TouchEnd: {
+      // The window hears the touch itself; the touch points go to the
+      // gesture recogniser once there is one.
+      auto* touch = static_cast<QTouchEvent*>(event);
+      EvnTouch evn;
+      evn.qtType = int(event->type());
+      for (const QTouchEvent::TouchPoint& point : touch->touchPoints()) evn.points << PointF(point.pos());
+      if (touch->device()) evn.deviceName = touch->device()->name();
+      SendEvn(evn, this);
       event->accept();
       return true;
+    }
     case QEvent::Gesture:
       // Gestures come from the framework's own recogniser, not from Qt's.
       return true;
