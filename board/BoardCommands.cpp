@@ -62,6 +62,9 @@ enum : int {
   CmdMinimizeTrays = 13119,
   CmdScatterDialog = 13153,
   CmdMiniWindow = 13024,
+  CmdHideMini = 12501,
+  CmdShowMini = 12502,
+  CmdToggleMini = 12507,
   CmdStraighten = 13139,
 };
 
@@ -197,6 +200,11 @@ long WPuz::HandleCommand(EvnCommand& command) {
     }
     case CmdHop:
       HopToPiece(int(command.param));
+      break;
+    case CmdHideMini:
+    case CmdShowMini:
+    case CmdToggleMini:
+      if (puzzle) puzzle->SetMiniImageHidden(puzzle->gameOptions.hideMiniImage.GetBool());
       break;
     case CmdMiniWindow:
       if (desk && desk->miniImage) desk->ShowMiniImageWindow(this, !desk->miniImage->isVisible(), 0);

@@ -86,6 +86,7 @@ class DeskBoardSide : public BoardSide {
 
   // --- Mini image ---
   void UpdateMiniImageCover(WinId window) override;
+  void InvalidateMiniImage(WinId window) override;
   // --- Board context menu ---
   bool IsPieceMenuOpen() override;
   // --- Trays ---

@@ -140,6 +140,14 @@ void WPuz::UpdateMiniImageCover() {
   InvalidateRect(GetMiniImageRect());
 }
 
+void DeskBoardSide::InvalidateMiniImage(WinId window) {
+  WPuz* board = PuzWindowOf(window);
+  if (!board) return;
+  // An empty rectangle would repaint the whole window.
+  const Rect area = board->GetMiniImageRect();
+  if (area.width > 0 && area.height > 0) board->InvalidateRect(area);
+}
+
 void DeskBoardSide::UpdateMiniImageCover(WinId window) {
   if (WPuz* board = PuzWindowOf(window)) board->UpdateMiniImageCover();
 }

@@ -534,4 +534,10 @@ class Puzzle : public PuzHeader, public Object {
   // where the line enters its body, in its window. Null when none lies
   // there or the line misses its body.
   Piece* NearestPieceInDirection(int direction, const PointF& screenPoint, const Pieces* excluded, PointF& out) const;
+
+  // --- Mini image switch ---
+  // Shows the board's mini image when it is hidden now and hides it when
+  // it shows: the game's option takes the other value, the current board
+  // repaints it, and the application hears both of its commands' states.
+  void SetMiniImageHidden(bool hiddenNow);
 };

@@ -6,6 +6,9 @@
 
 #include "Ze4/sys/File.h"
 #include "app/options/UserOptions.h"
+#include "Ze4/obj/EvnInput.h"
+#include "app/KwApp.h"
+#include "puzzle/BoardSide.h"
 #include "puzzle/Puzzle.h"
 
 String (*Puzzle::savedGamesFolder)(const Puzzle& puzzle) = nullptr;
@@ -98,4 +101,19 @@ void PuzHeader::CloseFiles() {
   // File::Close, not QFile::close: a saved game opened for replacing is
   // only renamed over the old one there.
   if (savedFile.IsOpen()) savedFile.Close().MarkSeen();
+}
+
+void Puzzle::SetMiniImageHidden(bool hiddenNow) {
+  const bool hidden = !hiddenNow;
+  gameOptions.hideMiniImage.SetValue(Value(hidden ? 1 : 0));
+  BoardSide::Get().InvalidateMiniImage(WinId(WinId::kCurrentBoard));
+  KwApp* app = KwApp::Get();
+  if (!app) return;
+  // Synchronously, so that the menus' check marks follow at once.
+  EvnOptionChanged shown(nullptr, IdNum(12501));
+  shown.value = hidden ? 1 : 0;
+  SendEvn(shown, app);
+  EvnOptionChanged other(nullptr, IdNum(12502));
+  other.value = hidden ? 0 : 1;
+  SendEvn(other, app);
 }

@@ -346,6 +346,31 @@ class TestBoardHandler : public QObject {
     QVERIFY(!unknown.IsHandled());
   }
 
+  // Each of the three mini-image commands flips the game's option and
+  // repaints the mini image on the board.
+  void miniImageSwitch_data() {
+    QTest::addColumn<int>("command");
+    QTest::newRow("hide") << 12501;
+    QTest::newRow("show") << 12502;
+    QTest::newRow("toggle") << 12507;
+  }
+  void miniImageSwitch() {
+    QFETCH(int, command);
+    Scene scene;
+    scene.puzzle.workingPicture.reset(spritetest::SolidPicture(160, 120, Color(240, 240, 240, 255)));
+    scene.puzzle.gameOptions.hideMiniImage.SetValue(Value(0));
+    scene.board->miniImagePos = Point(500, 20);
+    const Rect mini = scene.board->GetMiniImageRect();
+    QVERIFY(mini.width > 0);
+    for (bool hidden : {true, false}) {
+      scene.board->invalidations.clear();
+      EvnCommand flip = Command(command);
+      SendEvn(flip, scene.board.get());
+      QCOMPARE(scene.puzzle.gameOptions.hideMiniImage.GetBool(), hidden);
+      QVERIFY(scene.board->invalidations.contains(mini));
+    }
+  }
+
   // Straightening turns back each selected, turned piece that is not
   // nailed, as a flight; upright, nailed and unselected pieces stay.
   void straightenSelection() {
