@@ -70,6 +70,9 @@ enum : int {
 
 enum : int { TextRotateTip = 13733 };
 
+// The save flags of a save the board asks for.
+constexpr int kBoardSaveFlags = 16;
+
 // The mark of a flight that turns a group back upright.
 constexpr quint16 kStraightenFlag = 0x40;
 
@@ -219,6 +222,8 @@ long WPuz::HandleCommand(EvnCommand& command) {
       if (openBkgChooser) openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
       if (Puzzle::IsPlaying(puzzle)) {
         puzzle->SetModified(true);
+        // The game is saved with the board's flags once its background changed.
+        if (app) app->SaveMacro().Evaluate(Value(QVariant(kBoardSaveFlags)));
       }
       break;
     }

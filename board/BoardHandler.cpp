@@ -18,6 +18,7 @@
 #include "Ze4/win/controls/TrackRect.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
+#include "app/graphics/NailPicture.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardNail.h"
 #include "board/BoardWindows.h"
@@ -28,6 +29,7 @@
 #include "puzzle/BoardRecords.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Nails.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -104,7 +106,7 @@ void NailGroup(Piece& piece, bool on) {
 
 PosInWin NailIconPoint(WPuz& window) {
   const Rect icon = window.PinIconRect(false);
-  return PosInWin(icon.TopLeft(), window.GetWinId());
+  return PosInWin(icon.TopLeft() + Nail::HotSpot(NailPicture()), window.GetWinId());
 }
 
 }  // namespace
