@@ -62,6 +62,7 @@ enum : int {
   CmdMinimizeTrays = 13119,
   CmdScatterDialog = 13153,
   CmdMiniWindow = 13024,
+  CmdHint = 13083,
   CmdHideMini = 12501,
   CmdShowMini = 12502,
   CmdToggleMini = 12507,
@@ -208,6 +209,12 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdShowMini:
     case CmdToggleMini:
       if (puzzle) puzzle->SetMiniImageHidden(puzzle->gameOptions.hideMiniImage.GetBool());
+      break;
+    case CmdHint:
+      if (currentPiece) {
+        KwParms parms;
+        currentPiece->HelpJoinNeighbour(PosInWin(currentPieceCentre, GetWinId()), parms);
+      }
       break;
     case CmdMiniWindow:
       if (desk && desk->miniImage) desk->ShowMiniImageWindow(this, !desk->miniImage->isVisible(), 0);

@@ -111,6 +111,19 @@ PosInWin NailIconPoint(WPuz& window) {
 
 }  // namespace
 
+// ---- The current piece
+
+void WPuz::RecordPiece(IdxPiece piece) {
+  recordedPiece = piece;
+  Puzzle* puzzle = Puzzle::Current();
+  currentPiece = puzzle && piece >= 0 ? puzzle->GetPiece(piece) : nullptr;
+}
+
+void WPuz::RecordPointer(const PosInWin& pos) {
+  recordedPointer = pos;
+  currentPieceCentre = pos.ToWin(GetWinId());
+}
+
 // ---- Dispatch
 
 long WPuz::Event(Evn& event) {

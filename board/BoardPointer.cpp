@@ -254,8 +254,12 @@ void LeftPress(WPuz& window, EvnMou& mou, int modifiers) {
   } else if (modifiers == (kShift | kControl | kAlt)) {
     Puzzle* puzzle = Puzzle::Current();
     Piece* piece = puzzle ? puzzle->GetPiece(hit) : nullptr;
-    if (piece && PointerHooks().placePieceAt)
-      PointerHooks().placePieceAt(*piece, PosInWin(at, window.GetWinId()));
+    if (piece) {
+      // Placed as asked, without the anchoring help.
+      KwParms parms;
+      parms.Set(KwParms::kHelpDirect);
+      piece->HelpJoinNeighbour(PosInWin(at, window.GetWinId()), parms);
+    }
     ConsumePress(mou);
     mou.SetHandled();
   }

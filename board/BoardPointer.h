@@ -37,8 +37,6 @@ void UpdateTabletMenu();
 struct BoardPointerHooks {
   // The background chooser opens in its frame mode over the window.
   void (*openFrameBackground)(WPuz& window) = nullptr;
-  // The piece is placed at the point with its forcing flag.
-  void (*placePieceAt)(Piece& piece, const PosInWin& at) = nullptr;
 };
 BoardPointerHooks& PointerHooks();
 

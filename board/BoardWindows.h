@@ -183,8 +183,10 @@ class WPuz : public WinKw {
 
   // What a binding found for the command it runs: the piece (-1: none) and
   // the pointer in this window's coordinates.
-  void RecordPiece(IdxPiece piece) { recordedPiece = piece; }
-  void RecordPointer(const PosInWin& pos) { recordedPointer = pos; }
+  // Both also make them the window's current piece and point, which the
+  // board's commands act on.
+  void RecordPiece(IdxPiece piece);
+  void RecordPointer(const PosInWin& pos);
   void ClearRecordedPiece() { recordedPiece = -1; }
   IdxPiece recordedPiece = -1;
   PosInWin recordedPointer;

@@ -18,6 +18,7 @@
 #include "puzzle/GameEvents.h"
 #include "puzzle/Pieces.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/board/BoardTestKit.h"
 #include "tests/board/DeskTestApp.h"
 #include "tests/board/SpriteTestKit.h"
@@ -369,6 +370,28 @@ class TestBoardHandler : public QObject {
       QCOMPARE(scene.puzzle.gameOptions.hideMiniImage.GetBool(), hidden);
       QVERIFY(scene.board->invalidations.contains(mini));
     }
+  }
+
+  // The piece a menu or a shortcut was about is the one the board's
+  // commands act on, also once the menu has closed.
+  void recordedPieceIsTheCurrentPiece() {
+    Scene scene;
+    testclock::ClockScope clock;
+    // A turn's frames run the event loop; each pass moves the clock on.
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&clock] { clock.Advance(50); });
+    ticker.start(0);
+    Piece& piece = *scene.puzzle.GetPiece(3);
+    const PointF centre = piece.GetRect().CenterF();
+    scene.board->RecordPiece(3);
+    scene.board->RecordPointer(PosInWin(Point(int(centre.x), int(centre.y)), scene.board->GetWinId()));
+    scene.board->ClearRecordedPiece();
+    EvnCommand turn = Command(13078);
+    SendEvn(turn, scene.board.get());
+    DispatchPosted(Application::Get(), true);
+    ticker.stop();
+    QCOMPARE(piece.GetRotation(), 90);
+    QCOMPARE(scene.puzzle.GetPiece(2)->GetRotation(), 0);
   }
 
   // Straightening turns back each selected, turned piece that is not
