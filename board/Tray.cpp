@@ -1,5 +1,6 @@
 #include "board/Tray.h"
 
+#include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 
 #include "Ze4/obj/EvnCommand.h"
@@ -7,6 +8,7 @@
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
+#include "board/Loupe.h"
 
 namespace {
 
@@ -59,6 +61,42 @@ QRect InParent(const QWidget& widget, const Rect& screenRect) {
   return QRect(at, QSize(screenRect.width, screenRect.height));
 }
 
+// Keeps the loupe from painting while a tray's window is rebuilt under it;
+// a floating-only guard leaves a docked loupe painting, since the rebuild
+// cannot move under it.
+class LoupeSuspension {
+ public:
+  explicit LoupeSuspension(bool onlyWhileFloating) {
+    KwAppDesk* desk = Desk();
+    Loupe* found = desk ? desk->GetLoupe() : nullptr;
+    if (found && (!onlyWhileFloating || !found->IsDocked())) {
+      loupe = found;
+      ++loupe->suspend;
+    }
+  }
+  ~LoupeSuspension() {
+    if (loupe) --loupe->suspend;
+  }
+  LoupeSuspension(const LoupeSuspension&) = delete;
+  LoupeSuspension& operator=(const LoupeSuspension&) = delete;
+
+ private:
+  Loupe* loupe = nullptr;
+};
+
+Loupe* ShownLoupe() {
+  KwAppDesk* desk = Desk();
+  Loupe* loupe = desk ? desk->GetLoupe() : nullptr;
+  return loupe && loupe->IsShown() ? loupe : nullptr;
+}
+
+Point Pointer() { return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos()); }
+
+// The pointer's position in the given window's own coordinates.
+PosInWin PointerIn(const WPuz& window) {
+  return PosInWin(Pointer() - Point(window.mapToGlobal(QPoint(0, 0))), window.GetWinId());
+}
+
 }  // namespace
 
 BoardTray::BoardTray(int number) : Tray(number) {
@@ -97,11 +135,17 @@ void BoardTray::SaveGeometry() {
 
 void BoardTray::Minimize(bool quiet) {
   if (IsOpen() && TrayWindow()) openRect = TrayWindow()->ScreenRect();
+  LoupeSuspension suspension(true);
   flags |= kMinimized;
   BuildWindow(quiet);
   KwAppDesk* desk = Desk();
   if (desk && Setting(&UserOptions::hideEmptyTrays)) desk->PlaceTrays();
   if (desk) desk->MoveTrayInOrder(number, -1);
+  if (Loupe* loupe = ShownLoupe()) {
+    WPuz* under = desk->BoardWindowAt(Pointer(), true);
+    if (!under) under = desk->MainBoard();
+    if (under) loupe->SetPosition(under, PointerIn(*under), loupe->IsDocked());
+  }
   ShowHiddenForMaximized();
   if (desk)
     if (WPuz* board = desk->MainBoard()) board->setFocus();
@@ -113,6 +157,7 @@ void BoardTray::Open() {
     ForOtherTrays(*this, [](BoardTray& other) {
       if (!other.IsMinimized()) other.Minimize(false);
     });
+  LoupeSuspension suspension(true);
   SaveGeometry();
   flags &= ~(kMinimized | kMaximized);
   BuildWindow(false);
@@ -127,13 +172,24 @@ void BoardTray::Open() {
   if (System::Get() && System::Get()->ScreenList().FitOnScreens(strip, 1.0f) &&
       strip.TopLeft() != before)
     view->move(view->pos() + (strip.TopLeft() - before).ToQPoint());
+  if (boxFlags & kBoxMiniImage) view->UpdateMiniImageCover();
   view->lastGeometry = view->ScreenRect();
   view->Activate();
   view->setFocus();
+  if (Loupe* loupe = ShownLoupe()) {
+    if (!loupe->IsDocked()) {
+      if (WPuz* board = desk ? desk->MainBoard() : nullptr) loupe->SetPosition(board, PointerIn(*board), false);
+    } else if (loupe->LensRect().Intersects(Rect(view->frameGeometry()))) {
+      loupe->SetPosition(view, PointerIn(*view), true);
+    } else {
+      loupe->Repaint();
+    }
+  }
   view->lastGeometry = view->ScreenRect();
 }
 
 void BoardTray::Maximize() {
+  LoupeSuspension suspension(false);
   if (IsOpen() && TrayWindow()) openRect = TrayWindow()->ScreenRect();
   ForOtherTrays(*this, [](BoardTray& other) {
     if (WTray* view = other.TrayWindow()) view->HideForMaximized(true);
@@ -143,6 +199,7 @@ void BoardTray::Maximize() {
   if (WTray* view = TrayWindow()) {
     view->Activate();
     view->setFocus();
+    if (Loupe* loupe = ShownLoupe()) loupe->SetPosition(view, PointerIn(*view), false);
   }
 }
 

@@ -304,6 +304,8 @@ void WPuz::EndEdgeResize() {
   flags &= quint16(~kEdgeResize);
   UpdateMinSizeBySide(false);
   repaint();
+  UpdateMiniImageCover();
+  repaint();
   lastGeometry = ScreenRect();
   setFocus();
 }
@@ -459,7 +461,10 @@ void WPuz::MovePiecesToBoard(bool force) {
   }
   puzzle->EndHistory(PuzHistory::KindTrayOut);
   KwAppDesk* desk = KwAppDesk::Get();
-  if (WPuz* main = desk ? desk->MainBoard() : nullptr) main->InvalidateRect(Rect());
+  if (WPuz* main = desk ? desk->MainBoard() : nullptr) {
+    main->InvalidateRect(Rect());
+    main->UpdateMiniImageCover();
+  }
   if (const Tray* tray = own.GetTray(); tray && !tray->IsMinimized() && leftBehind == 0)
     PostCommand(this, IdNum(WTray::CmdToggleOpen), tray->number);
 }

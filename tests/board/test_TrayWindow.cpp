@@ -173,6 +173,48 @@ class TestTrayWindow : public QObject {
     QCOMPARE(trays.Of(0), to);
   }
 
+  // --- The mini image's cover ---
+
+  void openingNotesTheMiniImageCoverWhenShown_data() {
+    QTest::addColumn<bool>("showsMiniImage");
+    QTest::newRow("the tray shows the mini image") << true;
+    QTest::newRow("the tray does not") << false;
+  }
+  void openingNotesTheMiniImageCoverWhenShown() {
+    QFETCH(bool, showsMiniImage);
+    TrayScene trays;
+    trays.scene.puzzle.workingPicture.reset(spritetest::SolidPicture(80, 60, Color(10, 20, 30)));
+    if (showsMiniImage) trays.T(0).boxFlags |= Tray::kBoxMiniImage;
+    trays.View().miniImagePos = Point(0, 0);
+    trays.scene.Place(0, Point(10, 10), WinId(0));
+    trays.Bring(0, Open);
+    QCOMPARE(trays.View().miniImageCovered, showsMiniImage ? 1 : 0);
+  }
+
+  // A cover noted before the change is stale afterwards: nothing lies over
+  // the mini image any more.
+  void theCoverIsRenewedAfterResizingOrEmptying_data() {
+    QTest::addColumn<bool>("onBoard");
+    QTest::newRow("edge resizing ends: the tray's") << false;
+    QTest::newRow("pieces go to the board: the board's") << true;
+  }
+  void theCoverIsRenewedAfterResizingOrEmptying() {
+    QFETCH(bool, onBoard);
+    TrayScene trays;
+    trays.Bring(0, Open);
+    trays.scene.Place(0, Point(10, 20), WinId(0));
+    WPuz& window = onBoard ? static_cast<WPuz&>(*trays.scene.main) : static_cast<WPuz&>(trays.View());
+    window.miniImagePos = Point(200, 150);
+    window.miniImageCovered = 1;
+    if (onBoard) {
+      SendCommand(&trays.View(), IdNum(WTray::CmdPiecesToBoard), 0);
+    } else {
+      trays.View().BeginEdgeResize();
+      trays.View().EndEdgeResize();
+    }
+    QCOMPARE(window.miniImageCovered, 0);
+  }
+
   // --- Edge resizing ---
 
   void edgeScrollingKeepsPiecesStill_data() {

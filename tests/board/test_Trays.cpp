@@ -4,6 +4,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Translator.h"
 #include "board/KwAppDesk.h"
+#include "board/Loupe.h"
 #include "board/Tray.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestMetaTypes.h"
@@ -59,6 +60,30 @@ struct TrayScene {
   testscreen::ScreenScope screens;
   QWidget desk;
   std::unique_ptr<boardtest::Board> board;
+};
+
+// A shown loupe in the desk for one test; notes its suspend counter each
+// time a tray window is shown, that is while the window is rebuilt.
+class LoupeWatch : public QObject {
+ public:
+  explicit LoupeWatch(bool docked) {
+    auto made = std::make_unique<Loupe>();
+    loupe = made.get();
+    loupe->flags = quint16(Loupe::kShown | (docked ? Loupe::kDocked : 0));
+    desktest::Shared()->SetLoupe(std::move(made));
+    qApp->installEventFilter(this);
+  }
+  ~LoupeWatch() override {
+    qApp->removeEventFilter(this);
+    desktest::Shared()->SetLoupe(nullptr);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && dynamic_cast<WTray*>(watched)) seen << loupe->suspend;
+    return false;
+  }
+
+  Loupe* loupe = nullptr;
+  QVector<int> seen;
 };
 
 }  // namespace
@@ -347,6 +372,56 @@ class TestTrays : public QObject {
     QVERIFY(scene.T(5).IsMinimized());
     DeliverPosted();
     QVERIFY(scene.T(5).IsOpen());
+  }
+
+  // --- The loupe around state changes ---
+
+  void theLoupePausesAndFollowsAStateChange_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("docked");
+    QTest::addColumn<int>("suspended");  // the counter while the window is rebuilt
+    QTest::addColumn<QString>("lensOn");  // "board", "tray" or "" (unchecked)
+    QTest::newRow("open, floating") << "open" << false << 1 << "board";
+    QTest::newRow("open, docked") << "open" << true << 0 << "";
+    QTest::newRow("maximise, floating") << "maximise" << false << 1 << "tray";
+    QTest::newRow("maximise, docked") << "maximise" << true << 1 << "tray";
+    QTest::newRow("minimise, floating") << "minimise" << false << 1 << "board";
+    QTest::newRow("minimise, docked") << "minimise" << true << 0 << "board";
+  }
+  void theLoupePausesAndFollowsAStateChange() {
+    QFETCH(QString, change);
+    QFETCH(bool, docked);
+    QFETCH(int, suspended);
+    QFETCH(QString, lensOn);
+    TrayScene scene;
+    desktest::InputScope pointer(Point(300, 300), 0);
+    if (change == "minimise") scene.T(0).Open();
+    LoupeWatch watch(docked);
+    if (change == "open") scene.T(0).Open();
+    if (change == "maximise") scene.T(0).Maximize();
+    if (change == "minimise") scene.T(0).Minimize(false);
+    QVERIFY(!watch.seen.isEmpty());
+    for (int value : watch.seen) QCOMPARE(value, suspended);
+    QCOMPARE(watch.loupe->suspend, 0);
+    if (lensOn == "board") QCOMPARE(watch.loupe->window.data(), static_cast<WPuz*>(scene.board.get()));
+    if (lensOn == "tray") QCOMPARE(watch.loupe->window.data(), static_cast<WPuz*>(scene.T(0).TrayWindow()));
+  }
+
+  void everyOrderChangeRepaintsTheLoupe_data() {
+    QTest::addColumn<int>("position");
+    QTest::newRow("to the front") << 0;
+    QTest::newRow("out of the order") << -1;
+  }
+  void everyOrderChangeRepaintsTheLoupe() {
+    QFETCH(int, position);
+    TrayScene scene;
+    desktest::InputScope pointer(Point(300, 300), 0);
+    LoupeWatch watch(false);
+    watch.loupe->SetPosition(scene.board.get(), PosInWin(Point(200, 250), WinId(WinId::kMainBoard)), false);
+    desktest::Shared()->MoveTrayInOrder(2, 0);
+    scene.board->log.invalidations.clear();
+    desktest::Shared()->MoveTrayInOrder(2, position);
+    QVERIFY(!scene.board->log.invalidations.isEmpty());
   }
 
   // --- Piece count ---
