@@ -179,19 +179,17 @@ class Popup {
   QPointer<WPuz> window;
 };
 
-Point PointerNow() { return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos()); }
-
 // The pointer where the menu opened; while the loupe is shown the pointer
 // goes back there once the menu has closed, so that the loupe looks at the
 // same place as before.
 class PointerRestore {
  public:
-  PointerRestore() : start(PointerNow()) {}
+  PointerRestore() : start(KwAppDesk::PointerOnScreen()) {}
   void Restore() const {
     KwAppDesk* desk = KwAppDesk::Get();
     Loupe* loupe = desk ? desk->GetLoupe() : nullptr;
     if (!loupe || !loupe->IsShown() || !WPuz::warpPointer) return;
-    if (PointerNow() != start) WPuz::warpPointer(start);
+    if (KwAppDesk::PointerOnScreen() != start) WPuz::warpPointer(start);
   }
 
  private:

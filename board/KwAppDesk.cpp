@@ -32,6 +32,8 @@ Point SystemPointer() { return Point(QCursor::pos()); }
 }  // namespace
 
 Point (*KwAppDesk::pointerPos)() = SystemPointer;
+
+Point KwAppDesk::PointerOnScreen() { return pointerPos ? pointerPos() : SystemPointer(); }
 int (*KwAppDesk::keyModifiers)() = KeyboardModifiers;
 
 KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<Puzzle>()) {

@@ -91,6 +91,8 @@ class KwAppDesk : public KwApp {
   // put in theirs (offscreen and Wayland cannot move the pointer).
   static Point (*pointerPos)();
   static int (*keyModifiers)();
+  // The pointer on the screen through that seam.
+  static Point PointerOnScreen();
 
   // --- Companion windows ---
   QPointer<Window> gallery;

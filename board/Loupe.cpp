@@ -47,8 +47,6 @@ Point GlobalTopLeft(const QWidget& widget) { return Point(widget.mapToGlobal(QPo
 
 Rect GlobalGeometry(const QWidget& widget) { return Rect(GlobalTopLeft(widget), Size(widget.width(), widget.height())); }
 
-Point PointerOnScreen() { return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos()); }
-
 WPuz* WindowOfId(WinId id, WPuz* fallback) {
   if (auto* window = dynamic_cast<WPuz*>(id.GetWindow())) return window;
   return fallback;
@@ -182,7 +180,7 @@ PosInWin Loupe::MapThrough(const PosInWin& position) const {
 }
 
 bool Loupe::IsPointerOver() const {
-  const Point pointer = PointerOnScreen();
+  const Point pointer = KwAppDesk::PointerOnScreen();
   if (LensRect().Contains(pointer)) return true;
   if (!window) return false;
   const Point inWindow = pointer - GlobalTopLeft(*window);
@@ -231,7 +229,7 @@ void Loupe::Show() {
   Build();
   if (!IsDocked()) {
     KwAppDesk* desk = KwAppDesk::Get();
-    const PosInWin at = desk ? desk->PointerPosInWin() : PosInWin(PointerOnScreen(), WinId(WinId::kScreen));
+    const PosInWin at = desk ? desk->PointerPosInWin() : PosInWin(KwAppDesk::PointerOnScreen(), WinId(WinId::kScreen));
     SetPosition(WindowOfId(at.id, window), at, false);
   } else {
     Dock(0, false);
@@ -304,7 +302,7 @@ void Loupe::Follow(WinKw* over) {
   }
   WPuz* target = over ? over->AsWPuz() : nullptr;
   if (!target) target = window.data();
-  const Point pointer = PointerOnScreen();
+  const Point pointer = KwAppDesk::PointerOnScreen();
   PosInWin at(pointer, WinId(WinId::kScreen));
   if (target) at = PosInWin(pointer - GlobalTopLeft(*target), target->GetWinId());
   SetPosition(WindowOfId(at.id, target), at, false);
@@ -497,7 +495,7 @@ void Loupe::Capture(WinKw& into, CmdPaint* paint) {
     bkg->Paint(painter, all, all, Point(0, 0), false);
   }
   WPuz* board = into.AsWPuz();
-  const Point pointer = PointerOnScreen();
+  const Point pointer = KwAppDesk::PointerOnScreen();
   if (IsDocked()) {
     if (board && board->IsTray() && mainBoard) {
       const Point onBoard = pointer - GlobalTopLeft(*mainBoard);

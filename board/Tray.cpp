@@ -90,11 +90,9 @@ Loupe* ShownLoupe() {
   return loupe && loupe->IsShown() ? loupe : nullptr;
 }
 
-Point Pointer() { return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos()); }
-
 // The pointer's position in the given window's own coordinates.
 PosInWin PointerIn(const WPuz& window) {
-  return PosInWin(Pointer() - Point(window.mapToGlobal(QPoint(0, 0))), window.GetWinId());
+  return PosInWin(KwAppDesk::PointerOnScreen() - Point(window.mapToGlobal(QPoint(0, 0))), window.GetWinId());
 }
 
 }  // namespace
@@ -142,7 +140,7 @@ void BoardTray::Minimize(bool quiet) {
   if (desk && Setting(&UserOptions::hideEmptyTrays)) desk->PlaceTrays();
   if (desk) desk->MoveTrayInOrder(number, -1);
   if (Loupe* loupe = ShownLoupe()) {
-    WPuz* under = desk->BoardWindowAt(Pointer(), true);
+    WPuz* under = desk->BoardWindowAt(KwAppDesk::PointerOnScreen(), true);
     if (!under) under = desk->MainBoard();
     if (under) loupe->SetPosition(under, PointerIn(*under), loupe->IsDocked());
   }

@@ -33,10 +33,6 @@ float Factor() {
 
 bool IsEmpty(const Rect& rect) { return rect.width <= 0 || rect.height <= 0; }
 
-Point PointerOnScreen() {
-  return KwAppDesk::pointerPos ? KwAppDesk::pointerPos() : Point(QCursor::pos());
-}
-
 // The pieces lying in the window, each group once: act gets the piece and
 // whether it is the first of its group met in this pass.
 template <class F>
@@ -319,7 +315,7 @@ void WTray::DetectEdgeResize() {
   if (adjusting > 0) return;
   const Rect g = ScreenRect();
   const Rect& l = lastGeometry;
-  const Point p = PointerOnScreen();
+  const Point p = KwAppDesk::PointerOnScreen();
   int found = 0;
   if (g.x != l.x && g.width != l.width) {
     found |= 1;
@@ -381,7 +377,7 @@ void WPuz::UpdateMinSize(int sides, bool keepCurrentSize) {
 void WPuz::UpdateMinSizeBySide(bool force) {
   if (IsMinimized() || isMinimized() || isMaximized()) return;
   if (const Tray* tray = GetWinId().GetTray(); tray && tray->IsMaximized()) return;
-  const Point at = PosInWin(PointerOnScreen(), WinId(WinId::kScreen)).ToWin(GetWinId());
+  const Point at = PosInWin(KwAppDesk::PointerOnScreen(), WinId(WinId::kScreen)).ToWin(GetWinId());
   const int w = width(), h = height();
   const int sides = (qAbs(at.x) < qAbs(at.x - w) ? 1 : 4) + (qAbs(at.y) < qAbs(at.y - h) ? 2 : 8);
   if (sides != sideFlags || force) UpdateMinSize(sides, false);
