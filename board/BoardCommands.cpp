@@ -10,7 +10,6 @@
 #include "Ze4/win/controls/TrackRect.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
-#include "board/BoardNail.h"
 #include "board/BoardWindows.h"
 #include "board/ActionBar.h"
 #include "board/AniSprite.h"
@@ -22,6 +21,7 @@
 #include "puzzle/BoardRecords.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Nails.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -108,12 +108,12 @@ void NailOrPull(Piece& piece, bool nail, WPuz& window) {
   const PosInWin icon(window.PinIconRect(false).TopLeft(), window.GetWinId());
   const PosInWin tip(piece.NailPoint(), piece.GetWindow());
   if (nail) {
-    boardnail::Fly(icon, tip);
+    Nail::Fly(icon, tip);
     piece.SetFlag(Piece::kNailHolder, true);
     piece.SetNailed(true, true);
   } else {
     piece.SetNailed(false, false);
-    boardnail::Fly(tip, icon);
+    Nail::Fly(tip, icon);
   }
 }
 

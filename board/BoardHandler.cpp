@@ -20,7 +20,6 @@
 #include "app/KwApp.h"
 #include "app/graphics/NailPicture.h"
 #include "app/graphics/Tray.h"
-#include "board/BoardNail.h"
 #include "board/BoardWindows.h"
 #include "board/DragImages.h"
 #include "board/KwAppDesk.h"
@@ -248,8 +247,8 @@ void WPuz::Pick(EvnKwMeta& meta) {
     Piece* holder = piece->GetNailHolder();
     const PosInWin from = holder ? PosInWin(holder->NailPoint(), holder->GetWindow()) : meta.position;
     NailGroup(*piece, false);
-    boardnail::Fly(from, meta.position);
-    boardnail::StartDrag(meta.position);
+    Nail::Fly(from, meta.position);
+    if (Application* app = Application::Get()) app->StartDragableDrag(new Nail(meta.position));
   } else {
     if (piece->IsAnchored() && !puzzle->IsCompleted()) {
       if ((meta.flags16 & EvnKwMeta::kSecondClick) && piece->GetIndex() == lastWarned) {
@@ -452,7 +451,7 @@ void WPuz::DragDropped(Evn& event) {
     return;
   }
   Application* app = Application::Get();
-  if (boardnail::IsNail(drag.dragable)) {
+  if (dynamic_cast<const Nail*>(drag.dragable)) {
     Puzzle* puzzle = Puzzle::Current();
     KwAppDesk* desk = KwAppDesk::Get();
     Loupe* loupe = desk ? desk->GetLoupe() : nullptr;
@@ -460,13 +459,13 @@ void WPuz::DragDropped(Evn& event) {
     if (loupe && loupe->IsShown()) at = loupe->MapThrough(at);
     Piece* piece = puzzle ? puzzle->PieceUnder(at, false) : nullptr;
     if (piece) {
-      boardnail::Fly(at, PosInWin(piece->NailPoint(), piece->GetWindow()));
+      Nail::Fly(at, PosInWin(piece->NailPoint(), piece->GetWindow()));
       NailGroup(*piece, true);
       if (app) app->EndDragableDrag();
       if (loupe && loupe->IsShown()) BoardSide::Get().RefreshLoupe();
     } else {
       if (app) app->EndDragableDrag();
-      boardnail::Fly(at, NailIconPoint(*this));
+      Nail::Fly(at, NailIconPoint(*this));
     }
     return;
   }

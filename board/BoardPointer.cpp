@@ -24,6 +24,7 @@
 #include "image/Image.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Nails.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -196,7 +197,9 @@ bool LeftPressOnEmpty(WPuz& window, EvnMou& mou, const Point& at, int modifiers)
   Puzzle* puzzle = Puzzle::Current();
   const bool playing = Playing();
   if (playing && window.PinIconRect(false).Contains(at)) {
-    StartNailDrag(&window, window.GetWinId(), window.PinIconRect(false).TopLeft(), at);
+    const WinId id = window.GetWinId();
+    Nail::Fly(PosInWin(window.PinIconRect(false).TopLeft(), id), PosInWin(at, id));
+    if (Application* app = Application::Get()) app->StartDragableDrag(new Nail(&window, id, at));
     ConsumePress(mou);
     mou.SetHandled();
     return true;

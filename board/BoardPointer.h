@@ -39,7 +39,3 @@ struct BoardPointerHooks {
   void (*openFrameBackground)(WPuz& window) = nullptr;
 };
 BoardPointerHooks& PointerHooks();
-
-// The nail picture flies from the icon's point to the press point, and a
-// nail there becomes the application's current drag.
-void StartNailDrag(AWidget* window, WinId id, const Point& icon, const Point& at);
