@@ -509,8 +509,9 @@ bool WPuz::TrayToolTip(Evn& event) {
   WTray* window = AsWTray();
   if (!window || !window->GetTray().IsMinimized()) return false;
   auto& query = static_cast<QryToolTip&>(event);
-  const int number = window->GetTray().number + 1;
-  query.tip = Tr(IdNum(TextTrayTip)).arg(number).arg(number);
+  const Tray& tray = window->GetTray();
+  const int number = tray.number + 1;
+  query.tip = tray.name.isEmpty() ? String(Tr(IdNum(TextTrayTip)).arg(number).arg(number)) : tray.name;
   return true;
 }
 

@@ -109,6 +109,8 @@ class DeskBoardSide : public BoardSide {
   void SetTrayName(Tray& tray, const String& name) override;
   Point TrayMiniImagePos(const Tray& tray) override;
   void SetTrayMiniImagePos(Tray& tray, const Point& pos) override;
+  String TrayBackgroundText(const Tray& tray) override;
+  void ReadTrayBackground(Tray& tray, const String& text) override;
 
  private:
   KwAppDesk& desk;

@@ -237,6 +237,7 @@ void Loupe::Show() {
   }
   flags |= kShown;
   Repaint();
+  if (Puzzle* puzzle = Puzzle::Current()) ++puzzle->loupeUses;
 }
 
 void Loupe::Hide() {

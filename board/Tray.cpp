@@ -9,6 +9,8 @@
 #include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
 #include "board/Loupe.h"
+#include "board/Sprite.h"
+#include "puzzle/Puzzle.h"
 
 namespace {
 
@@ -90,6 +92,14 @@ Loupe* ShownLoupe() {
   return loupe && loupe->IsShown() ? loupe : nullptr;
 }
 
+// A carried group is drawn by the windows it stands over; a tray window that
+// came or went changes which those are.
+void RedrawCarriedGroup() {
+  Puzzle* puzzle = Puzzle::Current();
+  KwSprite* sprite = puzzle ? puzzle->sprite : nullptr;
+  if (sprite && !sprite->IsHidden()) Sprite::RepaintOnBoards(Sprite::WithLoupe(sprite->ScreenRect(true)), false);
+}
+
 // The pointer's position in the given window's own coordinates.
 PosInWin PointerIn(const WPuz& window) {
   return PosInWin(KwAppDesk::PointerOnScreen() - Point(window.mapToGlobal(QPoint(0, 0))), window.GetWinId());
@@ -139,6 +149,7 @@ void BoardTray::Minimize(bool quiet) {
   KwAppDesk* desk = Desk();
   if (desk && Setting(&UserOptions::hideEmptyTrays)) desk->PlaceTrays();
   if (desk) desk->MoveTrayInOrder(number, -1);
+  RedrawCarriedGroup();
   if (Loupe* loupe = ShownLoupe()) {
     WPuz* under = desk->BoardWindowAt(KwAppDesk::PointerOnScreen(), true);
     if (!under) under = desk->MainBoard();
@@ -174,6 +185,7 @@ void BoardTray::Open() {
   view->lastGeometry = view->ScreenRect();
   view->Activate();
   view->setFocus();
+  RedrawCarriedGroup();
   if (Loupe* loupe = ShownLoupe()) {
     if (!loupe->IsDocked()) {
       if (WPuz* board = desk ? desk->MainBoard() : nullptr) loupe->SetPosition(board, PointerIn(*board), false);
@@ -184,6 +196,7 @@ void BoardTray::Open() {
     }
   }
   view->lastGeometry = view->ScreenRect();
+  if (Puzzle* puzzle = Puzzle::Current()) ++puzzle->trayOpenings;
 }
 
 void BoardTray::Maximize() {
@@ -197,6 +210,7 @@ void BoardTray::Maximize() {
   if (WTray* view = TrayWindow()) {
     view->Activate();
     view->setFocus();
+    RedrawCarriedGroup();
     if (Loupe* loupe = ShownLoupe()) loupe->SetPosition(view, PointerIn(*view), false);
   }
 }
@@ -229,6 +243,7 @@ void BoardTray::BuildWindow(bool quiet) {
     view->show();
     QApplication::processEvents();
     --view->adjusting;
+    background.texOrigin = Point(0, 0);
     return;
   } else {
     if (openRect.IsNull()) openRect = DefaultRect(number);
@@ -247,6 +262,8 @@ void BoardTray::BuildWindow(bool quiet) {
   QApplication::processEvents();
   if (IsOpen()) view->UpdateTrayView();
   flags &= ~kRebuilding;
+  // The new window's content starts at its origin.
+  background.texOrigin = Point(0, 0);
   --view->adjusting;
 }
 
@@ -381,3 +398,7 @@ Point DeskBoardSide::TrayMiniImagePos(const Tray& tray) {
 void DeskBoardSide::SetTrayMiniImagePos(Tray& tray, const Point& pos) {
   if (auto* view = dynamic_cast<WTray*>(tray.GetWindow())) view->miniImagePos = pos;
 }
+
+String DeskBoardSide::TrayBackgroundText(const Tray& tray) { return tray.background.ToText(); }
+
+void DeskBoardSide::ReadTrayBackground(Tray& tray, const String& text) { tray.background.FromText(text); }

@@ -193,7 +193,27 @@ bool WTray::OnMouse(EvnMou& mou) {
     case UsrMouPress:
       if (mou.code != 0) return false;
       if (tray.IsMinimized()) return true;
-      if ((mou.modifiers & ModifierMask) == Qt::ControlModifier && !tray.IsMaximized()) setFocus();
+      if ((mou.modifiers & ModifierMask) == Qt::ControlModifier && !tray.IsMaximized()) {
+        setFocus();
+        // Control and a press beside the pieces moves the window itself.
+        if (!pieceUnderPointer()) {
+          if (Application* app = Application::Get()) app->StartWindowDrag(this, mou.pos);
+          return true;
+        }
+      }
+      return false;
+    case UsrMouMove:
+      if (tray.IsMinimized())
+        if (Application* app = Application::Get()) {
+          HoverParms hover;
+          hover.target = this;
+          hover.control = this;
+          hover.pos = PointF(float(mou.pos.x), float(mou.pos.y));
+          hover.area = Rect(0, 0, width(), height());
+          hover.id = IdNum(TxtTrayTip);
+          hover.item = tray.number;
+          app->UpdateHover(hover);
+        }
       return false;
     case UsrMouNcPress:
       if (!(flags & kEdgeResize) && !tray.IsMaximized()) {
@@ -342,6 +362,8 @@ void WTray::ScrollForEdgeResize(const Size& change) {
     });
   scroll(-p.x, -p.y);
   repaint();
+  // The background's pattern stays with the pieces.
+  tray.background.texOrigin = Point(tray.background.texOrigin.x - p.x, tray.background.texOrigin.y - p.y);
 }
 
 // ---- Minimum size

@@ -50,6 +50,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   // Closing empties the state word: the half-loaded game must not play.
   p.state |= StLoading;
   p.background.SetKey(Bkg::KeyPuzzle);
+  p.loupeUses = 0;
   p.SetFile(fileName);
   KwParms parms;
   parms.Set(KwParms::kLoadForPlay);

@@ -202,6 +202,10 @@ class Puzzle : public PuzHeader, public Object {
   // --- Command handler ---
   // How often the player saved this game with the save command.
   int saveCount = 0;
+  // How often the player opened a tray, and showed the loupe in this game
+  // (the loupe's count starts again with every game loaded).
+  int trayOpenings = 0;
+  int loupeUses = 0;
 
   // --- Piece pictures: bevels, glow, merging, black-and-white colouring ---
   // Bevels every piece's display picture in place on worker threads (0 or

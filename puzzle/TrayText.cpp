@@ -13,6 +13,19 @@ namespace {
 // Tray names may hold commas; they are parted by U+0007.
 const QChar kNameSeparator(0x0007);
 
+// A background's text carries its texture as a "/Texture:" item of its own,
+// which the keyed items part from the value before it: the one standing
+// right after the key's value belongs to it. Empty when none stands there.
+String TextureAfter(const String& text, const HeaderItems& items, const String& key) {
+  int start = 0, end = 0;
+  if (!items.Span(key, start, end)) return String();
+  const String rest = text.Mid(end);
+  const String textureKey("/Texture:");
+  String texture;
+  if (!rest.StartsWithNoCase(textureKey) || !HeaderItems(rest).Get(textureKey, texture)) return String();
+  return textureKey + texture;
+}
+
 }  // namespace
 
 String Puzzle::ExchangeTrays(const String& text) {
@@ -33,7 +46,7 @@ String Puzzle::ExchangeTrays(const String& text) {
     if (reading) {
       String value;
       if (items.Get(trayKey, value)) board.ReadTrayText(tray, value);
-      if (items.Get(bkgKey, value)) board.ReadTrayBackground(tray, value);
+      if (items.Get(bkgKey, value)) board.ReadTrayBackground(tray, value + TextureAfter(text, items, bkgKey));
     } else {
       const String form = board.TrayText(tray);
       if (!form.isEmpty()) out += trayKey + form;

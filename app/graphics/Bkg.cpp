@@ -26,7 +26,11 @@ Bkg* (*Bkg::trayBkg)(int tray) = nullptr;
 Bkg* Bkg::OfWin(const WinId& id) {
   if (id.Value() == WinId::kDesk) return deskBkg;
   if (id.Value() < 0) return puzzleBkg;
-  if (id.IsTray()) return trayBkg ? trayBkg(id.Value()) : nullptr;
+  if (id.IsTray()) {
+    if (trayBkg) return trayBkg(id.Value());
+    Tray* tray = id.GetTray();
+    return tray ? &tray->background : nullptr;
+  }
   return nullptr;
 }
 

@@ -127,10 +127,11 @@ class Bkg {
 
   // The background that paints the window: the desk's for 100 (the puzzle
   // creator's editing desk), the current puzzle's for any board, the tray's
-  // for 0 to 99. Null while its owner has not registered it.
+  // own for 0 to 99. Null while its owner has not registered it, and for a
+  // tray number no tray of the desk's list has.
   static Bkg* OfWin(const WinId& id);
-  // Filled by the owners: the current puzzle, the puzzle creator's desk and
-  // the trays (by tray number).
+  // Filled by the owners: the current puzzle, the puzzle creator's desk;
+  // trayBkg, when filled, answers for the trays instead of their own.
   static Bkg* puzzleBkg;
   static Bkg* deskBkg;
   static Bkg* (*trayBkg)(int tray);

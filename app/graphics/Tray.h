@@ -10,6 +10,7 @@
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
+#include "app/graphics/Bkg.h"
 
 class Tray {
  public:
@@ -25,7 +26,7 @@ class Tray {
   // Bit of the box flags: the tray shows the mini image in this game.
   enum : quint16 { kBoxMiniImage = 0x1 };
 
-  explicit Tray(int number) : number(number) {}
+  explicit Tray(int number) : number(number), background(WinId(number), Bkg::KeyTray) {}
   virtual ~Tray() = default;
   Tray(const Tray&) = delete;
   Tray& operator=(const Tray&) = delete;
@@ -75,6 +76,10 @@ class Tray {
   Rect minimizedRect;
   // The window's screen geometry while the tray is open; null until known.
   Rect openRect;
+  // The tray's own background. Its drawing offset (texOrigin) follows the
+  // window's content while a dragged left or top edge scrolls it, and goes
+  // back to (0, 0) with every new window.
+  Bkg background;
 };
 
 // Owns its trays and deletes them with itself.

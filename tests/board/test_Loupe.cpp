@@ -287,15 +287,19 @@ class TestLoupe : public QObject {
   void toggles() {
     LoupeScene scene;
     Loupe loupe;
+    // Every show counts as a use of the game's; a refused one does not.
+    const int uses = scene.puzzle.loupeUses;
     scene.puzzle.state |= PuzHeader::StLoading;
     loupe.Toggle(*scene.main);
     QVERIFY(!loupe.IsShown());
+    QCOMPARE(scene.puzzle.loupeUses, uses);
     scene.puzzle.state &= ~quint32(PuzHeader::StLoading);
     loupe.Toggle(*scene.main);
     QVERIFY(loupe.IsShown());
     QCOMPARE(loupe.window.data(), static_cast<WPuz*>(scene.main.get()));
     loupe.Toggle(*scene.main);
     QVERIFY(!loupe.IsShown());
+    QCOMPARE(scene.puzzle.loupeUses, uses + 1);
 
     loupe.ToggleDocked(false);
     QVERIFY(loupe.IsShown());
@@ -305,6 +309,7 @@ class TestLoupe : public QObject {
     QVERIFY(loupe.IsShown());
     QVERIFY(!loupe.IsDocked());
     QCOMPARE(SettingScope::Saved(), QString("300,2.0"));
+    QCOMPARE(scene.puzzle.loupeUses, uses + 3);
   }
 
   // The images of each form: a soft disc and a rim image of the outer

@@ -4,6 +4,8 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
+#include "app/SecoMonsUpdateLock.h"
 #include "board/KwAppDesk.h"
 #include "board/Tray.h"
 #include "tests/TestMetaTypes.h"
@@ -243,9 +245,14 @@ class TestTrayWindow : public QObject {
     QCOMPARE(trays.P(0)->GetPos(), Point(50 + moved.x, 50 + moved.y));
     QCOMPARE(trays.P(1)->GetPos(), Point(90 + moved.x, 50 + moved.y));
     QCOMPARE(trays.P(3)->GetPos(), Point(120 + moved.x, 100 + moved.y));
+    // The background's pattern moves with the pieces.
+    QCOMPARE(trays.T(0).background.texOrigin, moved);
     WPuz::EndDeskEdgeResize();
     QVERIFY(!(trays.View().flags & WPuz::kEdgeResize));
     QVERIFY(!desktest::Shared()->edgeResizeWindow);
+    // A new window's content starts at its origin again.
+    trays.T(0).Minimize(false);
+    QCOMPARE(trays.T(0).background.texOrigin, Point(0, 0));
   }
 
   void draggingTheLeftEdgeIsDetected() {
@@ -289,6 +296,150 @@ class TestTrayWindow : public QObject {
     release.action = UsrMouNcRelease;
     SendEvn(release, &trays.View());
     QVERIFY(!(trays.View().flags & WPuz::kEdgeResize));
+  }
+
+  // --- Moving the window, the square's tip ---
+
+  void controlAndAPressBesideThePiecesMovesTheWindow_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("onPiece");
+    QTest::addColumn<State>("state");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("control, beside the pieces") << int(Qt::ControlModifier) << false << Open << true;
+    QTest::newRow("control, on a piece: the board's press") << int(Qt::ControlModifier) << true << Open << false;
+    QTest::newRow("control and shift") << int(Qt::ControlModifier | Qt::ShiftModifier) << false << Open << false;
+    QTest::newRow("no modifier") << 0 << false << Open << false;
+    QTest::newRow("a maximised tray stays") << int(Qt::ControlModifier) << false << Maximised << false;
+  }
+  void controlAndAPressBesideThePiecesMovesTheWindow() {
+    QFETCH(int, modifiers);
+    QFETCH(bool, onPiece);
+    QFETCH(State, state);
+    QFETCH(bool, moves);
+    TrayScene trays;
+    trays.Bring(0, state);
+    WTray& view = trays.View();
+    const Point at(40, 30);
+    if (onPiece) {
+      const Point onBoard = PosInWin(at, WinId(0)).ToWin(WinId(WinId::kMainBoard));
+      desktest::Shared()->pieces << Rect(onBoard.x - 5, onBoard.y - 5, 40, 30);
+    }
+    Application* app = Application::Get();
+    QVERIFY(app);
+    const QPoint before = view.pos();
+    EvnMou press;
+    press.action = UsrMouPress;
+    press.code = 0;
+    press.modifiers = modifiers;
+    press.pos = at;
+    SendEvn(press, &view);
+    QCOMPARE(app->MovingWindow() == &view, moves);
+    // The pointer's next move carries the window along.
+    EvnMou move;
+    move.action = UsrMouMove;
+    move.pos = at + Point(30, 20);
+    move.globalPos = Point(view.mapToGlobal(QPoint(at.x, at.y))) + Point(30, 20);
+    app->FilterDragMouse(&view, move);
+    QCOMPARE(view.pos(), moves ? before + QPoint(30, 20) : before);
+    app->SetMovingWindow(nullptr);
+  }
+
+  void theSquareOffersItsTip_data() {
+    QTest::addColumn<State>("state");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("tip");
+    const QString numbered = QString(Tr(IdNum(13715))).arg(3).arg(3);
+    QTest::newRow("minimised, unnamed") << Minimised << QString() << true << numbered;
+    QTest::newRow("minimised, named") << Minimised << QString("Corner") << true << QString("Corner");
+    QTest::newRow("open: the board's tips") << Open << QString() << false << QString();
+  }
+  void theSquareOffersItsTip() {
+    QFETCH(State, state);
+    QFETCH(QString, name);
+    QFETCH(bool, offered);
+    QFETCH(QString, tip);
+    TrayScene trays;
+    trays.T(2).name = String(name);
+    trays.Bring(2, state);
+    WTray& view = trays.View(2);
+    Application* app = Application::Get();
+    QVERIFY(app);
+    const bool wasOff = app->Tips().IsOff();
+    app->Tips().SetOff(false);
+    app->Tips().Reset();
+    EvnMou move;
+    move.action = UsrMouMove;
+    move.pos = Point(5, 6);
+    SendEvn(move, &view);
+    const HoverParms hover = app->Tips().Hover();
+    QCOMPARE(hover.control == &view && hover.id == IdNum(WTray::TxtTrayTip), offered);
+    if (offered) {
+      QCOMPARE(hover.item, 2);
+      QCOMPARE(hover.area, Rect(0, 0, view.width(), view.height()));
+      QCOMPARE(QString(app->TipText(hover)), QString(app->HelpHtml(String(tip))));
+    }
+    app->Tips().Reset();
+    app->Tips().SetOff(wasOff);
+  }
+
+  // --- The tray's own background ---
+
+  void eachTrayPaintsItsOwnBackground() {
+    TrayScene trays;
+    const Color colours[2] = {Color(200, 40, 40), Color(40, 60, 210)};
+    const int numbers[2] = {0, 3};
+    for (int i = 0; i < 2; ++i) {
+      Bkg& bkg = trays.T(numbers[i]).background;
+      QCOMPARE(Bkg::OfWin(WinId(numbers[i])), &bkg);
+      bkg.tex.kind = TexId::DegradeV;
+      bkg.color1 = bkg.color2 = colours[i];
+      trays.Bring(numbers[i], Open);
+    }
+    for (int i = 0; i < 2; ++i) {
+      const QImage picture = trays.View(numbers[i]).grab().toImage();
+      QVERIFY(!picture.isNull());
+      QCOMPARE(Color(picture.pixelColor(picture.width() / 2, picture.height() / 2)), colours[i]);
+    }
+  }
+
+  // --- The carried group ---
+
+  // The windows under a carried group change with a tray's state: the group
+  // is drawn again where it stands.
+  void theCarriedGroupIsRedrawnAfterAStateChange_data() {
+    QTest::addColumn<State>("from");
+    QTest::addColumn<State>("to");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("open") << Minimised << Open << true;
+    QTest::newRow("minimise") << Open << Minimised << true;
+    QTest::newRow("maximise") << Open << Maximised << true;
+    QTest::newRow("a hidden group is not drawn") << Minimised << Open << false;
+  }
+  void theCarriedGroupIsRedrawnAfterAStateChange() {
+    QFETCH(State, from);
+    QFETCH(State, to);
+    QFETCH(bool, shown);
+    TrayScene trays;
+    trays.Bring(0, from);
+    trays.scene.Place(0, Point(20, 20));
+    auto* sprite = new KwSprite(trays.scene.main.get(), trays.scene.Set({0}), Degree(0), false, false);
+    trays.scene.puzzle.sprite = sprite;
+    if (!shown) sprite->Hide();
+    // The board lies at the screen's origin: its coordinates are the
+    // sprite's.
+    const Rect area = sprite->RectInWindow();
+    Rect gathered;
+    {
+      SecoMonsUpdateLock lock;
+      trays.scene.main->pending = Rect();
+      if (to == Open) trays.T(0).Open();
+      if (to == Minimised) trays.T(0).Minimize(false);
+      if (to == Maximised) trays.T(0).Maximize();
+      gathered = trays.scene.main->pending;
+    }
+    QCOMPARE(trays.Of(0), to);
+    QCOMPARE(!gathered.IsNull() && RectContains(gathered, area), shown);
   }
 
   // --- Minimum size and fitting ---

@@ -211,6 +211,9 @@ class TestTrays : public QObject {
       scene.T(1).openRect = Rect(10, 20, 300, 200);
       scene.T(1).boxFlags = 1;
       scene.T(1).name = "Sky; sea";
+      // Each tray's background with a texture of its own.
+      scene.T(1).background.FromText("65280,255/Texture:Blobs");
+      scene.T(2).background.FromText("255,65280/Texture:Stucco*15");
       text = Puzzle::Current()->TraysToText();
       QVERIFY2(text.contains("/Tray1:10,20,300,200;"), qPrintable(text));
     }
@@ -220,6 +223,10 @@ class TestTrays : public QObject {
     QCOMPARE(int(scene.T(1).boxFlags), 1);
     QCOMPARE(QString(scene.T(1).name), QString("Sky; sea"));
     QVERIFY(scene.T(1).IsMinimized());
+    QCOMPARE(ColorToInt(scene.T(1).background.color1), 65280);
+    QCOMPARE(ColorToInt(scene.T(1).background.color2), 255);
+    QCOMPARE(QString(scene.T(1).background.ToText()), QString("65280,255/Texture:Blobs"));
+    QCOMPARE(QString(scene.T(2).background.ToText()), QString("255,65280/Texture:Stucco*15"));
   }
 
   // --- Placement ---
@@ -364,6 +371,22 @@ class TestTrays : public QObject {
     QVERIFY(scene.T(2).TrayWindow()->isVisible());
     QVERIFY(scene.T(4).IsOpen());
     QCOMPARE(Rect(scene.T(4).TrayWindow()->geometry()), Tray::DefaultRect(4));
+  }
+
+  // Every open counts, from a minimised or a maximised tray; nothing else.
+  void openingsAreCounted() {
+    TrayScene scene;
+    Puzzle* puzzle = Puzzle::Current();
+    QVERIFY(puzzle);
+    const int before = puzzle->trayOpenings;
+    scene.T(2).Open();
+    QCOMPARE(puzzle->trayOpenings, before + 1);
+    scene.T(2).Maximize();
+    QCOMPARE(puzzle->trayOpenings, before + 1);
+    scene.T(2).Open();
+    QCOMPARE(puzzle->trayOpenings, before + 2);
+    scene.T(2).Minimize(false);
+    QCOMPARE(puzzle->trayOpenings, before + 2);
   }
 
   void aDigitKeyTogglesThroughThePostedCommand() {
