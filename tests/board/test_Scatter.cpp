@@ -297,6 +297,31 @@ class TestScatter : public QObject {
       QCOMPARE(scene.puzzle.GetPiece(i)->rect.y, atStart ? -30 : 0);
     delete flight;
   }
+  // A fresh game's scatter as the player sees it: every piece shows on the
+  // board where it landed, none on the play area, none on another.
+  void freshScatterOnTheBoard() {
+    struct Fresh : spritetest::Scene {
+      Fresh() : spritetest::Scene(6, 8) { Desk().User().scatterNoAnim.SetValue(Value(1)); }
+      ~Fresh() { Desk().User().scatterNoAnim.SetValue(Value(0)); }
+    } scene;
+    scene.main->solutionFrame = Rect(439, 0, 360, 200);
+    ScatterParms parms;
+    parms.window = WinId(WinId::kMainBoard);
+    parms.SetAtStart(true);
+    parms.Set(ScatterParms::kOffPuzzleArea, true);
+    parms.Set(ScatterParms::kOffMiniImage, true);
+    parms.Set(ScatterParms::kOffTrays, true);
+    QCOMPARE(DeskScatter::Scatter(scene.puzzle, parms), 1);
+    const QImage shot = scene.main->grab().toImage();
+    for (int i = 0; i < scene.puzzle.CountPieces(); ++i) {
+      const Rect& rect = scene.puzzle.GetPiece(i)->rect;
+      QVERIFY(!rect.Intersects(scene.main->solutionFrame));
+      for (int j = 0; j < i; ++j) QVERIFY(!rect.Intersects(scene.puzzle.GetPiece(j)->rect));
+      const Color colour = spritetest::PieceColour(i);
+      const QColor seen = shot.pixelColor(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      QCOMPARE(seen, QColor(colour.red(), colour.green(), colour.blue()));
+    }
+  }
 };
 
 ZE4_TEST(TestScatter)
