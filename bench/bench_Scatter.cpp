@@ -3,9 +3,9 @@
 // hundred shrinking tries fail.
 //
 // BM_Scatter2000: each run puts the pieces back in a corner (quietly) and
-// scatters them with jumps; the counter repaints/window is how often each
-// board window was asked to repaint per scatter, through the update lock
-// that the scatter holds. BM_SendToWindowNoRoom: a piece on the mirror
+// scatters them with jumps around the play area (a quarter of the board); the counters are how often each board window
+// was asked to repaint by the last scatter, through the update lock that
+// the scatter holds (the mirror board shows none of the pieces). BM_SendToWindowNoRoom: a piece on the mirror
 // board is sent to the main board, which one nailed piece covers whole.
 
 #include <benchmark/benchmark.h>
@@ -58,9 +58,13 @@ struct BenchScene {
       boards.back()->setGeometry(QRect(2560 * i, 0, 2560, 1440));
       boards.back()->show();
     }
+    // The second board counts as a mirror board, as a further monitor's.
+    desk->mirrorBoards |= 1;
+    desk->Windows().mirrorBoards.push_back(DeskWindows::Entry{boards[1].get(), boards[1]->GetWinId()});
     desk->User().scatterNoAnim.SetValue(Value(1));
   }
   ~BenchScene() {
+    desk->Windows().mirrorBoards.clear();
     Puzzle::SetCurrent(nullptr);
     boards.clear();
     desk.reset();
@@ -84,8 +88,11 @@ void BM_Scatter2000(benchmark::State& state) {
   // 2,000 pieces of 20 x 16.
   gridtest::GridPuzzle puzzle(40, 50, 20, 16);
   Puzzle::SetCurrent(&puzzle);
+  // The play area, a quarter of the board at its top right, stays clear.
+  scene.boards[0]->solutionFrame = Rect(1279, 0, 1280, 720);
   ScatterParms parms;
   parms.window = WinId(WinId::kMainBoard);
+  parms.Set(ScatterParms::kOffPuzzleArea, true);
   qint64 scatters = 0;
   int result = 1;
   for (auto _ : state) {
@@ -97,7 +104,8 @@ void BM_Scatter2000(benchmark::State& state) {
     result &= DeskScatter::Scatter(puzzle, parms);
     ++scatters;
     state.PauseTiming();
-    for (auto& board : scene.boards) state.counters["repaints/window"] = double(board->repaints);
+    state.counters["repaints main"] = double(scene.boards[0]->repaints);
+    state.counters["repaints mirror"] = double(scene.boards[1]->repaints);
     state.ResumeTiming();
   }
   if (!result) state.SkipWithError("a scatter found no room");
