@@ -1,10 +1,14 @@
 #include <QtTest/QtTest>
 #include <cmath>
 
+#include "Ze4/obj/EvnInput.h"
+#include "image/Image.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ScreenTestKit.h"
+#include "tests/app/KwTestApp.h"
 
 Q_DECLARE_METATYPE(Size)
 
@@ -22,11 +26,26 @@ class SizedBoard : public BoardSide {
   SizedBoard& operator=(const SizedBoard&) = delete;
   Size BoardWindowSize() override { return board; }
   Size DeskWindowSize() override { return desk; }
+  void InvalidateMiniImage(WinId window) override { miniImageRepaints << window.Value(); }
+  QVector<int> miniImageRepaints;
 
  private:
   Size board;
   Size desk;
   BoardSide* prior;
+};
+
+// The option notices that reach the application while it lives.
+class OptionWatch : public Object {
+ public:
+  OptionWatch() { kwtest::Shared()->AddHandler(this); }
+  ~OptionWatch() override { kwtest::Shared()->RemoveHandler(this); }
+  void HandlerEvent(Evn& event) override {
+    if (event.kind != EvnOptionChanged::evnKind) return;
+    auto& changed = static_cast<EvnOptionChanged&>(event);
+    heard << QString("%1=%2").arg(changed.id.Get()).arg(changed.value);
+  }
+  QStringList heard;
 };
 
 class ScaledPuzzle : public Puzzle {
@@ -123,6 +142,59 @@ class TestPictureScale : public QObject {
     QVERIFY(qAbs(puzzle.displayFactor - 0.5f) < 1e-4);
     // Size only: the picture factor is fitted afresh, even for a saved game.
     QCOMPARE(puzzle.PlaySize(1.0f, true, Size(400, 300)), Size(744, 558));
+  }
+  // The dialogs may shrink the picture to 240 pixels (or half the screen)
+  // one way, or 10 pixels per row or column, whichever is larger, but never
+  // enlarge it this way; the fitting factor fills the desk window.
+  void resizeLimits_data() {
+    QTest::addColumn<Size>("picture");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<float>("display");
+    QTest::addColumn<float>("smallest");
+    QTest::addColumn<float>("fitting");
+    QTest::newRow("240 pixels high") << Size(800, 600) << 10 << 1.0f << 0.4f << float(1000.0 / 600);
+    QTest::newRow("10 pixels per row") << Size(800, 600) << 30 << 1.0f << 0.5f << float(1000.0 / 600);
+    QTest::newRow("already small") << Size(200, 150) << 10 << 1.0f << 1.0f << float(1000.0 / 150);
+    // Sizes given to the dialogs are before the display factor.
+    QTest::newRow("display factor") << Size(800, 600) << 10 << 0.5f << 0.4f << float(1000.0 / 600);
+  }
+  void resizeLimits() {
+    QFETCH(Size, picture);
+    QFETCH(int, rows);
+    QFETCH(float, display);
+    testscreen::ScreenScope screens(Rect(0, 0, 1920, 1080), 0.25f);
+    SizedBoard side(Size(1600, 1000), Size(1600, 1000));
+    ScaledPuzzle puzzle(false);
+    puzzle.level.levelIndex = 0;
+    puzzle.rows[0] = rows;
+    puzzle.cols[0] = 10;
+    puzzle.displayFactor = display;
+    puzzle.workingPicture = std::make_unique<Image>(ImgGeometry(picture.x, picture.y, 3));
+    float gotSmallest = 0;
+    float gotFitting = 0;
+    if (display == 1.0f)
+      puzzle.ResizeLimits(0, 0, gotSmallest, gotFitting);
+    else
+      puzzle.ResizeLimits(float(picture.x), float(picture.y), gotSmallest, gotFitting);
+    QFETCH(float, smallest);
+    QFETCH(float, fitting);
+    QVERIFY2(qAbs(gotSmallest - smallest) < 1e-4, qPrintable(QString::number(double(gotSmallest))));
+    QVERIFY2(qAbs(gotFitting - fitting) < 1e-4, qPrintable(QString::number(double(gotFitting))));
+  }
+
+  // The switch turns the option over, repaints the mini image of the
+  // current board and tells the application both commands' states.
+  void miniImageSwitch() {
+    SizedBoard side(Size(1600, 1000), Size(1600, 1000));
+    OptionWatch watch;
+    ScaledPuzzle puzzle(false);
+    puzzle.gameOptions.hideMiniImage.SetValue(Value(0));
+    puzzle.SetMiniImageHidden(false);
+    QVERIFY(puzzle.gameOptions.hideMiniImage.GetBool());
+    puzzle.SetMiniImageHidden(true);
+    QVERIFY(!puzzle.gameOptions.hideMiniImage.GetBool());
+    QCOMPARE(watch.heard, QStringList({"12501=1", "12502=0", "12501=0", "12502=1"}));
+    QCOMPARE(side.miniImageRepaints, QVector<int>({WinId::kCurrentBoard, WinId::kCurrentBoard}));
   }
 };
 
