@@ -147,3 +147,15 @@ void DeskBoardSide::PutGroupInWindow(Pieces& group, WinId window) {
   Piece* lead = group.Count() > 0 ? group.GetPiece(0) : nullptr;
   if (puzzle && lead) GroupSender::SendToWindow(*puzzle, *lead, window, false);
 }
+
+bool DeskBoardSide::GroupFlightsOn() { return AnimatorList::Current() != nullptr; }
+
+void DeskBoardSide::FlyGroup(Pieces& group, Piece& lead, const PosInWin& from, const PosInWin& to, int ms) {
+  (void)group;
+  KwAniParms parms;
+  parms.values[AniSprite::kParmGroup] = 1;
+  parms.values[AniSprite::kParmKeepGroup] = 1;
+  parms.durationMs = ms;
+  if (AniSprite* flight = NewPieceFlight(lead, from, to, Degree(0), parms))
+    flight->Flags |= AniSprite::kMoveAtEnd | AniSprite::kClearMarkAtEnd;
+}

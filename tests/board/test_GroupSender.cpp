@@ -145,9 +145,14 @@ class TestGroupSender : public QObject {
   // placing, so they do not pile up on one another.
   void selectionIntoATray() {
     SendScene scene;
+    AnimatorList* list = AnimatorList::Current();
+    QVERIFY(list);
+    const int before = list->Count();
     Pieces selection(&scene.puzzle);
     for (int i : {0, 2, 4}) selection.Add(scene.puzzle.GetPiece(i));
     WPuz::moveToWindow(selection, WinId(0), false);
+    // The flights end at once: the groups lie where they were put.
+    while (list->Count() > before) delete list->At(list->Count() - 1);
     for (int i : {0, 2, 4}) {
       const Piece* piece = scene.puzzle.GetPiece(i);
       QCOMPARE(piece->window, WinId(0));
@@ -157,6 +162,27 @@ class TestGroupSender : public QObject {
         const Rect& other = scene.puzzle.GetPiece(j)->rect;
         QVERIFY(qAbs(piece->rect.x - other.x) >= 30 || qAbs(piece->rect.y - other.y) >= 20);
       }
+    }
+  }
+  // Each group of a selection flies, hidden where it landed until its
+  // flight ends.
+  void selectionFlies() {
+    SendScene scene;
+    AnimatorList* list = AnimatorList::Current();
+    QVERIFY(list);
+    const int before = list->Count();
+    Pieces selection(&scene.puzzle);
+    for (int i : {0, 2}) selection.Add(scene.puzzle.GetPiece(i));
+    selection.SendToWindow(WinId(0), 0);
+    QCOMPARE(list->Count(), before + 2);
+    for (int i : {0, 2}) {
+      QCOMPARE(scene.puzzle.GetPiece(i)->window, WinId(0));
+      QVERIFY(!scene.puzzle.GetPiece(i)->IsVisible());
+    }
+    while (list->Count() > before) delete list->At(list->Count() - 1);
+    for (int i : {0, 2}) {
+      QCOMPARE(scene.puzzle.GetPiece(i)->window, WinId(0));
+      QVERIFY(scene.puzzle.GetPiece(i)->IsVisible());
     }
   }
 };
