@@ -202,7 +202,12 @@ int DeskScatter::Scatter(Puzzle& puzzle, const ScatterParms& given) {
   for (;;) {
     --cellW;
     --cellH;
-    if (cellW <= 0 || cellH <= 0) return 0;
+    if (cellW <= 0 || cellH <= 0) {
+      // The step keeps the places it recorded, but its bracket closes, so
+      // that later moves are not taken into it.
+      if (undoable) puzzle.EndHistory(PuzHistory::KindScatter);
+      return 0;
+    }
     const int rows = area.height / cellH;
     const int cols = area.width / cellW;
     if (qint64(rows) * qint64(cols) < count) continue;

@@ -218,7 +218,12 @@ class TestScatter : public QObject {
       parms.window = WinId(0);
     }
     if (setup == "tiny area") parms.area = RectF(0, 0, 2, 2);
+    QTemporaryDir dir;
+    scene.puzzle.history.Open(dir.path());
+    parms.SetRecordUndo(true);
     QTEST(DeskScatter::Scatter(scene.puzzle, parms), "result");
+    // No bracket of the journal is left open.
+    QCOMPARE(scene.puzzle.history.Depth(), 0);
     for (int i = 0; i < 6; ++i) QCOMPARE(Point(scene.puzzle.GetPiece(i)->rect.TopLeft()), Point(10 * i, 20));
   }
 
