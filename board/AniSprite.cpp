@@ -24,6 +24,8 @@ namespace {
 enum : int { kArriveDelayMs = 20 };
 // The mark the automatic arrangement sets on pieces (second flag word).
 enum : quint16 { kArrangeMark = 0x8000 };
+// The hide bit of a group that flies into another window.
+enum : quint16 { kHiddenWhileSent = 0x8000 };
 
 int Distance(const Point& a, const Point& b) { return int(std::hypot(double(a.x - b.x), double(a.y - b.y))); }
 
@@ -114,7 +116,14 @@ AniSprite::~AniSprite() {
   // Also a held flight that was asked to move its piece moves it.
   if ((Flags & kMoveAtEnd) && !carried.isEmpty()) MoveAtEnd(*carried.first());
   if (Flags & kClearMarkAtEnd)
-    for (Piece* member : carried) member->flags2 = quint16(member->flags2 & ~kArrangeMark);
+    for (Piece* member : carried) {
+      member->flags2 = quint16(member->flags2 & ~kArrangeMark);
+      // A group sent to a window is hidden while its picture flies there.
+      if (member->hideFlags & kHiddenWhileSent) {
+        member->hideFlags = quint16(member->hideFlags & ~kHiddenWhileSent);
+        member->InvalidateRect();
+      }
+    }
   delete FlySprite;
   FlySprite = nullptr;
   if (ShowAtEnd) ShowAtEnd->show();

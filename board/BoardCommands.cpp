@@ -94,14 +94,8 @@ WKwDesk* Desk() {
   return desk ? dynamic_cast<WKwDesk*>(desk->Windows().desk.data()) : nullptr;
 }
 
-void Scatter(WPuz& window, int flags, const RectF* area) {
-  Puzzle* puzzle = Puzzle::Current();
-  if (!puzzle) return;
-  ScatterParms parms;
-  parms.window = window.GetWinId();
-  parms.slot64 = flags;
-  if (area) parms.area = *area;
-  BoardSide::Get().Scatter(*puzzle, parms);
+void Scatter(const ScatterParms& parms) {
+  if (Puzzle* puzzle = Puzzle::Current()) puzzle->Scatter(parms);
 }
 
 void NailOrPull(Piece& piece, bool nail, WPuz& window) {
@@ -197,9 +191,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
         break;
       }
       if (WPuz* active = ActiveBoardWindow(false))
-        Scatter(*active, UserInt(id == CmdScatter ? &UserOptions::scatterFlagsCtl : &UserOptions::scatterFlagsAlt,
-                                 id == CmdScatter ? 3840 : 1536),
-                nullptr);
+        Scatter(id == CmdScatter ? ScatterParmsCtl(active->GetWinId()) : ScatterParmsAlt(active->GetWinId()));
       break;
     }
     case CmdHop:
@@ -314,9 +306,19 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdScatterInto:
     case CmdScatterSelected: {
       if (!trackRect) break;
-      const RectF area(*trackRect);
+      const Rect rect(*trackRect);
       if (id != CmdScatterSelected) EndTrackRect();
-      Scatter(*this, UserInt(&UserOptions::scatterFlagsCtl, 3840), &area);
+      ScatterParms parms = ScatterParmsCtl(GetWinId());
+      // Among: the pieces leave the rectangle free; into: they land in it.
+      ArrayR<Rect> among;
+      if (id == CmdScatterAmong) {
+        among.Add(rect);
+        parms.extraObstacles = &among;
+      } else {
+        parms.area = RectF(rect);
+        parms.Set(ScatterParms::kMarkedOnly, id == CmdScatterSelected);
+      }
+      Scatter(parms);
       break;
     }
     case CmdNailSelected:

@@ -11,6 +11,7 @@
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
 #include "board/BoardWindows.h"
+#include "board/GroupSender.h"
 #include "board/KwAppDesk.h"
 #include "board/MiniScore.h"
 #include "board/OccupancyGrid.h"
@@ -50,10 +51,6 @@ Rect FrameIn(const QWidget& window, const QWidget& board) {
   return frame;
 }
 
-void DefaultMoveToWindow(Pieces& set, WinId target, bool finishFirst) {
-  if (finishFirst) BoardSide::Get().StopPieceAnimations(100);
-  set.SendToWindow(target, 0);
-}
 
 // The piece that the last send moved and where it then lay, so that a
 // repeated command on it does nothing until it moved again.
@@ -65,7 +62,7 @@ LastSent lastSent;
 
 }  // namespace
 
-void (*WPuz::moveToWindow)(Pieces& set, WinId target, bool finishFirst) = DefaultMoveToWindow;
+void (*WPuz::moveToWindow)(Pieces& set, WinId target, bool finishFirst) = GroupSender::MoveToWindow;
 
 // ---- Lookups
 

@@ -13,6 +13,7 @@
 #include "Ze4/win/shell/Translator.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
+#include "board/MeanPieceSize.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/GameEvents.h"
@@ -228,16 +229,6 @@ void LoupeMenu(WPuz& window, Loupe& loupe) {
   }
 }
 
-// The mean side of a piece in pixels: the picture's cell width and height,
-// averaged; 0 without a picture or grid.
-int MeanPieceSize(const Puzzle& puzzle) {
-  const Image* picture = puzzle.workingPicture ? puzzle.workingPicture.get() : puzzle.Picture();
-  const int cols = puzzle.GetCols(-1);
-  const int rows = puzzle.GetRows(-1);
-  if (!picture || cols <= 0 || rows <= 0) return 0;
-  return (picture->Width() / cols + picture->Height() / rows) / 2;
-}
-
 void SelectionMenu(WPuz& window) {
   HelpContext help("multispuz");
   const TrackRect* track = window.trackRect;
@@ -248,7 +239,7 @@ void SelectionMenu(WPuz& window) {
   const qint64 area = qAbs(qint64(track->width) * qint64(track->height));
   Popup<KwMenu> menu(window);
   menu->AddEntry(IdNum(kScatterHere), Plain());
-  if (puzzle && area > MeanPieceSize(*puzzle)) menu->AddEntry(IdNum(kGatherHere), Plain());
+  if (puzzle && area > MeanPieceSize(*puzzle).side) menu->AddEntry(IdNum(kGatherHere), Plain());
   if (nailed < selected) menu->AddEntry(IdNum(kPinSelection), Plain());
   if (nailed > 0) menu->AddEntry(IdNum(kUnpinSelection), Plain());
   menu->AddEntry(IdNum(kHelp), Plain());

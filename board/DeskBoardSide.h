@@ -84,6 +84,20 @@ class DeskBoardSide : public BoardSide {
   // The main board paints for the picture: no decorations.
   void SetCapturing(bool on) override;
 
+  // --- Scatter and sending to a window ---
+  int Scatter(Puzzle& puzzle, const ScatterParms& parms) override;
+  void SendToWindow(Puzzle& puzzle, Piece& piece, WinId target, bool animate) override;
+  void PutGroupInWindow(Pieces& group, WinId window) override;
+  // Groups fly while the desk runs animators; the flight shows the group
+  // again where it lands.
+  bool GroupFlightsOn() override;
+  void FlyGroup(Pieces& group, Piece& lead, const PosInWin& from, const PosInWin& to, int ms) override;
+  // --- Picture scale ---
+  // The picture on the board at the puzzle's picture factor for the board.
+  SizeF PictureSizeOnBoard(const Size& picture, bool preview, float pieceScale) override;
+  Size BoardWindowSize() override;
+  Size DeskWindowSize() override;
+
   // --- Mini image ---
   void UpdateMiniImageCover(WinId window) override;
   void InvalidateMiniImage(WinId window) override;

@@ -29,9 +29,6 @@ Point (*Sprite::systemPointer)() = DeskPointer;
 
 namespace {
 
-// Bit of a piece's state word: a sprite has put the piece down.
-enum : quint16 { kPutDownBySprite = 0x0004 };
-
 bool LowShadow() {
   KwApp* app = KwApp::Get();
   return app && app->User().lowShadow.GetBool();
@@ -350,7 +347,7 @@ void KwSprite::PutDown(bool atPos, const SpriteTurn* turn, bool keepImages) {
     if (!piece) continue;
     if (!keepImages && piece->GetWindow().IsTray() && !trays.contains(piece->GetWindow()))
       trays.append(piece->GetWindow());
-    if (!KeepsImages()) piece->SetFlag(kPutDownBySprite, true);
+    if (!KeepsImages()) piece->SetFlag(Piece::kPutDown, true);
   }
   if (flags & (kNoTrayRefit | kNoHandover)) return;
   for (const WinId& id : trays) {

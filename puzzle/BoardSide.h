@@ -200,8 +200,12 @@ class BoardSide {
   // The mirror boards on the further monitors ("useSecoMons").
   virtual void SetUpMirrorBoards(bool on) { (void)on; }
   virtual void FocusBoard() {}
-  // The desk's scatter of the pieces.
-  virtual void Scatter(Puzzle& puzzle, const ScatterParms& parms) { (void)puzzle, (void)parms; }
+  // The desk's scatter of the pieces (Puzzle::Scatter); 0 without a desk.
+  virtual int Scatter(Puzzle& puzzle, const ScatterParms& parms) { return (void)puzzle, (void)parms, 0; }
+  // The desk's sending of a piece's group into a window (Puzzle::SendToWindow).
+  virtual void SendToWindow(Puzzle& puzzle, Piece& piece, WinId target, bool animate) {
+    (void)puzzle, (void)piece, (void)target, (void)animate;
+  }
   // Creates and starts the colour-grouping worker; the puzzle owns it and
   // Close stops it. None without a board.
   virtual SelColor* StartColourWorker(Puzzle& puzzle) { return (void)puzzle, nullptr; }
@@ -320,6 +324,10 @@ class BoardSide {
   virtual void SetTrayMiniImagePos(Tray& tray, const Point& pos) { (void)tray, (void)pos; }
   // The size of the desk window that frames the board; empty without one.
   virtual Size DeskFrameSize() { return Size(); }
+  // The local sizes of the current board window and of the desk window;
+  // empty without them.
+  virtual Size BoardWindowSize() { return Size(); }
+  virtual Size DeskWindowSize() { return Size(); }
   // The mini score window's position; false when there is no such window.
   virtual bool MiniScorePos(Point& pos) { return (void)pos, false; }
   virtual void MoveMiniScore(const Point& pos) { (void)pos; }

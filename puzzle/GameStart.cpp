@@ -308,7 +308,7 @@ void Puzzle::ScatterAtStart() {
   parms.options[ScatterParms::kOffPuzzleArea].Set(true);
   parms.options[ScatterParms::kOffMiniImage].Set(true);
   parms.options[ScatterParms::kOffTrays].Set(true);
-  BoardSide::Get().Scatter(*this, parms);
+  Scatter(parms);
 }
 
 void Puzzle::StartColourGrouping(bool isNew) {

@@ -36,6 +36,7 @@ class Pieces;
 class ProgressReceiver;
 class QFont;
 class SavedGameWriter;
+class ScatterParms;
 class SelColor;
 
 // The index of a piece in its puzzle's list of all pieces.
@@ -538,6 +539,38 @@ class Puzzle : public PuzHeader, public Object {
   // where the line enters its body, in its window. Null when none lies
   // there or the line misses its body.
   Piece* NearestPieceInDirection(int direction, const PointF& screenPoint, const Pieces* excluded, PointF& out) const;
+
+  // --- Scatter and sending to a window ---
+  // Lays the loose pieces the parameters choose out on free cells of their
+  // window, through the desk: 1 when it ran or had nothing to move, 0 for
+  // a minimised tray or when no grid fits (nothing moved then, though the
+  // undo step may already hold the pieces). Without a desk 0.
+  int Scatter(const ScatterParms& parms);
+  // Moves the piece's group to a free place of the target window, flying
+  // there with animate; without a desk nothing moves.
+  void SendToWindow(Piece& piece, WinId target, bool animate);
+  // How often the player scattered in this game (the start's scatter is
+  // not counted).
+  qint32 scatterCount = 0;
+
+  // --- Picture scale ---
+  // The picture factor that shows a picture of the size at 26 % of the
+  // board's area and never larger than the board; a limit of (0, 0) means
+  // the current board window's size. 1 without a board or a picture.
+  float FitPictureFactor(const Size& picture, const Size& limit) const;
+  // Sets the factors for a starting game and returns the play size for the
+  // requested resize factor; sizeOnly only computes the picture factor
+  // afresh and answers the source size times it. The source is the
+  // picture's own size, or the given one while it is being decoded.
+  Size PlaySize(float requested, bool sizeOnly);
+  Size PlaySize(float requested, bool sizeOnly, const Size& source);
+  // The range the resize and load dialogs offer for a picture of the size
+  // (0: the play picture's own): the smallest factor and the factor that
+  // fits the desk window.
+  void ResizeLimits(float width, float height, float& smallest, float& fitting) const;
+  // The further reduction of a saved game whose desk window is smaller
+  // than the one it was played in.
+  float displayFactor = 1.0f;
 
   // --- Mini image switch ---
   // Shows the board's mini image when it is hidden now and hides it when

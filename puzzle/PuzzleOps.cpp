@@ -117,3 +117,9 @@ void Puzzle::SetMiniImageHidden(bool hiddenNow) {
   other.value = hidden ? 0 : 1;
   SendEvn(other, app);
 }
+
+int Puzzle::Scatter(const ScatterParms& parms) { return BoardSide::Get().Scatter(*this, parms); }
+
+void Puzzle::SendToWindow(Piece& piece, WinId target, bool animate) {
+  BoardSide::Get().SendToWindow(*this, piece, target, animate);
+}

@@ -131,6 +131,28 @@ EvnCommand Command(int id, qint64 param = 0, const String& text = String()) {
   return command;
 }
 
+// The scatters the board asks of the desk, with what they carried.
+class ScatterRecorder : public BoardSide {
+ public:
+  ScatterRecorder() : prior(&BoardSide::Get()) { BoardSide::Set(this); }
+  ~ScatterRecorder() override { BoardSide::Set(prior); }
+  ScatterRecorder(const ScatterRecorder&) = delete;
+  ScatterRecorder& operator=(const ScatterRecorder&) = delete;
+  int Scatter(Puzzle&, const ScatterParms& parms) override {
+    seen.push_back(parms);
+    extras.clear();
+    if (parms.extraObstacles)
+      for (int i = 0; i < parms.extraObstacles->Count(); ++i) extras << parms.extraObstacles->At(i);
+    seen.back().extraObstacles = nullptr;
+    return 1;
+  }
+  std::vector<ScatterParms> seen;
+  QVector<Rect> extras;
+
+ private:
+  BoardSide* prior;
+};
+
 }  // namespace
 
 class TestBoardHandler : public QObject {
@@ -494,6 +516,58 @@ class TestBoardHandler : public QObject {
     WPuz::clockNow = prior;
     QCOMPARE(same, first);
     QCOMPARE(next, first + 1);
+  }
+  // The scatter commands: the quick ones with their presets on the active
+  // board; those of the selection rectangle keep it free, scatter into it,
+  // or scatter only the marked pieces into it.
+  void scatterCommands_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("withTrack");
+    QTest::addColumn<QVector<int>>("on");
+    QTest::addColumn<bool>("intoRect");
+    QTest::addColumn<bool>("rectFree");
+    QTest::addColumn<bool>("trackStays");
+    const QVector<int> ctl{ScatterParms::kOffPuzzleArea, ScatterParms::kOffTrackRect, ScatterParms::kOffMiniImage,
+                           ScatterParms::kOffTrays, ScatterParms::kUndoable};
+    QVector<int> marked = ctl;
+    marked << ScatterParms::kMarkedOnly;
+    QTest::newRow("12456") << 12456 << false << ctl << false << false << false;
+    QTest::newRow("12468") << 12468 << false
+                           << QVector<int>{ScatterParms::kOffTrackRect, ScatterParms::kOffMiniImage,
+                                           ScatterParms::kUndoable}
+                           << false << false << false;
+    QTest::newRow("13091 among") << 13091 << true << ctl << false << true << false;
+    QTest::newRow("13092 into") << 13092 << true << ctl << true << false << false;
+    QTest::newRow("13093 marked into") << 13093 << true << marked << true << false << true;
+    QTest::newRow("13091 without a rectangle") << 13091 << false << QVector<int>{} << false << false << false;
+  }
+  void scatterCommands() {
+    QFETCH(int, command);
+    QFETCH(bool, withTrack);
+    Scene scene;
+    ScatterRecorder recorder;
+    const Rect rect(100, 80, 200, 150);
+    if (withTrack) scene.Track(rect);
+    EvnCommand scatter = Command(command);
+    SendEvn(scatter, scene.board.get());
+    DispatchPosted(Application::Get(), true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFETCH(QVector<int>, on);
+    QCOMPARE(int(recorder.seen.size()), on.isEmpty() ? 0 : 1);
+    if (on.isEmpty()) return;
+    const ScatterParms& parms = recorder.seen.front();
+    QCOMPARE(parms.window, WinId(WinId::kMainBoard));
+    QVector<int> set;
+    for (int i = 0; i < ScatterParms::kOptionCount; ++i)
+      if (parms.Is(i)) set << i;
+    QCOMPARE(set, on);
+    QFETCH(bool, intoRect);
+    QCOMPARE(parms.area == RectF(rect), intoRect);
+    QCOMPARE(parms.area.width == 0.0f, !intoRect);
+    QFETCH(bool, rectFree);
+    QCOMPARE(recorder.extras, rectFree ? QVector<Rect>{rect} : QVector<Rect>{});
+    QTEST(scene.board->trackRect != nullptr, "trackStays");
+    if (scene.board->trackRect) scene.board->EndTrackRect();
   }
 };
 

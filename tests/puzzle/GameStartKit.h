@@ -45,9 +45,10 @@ class StartSink : public boardtest::BoardSink {
   void ReadTraysState(const String& text) override { Note("ReadTraysState " + QString(text)); }
   void SetUpMirrorBoards(bool on) override { Note(QString("SetUpMirrorBoards %1").arg(on)); }
   void FocusBoard() override { Note("FocusBoard"); }
-  void Scatter(Puzzle&, const ScatterParms& parms) override {
+  int Scatter(Puzzle&, const ScatterParms& parms) override {
     scatter = parms;
     Note("Scatter");
+    return 1;
   }
   SelColor* StartColourWorker(Puzzle&) override { return Note("StartColourWorker"), nullptr; }
   ScoreView* CreateMiniScore(Puzzle&) override { return Note("CreateMiniScore"), nullptr; }

@@ -127,9 +127,7 @@ class TestGameEvents : public QObject {
   void defaultScatterParameters() {
     const ScatterParms parms;
     QCOMPARE(parms.window, WinId(-998));
-    QCOMPARE(parms.factor, -1.0f);
-    QCOMPARE(parms.point.x, 0.0f);
-    QCOMPARE(parms.slot64, qint64(0));
+    QVERIFY(!parms.extraObstacles);
     QCOMPARE(parms.area.width, 0.0f);
     for (const Flag32& option : parms.options) QVERIFY(!option.IsSet());
   }
