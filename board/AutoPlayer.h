@@ -35,9 +35,8 @@ class AutoPlayer : public Thread, public WantsStep {
   static constexpr qint64 kStartDelayMs = 100;
   // A move's first position update waits this long after its press.
   static constexpr qint64 kPressSettleMs = 100;
-  // The thread's pace, and how long a stop waits for it.
+  // The thread's pace.
   static constexpr int kThreadStepMs = 50;
-  static constexpr int kStopWaitMs = 10000;
   // The board keeps a group on the pointer when released this soon after
   // its pick.
   static constexpr qint64 kClickMs = 500;

@@ -503,19 +503,18 @@ class TestAutoPlayer : public QObject {
     table.board->activateWindow();
     table.board->setFocus();
     QApplication::setActiveWindow(table.board.get());
-    if (QApplication::focusWidget() == table.board.get()) {
-      AutoPlayer::Deliver(UsrMouMove, PointF(outside));
-      QCOMPARE(table.board->log.size(), 1);
-      QCOMPARE(table.board->log.at(0).pos, Point());
-      QCOMPARE(table.input.pointer, outside);
-      table.board->clearFocus();
-    }
-    table.board->log.clear();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table.board.get()));
+    AutoPlayer::Deliver(UsrMouMove, PointF(outside));
+    QCOMPARE(table.board->log.size(), 1);
+    QCOMPARE(table.board->log.at(0).pos, Point());
+    QCOMPARE(table.input.pointer, outside);
+
+    table.board->clearFocus();
     QApplication::setActiveWindow(nullptr);
-    if (!QApplication::focusWidget()) {
-      AutoPlayer::Deliver(UsrMouMove, PointF(outside));
-      QVERIFY(table.board->log.isEmpty());
-    }
+    QVERIFY(!QApplication::focusWidget());
+    table.board->log.clear();
+    AutoPlayer::Deliver(UsrMouMove, PointF(outside));
+    QVERIFY(table.board->log.isEmpty());
   }
 
   // One player at most: a start replaces the running one, a stop without
@@ -578,8 +577,8 @@ class TestAutoPlayer : public QObject {
     table.PieceAt(4).SetRotation(180);
     table.ClockFollowsEventLoop();
     SendCommand(desktest::Shared(), IdNum(KwAppDesk::CmdAutoPlay));
-    // Twenty minutes of the program clock at most.
-    const int limit = 20 * 60 * 20;
+    // Two minutes of the program clock at most; these seeds take under 20 s.
+    const int limit = 2 * 60 * 20;
     int beats = 0;
     while (!table.scene.puzzle.IsCompleted() && beats < limit) {
       table.Beat();
