@@ -51,6 +51,8 @@ class RecordingBoard : public WPuz {
     if (event.kind == EvnMou::evnKind) {
       auto& mou = static_cast<EvnMou&>(event);
       log << MouseRecord{mou.action, mou.pos, mou.globalPos, mou.wheel, mou.WasPosted()};
+      // As a press that closes the game would.
+      if (stopOnPress && mou.action == UsrMouPress) StopAutoPlayer();
     }
     return WPuz::Event(event);
   }
@@ -60,6 +62,7 @@ class RecordingBoard : public WPuz {
     return actions;
   }
   QVector<MouseRecord> log;
+  bool stopOnPress = false;
 };
 
 // The sprite tests' puzzle on a real main board with the drop agent that
@@ -557,6 +560,21 @@ class TestAutoPlayer : public QObject {
     QVERIFY(!AutoPlayer::Running()->OwnThread());
     BoardSide::Get().StopAutoPlayer();
     QVERIFY(!AutoPlayer::Running());
+  }
+
+  // A stop that comes from one of the player's own events, in the middle
+  // of its step, takes effect once the step has returned.
+  void stopDuringOwnStep() {
+    Table table;
+    table.board->stopOnPress = true;
+    StartAutoPlayer(0);
+    for (int i = 0; i < 200 && AutoPlayer::Running(); ++i) table.Beat();
+    QVERIFY(!AutoPlayer::Running());
+    QCOMPARE(table.board->Actions().count(UsrMouPress), 1);
+    const int steppers = WantsStep::Count();
+    table.Beat();
+    QCOMPARE(WantsStep::Count(), steppers);
+    QCOMPARE(table.board->Actions().count(UsrMouPress), 1);
   }
 
   // From the step list alone the player solves a small puzzle, its pieces
