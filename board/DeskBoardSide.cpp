@@ -3,6 +3,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "board/Animator.h"
+#include "board/AutoPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 
@@ -51,6 +52,8 @@ void DeskBoardSide::StopPieceAnimations(int ms) {
 }
 
 void DeskBoardSide::RunPendingWindowEvents() { QCoreApplication::processEvents(); }
+
+void DeskBoardSide::StopAutoPlayer() { ::StopAutoPlayer(); }
 
 // --- Board context menu ---
 

@@ -24,6 +24,8 @@ class DeskBoardSide : public BoardSide {
   void ReattachLoupe() override;
   void StopPieceAnimations(int ms) override;
   void RunPendingWindowEvents() override;
+  // The automatic player stops before the game it plays closes.
+  void StopAutoPlayer() override;
 
   // --- Flights, piece moves and highlights ---
   void HighlightPiece(const Piece& piece, const KwParms& parms) override;

@@ -23,6 +23,7 @@
 #include "board/AnimationDriver.h"
 #include "board/ActionBar.h"
 #include "board/Animator.h"
+#include "board/AutoPlayer.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
 #include "image/Image.h"
@@ -166,6 +167,9 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       break;
     case CmdDiagnostics:
       if (hooks.diagnosticsReport) hooks.diagnosticsReport();
+      break;
+    case CmdAutoPlay:
+      StartAutoPlayer(0);
       break;
     case CmdFolderReport:
       if (hooks.openFolderReport) hooks.openFolderReport();

@@ -8,6 +8,7 @@
 #include "app/SecoMonsUpdateLock.h"
 #include "board/AnimationDriver.h"
 #include "board/Animator.h"
+#include "board/AutoPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
 #include "board/WarningWindow.h"
@@ -55,6 +56,8 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
 }
 
 KwAppDesk::~KwAppDesk() {
+  // The player sends its events to the desk's windows.
+  StopAutoPlayer();
   // The trays' windows go while the desk they enter themselves in is whole.
   windows.trays.Clear();
   if (warningMaker == &WWarn::Make) warningMaker = nullptr;

@@ -168,6 +168,8 @@ class KwAppDesk : public KwApp {
     CmdToDeskWindow = 215,
     CmdCloudRestart = 216,
     CmdGalleryLastPuz = 12435,
+    // The diagnostics' command that starts the automatic player.
+    CmdAutoPlay = 12451,
     CmdZoomOut = 12438,
     CmdZoomIn = 12439,
     CmdToggleAcBar = 12453,
