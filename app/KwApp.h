@@ -23,12 +23,15 @@
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/VersionNumber.h"
+#include "Ze4/win/shell/WebUrl.h"
 #include "app/CloudAccount.h"
 #include "app/graphics/WinId.h"
 #include "app/options/GlobalOptions.h"
 #include "app/options/UserOptions.h"
 
+class AWindow;
 class DirLocations;
+class PropsOfIdStore;
 class GrMenuItems;
 class KwOptions;
 class Palette;
@@ -108,6 +111,31 @@ struct InAppMessage {
   bool keep = false;
 };
 
+// What one reading of the command line tells the start: bit 0 of the quit
+// word ends the program before its event loop.
+struct CmdLineResult {
+  quint32 quit = 0;
+  bool Quits() const { return (quit & 1) != 0; }
+  void SetQuit(bool on) { quit = on ? (quit | 1u) : (quit & ~1u); }
+};
+
+// The first start's record as the start's dialogs see it: whether the
+// agreement and the welcome are due, and the windows that ask and install.
+// The installers fill it in from the common settings.
+class FirstStartRecord {
+ public:
+  virtual ~FirstStartRecord() = default;
+  // Set: the agreement and the welcome are shown whatever was stored.
+  bool force = false;
+  virtual bool AgreementDue() const = 0;
+  virtual bool WelcomeDue() const = 0;
+  // The agreement window; the id of the player's answer.
+  virtual int AskAgreement() = 0;
+  virtual void ShowWelcome() = 0;
+  // Copies the stock puzzles into the player's puzzles folder.
+  virtual Error InstallStockPuzzles() = 0;
+};
+
 // The services the subsystems above the application plug in (the program
 // entry installs them); each may stay empty.
 struct KwAppServices {
@@ -124,6 +152,21 @@ struct KwAppServices {
   // The game's folder locations, made while the identity is filled in; the
   // application deletes them with itself.
   DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;
+
+  // --- Command line and first start ---
+  // Writes a backup of the saved games (empty texts: the defaults).
+  Error (*writeBackup)(const String& options, const String& path, const String& name) = nullptr;
+  // The player's puzzles folder, made when missing.
+  String (*dirPuzzles)() = nullptr;
+  // The batch maker run on a task file; its result is the command line's.
+  CmdLineResult (*runBatchMaker)(const String& path) = nullptr;
+  // The welcome window.
+  void (*openWelcome)() = nullptr;
+  // The first-start record of this machine's common settings.
+  std::unique_ptr<FirstStartRecord> (*makeFirstStart)() = nullptr;
+  // Until the gallery exists: loads the first stock puzzle into the
+  // current game.
+  Error (*loadFirstStockPuzzle)() = nullptr;
 };
 
 // The add-on packages' texts, filled once the add-on list is read.
@@ -319,7 +362,9 @@ class KwApp : public Application, public KwAppMode {
   virtual void EndDeskWindow() {}
   // Opens the gallery on the shelf (empty: where it was); nothing while a
   // game is played. The gallery fills it in.
-  virtual void ShowGallery(const String& shelf) { Q_UNUSED(shelf); }
+  // Until the gallery exists, it loads the first stock puzzle when no game
+  // is in play; a failed load is shown.
+  virtual void ShowGallery(const String& shelf);
   // Not 0 while an opened file is being handed on: the window-state changes
   // that the hand-over causes are not the player's.
   int& FileHandOverCount() { return fileHandOver; }
@@ -345,6 +390,49 @@ class KwApp : public Application, public KwAppMode {
   static bool FitAcross(const WinFitRequest& source, WinFitRequest& target, WinId other) {
     return FitGroupAcrossWindows(source, target, other);
   }
+
+  // --- Command line ---
+  // Program option ids, which controls bound to the options carry too.
+  enum : int {
+    PropHelp = 169,
+    PropLang = 179,
+    PropEula = 262,
+    PropBlockTracking = 305,
+    PropFullScreen = 306,
+    PropLockRota = 307,
+    PropWakeLock = 308,
+    PropAppInfo = 312,
+    PropViewInGallery = 12598,
+    PropShelfWithGames = 13306,
+    PropNeverPlayed = 13307,
+    PropNoLabel = 13308,
+    PropLabelText = 13309,
+    PropAllPuzzles = 13313,
+    PropShelfTest = 13314,
+  };
+  // The answers of the agreement window: agree, and show it once more.
+  enum : int { AnswerAgree = 13556, AnswerShowAgain = 178 };
+  // The progress entry of the start-up test and its closing delay.
+  enum : int { TestSetupDoing = 11, TestSetupCloseMs = 4000 };
+  // Adds the program options to the property table.
+  static void RegisterProgramOptions(PropsOfIdStore& table);
+  // One pass over the program's arguments: the first before any window
+  // exists, the second once the desk window is shown.
+  CmdLineResult ReadCommandLine(bool firstPass);
+  // The same over the given arguments (each is trimmed here).
+  CmdLineResult ReadCommandLine(bool firstPass, const QStringList& arguments);
+  // The agreement (until it is agreed), the welcome and the installation of
+  // the stock puzzles, each as the record says it is due.
+  CmdLineResult FirstStartDialogs(FirstStartRecord& record);
+  // The arguments after the program's name, from the program's record.
+  static QStringList ProgramArguments();
+  // How the command line opens a web page; tests record it instead.
+  using WebPageOpener = void (*)(Application* application, const String& path, const WwwParms& parms);
+  static WebPageOpener webPageOpener;
+  // The desk's main window, the target of its close command; null without.
+  virtual Object* DeskWindowObject() { return nullptr; }
+  // The board window that help opens over; null without.
+  virtual AWindow* HelpParent() { return nullptr; }
 
   // --- Command handler ---
   // Raised while the command line is processed, and while the puzzle

@@ -52,6 +52,8 @@ void DeskBoardSide::StopPieceAnimations(int ms) {
 
 void DeskBoardSide::RunPendingWindowEvents() { QCoreApplication::processEvents(); }
 
+void DeskBoardSide::ShowGallery() { desk.ShowGallery(String()); }
+
 // --- Board context menu ---
 
 bool DeskBoardSide::IsPieceMenuOpen() { return !desk.pieceMenuWindow.isNull(); }

@@ -24,6 +24,8 @@ class DeskBoardSide : public BoardSide {
   void ReattachLoupe() override;
   void StopPieceAnimations(int ms) override;
   void RunPendingWindowEvents() override;
+  // The start-up load found no game to go on with.
+  void ShowGallery() override;
 
   // --- Flights, piece moves and highlights ---
   void HighlightPiece(const Piece& piece, const KwParms& parms) override;
