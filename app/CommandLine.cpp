@@ -97,7 +97,7 @@ CmdLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& given) {
         result.SetQuit(true);
       } else if (StartsWithNoCase(argument, "-backup")) {
         Error error = Services().writeBackup ? Services().writeBackup(String(), String(), String())
-                                           : Error(ErrNoBackupService, String("no backup writer"));
+                                           : Error(ErrNoBackupService, String());
         // An error nobody clears is shown to the player when it goes away.
         Q_UNUSED(error);
         result.SetQuit(true);

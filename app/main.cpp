@@ -13,7 +13,10 @@
 #include "gallery/KwDirLocations.h"
 #include "image/paint/ImagePaint.h"
 #include "platform/MachineIdLookup.h"
+#include "windows/BatchMaker.h"
 #include "windows/Doing.h"
+#include "windows/FirstStart.h"
+#include "windows/StockPuzzles.h"
 
 int main(int argc, char** argv) {
   // The language choice, the translator loader and the translated error
@@ -38,6 +41,12 @@ int main(int argc, char** argv) {
   // appear in the progress windows.
   KwAppServices services = KwApp::Services();
   services.makeFolderLocations = &KwDirLocations::Make;
+  // The command line's batch maker and welcome, the first start's record,
+  // and the stock puzzle that stands in for the gallery.
+  services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };
+  services.openWelcome = &OpenWelcome;
+  services.makeFirstStart = &FirstStart::Make;
+  services.loadFirstStockPuzzle = [] { return LoadFirstStockPuzzle(); };
   KwApp::SetServices(services);
   InstallDoingNotices();
   return RunProgram(argc, argv, &CreateApplication);

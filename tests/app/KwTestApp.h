@@ -18,6 +18,9 @@ class KwTestApp : public KwApp {
   }
 
   QWidget* DialogParent() override { return nullptr; }
+  // The desk window and the board a test puts in; none by default.
+  Object* DeskWindowObject() override { return desk; }
+  AWindow* HelpParent() override { return board; }
   Error DeskStatus() override { return Error(); }
 
   // Counts the command checks, so that a test sees which handlers a command
@@ -49,9 +52,13 @@ class KwTestApp : public KwApp {
     addOns = nullptr;
     makeTask.task = String();
     checks = 0;
+    desk = nullptr;
+    board = nullptr;
   }
 
   int checks = 0;
+  Object* desk = nullptr;
+  AWindow* board = nullptr;
 };
 
 inline KwTestApp* Shared() { return static_cast<KwTestApp*>(Application::Slot()); }
