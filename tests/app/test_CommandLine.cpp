@@ -8,6 +8,7 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/win/shell/PropertyStore.h"
 #include "Ze4/win/window/Window.h"
 #include "app/KwApp.h"
@@ -184,15 +185,24 @@ class TestCommandLine : public QObject {
     QCOMPARE(quit, quits);
   }
 
-  // A backup without its writer fails, and the program still quits.
+  // A backup without its writer fails before the player's eyes, and the
+  // program still quits.
   void aBackupWithoutItsWriterQuits() {
     World world;
     KwAppServices services = Recording();
     services.writeBackup = nullptr;
     ServicesScope without(services);
+    static QList<int> reported;
+    reported.clear();
+    const ReportErrorFn previous = SetErrorReporter([](ErrorData& record, const String&) {
+      reported << record.Code().Get();
+      record.SetFlag(ErrorData::Reported);
+    });
     bool quit = false;
     world.Run(true, {"-backup"}, &quit);
+    SetErrorReporter(previous);
     QVERIFY(quit);
+    QCOMPARE(reported, QList<int>{19121});
   }
 
   void theSecondPass_data() {

@@ -1,8 +1,6 @@
 // The game as the README tells it: the first start puts the stock puzzles on
 // the player's shelf and the start-up load, finding no game to go on with,
-// opens the first of them. That puzzle is then played with the mouse on the
-// board (pick, turn, carry, drop), saved and closed halfway, found again by
-// the next start's load, and finished: it is completed and its score shown.
+// opens the first of them.
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -11,16 +9,10 @@
 #include <memory>
 
 #include "Ze4/win/shell/Application.h"
-#include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Settings.h"
-#include "board/BoardWindows.h"
-#include "board/Sprite.h"
-#include "puzzle/DropAgent.h"
-#include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
-#include "tests/Ze4/win/ClockTestKit.h"
-#include "tests/board/DeskTestApp.h"
+#include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
@@ -45,16 +37,14 @@ struct FirstStartWorld {
     };
     services.loadFirstStockPuzzle = [] { return LoadFirstStockPuzzle(); };
     KwApp::SetServices(services);
-    desktest::Shared()->Refresh();
-    priorPuzzle = Puzzle::Current();
+        priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
   }
   ~FirstStartWorld() {
     puzzle.Close(false);
     Puzzle::SetCurrent(priorPuzzle);
     KwApp::SetServices(previous);
-    desktest::Shared()->Refresh();
-    puzzlesFolder = nullptr;
+        puzzlesFolder = nullptr;
     commonSettings = nullptr;
   }
   String Shelf() const { return String(QDir(puzzles.path()).filePath(kStockShelf)); }
@@ -77,7 +67,7 @@ class TestFirstGame : public QObject {
   // puzzles; the start-up load then opens the first one, in its shape.
   void theFirstStartOpensTheFirstStockPuzzle() {
     FirstStartWorld world;
-    const CmdLineResult result = desktest::Shared()->ReadCommandLine(false, QStringList());
+    const CmdLineResult result = gametest::Shared()->ReadCommandLine(false, QStringList());
     QVERIFY(!result.Quits());
     for (const StockPuzzle& stock : StockPuzzles())
       QVERIFY2(QFileInfo::exists(StockPuzzlePath(world.Shelf(), stock)), stock.title);
@@ -89,6 +79,7 @@ class TestFirstGame : public QObject {
     QCOMPARE(world.puzzle.CountPieces(), first.rows * first.cols);
     QCOMPARE(world.puzzle.level.shape, first.shape);
   }
+
 };
 
 ZE4_TEST(TestFirstGame)

@@ -7,6 +7,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
+#include "puzzle/GameEvents.h"
 #include "puzzle/PuzHeader.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
@@ -95,7 +96,7 @@ class TestStockPuzzles : public QObject {
     puzzle.cols = 2;
     const QString path = folderExists ? dir.filePath("p.KwzlPuzzle") : dir.filePath("none/p.KwzlPuzzle");
     Error error = WritePuzzleFile(puzzle, String(path));
-    QCOMPARE(error.Code().Get(), code);
+    QVERIFY(error.IsCode(IdNum(code)));
     error.MarkSeen();
     QVERIFY(!QFileInfo::exists(path));
   }
@@ -145,7 +146,7 @@ class TestStockPuzzles : public QObject {
     kept.write("mine");
     kept.close();
     Error error = InstallStockPuzzles(String(pictures.path()), shelf);
-    QCOMPARE(error.Code().Get(), int(ErrStockPicture));
+    QVERIFY(error.IsCode(IdNum(int(ErrStockPicture))));
     error.MarkSeen();
     QVERIFY(!QFileInfo::exists(StockPuzzlePath(shelf, first)));
     QCOMPARE(QFileInfo(StockPuzzlePath(shelf, last)).size(), qint64(4));
@@ -157,10 +158,10 @@ class TestStockPuzzles : public QObject {
     kwtest::FreshKwApp fresh;
     KwApp::SetServices(KwAppServices());
     Error error = InstallStockPuzzles();
-    QCOMPARE(error.Code().Get(), int(ErrStockNoShelf));
+    QVERIFY(error.IsCode(IdNum(int(ErrStockNoShelf))));
     error.MarkSeen();
     Error load = LoadFirstStockPuzzle();
-    QCOMPARE(load.Code().Get(), int(ErrStockNoShelf));
+    QVERIFY(load.IsCode(IdNum(int(ErrStockNoShelf))));
     load.MarkSeen();
   }
 
@@ -178,8 +179,8 @@ class TestStockPuzzles : public QObject {
     Error error;
     const CmdLineResult result = VaVazo::Run(String("/tmp/job.VaVazo"), &error);
     QVERIFY(!result.Quits());
-    QCOMPARE(error.Code().Get(), int(VaVazo::ErrNoBatchMaker));
-    QCOMPARE(QString(error.Text()), QString("/tmp/job.VaVazo"));
+    QVERIFY(error.IsCode(IdNum(int(VaVazo::ErrNoBatchMaker))));
+    QCOMPARE(QString(error.Detail()), QString("/tmp/job.VaVazo"));
     error.MarkSeen();
   }
 };
