@@ -134,12 +134,10 @@ CmdLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& given) {
     }
   }
 
+  firstStart |= 1;
   std::unique_ptr<FirstStartRecord> record = Services().makeFirstStart ? Services().makeFirstStart() : nullptr;
-  if (record) {
-    firstStart |= 1;
-    result = FirstStartDialogs(*record);
-    firstStart &= ~1u;
-  }
+  if (record) result = FirstStartDialogs(*record);
+  firstStart &= ~1u;
   return result;
 }
 
