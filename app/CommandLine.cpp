@@ -78,10 +78,10 @@ QStringList KwApp::ProgramArguments() {
   return list;
 }
 
-CmdLineResult KwApp::ReadCommandLine(bool firstPass) { return ReadCommandLine(firstPass, ProgramArguments()); }
+CommandLineResult KwApp::ReadCommandLine(bool firstPass) { return ReadCommandLine(firstPass, ProgramArguments()); }
 
-CmdLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& given) {
-  CmdLineResult result;
+CommandLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& given) {
+  CommandLineResult result;
   QStringList arguments;
   for (const QString& argument : given) arguments << argument.trimmed();
 
@@ -141,8 +141,8 @@ CmdLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& given) {
   return result;
 }
 
-CmdLineResult KwApp::FirstStartDialogs(FirstStartRecord& record) {
-  CmdLineResult result;
+CommandLineResult KwApp::FirstStartDialogs(FirstStartRecord& record) {
+  CommandLineResult result;
   while (record.AgreementDue()) {
     const int answer = record.AskAgreement();
     if (answer == AnswerShowAgain) continue;

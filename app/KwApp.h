@@ -113,7 +113,7 @@ struct InAppMessage {
 
 // What one reading of the command line tells the start: bit 0 of the quit
 // word ends the program before its event loop.
-struct CmdLineResult {
+struct CommandLineResult {
   quint32 quit = 0;
   bool Quits() const { return (quit & 1) != 0; }
   void SetQuit(bool on) { quit = on ? (quit | 1u) : (quit & ~1u); }
@@ -159,7 +159,7 @@ struct KwAppServices {
   // The player's puzzles folder, made when missing.
   String (*dirPuzzles)() = nullptr;
   // The batch maker run on a task file; its result is the command line's.
-  CmdLineResult (*runBatchMaker)(const String& path) = nullptr;
+  CommandLineResult (*runBatchMaker)(const String& path) = nullptr;
   // The welcome window.
   void (*openWelcome)() = nullptr;
   // The first-start record of this machine's common settings.
@@ -418,12 +418,12 @@ class KwApp : public Application, public KwAppMode {
   static void RegisterProgramOptions(PropsOfIdStore& table);
   // One pass over the program's arguments: the first before any window
   // exists, the second once the desk window is shown.
-  CmdLineResult ReadCommandLine(bool firstPass);
+  CommandLineResult ReadCommandLine(bool firstPass);
   // The same over the given arguments (each is trimmed here).
-  CmdLineResult ReadCommandLine(bool firstPass, const QStringList& arguments);
+  CommandLineResult ReadCommandLine(bool firstPass, const QStringList& arguments);
   // The agreement (until it is agreed), the welcome and the installation of
   // the stock puzzles, each as the record says it is due.
-  CmdLineResult FirstStartDialogs(FirstStartRecord& record);
+  CommandLineResult FirstStartDialogs(FirstStartRecord& record);
   // The arguments after the program's name, from the program's record.
   static QStringList ProgramArguments();
   // How the command line opens a web page; tests record it instead.

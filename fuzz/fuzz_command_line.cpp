@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   KwApp::webPageOpener = &NoWebPage;
   KwAppServices services;
   services.writeBackup = [](const String&, const String&, const String&) { return Error(); };
-  services.runBatchMaker = [](const String&) { return CmdLineResult(); };
+  services.runBatchMaker = [](const String&) { return CommandLineResult(); };
   services.makeFirstStart = []() -> std::unique_ptr<FirstStartRecord> { return std::make_unique<FuzzFirstStart>(); };
   KwApp::SetServices(services);
   return 0;
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList arguments = QString(in.RestText()).split('\n');
   KwApp* app = KwApp::Get();
   const bool first = (mode & 1) != 0;
-  const CmdLineResult result = app->ReadCommandLine(first, arguments);
+  const CommandLineResult result = app->ReadCommandLine(first, arguments);
   if (first) ZE4_FUZZ_CHECK(result.Quits() == QuitsFirst(arguments), "the first reading quits for its words alone");
   ZE4_FUZZ_CHECK((app->firstStart & 1) == 0, "the first-start flag is clear after the reading");
   app->ClipboardHold() = 0;

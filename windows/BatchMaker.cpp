@@ -1,7 +1,7 @@
 #include "windows/BatchMaker.h"
 
-CmdLineResult VaVazo::Run(const String& path, Error* error) {
+CommandLineResult VaVazo::Run(const String& path, Error* error) {
   Error failed(ErrNoBatchMaker, path);
   if (error) *error = failed;
-  return CmdLineResult();
+  return CommandLineResult();
 }

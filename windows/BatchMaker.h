@@ -11,6 +11,6 @@ class VaVazo {
   enum : int { ErrNoBatchMaker = 19147 };
   // Runs the task file; the result leaves the program running. The error
   // goes to the given place, else it is shown to the player.
-  static CmdLineResult Run(const String& path, Error* error);
-  static CmdLineResult Run(const String& path) { return Run(path, nullptr); }
+  static CommandLineResult Run(const String& path, Error* error);
+  static CommandLineResult Run(const String& path) { return Run(path, nullptr); }
 };

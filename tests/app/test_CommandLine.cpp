@@ -53,7 +53,7 @@ KwAppServices Recording() {
   };
   services.runBatchMaker = [](const String& path) {
     journal << "batch:" + QString(path);
-    CmdLineResult result;
+    CommandLineResult result;
     result.SetQuit(batchQuits);
     return result;
   };
@@ -133,7 +133,7 @@ struct World {
     return list;
   }
   QStringList Run(bool firstPass, const QStringList& arguments, bool* quits) {
-    const CmdLineResult result = fresh.App().ReadCommandLine(firstPass, Arguments(arguments));
+    const CommandLineResult result = fresh.App().ReadCommandLine(firstPass, Arguments(arguments));
     *quits = result.Quits();
     TakeQueue(Ticks::NowMs());
     QStringList seen = journal;
@@ -307,7 +307,7 @@ class TestCommandLine : public QObject {
     // Always due: an agreement once given must end the asking.
     FakeFirstStart record;
     record.force = true;
-    const CmdLineResult result = world.fresh.App().FirstStartDialogs(record);
+    const CommandLineResult result = world.fresh.App().FirstStartDialogs(record);
     QCOMPARE(::journal, journal);
     QCOMPARE(result.Quits(), quits);
   }

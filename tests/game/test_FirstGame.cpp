@@ -67,7 +67,7 @@ class TestFirstGame : public QObject {
   // puzzles; the start-up load then opens the first one, in its shape.
   void theFirstStartOpensTheFirstStockPuzzle() {
     FirstStartWorld world;
-    const CmdLineResult result = gametest::Shared()->ReadCommandLine(false, QStringList());
+    const CommandLineResult result = gametest::Shared()->ReadCommandLine(false, QStringList());
     QVERIFY(!result.Quits());
     for (const StockPuzzle& stock : StockPuzzles())
       QVERIFY2(QFileInfo::exists(StockPuzzlePath(world.Shelf(), stock)), stock.title);

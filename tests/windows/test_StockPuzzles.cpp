@@ -177,7 +177,7 @@ class TestStockPuzzles : public QObject {
   // A task file fails clearly and leaves the program running.
   void theBatchMakerFailsClearly() {
     Error error;
-    const CmdLineResult result = VaVazo::Run(String("/tmp/job.VaVazo"), &error);
+    const CommandLineResult result = VaVazo::Run(String("/tmp/job.VaVazo"), &error);
     QVERIFY(!result.Quits());
     QVERIFY(error.IsCode(IdNum(int(VaVazo::ErrNoBatchMaker))));
     QCOMPARE(QString(error.Detail()), QString("/tmp/job.VaVazo"));
