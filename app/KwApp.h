@@ -124,6 +124,19 @@ struct KwAppServices {
   // The game's folder locations, made while the identity is filled in; the
   // application deletes them with itself.
   DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;
+
+  // --- Start and end of play: the folders, the backup, the system ---
+  Error (*writeBackup)(const String& options, const String& path, const String& name) = nullptr;
+  void (*osVersion)(int* major, int* minor, int* patch) = nullptr;
+  // The player's puzzles folder (made when missing).
+  String (*dirPuzzles)() = nullptr;
+};
+
+// What a pass of the command line tells the start; bit 0 of quit: end the
+// program without running the event loop.
+struct CommandLineResult {
+  quint32 quit = 0;
+  bool Quits() const { return (quit & 1) != 0; }
 };
 
 // The add-on packages' texts, filled once the add-on list is read.
@@ -226,6 +239,13 @@ class KwApp : public Application, public KwAppMode {
   GrMenuItems* RotateMenu() const { return rotateMenu; }
   // Empties the rotate menu and adds the turn-left and turn-right buttons.
   void FillRotateMenu();
+
+  // --- Command line ---
+  // One pass over the program's arguments: the first before any window
+  // exists, the second once the desk window is shown.
+  virtual CommandLineResult ReadCommandLine(bool firstPass);
+  // Fills the program's property table with the program options.
+  void RegisterProgramOptions();
 
   // --- Services ---
   void ShowServerMessage(const String& text, bool force);
