@@ -150,6 +150,8 @@ void KwApp::DefineApp(AppDefinition& definition) {
   definition.dispatchRate = 100;
 }
 
+String KwApp::ServiceHost() { return String(TM_SERVICE_HOST); }
+
 String KwApp::WebLinkHtml() const {
   const String address(QStringLiteral(TM_WEB_LINK));
   return Label::LinkHtml(address, String(address.toHtmlEscaped()));

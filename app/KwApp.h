@@ -315,6 +315,8 @@ class KwApp : public Application, public KwAppMode {
   // The game's application, or null.
   static KwApp* Get();
   static void DefineApp(AppDefinition& definition);
+  // The host of the maker's web service, as the build sets it.
+  static String ServiceHost();
   static void SetServices(const KwAppServices& services);
   static const KwAppServices& Services();
 

@@ -30,7 +30,7 @@ class AddOnList : public AddOnTexts {
   // The first package's text of the id; empty when none has one.
   String TextOf(IdNum id) const override;
   // Whether one of the packages holds the key.
-  bool HasKey(const String& key) const;
+  bool HasKey(const String& key) const override;
 
  private:
   ArrayP<AddOnPackage> packages;
