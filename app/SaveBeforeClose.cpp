@@ -89,8 +89,12 @@ Error KwApp::SaveBeforeClose(CurrentGame* current, bool closing) {
     if (saved.IsError()) result = saved.error;
   }
   if (!result.IsOk() && !result.IsCancelled()) {
-    // Offered once: the player may close without the save.
-    if (Ask(IdNum(TextSaveFailed), ButtonsSaveFailed) == AnswerYes) result.MarkSeen();
+    // Offered once: the player may close without the save, and then the
+    // close goes on as if the save had worked.
+    if (Ask(IdNum(TextSaveFailed), ButtonsSaveFailed) == AnswerYes) {
+      result.MarkSeen();
+      result = Error();
+    }
   }
   if (result.IsOk() && closing) {
     if (userOptions.completedAskErase.GetBool() && current->IsCompleted() && !IsGiftPlayer() &&
