@@ -68,6 +68,10 @@ void KwApp::RegisterProgramOptions(PropsOfIdStore& table) {
   AddOption(table, PropShelfTest, "spsh_test", QVariant(0), false, true);
 }
 
+void KwApp::RegisterProgramOptions() {
+  if (PropsOfIdStore* table = Properties()) RegisterProgramOptions(*table);
+}
+
 QStringList KwApp::ProgramArguments() {
   QStringList list;
   if (CmdLine* record = CmdLine::Current()) {

@@ -4,8 +4,15 @@
 // and kept for the whole run. A FreshKwApp scope gives one test the
 // application as it was built.
 
+#include <functional>
+
 #include "Ze4/win/shell/Application.h"
+#include <QtGui/QCursor>
+#include <QtWidgets/QLabel>
+
 #include "app/KwApp.h"
+#include "app/graphics/Palette.h"
+#include "image/Image.h"
 #include "tests/Ze4/win/TestApp.h"
 
 namespace kwtest {
@@ -31,6 +38,16 @@ class KwTestApp : public KwApp {
     return KwApp::IsAllowed(command, flags);
   }
 
+  // The start's command-line passes and desk window as a test sets them;
+  // empty: the application's own.
+  using KwApp::ReadCommandLine;
+  CommandLineResult ReadCommandLine(bool firstPass) override {
+    return commandLine ? commandLine(firstPass) : KwApp::ReadCommandLine(firstPass);
+  }
+  bool CreateDeskWindow() override { return deskWindow ? deskWindow() : KwApp::CreateDeskWindow(); }
+  std::function<CommandLineResult(bool firstPass)> commandLine;
+  std::function<bool()> deskWindow;
+
   using Application::Publish;
   using Application::Unpublish;
 
@@ -50,8 +67,23 @@ class KwTestApp : public KwApp {
     serverSearchStart = 0;
     game = nullptr;
     addOns = nullptr;
-    makeTask.task = String();
+    makeTask = MakeTask();
     checks = 0;
+    commandLine = nullptr;
+    deskWindow = nullptr;
+    statusWindow.reset();
+    palette.reset();
+    pinPicture.reset();
+    loupePicture.reset();
+    coverCursor.reset();
+    forbiddenCursor.reset();
+    closedHandCursor.reset();
+    ownAddOns.reset();
+    soundsOff.RemoveAll();
+    cloudMade = false;
+    soundsMade = false;
+    giftFile = String();
+    scoreTickMark = kNoTickMark;
     desk = nullptr;
     board = nullptr;
   }
