@@ -7,19 +7,18 @@
 #include <QtGui/QImage>
 
 #include "app/KwApp.h"
+#include "gallery/PuzzleFolders.h"
 #include "puzzle/Puzzle.h"
 #include "windows/PuzzleWriter.h"
 
 namespace {
 
-// The file that marks a folder as a shelf.
-const char* const kShelfFile = "kwshelf.dat";
 const char* const kStockCredit = "Drawn by the Tesselmarquin build";
 
 // A shelf folder with its shelf file, made when missing.
 bool EnsureShelf(const QString& folder) {
   if (!QDir().mkpath(folder)) return false;
-  QFile marker(QDir(folder).filePath(QString::fromLatin1(kShelfFile)));
+  QFile marker(QDir(folder).filePath(QString::fromLatin1(kShelfFileName)));
   if (marker.exists()) return true;
   return marker.open(QIODevice::WriteOnly);
 }
