@@ -1,9 +1,9 @@
 #include "app/KwApp.h"
 
-#include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QCursor>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProxyStyle>
 #include <vector>
@@ -24,6 +24,7 @@
 #include "app/KwImgParms.h"
 #include "app/MacroOpers.h"
 #include "app/graphics/Palette.h"
+#include "image/Image.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ KwApp::MenuTextHeight menuTextHeight = nullptr;
 std::unique_ptr<DirLocations> folderLocations;
 
 int ClassMarker = 0;
-
-enum : int {
-  TextStatusTitle = 19001,
-  TextStatusBody = 19002,
-};
 
 // The height of "Aj" drawn in the menu font: the text's ascent and descent
 // as this machine's fonts render them.
@@ -121,6 +117,14 @@ KwApp::~KwApp() {
 
 KwApp* KwApp::Get() { return theApp; }
 
+void KwApp::RemakeFolderLocations() {
+  // The first folder locations made are the registered ones: the old go
+  // first.
+  folderLocations.reset();
+  AppDefinition definition;
+  DefineApp(definition);
+}
+
 void KwApp::DefineApp(AppDefinition& definition) {
   definition.orgName = "Orvanix";
   definition.orgDomain = TM_ORG_DOMAIN;
@@ -145,6 +149,8 @@ void KwApp::DefineApp(AppDefinition& definition) {
   definition.libraryList = "QtCore4,QtGui4,QtNetwork4,QtSql";
   definition.dispatchRate = 100;
 }
+
+String KwApp::ServiceHost() { return String(TM_SERVICE_HOST); }
 
 String KwApp::WebLinkHtml() const {
   const String address(QStringLiteral(TM_WEB_LINK));
@@ -177,37 +183,6 @@ String KwApp::GetStyle() {
 }
 
 const void* KwApp::ClassTag() const { return &ClassMarker; }
-
-bool KwApp::Start() {
-  SetGameStarted(true);
-  if (!palette) palette.reset(new Palette);
-  if (!Properties()) new PropsOfIdStore();  // the application deletes it at its end
-  const String style = GetStyle();
-  if (!style.isEmpty()) setStyleSheet(style);
-  const bool desk = CreateDeskWindow();
-  if (arguments().contains(QStringLiteral("--smoke"))) {
-    QTimer::singleShot(0, this, &QCoreApplication::quit);
-    return true;
-  }
-  if (desk) return true;
-  // Without a desk window the player sees what the program holds.
-  statusWindow.reset(new QLabel(QString(Tr(IdNum(TextStatusBody)))));
-  statusWindow->setTextFormat(Qt::PlainText);
-  statusWindow->setWindowTitle(QString(Tr(IdNum(TextStatusTitle))));
-  statusWindow->setMargin(24);
-  statusWindow->show();
-  return true;
-}
-
-void KwApp::End() {
-  if (animatorHooks().end) animatorHooks().end();
-  EndDeskWindow();
-  statusWindow.reset();
-  palette.reset();
-  globalOptions.WriteAll();
-  userOptions.SaveDirty();
-  if (Settings* settings = UserSettings()) SyncSettings(*settings);
-}
 
 long KwApp::Event(Evn& event) {
   const quint32 kind = event.kind;
@@ -370,9 +345,3 @@ void KwApp::FillRotateMenu() {
 void KwApp::SetAnimatorHooks(const AnimatorHooks& hooks) { animatorHooks() = hooks; }
 
 const KwApp::AnimatorHooks& KwApp::Animators() { return animatorHooks(); }
-
-void KwApp::OnTick() {
-  // A pop-up menu runs its own loop; stepping under it would move what the
-  // menu was opened on.
-  if (Menu::Open() == nullptr && animatorHooks().step) animatorHooks().step();
-}

@@ -23,13 +23,21 @@
 #include "Ze4/sys/tRect.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/VersionNumber.h"
+#include "Ze4/win/shell/WebUrl.h"
 #include "app/CloudAccount.h"
 #include "app/graphics/WinId.h"
 #include "app/options/GlobalOptions.h"
 #include "app/options/UserOptions.h"
 
+class AWindow;
+class AddOnTexts;
 class DirLocations;
+class PropsOfIdStore;
 class GrMenuItems;
+class Image;
+class QCursor;
+class QSettings;
+class WinPos;
 class KwOptions;
 class Palette;
 class QLabel;
@@ -68,6 +76,18 @@ class KwAppMode : public Parameters {
 class MakeTask {
  public:
   bool IsEmpty() const { return task.isEmpty(); }
+  // The file of the made puzzle by its index in the task's names (-1: the
+  // current one): the folder of the task's "_Path" setting, else that of
+  // its source picture, then the name and ".KwzlPuzzle". Empty when the
+  // index names no puzzle.
+  String CreatedPuzzlePath(int index) const;
+
+  // The task's own "_Path" setting, its source picture's folder, its
+  // puzzle names and the current index among them.
+  String pathSetting;
+  String sourceFolder;
+  QStringList names;
+  int currentIndex = 0;
 
   String task;
   String second;
@@ -95,6 +115,44 @@ class CurrentGame {
   virtual void MovePieceTo(int piece, const PosInWin& position, float degrees, int option) = 0;
   // The puzzle header's state word; bit 11 marks a puzzle the creator made.
   virtual quint32 HeaderState() const { return 0; }
+
+  // --- Start, tick and close ---
+  // The state word's bits the application reads.
+  enum : quint32 {
+    StCompleted = 0x2,
+    StFiltered = 0x8,
+    StLoading = 0x10,
+    StChanged = 0x80,
+    StSavedAs = 0x100,
+    StGiftMessage = 0x200,
+    StFromSavedGame = 0x400,
+    StChangedMore = 0x2000,
+  };
+  // The object the game's commands are posted to (the start-up load).
+  virtual Object* Target() { return nullptr; }
+  // Loads a puzzle file with the shape code and level index.
+  virtual Error LoadFile(const String& path, int shapeCode, int levelIndex) {
+    return (void)shapeCode, (void)levelIndex, Error(IdNum(ErrCannotLoadGame), path);
+  }
+  enum : int { ErrCannotLoadGame = 19116 };
+  virtual bool IsPlaying() const { return false; }
+  virtual void ClearStateBits(quint32 bits) { (void)bits; }
+  // The two gift texts (0, 1): taken moves the text out of the game.
+  virtual String GiftText(int which) const { return (void)which, String(); }
+  virtual String TakeGiftText(int which) { return (void)which, String(); }
+  virtual qint64 GiftTimerMs() const { return 0; }
+  // The piece-filter timer: running, its milliseconds, stopping it.
+  virtual bool FilterTimerRunning() const { return false; }
+  virtual qint64 FilterTimerMs() const { return 0; }
+  virtual void StopFilterTimer() {}
+  virtual bool GroupDragged() const { return false; }
+  // Updates the score record and, with the board visible, its display.
+  virtual void RefreshScore() {}
+  virtual bool ScoreChanged() const { return false; }
+  virtual void FinishScore() {}
+  // Closes the game; keep: its set-up stays.
+  virtual void CloseGame(bool keep) { (void)keep; }
+  virtual String SavedFile() const { return String(); }
 };
 
 // An in-app message for the item store, as the new-version notice makes it.
@@ -106,6 +164,43 @@ struct InAppMessage {
   // One message for the text id, whatever its parameter.
   bool oneKey = false;
   bool keep = false;
+};
+
+// What one reading of the command line tells the start: bit 0 of the quit
+// word ends the program before its event loop.
+struct CommandLineResult {
+  quint32 quit = 0;
+  bool Quits() const { return (quit & 1) != 0; }
+  void SetQuit(bool on) { quit = on ? (quit | 1u) : (quit & ~1u); }
+};
+
+// The first start's record as the start's dialogs see it: whether the
+// agreement and the welcome are due, and the windows that ask and install.
+// The installers fill it in from the common settings.
+class FirstStartRecord {
+ public:
+  virtual ~FirstStartRecord() = default;
+  // Set: the agreement and the welcome are shown whatever was stored.
+  bool force = false;
+  virtual bool AgreementDue() const = 0;
+  virtual bool WelcomeDue() const = 0;
+  // The agreement window; the id of the player's answer.
+  virtual int AskAgreement() = 0;
+  virtual void ShowWelcome() = 0;
+  // Copies the stock puzzles into the player's puzzles folder.
+  virtual Error InstallStockPuzzles() = 0;
+};
+
+// The question asked before a game closes: a title, the message, the key
+// of the kept answer, and whether it offers the two choices "save" and
+// "don't save" (else only OK).
+struct CloseQuestion {
+  IdNum title;
+  IdNum message;
+  String key;
+  bool twoChoices = false;
+  // Out: the kept answer was given, or the don't-ask box was ticked.
+  bool dontAsk = false;
 };
 
 // The services the subsystems above the application plug in (the program
@@ -124,6 +219,66 @@ struct KwAppServices {
   // The game's folder locations, made while the identity is filled in; the
   // application deletes them with itself.
   DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;
+
+  // --- Start and end of play: the folders, the backup, the system ---
+  Error (*writeBackup)(const String& options, const String& path, const String& name) = nullptr;
+  void (*osVersion)(int* major, int* minor, int* patch) = nullptr;
+  // The player's puzzles folder (made when missing).
+  String (*dirPuzzles)() = nullptr;
+
+  // --- Start and end of play: the folders, the add-ons, the catalogue,
+  // the web client and the sound thread ---
+  // Removes leftover files of the program's temporary folders.
+  void (*cleanTempFolders)() = nullptr;
+  // Checks the program's folders; false once the problem was shown.
+  bool (*checkFolders)() = nullptr;
+  // The error the folder locations recorded; success when none.
+  Error (*folderError)() = nullptr;
+  // A freshly read list of the installed add-on packages, which the
+  // application then owns.
+  AddOnTexts* (*loadAddOns)() = nullptr;
+  // The catalogue database: opened in a folder, closed, whether one is
+  // open, and forgotten after an open that failed.
+  Error (*openDatabase)(const String& folder) = nullptr;
+  void (*closeDatabase)() = nullptr;
+  bool (*databaseOpen)() = nullptr;
+  void (*dropDatabase)() = nullptr;
+  // The web client, made at the start and deleted at the end, and its
+  // session.
+  void (*createCloud)() = nullptr;
+  void (*deleteCloud)() = nullptr;
+  bool (*cloudHasSession)() = nullptr;
+  void (*cloudEndSession)() = nullptr;
+  // The sound thread: started with a QThread priority, stopped within the
+  // milliseconds, and a slot played through it.
+  void (*startSounds)(int priority) = nullptr;
+  void (*stopSounds)(int waitMs) = nullptr;
+  void (*playSound)(int slot) = nullptr;
+  // The folder of a shelf named by its spec text.
+  String (*shelfFolder)(const String& spec) = nullptr;
+  // Installs a gift file on the gift shelf.
+  Error (*openGiftFile)(const String& path, int flag) = nullptr;
+  // The end's pause after the last sound; a real sleep when empty.
+  void (*sleepMs)(int ms) = nullptr;
+  // Shows a gift text of the game in play over the desk window.
+  void (*showGiftText)(const String& text) = nullptr;
+  // Asks a question in a message box over the dialog parent: the text id,
+  // the button set; the answer's id.
+  int (*askQuestion)(IdNum text, int buttons) = nullptr;
+  // Asks the question before a game closes: fills in whether the answer
+  // came from a kept choice or the don't-ask box was ticked.
+  int (*askCloseQuestion)(CloseQuestion& question) = nullptr;
+
+  // --- Command line and first start ---
+  // The batch maker run on a task file; its result is the command line's.
+  CommandLineResult (*runBatchMaker)(const String& path) = nullptr;
+  // The welcome window.
+  void (*openWelcome)() = nullptr;
+  // The first-start record of this machine's common settings.
+  std::unique_ptr<FirstStartRecord> (*makeFirstStart)() = nullptr;
+  // Until the gallery exists: loads the first stock puzzle into the
+  // current game.
+  Error (*loadFirstStockPuzzle)() = nullptr;
 };
 
 // The add-on packages' texts, filled once the add-on list is read.
@@ -132,6 +287,8 @@ class AddOnTexts {
   virtual ~AddOnTexts() = default;
   // The first package's text of the id; empty when none has one.
   virtual String TextOf(IdNum id) const = 0;
+  // Whether one of the packages holds the key.
+  virtual bool HasKey(const String& key) const { return (void)key, false; }
 };
 
 // --- Rotation warning ---
@@ -190,6 +347,8 @@ class KwApp : public Application, public KwAppMode {
   // The game's application, or null.
   static KwApp* Get();
   static void DefineApp(AppDefinition& definition);
+  // The host of the maker's web service, as the build sets it.
+  static String ServiceHost();
   static void SetServices(const KwAppServices& services);
   static const KwAppServices& Services();
 
@@ -206,8 +365,86 @@ class KwApp : public Application, public KwAppMode {
   bool Start() override;
   void End() override;
   void Step() override { OnTick(); }
-  // Steps the desk's animators unless a pop-up menu is open.
+  // Steps the desk's animators unless a pop-up menu is open, then looks
+  // after the game in play (gift texts, the piece-filter question, the
+  // score once a second).
   virtual void OnTick();
+
+  // --- Start and end of play ---
+  // Sound slots played at the start and at the end.
+  enum : int { SoundStart = 1, SoundEnd = 10 };
+  enum : int { CmdStartLoad = 12436, DelayStartLoadMs = 250, DelayClipboardMs = 200, DelaySaveMacroMs = 100 };
+  // Plays the slot unless "mute" is on or the slot is switched off.
+  void PlaySound(int slot);
+  // Switched-off slots by number (non-zero: off).
+  ArrayR<int>& SoundsOff() { return soundsOff; }
+  // The puzzles folder is made, then the folder locations' error record.
+  Error FolderStatus();
+  // The accounts list from the user settings group "Account".
+  void LoadAccounts();
+  // Writes the placement under the key (empty: "posBoard") into the
+  // settings (null: the user settings) and syncs.
+  static void SaveWindowPos(WinPos& placement, const String& key = String(), QSettings* settings = nullptr);
+  // The shared pictures and cursors made by the start.
+  const Image* PinPicture() const { return pinPicture.get(); }
+  const Image* LoupePicture() const { return loupePicture.get(); }
+  QCursor* CoverCursor() const { return coverCursor.get(); }
+  QCursor* ForbiddenCursor() const { return forbiddenCursor.get(); }
+  QCursor* ClosedHandCursor() const { return closedHandCursor.get(); }
+  // The add-on list the start read; null before.
+  const AddOnTexts* AddOns() const { return addOns; }
+  // Whether the start made the cloud client and the sound thread.
+  bool HasCloud() const { return cloudMade; }
+  bool HasSounds() const { return soundsMade; }
+  // The clock's milliseconds of the tick's last score refresh.
+  static constexpr qint64 kNoTickMark = -1;
+  qint64 scoreTickMark = kNoTickMark;
+
+  // Shows the desk window with its default parameters.
+  virtual void ShowDeskWindow() {}
+  // The desk application object, to which the first clipboard notice goes.
+  virtual Object* DeskObject() { return this; }
+
+  // --- Loading and closing a game ---
+  enum : int { ErrCancelled = 353 };
+  // Asks whether to save before the game closes (at quit too): code 353
+  // when the player cancelled. With closing, a saved game ends its score
+  // and closes keeping its set-up.
+  Error SaveBeforeClose(CurrentGame* current, bool closing);
+  // True when the question before quitting let the program close.
+  bool ConfirmClose();
+
+  // --- Active shelf, data folder and small option services ---
+  // The shelf spec texts of the last active shelf of any kind, folder
+  // shelf, and folder shelf or pack ("Tesselmarquin" when empty).
+  String GetActiveEntrySpec();
+  String GetActiveShelfSpec();
+  String GetActiveShelfOrPackSpec();
+  // Stores the shelf: kind 1 folder shelf, 6 pack, any other kind only as
+  // the active entry.
+  void SetActiveShelfSpec(const String& spec, int kind);
+  // Makes the folder the program's data folder; the catalogue and the
+  // folder locations follow.
+  void SetDataFolder(const String& folder);
+  int GetViewInGallery();
+  void SetViewInGallery(int view);
+  int GhostStepFromOpacity(float opacity);
+  float GhostOpacity();
+  static constexpr const char* kOwnShelf = "Tesselmarquin";
+
+  // --- Tray mini-image flags, anchoring and gift files ---
+  bool MiniImageAlwaysInTray(int tray);
+  void SetMiniImageAlwaysInTray(int tray, bool on);
+  bool CanAnchorNow();
+  // Keeps the path as the gift file and installs it on the gift shelf.
+  Error OpenGift(const String& path);
+  enum : int { ErrNoGiftInstaller = 19117 };
+  // Deletes the folder locations and makes them anew (after a change of
+  // the data folder).
+  void RemakeFolderLocations();
+  // The open gallery shows its current shelf again; the gallery fills it in.
+  virtual void RefreshGalleryShelf() {}
+  const String& GiftFile() const { return giftFile; }
   long Event(Evn& event) override;
   bool IsCommandAllowed(IdNum command, quint16 options) override { return IsAllowed(command, options); }
   virtual bool IsAllowed(IdNum command, quint16 flags);
@@ -318,8 +555,9 @@ class KwApp : public Application, public KwAppMode {
   // At the end of play: keeps the main window's placement and deletes it.
   virtual void EndDeskWindow() {}
   // Opens the gallery on the shelf (empty: where it was); nothing while a
-  // game is played. The gallery fills it in.
-  virtual void ShowGallery(const String& shelf) { Q_UNUSED(shelf); }
+  // game is played. Until the gallery exists, it loads the first stock puzzle when no game
+  // is in play; a failed load is shown.
+  virtual void ShowGallery(const String& shelf);
   // Not 0 while an opened file is being handed on: the window-state changes
   // that the hand-over causes are not the player's.
   int& FileHandOverCount() { return fileHandOver; }
@@ -334,6 +572,8 @@ class KwApp : public Application, public KwAppMode {
     // Brings the animators to their end and deletes them, before the end of
     // play takes away the windows they work on.
     void (*end)() = nullptr;
+    // Whether at least one animator runs.
+    bool (*running)() = nullptr;
   };
   static void SetAnimatorHooks(const AnimatorHooks& hooks);
   static const AnimatorHooks& Animators();
@@ -345,6 +585,51 @@ class KwApp : public Application, public KwAppMode {
   static bool FitAcross(const WinFitRequest& source, WinFitRequest& target, WinId other) {
     return FitGroupAcrossWindows(source, target, other);
   }
+
+  // --- Command line ---
+  // Program option ids, which controls bound to the options carry too.
+  enum : int {
+    PropHelp = 169,
+    PropLang = 179,
+    PropEula = 262,
+    PropBlockTracking = 305,
+    PropFullScreen = 306,
+    PropLockRota = 307,
+    PropWakeLock = 308,
+    PropAppInfo = 312,
+    PropViewInGallery = 12598,
+    PropShelfWithGames = 13306,
+    PropNeverPlayed = 13307,
+    PropNoLabel = 13308,
+    PropLabelText = 13309,
+    PropAllPuzzles = 13313,
+    PropShelfTest = 13314,
+  };
+  // The answers of the agreement window: agree, and show it once more.
+  enum : int { AnswerAgree = 13556, AnswerShowAgain = 178 };
+  // The progress entry of the start-up test and its closing delay.
+  enum : int { TestSetupDoing = 11, TestSetupCloseMs = 4000 };
+  // Adds the program options to the property table, or to the
+  // application's own.
+  static void RegisterProgramOptions(PropsOfIdStore& table);
+  void RegisterProgramOptions();
+  // One pass over the program's arguments: the first before any window
+  // exists, the second once the desk window is shown.
+  virtual CommandLineResult ReadCommandLine(bool firstPass);
+  // The same over the given arguments (each is trimmed here).
+  CommandLineResult ReadCommandLine(bool firstPass, const QStringList& arguments);
+  // The agreement (until it is agreed), the welcome and the installation of
+  // the stock puzzles, each as the record says it is due.
+  CommandLineResult FirstStartDialogs(FirstStartRecord& record);
+  // The arguments after the program's name, from the program's record.
+  static QStringList ProgramArguments();
+  // How the command line opens a web page; tests record it instead.
+  using WebPageOpener = void (*)(Application* application, const String& path, const WwwParms& parms);
+  static WebPageOpener webPageOpener;
+  // The desk's main window, the target of its close command; null without.
+  virtual Object* DeskWindowObject() { return nullptr; }
+  // The board window that help opens over; null without.
+  virtual AWindow* HelpParent() { return nullptr; }
 
   // --- Command handler ---
   // Raised while the command line is processed, and while the puzzle
@@ -383,6 +668,17 @@ class KwApp : public Application, public KwAppMode {
   // From the start of play to its end.
   std::unique_ptr<Palette> palette;
   std::unique_ptr<QLabel> statusWindow;
+  std::unique_ptr<Image> pinPicture;
+  std::unique_ptr<Image> loupePicture;
+  std::unique_ptr<QCursor> coverCursor;
+  std::unique_ptr<QCursor> forbiddenCursor;
+  std::unique_ptr<QCursor> closedHandCursor;
+  // The add-on list the start read (addOns points at it).
+  std::unique_ptr<AddOnTexts> ownAddOns;
+  ArrayR<int> soundsOff;
+  bool cloudMade = false;
+  bool soundsMade = false;
+  String giftFile;
 
  public:
   // --- Board command handler ---

@@ -10,10 +10,22 @@
 #include "Ze4/win/window/MessageBox.h"
 #include "app/DefaultAnswers.h"
 #include "board/KwAppDesk.h"
+#include "gallery/AddOnList.h"
+#include "gallery/Backup.h"
+#include "gallery/GiftFile.h"
+#include "gallery/InfoDKw.h"
 #include "gallery/KwDirLocations.h"
+#include "gallery/PuzzleFolders.h"
+#include "gallery/Shelf.h"
+#include "net/Cloud.h"
+#include "platform/Platform.h"
+#include "platform/Sounds.h"
 #include "image/paint/ImagePaint.h"
 #include "platform/MachineIdLookup.h"
+#include "windows/BatchMaker.h"
 #include "windows/Doing.h"
+#include "windows/FirstStart.h"
+#include "windows/StockPuzzles.h"
 
 int main(int argc, char** argv) {
   // The language choice, the translator loader and the translated error
@@ -38,6 +50,38 @@ int main(int argc, char** argv) {
   // appear in the progress windows.
   KwAppServices services = KwApp::Services();
   services.makeFolderLocations = &KwDirLocations::Make;
+  // The start and the end of play reach the folders, the add-ons, the
+  // catalogue, the web client and the sound thread through these.
+  services.writeBackup = &WriteBackup;
+  services.osVersion = &Platform::OsVersion;
+  services.dirPuzzles = [] { return GetDirPuzzles(); };
+  services.cleanTempFolders = &CleanTempFolders;
+  services.checkFolders = &KwDirLocations::CheckRegistered;
+  services.folderError = &KwDirLocations::RegisteredError;
+  services.loadAddOns = []() -> AddOnTexts* {
+    auto* list = new AddOnList;
+    list->Reload().MarkSeen();
+    return list;
+  };
+  services.openDatabase = &InfoDKw::Open;
+  services.closeDatabase = &InfoDKw::Close;
+  services.databaseOpen = &InfoDKw::Available;
+  services.dropDatabase = &InfoDKw::ClearAvailable;
+  services.createCloud = &Cloud::CreateClient;
+  services.deleteCloud = &Cloud::DeleteClient;
+  services.cloudHasSession = &Cloud::HasAppSession;
+  services.cloudEndSession = &Cloud::EndAppSession;
+  services.startSounds = &Sounds::Start;
+  services.stopSounds = &Sounds::Stop;
+  services.playSound = &Sounds::Play;
+  services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
+  services.openGiftFile = &OpenGiftFile;
+  // The command line's batch maker and welcome, the first start's record,
+  // and the stock puzzle that stands in for the gallery.
+  services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };
+  services.openWelcome = &OpenWelcome;
+  services.makeFirstStart = &FirstStart::Make;
+  services.loadFirstStockPuzzle = [] { return LoadFirstStockPuzzle(); };
   KwApp::SetServices(services);
   InstallDoingNotices();
   return RunProgram(argc, argv, &CreateApplication);

@@ -54,6 +54,7 @@ void DeskBoardSide::StopPieceAnimations(int ms) {
 void DeskBoardSide::RunPendingWindowEvents() { QCoreApplication::processEvents(); }
 
 void DeskBoardSide::StopAutoPlayer() { ::StopAutoPlayer(); }
+void DeskBoardSide::ShowGallery() { desk.ShowGallery(String()); }
 
 // --- Board context menu ---
 

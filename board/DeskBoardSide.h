@@ -26,6 +26,8 @@ class DeskBoardSide : public BoardSide {
   void RunPendingWindowEvents() override;
   // The automatic player stops before the game it plays closes.
   void StopAutoPlayer() override;
+  // The start-up load found no game to go on with.
+  void ShowGallery() override;
 
   // --- Flights, piece moves and highlights ---
   void HighlightPiece(const Piece& piece, const KwParms& parms) override;

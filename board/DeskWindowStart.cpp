@@ -7,6 +7,10 @@
 
 WKwDesk* KwAppDesk::Desk() const { return WKwDesk::Get(); }
 
+Object* KwAppDesk::DeskWindowObject() { return Desk(); }
+
+AWindow* KwAppDesk::HelpParent() { return MainBoard(); }
+
 namespace {
 void HideActionBar() {
   if (WKwDesk* desk = WKwDesk::Get()) desk->SetAcBarShown(false);

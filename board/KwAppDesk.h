@@ -56,6 +56,10 @@ class KwAppDesk : public KwApp {
   // Nothing of the desk can fail yet.
   Error DeskStatus() override { return Error(); }
   Window* GetGallery() override { return gallery; }
+  // The command line's start-up test closes the desk window; help opens
+  // over the main board.
+  Object* DeskWindowObject() override;
+  AWindow* HelpParent() override;
 
   // --- Bindings ---
   // Not yet worked out, and no piece.

@@ -47,3 +47,16 @@ void KwCloud::OnReply(const String& command, ScoreReply& reply) {
   if (interval > 0) postInterval = interval;
   if (Puzzle* puzzle = Puzzle::Current()) puzzle->score.ApplyReply(reply);
 }
+
+void KwCloud::EndSession(const String& descriptor) {
+  if (!sessionOpen) return;
+  sessionOpen = false;
+  if (!IsConfigured()) return;
+  Request request;
+  request.id = ++lastRequestId;
+  request.command = String("es");
+  request.entries = "xt:" + descriptor;
+  request.options = OptGameRequest;
+  ScoreReply reply;
+  transport(host, request, reply);
+}

@@ -49,6 +49,13 @@ class KwCloud : public ScoreClient {
   // "-err" may set the post interval, then goes to the current puzzle's score.
   void OnReply(const String& command, ScoreReply& reply);
 
+  // The session with the service: opened by a handshake the request
+  // machinery makes; ending it sends "es" with the parameters' descriptor
+  // under "xt" (nothing while no service is configured).
+  bool HasSession() const { return sessionOpen; }
+  void SetSessionOpen(bool open) { sessionOpen = open; }
+  void EndSession(const String& descriptor);
+
   // The signed-in user of the web service.
   const String& UserId() const { return userId; }
   void SetUserId(const String& id) { userId = id; }
@@ -59,4 +66,5 @@ class KwCloud : public ScoreClient {
   int postInterval = DefaultPostInterval;
   qint32 lastRequestId = 0;
   String userId;
+  bool sessionOpen = false;
 };

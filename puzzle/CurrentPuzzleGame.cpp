@@ -3,6 +3,7 @@
 // this is the puzzle's answer to it.
 
 #include "app/KwApp.h"
+#include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -27,6 +28,25 @@ class PuzzleGame : public CurrentGame {
     if (Piece* p = puzzle.GetPiece(piece)) p->MoveTo(position);
   }
   quint32 HeaderState() const override { return puzzle.state; }
+  Object* Target() override { return &puzzle; }
+  Error LoadFile(const String& path, int shapeCode, int levelIndex) override {
+    PuzLevel level;
+    level.shape = shapeCode;
+    level.levelIndex = levelIndex;
+    return Puzzle::LoadPuz(&puzzle, path, &level);
+  }
+  bool IsPlaying() const override { return puzzle.IsPlaying(); }
+  void ClearStateBits(quint32 bits) override { puzzle.state &= ~bits; }
+  void RefreshScore() override {
+    puzzle.score.Update(ScoreParms());
+    BoardSide::Get().RefreshMiniScore();
+  }
+  void CloseGame(bool keep) override {
+    // Closing from the player's side keeps the game's set-up for the next.
+    (void)keep;
+    puzzle.Close(true);
+  }
+  String SavedFile() const override { return puzzle.savedGameFile; }
 
  private:
   Puzzle& puzzle;

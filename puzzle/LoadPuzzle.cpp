@@ -1,7 +1,9 @@
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
 #include "image/ImagePart.h"
@@ -13,6 +15,11 @@
 #include "puzzle/Puzzle.h"
 
 namespace {
+
+constexpr int kLoadFadeMs = 300;
+constexpr const char* kAutoBackupPrefix = "__AutoBackup__";
+// The board window's command that refreshes it after a load.
+constexpr int CmdBoardRefresh = 26;
 
 // Every object hears how the load goes: loading, failed, ready.
 void Notice(int value) { CommandToAll(Puzzle::CmdLoadNotice, value, 0, String(), -1); }
@@ -44,6 +51,11 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   Puzzle& p = *puzzle;
   BoardSide& board = BoardSide::Get();
   const bool loadOnly = given && (given->flags & PuzLevel::LoadOnly) != 0;
+
+  // The board fades out before a new game, but not for the reload at
+  // program start, nor when the pieces stay.
+  KwApp* app = KwApp::Get();
+  if (!(p.state & StRestoring) && !loadOnly && app && app->AnimationsOn()) board.FadeBoard(kLoadFadeMs);
 
   p.state |= StLoading;
   p.Close(false);
@@ -90,13 +102,25 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   if (p.workingPicture && (p.workingPicture->Width() <= 0 || p.workingPicture->Height() <= 0))
     p.workingPicture = std::make_unique<Image>(ImgGeometry(800, 600, 3));
 
+  const bool plain = !p.IsSavedGame();
   error = p.StartGame();
   if (!error.IsOk()) {
     Notice(NoticeLoadFailed);
     return error;
   }
+  // An automatic backup is only where the game was rescued from: the next
+  // save goes to the game's own file, which the backup records.
+  if (!plain && QFileInfo(p.savedGameFile).completeBaseName().startsWith(QLatin1String(kAutoBackupPrefix)) &&
+      !p.savedGameFileAsRead.isEmpty())
+    p.savedGameFile = p.savedGameFileAsRead;
   p.CloseFiles();
   p.ClearLoading();
+  board.RefreshScoreLine();
+  board.FocusBoard();
+  board.RunPendingWindowEvents();
+  board.UpdateMirrorBoards(Rect());
+  board.PostBoardCommand(CmdBoardRefresh, 0);
+  board.FocusBoard();
   return Error();
 }
 

@@ -18,7 +18,11 @@
 
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/win/shell/Dispatcher.h"
-#if defined(ZE4_TEST_DESKAPP)
+#if defined(ZE4_TEST_GAMEAPP)
+// The whole game's area runs under the desk application without stand-ins.
+#include "tests/game/GameTestApp.h"
+using TestApplication = gametest::GameTestApp;
+#elif defined(ZE4_TEST_DESKAPP)
 // The board's areas run under the desk application.
 #include "tests/board/DeskTestApp.h"
 using TestApplication = desktest::DeskTestApp;

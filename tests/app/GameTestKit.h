@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
+#include <QtCore/QStringList>
 
 #include "app/KwApp.h"
 #include "app/options/KwOptions.h"
@@ -31,6 +32,46 @@ class FakeGame : public CurrentGame {
     movedOption = option;
     Moved(position);
   }
+
+  quint32 HeaderState() const override { return state; }
+  Object* Target() override { return target; }
+  Error LoadFile(const String& path, int shapeCode, int levelIndex) override {
+    loads << QString("%1 %2 %3").arg(QString(path)).arg(shapeCode).arg(levelIndex);
+    return Error();
+  }
+  bool IsPlaying() const override { return playing; }
+  void ClearStateBits(quint32 bits) override { state &= ~bits; }
+  String GiftText(int which) const override { return gifts[which & 1]; }
+  String TakeGiftText(int which) override {
+    const String text = gifts[which & 1];
+    gifts[which & 1] = String();
+    return text;
+  }
+  qint64 GiftTimerMs() const override { return giftMs; }
+  bool FilterTimerRunning() const override { return filterRunning; }
+  qint64 FilterTimerMs() const override { return filterMs; }
+  void StopFilterTimer() override { filterRunning = false; }
+  bool GroupDragged() const override { return dragging; }
+  void RefreshScore() override { ++scoreRefreshes; }
+  bool ScoreChanged() const override { return scoreChanged; }
+  void FinishScore() override { ++finished; }
+  void CloseGame(bool keep) override { closedKeeping << keep; }
+  String SavedFile() const override { return savedFile; }
+
+  quint32 state = 0;
+  Object* target = nullptr;
+  QStringList loads;
+  bool playing = false;
+  String gifts[2];
+  qint64 giftMs = 0;
+  bool filterRunning = false;
+  qint64 filterMs = 0;
+  bool dragging = false;
+  int scoreRefreshes = 0;
+  bool scoreChanged = false;
+  int finished = 0;
+  QList<bool> closedKeeping;
+  String savedFile;
 
   bool completed = false;
   bool pieces = true;

@@ -4,8 +4,15 @@
 // and kept for the whole run. A FreshKwApp scope gives one test the
 // application as it was built.
 
+#include <functional>
+
 #include "Ze4/win/shell/Application.h"
+#include <QtGui/QCursor>
+#include <QtWidgets/QLabel>
+
 #include "app/KwApp.h"
+#include "app/graphics/Palette.h"
+#include "image/Image.h"
 #include "tests/Ze4/win/TestApp.h"
 
 namespace kwtest {
@@ -18,6 +25,9 @@ class KwTestApp : public KwApp {
   }
 
   QWidget* DialogParent() override { return nullptr; }
+  // The desk window and the board a test puts in; none by default.
+  Object* DeskWindowObject() override { return desk; }
+  AWindow* HelpParent() override { return board; }
   Error DeskStatus() override { return Error(); }
 
   // Counts the command checks, so that a test sees which handlers a command
@@ -27,6 +37,16 @@ class KwTestApp : public KwApp {
     ++checks;
     return KwApp::IsAllowed(command, flags);
   }
+
+  // The start's command-line passes and desk window as a test sets them;
+  // empty: the application's own.
+  using KwApp::ReadCommandLine;
+  CommandLineResult ReadCommandLine(bool firstPass) override {
+    return commandLine ? commandLine(firstPass) : KwApp::ReadCommandLine(firstPass);
+  }
+  bool CreateDeskWindow() override { return deskWindow ? deskWindow() : KwApp::CreateDeskWindow(); }
+  std::function<CommandLineResult(bool firstPass)> commandLine;
+  std::function<bool()> deskWindow;
 
   using Application::Publish;
   using Application::Unpublish;
@@ -47,11 +67,30 @@ class KwTestApp : public KwApp {
     serverSearchStart = 0;
     game = nullptr;
     addOns = nullptr;
-    makeTask.task = String();
+    makeTask = MakeTask();
     checks = 0;
+    commandLine = nullptr;
+    deskWindow = nullptr;
+    statusWindow.reset();
+    palette.reset();
+    pinPicture.reset();
+    loupePicture.reset();
+    coverCursor.reset();
+    forbiddenCursor.reset();
+    closedHandCursor.reset();
+    ownAddOns.reset();
+    soundsOff.RemoveAll();
+    cloudMade = false;
+    soundsMade = false;
+    giftFile = String();
+    scoreTickMark = kNoTickMark;
+    desk = nullptr;
+    board = nullptr;
   }
 
   int checks = 0;
+  Object* desk = nullptr;
+  AWindow* board = nullptr;
 };
 
 inline KwTestApp* Shared() { return static_cast<KwTestApp*>(Application::Slot()); }

@@ -1,8 +1,9 @@
 #pragma once
-// A writer of puzzle files for the tests: every field of the layout with a
-// sensible default, plain or enciphered by the kind byte with the program's
-// own keys, and ways to spoil a file (a wrong picture offset or length, a
-// file cut short) to see that the reader refuses it cleanly.
+// Puzzle files for the tests: every field of the layout with a sensible
+// default, plain or enciphered by the kind byte with the program's own keys
+// through the game's writer, and ways to spoil a file (a wrong picture
+// offset or length, a file cut short) to see that the reader refuses it
+// cleanly.
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -15,6 +16,7 @@
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "puzzle/PuzHeader.h"
+#include "puzzle/PuzzleFileBytes.h"
 
 namespace puzzlefile {
 
@@ -33,10 +35,7 @@ inline QByteArray GradientPng(int width, int height) {
 
 // An id block with no id: the reader computes one.
 inline PuzHeader::IdBlock EmptyIdBlock(qint8 shape = 0, quint32 scaleMillionths = 1000000) {
-  PuzHeader::IdBlock block{};
-  block[0] = quint8(shape);
-  for (int i = 0; i < 4; ++i) block[size_t(5 + i)] = quint8(scaleMillionths >> (8 * (3 - i)));
-  return block;
+  return PuzzleFileFields::EmptyIdBlock(shape, scaleMillionths);
 }
 
 struct Spec {
@@ -64,79 +63,35 @@ struct Spec {
   qint64 cutAt = -1;
 };
 
+namespace detail = puzzlebytes;
+
 // Where the writer put things.
-struct Layout {
-  qint64 cipherStart = -1;  // -1: plain
-  qint64 idBlockPos = -1;
-  qint64 blocksPos = -1;
-  qint64 pictureOffset = -1;  // where the picture's bytes begin
-};
+using Layout = PuzzleFileLayout;
 
-namespace detail {
-
-inline void Int16(QByteArray& out, qint16 v) {
-  out.append(char(quint16(v) >> 8));
-  out.append(char(quint16(v) & 0xFF));
-}
-
-inline void Int32(QByteArray& out, qint32 v) {
-  for (int i = 3; i >= 0; --i) out.append(char((quint32(v) >> (8 * i)) & 0xFF));
-}
-
-// The framework's file form: a count and Latin-1 bytes, or for other texts
-// a count of what follows, a 0 byte and 16-bit units up to a 0 unit.
-inline void Text(QByteArray& out, const QString& text) {
-  bool latin1 = true;
-  for (QChar c : text) latin1 = latin1 && c.unicode() < 256;
-  if (latin1) {
-    Int16(out, qint16(text.size()));
-    out.append(text.toLatin1());
-    return;
-  }
-  Int16(out, qint16(1 + 2 * (text.size() + 1)));
-  out.append('\0');
-  for (QChar c : text) Int16(out, qint16(c.unicode()));
-  Int16(out, 0);
-}
-
-inline void Block(QByteArray& out, const PuzHeader::IdBlock& block) {
-  out.append(reinterpret_cast<const char*>(block.data()), int(block.size()));
-}
-
-}  // namespace detail
-
-// The bytes of the puzzle file that the fields describe.
+// The bytes of the puzzle file that the fields describe: the game's own
+// writer, then the spoiling asked for.
 inline QByteArray Bytes(const Spec& spec, Layout* layout = nullptr) {
+  PuzzleFileFields fields;
+  fields.version = spec.version;
+  fields.minProgram = spec.minProgram;
+  fields.title = spec.title;
+  fields.levelCount = spec.levelCount;
+  fields.kind = spec.kind;
+  fields.headerText = spec.headerText;
+  fields.giftText = spec.giftText;
+  fields.idBlock = spec.idBlock;
+  fields.secondBlock = spec.secondBlock;
+  fields.unused = spec.unused;
+  fields.picture = spec.picture;
+  fields.pictureKind = spec.pictureKind;
   Layout at;
-  QByteArray out;
-  detail::Int16(out, spec.version);
-  detail::Int16(out, spec.minProgram);
-  if (spec.version >= 199) detail::Text(out, spec.title);
-  detail::Int16(out, spec.levelCount);
-  out.append(char(spec.kind));
-  const qint32 cipherStart = qint32(out.size());
-  out.append("PUZZ");
-  detail::Text(out, spec.headerText);
-  if (spec.version >= 260) detail::Text(out, spec.giftText);
-  at.idBlockPos = out.size();
-  detail::Block(out, spec.idBlock);
-  detail::Block(out, spec.secondBlock);
-  at.blocksPos = out.size();
-  detail::Int32(out, spec.unused);
-  const qint64 fieldsEnd = out.size() + 4 + 4 + 1;
-  const qint32 gap = spec.pictureKind == 2 ? 942 : 0;
-  const qint32 offset = qint32(fieldsEnd);
-  at.pictureOffset = fieldsEnd + gap;
-  detail::Int32(out, spec.wrongOffset ? spec.storedOffset : offset);
-  detail::Int32(out, spec.wrongLength ? spec.storedLength : qint32(spec.picture.size()));
-  out.append(char(spec.pictureKind));
-  out.append(QByteArray(gap, '\x5A'));
-  out.append(spec.picture);
-  if (const StoredLiteral* key = PuzHeader::KeyForKind(spec.kind)) {
-    at.cipherStart = cipherStart;
-    FileEncr cipher(QString(), *key, cipherStart);
-    cipher.Crypt(cipherStart, out.data() + cipherStart, out.size() - cipherStart);
-  }
+  QByteArray out = PuzzleFileBytes(fields, &at, false);
+  const auto store = [&out](qint64 pos, qint32 v) {
+    for (int i = 0; i < 4; ++i) out[int(pos + i)] = char((quint32(v) >> (8 * (3 - i))) & 0xFF);
+  };
+  if (spec.wrongOffset) store(at.offsetPos, spec.storedOffset);
+  if (spec.wrongLength) store(at.offsetPos + 4, spec.storedLength);
+  EncipherPuzzleFile(out, spec.kind, at.cipherStart);
   if (spec.cutAt >= 0 && spec.cutAt < out.size()) out.truncate(int(spec.cutAt));
   if (layout) *layout = at;
   return out;

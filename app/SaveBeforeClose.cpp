@@ -1,0 +1,117 @@
+// The question before a game closes or the program quits: save the game,
+// and keep the saved copy of a completed one.
+#include <QtCore/QFile>
+
+#include "Ze4/obj/Value.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "app/KwApp.h"
+
+namespace {
+
+enum : int {
+  TextTitle = 13734,
+  TextSaveChoice = 13735,
+  TextDontSaveChoice = 13736,
+  TextNotWorked = 13737,
+  TextWithChanges = 13738,
+  TextCompleted = 13739,
+  TextSaveFailed = 13662,
+  TextEraseCompleted = 12536,
+  ButtonsSaveFailed = 196,
+  ButtonsErase = 770,
+  AnswerOk = 130,
+  AnswerCancel = 131,
+  AnswerErase = 132,
+  AnswerYes = 135,
+  SaveOnClose = 144,
+};
+
+int AskCloseInBox(CloseQuestion& question) {
+  MessageBox box(nullptr, question.message, BaseMessageBox::kQuestion);
+  box.setWindowTitle(Tr(question.title));
+  box.dontAskKey = question.key;
+  WPrms choice;
+  if (question.twoChoices) {
+    box.AddButtonDef(IdNum(TextDontSaveChoice), choice);
+    box.AddButtonDef(IdNum(TextSaveChoice), choice);
+  } else {
+    box.AddButtonDef(IdNum(AnswerOk), choice);
+  }
+  const int answer = box.Exec(false);
+  question.dontAsk = (box.boxFlags & BaseMessageBox::kAnsweredFromSetting) != 0;
+  return answer;
+}
+
+int Ask(IdNum text, int buttons) {
+  if (KwApp::Services().askQuestion) return KwApp::Services().askQuestion(text, buttons);
+  MessageBox box(nullptr, text, buttons);
+  return box.Exec(false);
+}
+
+}  // namespace
+
+Error KwApp::SaveBeforeClose(CurrentGame* current, bool closing) {
+  if (!current || !current->IsPlaying() || !makeTask.IsEmpty()) return Error();
+  const quint32 state = current->HeaderState();
+  int reasons = 0;
+  if (state & (CurrentGame::StChanged | CurrentGame::StChangedMore)) ++reasons;
+  if (current->ScoreChanged()) ++reasons;
+
+  if (!(state & CurrentGame::StFromSavedGame) && !IsGiftPlayer() && !(state & CurrentGame::StSavedAs)) {
+    CloseQuestion question;
+    question.title = IdNum(TextTitle);
+    if (current->IsCompleted()) {
+      if (!userOptions.completedAskErase.GetBool()) {
+        question.message = IdNum(TextCompleted);
+        question.key = "frstSavCompltd";
+      }
+    } else if (reasons > 0) {
+      question.message = IdNum(TextWithChanges);
+      question.key = "frstSav";
+    } else {
+      question.message = IdNum(TextNotWorked);
+      question.key = "frstSavNotWorked";
+      question.twoChoices = true;
+    }
+    if (!question.message.Is(0)) {
+      const KwAppServices& s = Services();
+      int answer = s.askCloseQuestion ? s.askCloseQuestion(question) : AskCloseInBox(question);
+      if (question.twoChoices && question.dontAsk) answer = TextDontSaveChoice;
+      if (answer == TextSaveChoice) ++reasons;
+      if (answer == TextDontSaveChoice) reasons = 0;
+      if (answer == AnswerCancel) return Error(IdNum(ErrCancelled), String());
+    }
+  }
+
+  Error result;
+  if (reasons > 0) {
+    const Value saved = saveMacro.Evaluate(Value(QVariant(SaveOnClose)));
+    if (saved.IsError()) result = saved.error;
+  }
+  if (!result.IsOk() && !result.IsCancelled()) {
+    // Offered once: the player may close without the save, and then the
+    // close goes on as if the save had worked.
+    if (Ask(IdNum(TextSaveFailed), ButtonsSaveFailed) == AnswerYes) {
+      result.MarkSeen();
+      result = Error();
+    }
+  }
+  if (result.IsOk() && closing) {
+    if (userOptions.completedAskErase.GetBool() && current->IsCompleted() && !IsGiftPlayer() &&
+        Ask(IdNum(TextEraseCompleted), ButtonsErase) == AnswerErase) {
+      const String file = current->SavedFile();
+      if (!file.isEmpty()) QFile::remove(file);
+    }
+    current->FinishScore();
+    current->CloseGame(true);
+  }
+  return result;
+}
+
+bool KwApp::ConfirmClose() {
+  Error result = SaveBeforeClose(game, false);
+  const bool ok = result.IsOk();
+  // The player has seen the question (and the failure box) already.
+  result.MarkSeen();
+  return ok;
+}

@@ -1,0 +1,189 @@
+// The puzzle-file writer, the first start's copy of the stock puzzles and
+// the batch maker's clear refusal.
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtTest/QtTest>
+
+#include "puzzle/GameEvents.h"
+#include "puzzle/PuzHeader.h"
+#include "tests/TestRegistry.h"
+#include "tests/app/KwTestApp.h"
+#include "windows/BatchMaker.h"
+#include "windows/PuzzleWriter.h"
+#include "windows/StockPuzzles.h"
+
+namespace {
+
+QImage Picture(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x % 256, y % 256, 128));
+  return image;
+}
+
+// The stock pictures, small, in a folder of their own, but for the skipped.
+void DrawPictures(const QString& folder, const QString& skipped = QString()) {
+  for (const StockPuzzle& stock : StockPuzzles())
+    if (QLatin1String(stock.picture) != skipped) Picture(64, 48).save(QDir(folder).filePath(stock.picture));
+}
+
+}  // namespace
+
+class TestStockPuzzles : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { KwApp::SetServices(KwAppServices()); }
+
+  // What the writer puts in reads back as the game reads a puzzle file.
+  void aWrittenPuzzleReadsBack_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("jigsaw") << "Harbour" << 3 << 4 << 10;
+    QTest::newRow("square, a title with a slash") << "Red/Blue" << 4 << 6 << 5;
+    QTest::newRow("patches, not Latin-1") << QString::fromUtf8("Łódź at night") << 5 << 7 << 12;
+  }
+  void aWrittenPuzzleReadsBack() {
+    QFETCH(QString, title);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, shape);
+    QTemporaryDir dir;
+    NewPuzzle puzzle;
+    puzzle.title = String(title);
+    puzzle.credit = String("Drawn here");
+    puzzle.picture = Picture(120, 90);
+    puzzle.rows = rows;
+    puzzle.cols = cols;
+    puzzle.shape = shape;
+    const String path(dir.filePath("p.KwzlPuzzle"));
+    QVERIFY(WritePuzzleFile(puzzle, path).Check());
+    PuzHeader header;
+    header.SetFile(path);
+    QVERIFY(header.LoadHeader(KwParms()).Check());
+    QCOMPARE(QString(header.title), title);
+    QCOMPARE(header.rows[0], rows);
+    QCOMPARE(header.cols[0], cols);
+    QCOMPARE(header.fileShape, shape);
+    QCOMPARE(header.levelCount, qint16(1));
+    QVERIFY(header.pictureLength > 0);
+  }
+
+  void theWriterRefuses_data() {
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<int>("code");
+    QTest::newRow("no picture") << false << 3 << true << int(ErrPuzzleIncomplete);
+    QTest::newRow("no rows") << true << 0 << true << int(ErrPuzzleIncomplete);
+    QTest::newRow("no folder") << true << 3 << false << int(ErrPuzzleNotWritten);
+  }
+  void theWriterRefuses() {
+    QFETCH(bool, picture);
+    QFETCH(int, rows);
+    QFETCH(bool, folderExists);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    NewPuzzle puzzle;
+    puzzle.title = String("T");
+    if (picture) puzzle.picture = Picture(20, 20);
+    puzzle.rows = rows;
+    puzzle.cols = 2;
+    const QString path = folderExists ? dir.filePath("p.KwzlPuzzle") : dir.filePath("none/p.KwzlPuzzle");
+    Error error = WritePuzzleFile(puzzle, String(path));
+    QVERIFY(error.IsCode(IdNum(code)));
+    error.MarkSeen();
+    QVERIFY(!QFileInfo::exists(path));
+  }
+
+  // The stock puzzles differ in shape and grow in pieces, the first small.
+  void theStockPuzzlesDiffer() {
+    const std::vector<StockPuzzle>& list = StockPuzzles();
+    QVERIFY(list.size() >= 3);
+    QSet<int> shapes;
+    int pieces = 0;
+    for (const StockPuzzle& stock : list) {
+      shapes << stock.shape;
+      QVERIFY(stock.rows * stock.cols > pieces);
+      pieces = stock.rows * stock.cols;
+    }
+    QCOMPARE(shapes.size(), int(list.size()));
+    QVERIFY(list.front().rows * list.front().cols <= 12);
+  }
+
+  // Every stock puzzle lands on the shelf, which is marked as one.
+  void theFirstStartInstallsThemOnTheShelf() {
+    QTemporaryDir pictures, puzzles;
+    DrawPictures(pictures.path());
+    const String shelf(QDir(puzzles.path()).filePath(kStockShelf));
+    QVERIFY(InstallStockPuzzles(String(pictures.path()), shelf).Check());
+    QVERIFY(QFileInfo::exists(QDir(shelf).filePath("kwshelf.dat")));
+    for (const StockPuzzle& stock : StockPuzzles()) {
+      PuzHeader header;
+      header.SetFile(StockPuzzlePath(shelf, stock));
+      QVERIFY2(header.LoadHeader(KwParms()).Check(), stock.title);
+      QCOMPARE(QString(header.title), QString(stock.title));
+      QCOMPARE(header.fileShape, stock.shape);
+    }
+  }
+
+  // A puzzle already there is kept as it is; a missing picture is told, and
+  // the others are still made.
+  void anInstalledPuzzleIsKeptAndAMissingPictureTold() {
+    QTemporaryDir pictures, puzzles;
+    const StockPuzzle& first = StockPuzzles().front();
+    const StockPuzzle& last = StockPuzzles().back();
+    DrawPictures(pictures.path(), first.picture);
+    const String shelf(QDir(puzzles.path()).filePath(kStockShelf));
+    QDir().mkpath(shelf);
+    QFile kept(StockPuzzlePath(shelf, last));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("mine");
+    kept.close();
+    Error error = InstallStockPuzzles(String(pictures.path()), shelf);
+    QVERIFY(error.IsCode(IdNum(int(ErrStockPicture))));
+    error.MarkSeen();
+    QVERIFY(!QFileInfo::exists(StockPuzzlePath(shelf, first)));
+    QCOMPARE(QFileInfo(StockPuzzlePath(shelf, last)).size(), qint64(4));
+    QVERIFY(QFileInfo(StockPuzzlePath(shelf, StockPuzzles()[1])).size() > 100);
+  }
+
+  // Without the puzzles folder there is no shelf to install to.
+  void withoutThePuzzlesFolderNothingIsInstalled() {
+    kwtest::FreshKwApp fresh;
+    KwApp::SetServices(KwAppServices());
+    Error error = InstallStockPuzzles();
+    QVERIFY(error.IsCode(IdNum(int(ErrStockNoShelf))));
+    error.MarkSeen();
+    Error load = LoadFirstStockPuzzle();
+    QVERIFY(load.IsCode(IdNum(int(ErrStockNoShelf))));
+    load.MarkSeen();
+  }
+
+  // The puzzles folder comes from the service.
+  void theShelfIsInThePuzzlesFolder() {
+    static QTemporaryDir puzzles;
+    KwAppServices services;
+    services.dirPuzzles = [] { return String(puzzles.path()); };
+    KwApp::SetServices(services);
+    QCOMPARE(QString(StockShelfFolder()), QDir(puzzles.path()).filePath("Tesselmarquin"));
+  }
+
+  // A task file fails clearly and leaves the program running.
+  void theBatchMakerFailsClearly() {
+    Error error;
+    const CommandLineResult result = VaVazo::Run(String("/tmp/job.VaVazo"), &error);
+    QVERIFY(!result.Quits());
+    QVERIFY(error.IsCode(IdNum(int(VaVazo::ErrNoBatchMaker))));
+    QCOMPARE(QString(error.Detail()), QString("/tmp/job.VaVazo"));
+    error.MarkSeen();
+  }
+};
+
+ZE4_TEST(TestStockPuzzles)
+#include "test_StockPuzzles.moc"

@@ -1,0 +1,88 @@
+#include "windows/StockPuzzles.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImage>
+
+#include "app/KwApp.h"
+#include "gallery/PuzzleFolders.h"
+#include "puzzle/Puzzle.h"
+#include "windows/PuzzleWriter.h"
+
+namespace {
+
+const char* const kStockCredit = "Drawn by the Tesselmarquin build";
+
+// A shelf folder with its shelf file, made when missing.
+bool EnsureShelf(const QString& folder) {
+  if (!QDir().mkpath(folder)) return false;
+  QFile marker(QDir(folder).filePath(QString::fromLatin1(kShelfFileName)));
+  if (marker.exists()) return true;
+  return marker.open(QIODevice::WriteOnly);
+}
+
+}  // namespace
+
+const std::vector<StockPuzzle>& StockPuzzles() {
+  // Shape types: 10 jigsaw, 5 square, 12 patches, 11 drips.
+  static const std::vector<StockPuzzle> list = {
+      {"stock_harbour.png", "Harbour at Dusk", 10, 3, 4},
+      {"stock_quilt.png", "Patchwork Quilt", 5, 4, 6},
+      {"stock_balloons.png", "Balloons over the Hills", 12, 5, 7},
+      {"stock_town.png", "Town by Moonlight", 11, 6, 8},
+  };
+  return list;
+}
+
+String StockPictureFolder() { return String(QCoreApplication::applicationDirPath() + "/res/stock"); }
+
+String StockShelfFolder() {
+  const auto dirPuzzles = KwApp::Services().dirPuzzles;
+  const String puzzles = dirPuzzles ? dirPuzzles() : String();
+  if (puzzles.isEmpty()) return String();
+  return String(QDir(puzzles).filePath(QString::fromLatin1(kStockShelf)));
+}
+
+String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle) {
+  return String(QDir(shelfFolder).filePath(QString::fromLatin1(puzzle.title) + QLatin1String(kStockSuffix)));
+}
+
+Error InstallStockPuzzles(const String& pictureFolder, const String& shelfFolder) {
+  if (shelfFolder.isEmpty() || !EnsureShelf(shelfFolder)) return Error(ErrStockNoShelf, shelfFolder);
+  Error first;
+  for (const StockPuzzle& stock : StockPuzzles()) {
+    const String path = StockPuzzlePath(shelfFolder, stock);
+    if (QFileInfo::exists(path)) continue;
+    const QString picturePath = QDir(pictureFolder).filePath(QString::fromLatin1(stock.picture));
+    NewPuzzle puzzle;
+    puzzle.title = String(QString::fromLatin1(stock.title));
+    puzzle.credit = String(QString::fromLatin1(kStockCredit));
+    puzzle.picture = QImage(picturePath);
+    puzzle.rows = stock.rows;
+    puzzle.cols = stock.cols;
+    puzzle.shape = stock.shape;
+    Error made = puzzle.picture.isNull() ? Error(ErrStockPicture, String(picturePath)) : WritePuzzleFile(puzzle, path);
+    if (!made.IsOk() && first.IsOk()) first = made;
+  }
+  return first;
+}
+
+Error InstallStockPuzzles() { return InstallStockPuzzles(StockPictureFolder(), StockShelfFolder()); }
+
+Error LoadFirstStockPuzzle() {
+  const String shelf = StockShelfFolder();
+  if (shelf.isEmpty()) return Error(ErrStockNoShelf, shelf);
+  const StockPuzzle& stock = StockPuzzles().front();
+  const String path = StockPuzzlePath(shelf, stock);
+  if (!QFileInfo::exists(path)) {
+    Error installed = InstallStockPuzzles();
+    if (!installed.IsOk()) return installed;
+  }
+  Puzzle* current = Puzzle::Current();
+  if (!current) return Error(Puzzle::ErrCannotLoad, path);
+  PuzLevel level;
+  level.shape = stock.shape;
+  return Puzzle::LoadPuz(current, path, &level);
+}

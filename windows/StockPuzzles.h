@@ -1,0 +1,50 @@
+#pragma once
+// The stock puzzles: pictures the build draws into "res/stock" beside the
+// program, made into puzzle files on the player's shelf "Tesselmarquin" at
+// the first start, and the first of them loaded while there is no gallery.
+
+#include <vector>
+
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/String.h"
+
+struct StockPuzzle {
+  // The picture's file name in the stock picture folder.
+  const char* picture;
+  const char* title;
+  // The shape type and the grid of the pieces.
+  int shape;
+  int rows;
+  int cols;
+};
+
+// The shelf the stock puzzles go to, in the player's puzzles folder.
+constexpr const char* kStockShelf = "Tesselmarquin";
+// The stock puzzles' file suffix.
+constexpr const char* kStockSuffix = ".KwzlPuzzle";
+
+enum : int {
+  // No puzzles folder service, or the shelf folder cannot be made.
+  ErrStockNoShelf = 19152,
+  // A stock picture is missing or unreadable (its path follows).
+  ErrStockPicture = 19153,
+};
+
+// In the order the player meets them, the smallest first.
+const std::vector<StockPuzzle>& StockPuzzles();
+// "res/stock" beside the program.
+String StockPictureFolder();
+// The shelf's folder in the puzzles folder; empty without a puzzles folder.
+String StockShelfFolder();
+// The stock puzzle's file in the shelf folder.
+String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle);
+
+// Makes every stock puzzle not yet on the shelf from its picture; puzzles
+// already there are left as they are. The first failure is returned, the
+// other puzzles are still made.
+Error InstallStockPuzzles(const String& pictureFolder, const String& shelfFolder);
+// The same from the program's pictures onto the player's shelf.
+Error InstallStockPuzzles();
+// Loads the first stock puzzle into the current game with its own shape;
+// installs the stock puzzles first when it is missing.
+Error LoadFirstStockPuzzle();
