@@ -382,6 +382,9 @@ class KwApp : public Application, public KwAppMode {
   Error FolderStatus();
   // The accounts list from the user settings group "Account".
   void LoadAccounts();
+  // A stored account record: the name before the first "/", the flags
+  // text after it (empty without one).
+  static void SplitAccountRecord(const String& record, String& name, String& flags);
   // Writes the placement under the key (empty: "posBoard") into the
   // settings (null: the user settings) and syncs.
   static void SaveWindowPos(WinPos& placement, const String& key = String(), QSettings* settings = nullptr);

@@ -74,6 +74,12 @@ Error KwApp::FolderStatus() {
   return s.folderError ? s.folderError() : Error();
 }
 
+void KwApp::SplitAccountRecord(const String& record, String& name, String& flags) {
+  const int slash = record.indexOf(QLatin1Char('/'));
+  name = slash < 0 ? record : String(record.left(slash));
+  flags = slash < 0 ? String() : String(record.mid(slash + 1));
+}
+
 void KwApp::LoadAccounts() {
   accounts.Clear();
   Settings* settings = UserSettings();
@@ -81,9 +87,8 @@ void KwApp::LoadAccounts() {
     for (int i = 0; i < MaxAccounts; ++i) {
       const String value = ReadSettingText(*settings, String("Account"), String::number(i));
       if (value.isEmpty()) break;
-      const int slash = value.indexOf(QLatin1Char('/'));
-      const String name = slash < 0 ? value : String(value.left(slash));
-      const String flags = slash < 0 ? String() : String(value.mid(slash + 1));
+      String name, flags;
+      SplitAccountRecord(value, name, flags);
       if (accounts.Find(name) < 0) accounts.Add(CloudAccount(name, flags));
     }
     const String current = ReadSettingText(*settings, String("Account"), String("current"));

@@ -48,6 +48,8 @@ bool KwDirLocations::CheckFolders() {
   record = Error(IdNum(ProblemCode), unusable.first().path);
   const String text = ProblemText(unusable);
   (problemBox ? problemBox : &ShowInBox)(text);
+  // The message was the report.
+  record.MarkSeen();
   return false;
 }
 

@@ -447,6 +447,38 @@ class TestImgEngine : public QObject {
     QCOMPARE(image.Size(), Size(12, 6));
   }
 
+  void aKeyedSpecLeavesNoKeyBehind_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("length");
+    QTest::newRow("missing package") << "nosuch.dat" << 64 << 100;
+    QTest::newRow("stretch past the end") << "secret.dat" << 64 << 2000000;
+    QTest::newRow("not a picture") << "secret.dat" << 1 << 40;
+    QTest::newRow("whole package") << "secret.dat" << 0 << 0;
+  }
+  // An add-on entry's specification carries the package key; whatever
+  // fails, neither the error the player may see nor the image keeps it.
+  void aKeyedSpecLeavesNoKeyBehind() {
+    QFETCH(QString, file);
+    QFETCH(int, offset);
+    QFETCH(int, length);
+    const QString key = "Qz7kPw2mLx9";
+    {
+      FileEncr made(PathOf("secret.dat"), key.toLatin1(), 0);
+      QVERIFY(made.Open(File::ModeReadWrite | File::ModeReplace).Check());
+      QVERIFY(made.Write(QByteArray(200, 'p').constData(), 200).Check());
+      QVERIFY(made.Close().Check());
+    }
+    const QString spec = QString("::%1::x%2::0::%3::%4").arg(PathOf(file), key).arg(offset).arg(length);
+    Image image(ImgGeometry(0, 0, 3));
+    Error e = image.Load(spec);
+    QVERIFY(!e.IsOk());
+    QVERIFY2(!QString(e.Text()).contains(key), qPrintable(QString(e.Text())));
+    QVERIFY(!QString(e.Detail()).contains(key));
+    QVERIFY(!QString(image.Source()).contains(key));
+    e.MarkSeen();
+  }
+
   void saving() {
     auto image = ze4test::MakeImage(9, 5, 4, 3);
     for (int y = 0; y < 5; ++y)

@@ -45,6 +45,7 @@ class StartSink : public boardtest::BoardSink {
   void ReadTraysState(const String& text) override { Note("ReadTraysState " + QString(text)); }
   void SetUpMirrorBoards(bool on) override { Note(QString("SetUpMirrorBoards %1").arg(on)); }
   void FocusBoard() override { Note("FocusBoard"); }
+  void FadeBoard(int ms) override { Note(QString("FadeBoard %1").arg(ms)); }
   int Scatter(Puzzle&, const ScatterParms& parms) override {
     scatter = parms;
     Note("Scatter");

@@ -2,6 +2,7 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
+#include "app/KwApp.h"
 #include "app/KwImgParms.h"
 #include "image/Image.h"
 #include "puzzle/Puzzle.h"
@@ -93,6 +94,48 @@ class TestLoadPuz : public QObject {
     QCOMPARE(listener.heard, QStringList({"Notice 12446", "Reset", "New 1"}));
     QCOMPARE(startkit::PostedGameEvents(), QStringList({"Notice 12448", "New 0"}));
     QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
+  }
+
+  void theBoardFadesBeforeANewGame_data() {
+    QTest::addColumn<bool>("restoring");
+    QTest::addColumn<bool>("animations");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("fades");
+    QTest::newRow("a new game") << false << true << false << true;
+    QTest::newRow("the reload at start") << true << true << false << false;
+    QTest::newRow("animations off") << false << false << false << false;
+    QTest::newRow("keeping the pieces") << false << true << true << false;
+  }
+  // After the load the board is brought up to date: score line, focus,
+  // mirror boards and the board's refresh command.
+  void theBoardFadesBeforeANewGame() {
+    QFETCH(bool, restoring);
+    QFETCH(bool, animations);
+    QFETCH(bool, keep);
+    QFETCH(bool, fades);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    const QString path = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(SmallPuzzle(), path);
+    Puzzle puzzle;
+    if (restoring) puzzle.state |= PuzHeader::StRestoring;
+    KwApp* app = KwApp::Get();
+    QVERIFY(app);
+    app->User().noAnimations.SetValue(Value(animations ? 0 : 1));
+    PuzLevel level;
+    if (keep) level.flags = PuzLevel::LoadOnly;
+    QVERIFY(Puzzle::LoadPuz(&puzzle, path, keep ? &level : nullptr).Check());
+    app->User().noAnimations.SetValue(Value(0));
+    bool faded = false;
+    for (const QString& call : sink.calls) faded = faded || call.startsWith("FadeBoard");
+    QCOMPARE(faded, fades);
+    if (!keep) {
+      QVERIFY(sink.calls.contains("RefreshScoreLine"));
+      QVERIFY(sink.calls.contains("PostBoardCommand 26 0"));
+      QCOMPARE(sink.calls.last(), QString("FocusBoard"));
+    }
+    DiscardQueue();
   }
 
   // A header that cannot be read stops the load before any notice.

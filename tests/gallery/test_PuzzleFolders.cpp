@@ -1,0 +1,286 @@
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+#include "app/KwApp.h"
+#include "gallery/AddOnList.h"
+#include "gallery/Backup.h"
+#include "gallery/GiftFile.h"
+#include "gallery/InfoDKw.h"
+#include "gallery/KwDirLocations.h"
+#include "gallery/PuzzleFolders.h"
+#include "gallery/Shelf.h"
+#include "tests/TestRegistry.h"
+#include "tests/app/AppTestKit.h"
+
+using apptest::SettingsWorld;
+
+namespace {
+
+// The data folder and the secondary shelves folder of one test.
+class FolderWorld {
+ public:
+  FolderWorld() {
+    App().Global().dirData.SetValue(Value(String(data.path())));
+    App().User().secondaryDirShelves.SetValue(Value(String(second.path())));
+  }
+  ~FolderWorld() {
+    App().Global().dirData.SetValue(Value(String()));
+    App().User().secondaryDirShelves.SetValue(Value(String()));
+  }
+  KwApp& App() { return world.App(); }
+  QString Data() const { return QDir::cleanPath(data.path()); }
+
+  SettingsWorld world;
+  QTemporaryDir data;
+  QTemporaryDir second;
+};
+
+void MakeShelf(const QString& root, const QString& name, bool withFile) {
+  QVERIFY(QDir().mkpath(root + "/" + name));
+  if (!withFile) return;
+  QFile file(root + "/" + name + "/kwshelf.dat");
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+QStringList shown;
+void NoteProblem(const String& text) { shown << QString(text); }
+
+}  // namespace
+
+class TestPuzzleFolders : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aShelfSpecSaysWhereItsFolderIs_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("programData");
+    QTest::addColumn<bool>("secondary");
+    QTest::newRow("puzzles folder") << "Mine" << "Mine" << false << false;
+    QTest::newRow("program data") << "Stock*" << "Stock" << true << false;
+    QTest::newRow("secondary") << "Far@" << "Far" << false << true;
+    QTest::newRow("only the last mark") << "a*@" << "a*" << false << true;
+    QTest::newRow("empty") << "" << "" << false << false;
+    QTest::newRow("mark alone") << "*" << "" << true << false;
+  }
+  void aShelfSpecSaysWhereItsFolderIs() {
+    QFETCH(QString, spec);
+    QFETCH(QString, name);
+    QFETCH(bool, programData);
+    QFETCH(bool, secondary);
+    FolderWorld w;
+    const Shelf shelf{String(spec)};
+    QCOMPARE(QString(shelf.GetSpec()), spec);
+    QCOMPARE(QString(shelf.GetName()), name);
+    QCOMPARE(shelf.InProgramData(), programData);
+    QCOMPARE(shelf.InSecondary(), secondary);
+    QVERIFY(shelf.IsFolder());
+    QVERIFY(!shelf.IsPack2());
+    QString root = w.Data();
+    if (programData) root = GetDirShelvesProgramData();
+    if (secondary) root = w.second.path();
+    QCOMPARE(QString(shelf.GetPath()), name.isEmpty() ? QString() : root + "/" + name);
+  }
+
+  void aShelfWithoutAFolderHasNoPath_data() {
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("label shelf") << "Red" << int(Shelf::KindLabel);
+    QTest::newRow("leaves its root") << "../x" << int(Shelf::KindFolder);
+    QTest::newRow("dot dot") << "..*" << int(Shelf::KindFolder);
+  }
+  void aShelfWithoutAFolderHasNoPath() {
+    QFETCH(QString, spec);
+    QFETCH(int, kind);
+    FolderWorld w;
+    QVERIFY(Shelf(String(spec), kind).GetPath().isEmpty());
+    QVERIFY(Shelf(String("Pack"), Shelf::KindPack2).IsPack2());
+  }
+
+  void thePuzzlesFolderFollowsTheSetting_data() {
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("existing folder") << true;
+    QTest::newRow("missing folder counts as unset") << false;
+  }
+  void thePuzzlesFolderFollowsTheSetting() {
+    QFETCH(bool, existing);
+    FolderWorld w;
+    if (!existing) w.App().Global().dirData.SetValue(Value(String(w.Data() + "/gone")));
+    const QString folder = GetDirPuzzles();
+    QCOMPARE(folder, existing ? w.Data() : QDir::cleanPath(DefaultDataFolder()));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo::exists(w.Data() + "/gone"));
+  }
+
+  void theSecondaryFolderCounts_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("onlySet");
+    QTest::addColumn<bool>("has");
+    QTest::newRow("existing") << "here" << false << true;
+    QTest::newRow("missing") << "gone" << false << false;
+    QTest::newRow("missing, only set") << "gone" << true << true;
+    QTest::newRow("empty") << "" << true << false;
+  }
+  void theSecondaryFolderCounts() {
+    QFETCH(QString, setting);
+    QFETCH(bool, onlySet);
+    QFETCH(bool, has);
+    FolderWorld w;
+    const QString value = setting == "here" ? w.second.path() : setting == "gone" ? w.second.path() + "/gone" : "";
+    w.App().User().secondaryDirShelves.SetValue(Value(String(value)));
+    QCOMPARE(HasDirShelvesSecondary(nullptr, onlySet), has);
+  }
+
+  void aShelfExistsWithItsFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("with shelf file") << "Mine" << true << true;
+    QTest::newRow("folder only") << "Mine" << false << false;
+    QTest::newRow("work folder") << "###temp" << true << false;
+  }
+  void aShelfExistsWithItsFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, withFile);
+    QFETCH(bool, exists);
+    FolderWorld w;
+    MakeShelf(w.Data(), name, withFile);
+    MakeShelf(w.second.path(), "Far", true);
+    QCOMPARE(ShelfExists(String(name), false, false), exists);
+    QVERIFY(ShelfExists(String("Far"), false, true));
+    QVERIFY(!ShelfExists(String("Far"), false, false));
+    QVERIFY(!ShelfExists(String("Nowhere"), false, false));
+  }
+
+  void aShelfFolderIsMade_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("secondary");
+    QTest::addColumn<int>("code");
+    QTest::newRow("puzzles folder") << "New" << false << 0;
+    QTest::newRow("secondary") << "New" << true << 0;
+    QTest::newRow("empty name") << "" << false << 19113;
+    QTest::newRow("separator") << "a/b" << false << 19113;
+    QTest::newRow("parent") << ".." << false << 19113;
+    QTest::newRow("work folder") << "###temp" << false << 19113;
+  }
+  void aShelfFolderIsMade() {
+    QFETCH(QString, name);
+    QFETCH(bool, secondary);
+    QFETCH(int, code);
+    FolderWorld w;
+    Error e = CreateShelfFolder(nullptr, String(name), false, secondary);
+    QVERIFY2(e.IsCode(IdNum(code)), qPrintable(QString(e.Text())));
+    if (code == 0) {
+      QVERIFY(ShelfExists(String(name), false, secondary));
+      // Made again, it stays as it is.
+      QVERIFY(CreateShelfFolder(nullptr, String(name), false, secondary).IsOk());
+    }
+    e.MarkSeen();
+  }
+
+  void aFileIsWritableWhereItsFolderTakesIt_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("can");
+    QTest::newRow("new file") << "new.txt" << true;
+    QTest::newRow("existing file") << "old.txt" << true;
+    QTest::newRow("missing folder") << "none/new.txt" << false;
+    QTest::newRow("a folder") << "sub" << false;
+    QTest::newRow("read-only file") << "locked.txt" << false;
+    QTest::newRow("no path") << "" << false;
+  }
+  void aFileIsWritableWhereItsFolderTakesIt() {
+    QFETCH(QString, path);
+    QFETCH(bool, can);
+    QTemporaryDir dir;
+    QFile(dir.filePath("old.txt")).open(QIODevice::WriteOnly);
+    QFile locked(dir.filePath("locked.txt"));
+    locked.open(QIODevice::WriteOnly);
+    locked.close();
+    locked.setPermissions(QFileDevice::ReadOwner);
+    QDir(dir.path()).mkdir("sub");
+    String reason;
+    const String full = path.isEmpty() ? String() : String(dir.filePath(path));
+    // A superuser may write anything: the read-only row is not telling then.
+    if (path == "locked.txt" && QFileInfo(full).isWritable()) QSKIP("running with rights over every file");
+    QCOMPARE(CanWriteFile(nullptr, full, &reason), can);
+    QCOMPARE(reason.isEmpty(), can);
+  }
+
+  void leftoverTempFilesGo() {
+    const QString temp = GetDirTemp();
+    QVERIFY(QDir().mkpath(temp + "/job/inner"));
+    QFile(temp + "/job/inner/a.tmp").open(QIODevice::WriteOnly);
+    QFile(temp + "/b.tmp").open(QIODevice::WriteOnly);
+    CleanTempFolders();
+    QVERIFY(QFileInfo(temp).isDir());
+    QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  }
+
+  // The services this build does not have fail clearly, never silently.
+  void missingServicesFailClearly() {
+    SettingsWorld world;
+    Error db = InfoDKw::Open(String());
+    QVERIFY(db.IsCode(IdNum(InfoDKw::ErrNoDatabase)));
+    QVERIFY(!InfoDKw::Available());
+    QVERIFY(!InfoDKw::Get());
+    InfoDKw::Close();
+    db.MarkSeen();
+
+    Error backup = WriteBackup();
+    QVERIFY(backup.IsCode(IdNum(ErrBackupUnavailable)));
+    backup.MarkSeen();
+
+    world.App().giftPlayer = 0;
+    Error gift = OpenGiftFile(String("/g/x.KwzlGift"), 0);
+    QVERIFY(gift.IsCode(IdNum(ErrGiftUnavailable)));
+    QCOMPARE(QString(gift.Detail()), QString("/g/x.KwzlGift"));
+    // A failed install leaves the program as no gift player.
+    QCOMPARE(world.App().giftPlayer & 1, 0u);
+    gift.MarkSeen();
+
+    AddOnList list;
+    QVERIFY(list.Reload().IsOk());
+    QCOMPARE(list.Count(), 0);
+    QVERIFY(list.TextOf(IdNum(13000)).isEmpty());
+    QVERIFY(!list.HasKey(String("qzn")));
+  }
+
+  void unusableFoldersAreShownInOneMessage_data() {
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("still unusable") << false;
+    QTest::newRow("made usable since") << true;
+  }
+  void unusableFoldersAreShownInOneMessage() {
+    QFETCH(bool, fixed);
+    QTemporaryDir dir;
+    // A plain file stands where the folder's parent should be.
+    const QString blocker = dir.filePath("a");
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const QString gone = blocker + "/b";
+    KwDirLocations locations(String("check.ini"));
+    // Before the translator exists a problem waits in the pending list.
+    locations.deferReports = true;
+    QVERIFY(!locations.CheckFolder(FolderEntry(IdNum(210), String(gone)), true));
+    if (fixed) {
+      QVERIFY(QFile::remove(blocker));
+      QVERIFY(QDir().mkpath(gone));
+    }
+    shown.clear();
+    const KwDirLocations::ProblemBox before = KwDirLocations::SetProblemBox(&NoteProblem);
+    QCOMPARE(locations.CheckFolders(), fixed);
+    KwDirLocations::SetProblemBox(before);
+    QCOMPARE(shown.size(), fixed ? 0 : 1);
+    if (!fixed) {
+      QVERIFY(shown.first().contains(":\n* " + gone + "\n\n"));
+      // The start marks the record seen when the check failed: the
+      // player saw the message already.
+      Error record = locations.ErrorRecord();
+      QVERIFY(!record.IsOk());
+      record.MarkSeen();
+    }
+  }
+};
+
+ZE4_TEST(TestPuzzleFolders)
+#include "test_PuzzleFolders.moc"
