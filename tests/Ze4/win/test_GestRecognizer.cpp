@@ -1,3 +1,4 @@
+#include <QtGui/QMouseEvent>
 #include <QtTest/QtTest>
 #include <memory>
 
@@ -5,6 +6,7 @@
 #include "Ze4/win/controls/GenericGesture.h"
 #include "Ze4/win/controls/GestRecognizer.h"
 #include "Ze4/win/shell/Application.h"
+#include "Ze4/win/window/Window.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/GestureTestKit.h"
@@ -542,7 +544,123 @@ class TestGenericGesture : public QObject {
   }
 };
 
+namespace {
+
+// A window that writes down the gesture events it gets.
+class TouchWindow : public Window {
+ public:
+  TouchWindow() : Window(IdNum(0), nullptr, WPrms()) {
+    setAttribute(Qt::WA_AcceptTouchEvents);
+    resize(400, 300);
+  }
+  long Event(Evn& event) override {
+    if (event.kind == EvnGGesture::evnKind) {
+      log << "G:" + Recorder::Summary(static_cast<EvnGGesture&>(event));
+      return 1;
+    }
+    if (event.kind == EvnCommand::evnKind &&
+        static_cast<EvnCommand&>(event).cmd.Get() == GestRecognizer::CmdContactBegins) {
+      contactTexts << static_cast<EvnCommand&>(event).text;
+      return 1;
+    }
+    return Window::Event(event);
+  }
+  QStringList log;
+  QStringList contactTexts;
+};
+
+// Touch emulation on for one test.
+struct Emulation {
+  explicit Emulation(Application& app) : app(app) { app.SetTouchEmulation(true); }
+  ~Emulation() {
+    app.SetTouchEmulation(false);
+    if (app.Gestures()) app.Gestures()->Reset();
+  }
+  Application& app;
+};
+
+}  // namespace
+
+class TestTouchPath : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void touchPointsBecomeSamples() {
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1200, 800), 0.25f);
+    Application* app = Application::Get();
+    QVERIFY(app && app->Gestures());
+    TouchWindow window;
+    window.show();
+    QTouchDevice* device = QTest::createTouchDevice(QTouchDevice::TouchScreen);
+    QTest::touchEvent(&window, device).press(0, QPoint(50, 60), &window).press(1, QPoint(200, 60), &window);
+    GestRecognizer& recogniser = *app->Gestures();
+    QCOMPARE(recogniser.TrackCount(), 2);
+    QCOMPARE(QPointF(recogniser.Track(1)->LastSample().local), QPointF(200, 60));
+    QCOMPARE(recogniser.Target(), static_cast<Object*>(&window));
+    QCOMPARE(window.contactTexts, QStringList({"unknown", "unknown"}));
+    QTest::touchEvent(&window, device).release(0, QPoint(50, 60), &window).release(1, QPoint(200, 60), &window);
+    QCOMPARE(recogniser.TrackCount(), 0);
+    QCOMPARE(window.log.join(' '), QString("G:begin G:begin G:tap"));
+  }
+
+  // The mouse stands in for a finger; Alt adds a second one resting at the
+  // window's centre, Shift+Alt one moving along right of the pointer.
+  void theMouseEmulatesContacts_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("tracks");
+    QTest::addColumn<QPointF>("second");
+    QTest::newRow("plain") << int(Qt::NoModifier) << 1 << QPointF();
+    QTest::newRow("Alt") << int(Qt::AltModifier) << 2 << QPointF(200, 150);
+    // 1/7 of 800 pixels is more than 8 mm at 0.25 mm per pixel.
+    QTest::newRow("Shift+Alt") << int(Qt::ShiftModifier | Qt::AltModifier) << 2 << QPointF(50 + 800.0 / 7, 60);
+    QTest::newRow("Ctrl+Alt: no second contact") << int(Qt::ControlModifier | Qt::AltModifier) << 1 << QPointF();
+  }
+  void theMouseEmulatesContacts() {
+    QFETCH(int, modifiers);
+    QFETCH(int, tracks);
+    QFETCH(QPointF, second);
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1200, 800), 0.25f);
+    Application* app = Application::Get();
+    QVERIFY(app && app->Gestures());
+    Emulation on(*app);
+    TouchWindow window;
+    window.show();
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 60), window.mapToGlobal(QPoint(50, 60)), Qt::LeftButton,
+                      Qt::LeftButton, mods);
+    QApplication::sendEvent(&window, &press);
+    GestRecognizer& recogniser = *app->Gestures();
+    QCOMPARE(recogniser.TrackCount(), tracks);
+    QCOMPARE(recogniser.LastInput().fromMouse.IsSet(), true);
+    if (tracks == 2) {
+      const PointF at = recogniser.Track(1)->LastSample().local;
+      QVERIFY(qAbs(at.x - second.x()) < 0.01 && qAbs(at.y - second.y()) < 0.01);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(50, 60), window.mapToGlobal(QPoint(50, 60)),
+                        Qt::LeftButton, Qt::NoButton, mods);
+    QApplication::sendEvent(&window, &release);
+    QCOMPARE(recogniser.TrackCount(), 0);
+  }
+
+  void withoutEmulationTheMouseIsNoTouch() {
+    Application* app = Application::Get();
+    QVERIFY(app && app->Gestures());
+    TouchWindow window;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(50, 60), window.mapToGlobal(QPoint(50, 60)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(&window, &press);
+    QCOMPARE(app->Gestures()->TrackCount(), 0);
+    window.emulatesTouch = true;
+    QApplication::sendEvent(&window, &press);
+    QCOMPARE(app->Gestures()->TrackCount(), 2);
+    app->Gestures()->Reset();
+  }
+};
+
 ZE4_TEST(TestGestTrack)
 ZE4_TEST(TestGestRecognizer)
 ZE4_TEST(TestGenericGesture)
+ZE4_TEST(TestTouchPath)
 #include "test_GestRecognizer.moc"
