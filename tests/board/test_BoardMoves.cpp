@@ -3,6 +3,8 @@
 
 #include "Ze4/win/controls/cUi.h"
 #include "Ze4/win/shell/Application.h"
+#include "board/AniParms.h"
+#include "board/AnimationDriver.h"
 #include "board/BoardWindows.h"
 #include "board/KeyMover.h"
 #include "tests/TestMetaTypes.h"
@@ -158,28 +160,34 @@ class TestBoardMoves : public QObject {
     if (!app->Ui()) ownMetrics = std::make_unique<cUi>();
     cUi& metrics = *app->Ui();
     GrMenu& menu = desktest::Shared()->RotateGrMenu();
-    menu.Describe({GrMenu::Placement{IdNum(13001), PointF(0, 0), 1}});
+    menu.RemoveAllItems();
+    UiMenuParms other;
+    other.command = 13001;
+    menu.AddItem(other);
     rig.scene.Place(1, Point(100, 100));
     WPuz::ShowRotateButtons(*rig.scene.puzzle.GetPiece(1));
     const float unit = metrics.Scaled(1);
     QVERIFY(unit > 0);
-    QCOMPARE(int(menu.Description().size()), 2);
-    const GrMenu::Placement& left = menu.Description()[0];
-    const GrMenu::Placement& right = menu.Description()[1];
-    QCOMPARE(left.command.Value(), int(WPuz::CmdRotateLeft));
-    QCOMPARE(right.command.Value(), int(WPuz::CmdRotateRight));
-    QCOMPARE(left.centre.x, 120 - unit);
-    QCOMPARE(right.centre.x, 120 + unit);
-    QCOMPARE(left.centre.y, 115.0f);
-    QCOMPARE(left.side, unit);
+    GrMenuItem* left = menu.FindById(IdNum(WPuz::CmdRotateLeft));
+    GrMenuItem* right = menu.FindById(IdNum(WPuz::CmdRotateRight));
+    QVERIFY(left && right);
+    AnimationDriver::Get()->FinishAll(nullptr);
+    QCOMPARE(left->Center().x, 120 - unit);
+    QCOMPARE(right->Center().x, 120 + unit);
+    QCOMPARE(left->Center().y, 115.0f);
+    QCOMPARE(left->Size().x, float(int(unit)));
     QVERIFY(menu.IsOn(IdNum(WPuz::CmdRotateLeft)) && menu.IsOn(IdNum(WPuz::CmdRotateRight)));
     QVERIFY(!menu.IsOn(IdNum(13001)));
     QVERIFY(menu.IsOpen());
     QCOMPARE(menu.GetWindow(), static_cast<QWidget*>(rig.scene.main.get()));
-    QVERIFY(menu.OpenRect() == rig.Board().ScreenRect());
-    QCOMPARE(menu.OpenedWith().flag1, quint32(1));
-    menu.Close();
-    menu.Describe({});
+    AniParms now;
+    now.flags[UiMenu::CloseAtOnce] = true;
+    menu.Close(now);
+    rig.scene.clock.Advance(5);
+    AnimationDriver::Get()->StepAll(false);
+    QVERIFY(!menu.IsOpen() && !menu.IsClosing());
+    QVERIFY(!menu.GetWindow());
+    menu.RemoveAllItems();
   }
 
   // Control with an arrow glides the pointer to the next line of the 4 x 4
