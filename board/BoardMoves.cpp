@@ -165,9 +165,12 @@ void WPuz::ShowRotateButtons(Piece& piece) {
   menu.Switch(IdNum(CmdRotateRight), true);
   QWidget* over = piece.window.GetWindow();
   // The two buttons stand one unit left and right of the group's centre;
-  // the column would only hold buttons without a place.
+  // the column would only hold buttons without a place. They appear where
+  // they stand: springing out of the group, they would take the tap that
+  // puts the group down.
   UiMenuParms parms;
   parms.flag1 = 1;
+  parms.SetFlag(UiMenu::OpenInPlace, true);
   parms.rect1 = RectF(float(area.x), float(area.y), float(area.width), float(area.height));
   parms.rect2 = over ? RectF(0, 0, float(over->width()), float(over->height())) : parms.rect1;
   parms.positions.Add(IdNum(CmdRotateLeft), PointF(centre.x - unit, centre.y));

@@ -1,3 +1,4 @@
+#include <QtCore/QDir>
 #include <QtGui/QTouchEvent>
 #include <QtTest/QtTest>
 
@@ -7,6 +8,7 @@
 #include "board/AnimationDriver.h"
 #include "board/BoardWindows.h"
 #include "board/KeyMover.h"
+#include "board/Sprite.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/KeyMoverTestKit.h"
@@ -187,6 +189,42 @@ class TestBoardMoves : public QObject {
     AnimationDriver::Get()->StepAll(false);
     QVERIFY(!menu.IsOpen() && !menu.IsClosing());
     QVERIFY(!menu.GetWindow());
+    menu.RemoveAllItems();
+  }
+
+  // The board that the buttons open on paints them, light discs beside the
+  // carried group. With ZE4_SHOT_DIR set the board's picture is written
+  // there as rotation-buttons.png, to look at.
+  void rotationButtonsArePaintedBesideTheGroup() {
+    keymovertest::Rig rig;
+    Application* app = Application::Get();
+    std::unique_ptr<cUi> ownMetrics;
+    if (!app->Ui()) ownMetrics = std::make_unique<cUi>();
+    const float unit = app->Ui()->Scaled(1);
+    GrMenu& menu = desktest::Shared()->RotateGrMenu();
+    menu.RemoveAllItems();
+    rig.scene.Place(0, Point(300, 250));
+    rig.scene.Place(1, Point(340, 250));
+    rig.scene.puzzle.sprite = new KwSprite(rig.scene.main.get(), rig.scene.Set({0, 1}), Degree(0), false, false);
+    WPuz::ShowRotateButtons(*rig.scene.puzzle.GetPiece(0));
+    AnimationDriver::Get()->FinishAll(nullptr);
+    QImage shot = rig.Board().grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!qEnvironmentVariableIsEmpty("ZE4_SHOT_DIR"))
+      shot.save(QDir(qEnvironmentVariable("ZE4_SHOT_DIR")).filePath("rotation-buttons.png"));
+    const QRgb background = shot.pixel(5, shot.height() - 5);
+    for (int id : {int(WPuz::CmdRotateLeft), int(WPuz::CmdRotateRight)}) {
+      GrMenuItem* item = menu.FindById(IdNum(id));
+      QVERIFY(item && !item->HasNoImage());
+      // Inside the disc, off the arrow's middle: the light disc's colour
+      // over the board.
+      const PointF c = item->Center();
+      const QRgb inside = shot.pixel(int(c.x), int(c.y - unit * 0.42f));
+      QVERIFY2(inside != background, qPrintable(QString("button %1 not painted").arg(id)));
+    }
+    AniParms now;
+    now.flags[UiMenu::CloseAtOnce] = true;
+    menu.Close(now);
+    AnimationDriver::Get()->FinishAll(nullptr);
     menu.RemoveAllItems();
   }
 

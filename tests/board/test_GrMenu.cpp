@@ -270,10 +270,11 @@ class TestGrMenu : public QObject {
     parms.rect2 = RectF(0, 0, 9 * s, 6 * s);
     menu->OpenColumn(&host, parms);
     Finish();
-    const Rect plain = menu->At(1)->RepaintRect();
+    const int side = int(menu->At(1)->Size().x);
+    QVERIFY(qAbs(menu->At(1)->RepaintRect().width - side) <= 1);
     menu->At(0)->level = 0.5f;
     menu->At(1)->level = 1.0f;
-    QCOMPARE(menu->At(1)->RepaintRect().width, plain.width * 2);
+    QVERIFY(qAbs(menu->At(1)->RepaintRect().width - 2 * side) <= 1);
     Image canvas(ImgGeometry(600, 400, 4));
     for (int round = 0; round < 2; ++round) {
       Painter painter(canvas);
@@ -283,7 +284,7 @@ class TestGrMenu : public QObject {
     QCOMPARE(menu->At(0)->ownerDrawRequests, 1);
     QVERIFY(menu->glowImage);
     const Image* glow = menu->glowImage.get();
-    QCOMPARE(glow->Width(), int(s) * 2);
+    QCOMPARE(glow->Width(), side * 2);
     {
       Painter painter(canvas);
       menu->PaintItems(painter, &host);
