@@ -4,12 +4,12 @@
 #include <QtCore/QFile>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtSvg/QSvgRenderer>
 #include <cmath>
 
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/sys/AniValue.h"
 #include "Ze4/win/controls/CmdDrawItem.h"
-#include "Ze4/win/controls/Glyph.h"
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/controls/cUi.h"
 #include "Ze4/win/shell/Application.h"
@@ -38,6 +38,29 @@ void AnimateLevel(UiMenuItem* item, float from, float to, qint64 ms, qint64 star
 PointF Corner(QWidget* window) {
   const QPoint corner = window ? window->mapToGlobal(QPoint(0, 0)) : QPoint();
   return PointF(float(corner.x()), float(corner.y()));
+}
+
+// The SVG file drawn in one colour (its shapes keep their coverage), fitted
+// into the rectangle, mirrored left to right when asked.
+void DrawSvgIcon(Painter& painter, const String& file, const RectF& rect, const Color& colour, bool mirror) {
+  QSvgRenderer renderer(file);
+  if (!renderer.isValid() || !(rect.width >= 1) || !(rect.height >= 1)) return;
+  const QSize size(int(std::ceil(rect.width)), int(std::ceil(rect.height)));
+  QImage icon(size, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  {
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    QSizeF fitted = renderer.defaultSize();
+    fitted.scale(QSizeF(size), Qt::KeepAspectRatio);
+    const QRectF target((size.width() - fitted.width()) / 2, (size.height() - fitted.height()) / 2, fitted.width(),
+                        fitted.height());
+    renderer.render(&p, target);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(icon.rect(), QColor(colour));
+  }
+  if (mirror) icon = icon.mirrored(true, false);
+  if (QPainter* qp = painter.Qp()) qp->drawImage(QRectF(rect.x, rect.y, rect.width, rect.height), icon);
 }
 
 Rect OutwardRect(const RectF& r) {
@@ -219,12 +242,7 @@ void KwUiMenuItem::RenderImage() {
     painter.SetAntialias(true);
     bool done = false;
     if (text.endsWith(".svg")) {
-      GraphicsParms gp;
-      gp.rect = q.ScaledAbout(RectF::kInflateCentre, 0.85f);
-      gp.colour = description.color2;
-      gp.useColour.Set(true);
-      if (Flag(3)) gp.mirror = Point(1, 0);
-      DrawGlyph(painter, text, gp);
+      DrawSvgIcon(painter, text, q.ScaledAbout(RectF::kInflateCentre, 0.85f), description.color2, Flag(3));
       done = true;
     } else if (text.endsWith(".png")) {
       const Image picture(text, nullptr, 4);

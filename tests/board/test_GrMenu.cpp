@@ -292,6 +292,43 @@ class TestGrMenu : public QObject {
     QCOMPARE(menu->glowImage.get(), glow);
   }
 
+  // The turn-left button shows the turn-right icon mirrored; both on the
+  // light disc.
+  void mirroredIconsAreMirrorImages() {
+    KwUiMenu menu(IdNum(902));
+    for (bool mirrored : {false, true}) {
+      UiMenuParms item;
+      item.command = mirrored ? 2 : 1;
+      item.icon = String("RotateCW.svg");
+      item.SetFlag(3, mirrored);
+      item.SetFlag(4, true);
+      menu.AddItem(item);
+    }
+    const Image* plain = menu.At(0)->GetImage();
+    const Image* mirrored = menu.At(1)->GetImage();
+    QVERIFY(plain && mirrored);
+    QCOMPARE(plain->Width(), mirrored->Width());
+    const int w = plain->Width(), h = plain->Height();
+    int differ = 0, unlike = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uchar* a = plain->PixelAt(x, y);
+        const uchar* b = mirrored->PixelAt(x, y);
+        const uchar* m = mirrored->PixelAt(w - 1 - x, y);
+        bool same = true, mirrorSame = true;
+        for (int c = 0; c < 4; ++c) {
+          same = same && qAbs(int(a[c]) - int(b[c])) <= 8;
+          mirrorSame = mirrorSame && qAbs(int(a[c]) - int(m[c])) <= 24;
+        }
+        if (!same) ++differ;
+        if (!mirrorSame) ++unlike;
+      }
+    // The icon is not symmetric, so the two differ; mirrored back they agree
+    // but for edge pixels.
+    QVERIFY(differ > w * h / 50);
+    QVERIFY2(unlike < w * h / 100, qPrintable(QString("%1 pixels unlike").arg(unlike)));
+  }
+
   void idPositionsSearchFromTheCursor() {
     IdPositions positions;
     positions.Add(IdNum(5), PointF(1, 1));
