@@ -130,6 +130,8 @@ class UiMenu : public Animable, public IsRectGlobal, public Object {
   // Leaves the window's handlers when the window still exists.
   ~UiMenu() override;
 
+  // The animation engine's property setter; Object's QVariant one stays.
+  using Object::SetAniValue;
   bool SetAniValue(IdNum property, const AniValue& value, Animation* animation) override;
   const void* ClassTag() const override;
   IdNum GetId() const override { return id; }
