@@ -125,3 +125,33 @@ float DriftingValues::Value(int t) {
   while (v < 0) v += 1;
   return v;
 }
+
+// ---- Graphic menu descriptions
+
+int IdPositions::IndexOf(IdNum id) {
+  const int n = Count();
+  for (int k = 0; k < n; ++k) {
+    const int i = (cursor + k) % n;
+    if (pairs[size_t(i)].id == id) {
+      cursor = i;
+      return i;
+    }
+  }
+  return -1;
+}
+
+const PointF* IdPositions::Find(IdNum id) {
+  const int i = IndexOf(id);
+  return i >= 0 ? &pairs[size_t(i)].at : nullptr;
+}
+
+bool GrMenuItemParms::Flag(int index) const {
+  const quint32 words[11] = {flag1, flag2, flag3, flag4, flag5, flag6, flag7, flag8, flag9, flag10, flag11};
+  return index >= 0 && index < 11 && (words[index] & 1u) != 0;
+}
+
+void GrMenuItemParms::SetFlag(int index, bool on) {
+  quint32* words[11] = {&flag1, &flag2, &flag3, &flag4, &flag5, &flag6, &flag7, &flag8, &flag9, &flag10, &flag11};
+  if (index < 0 || index >= 11) return;
+  *words[index] = on ? (*words[index] | 1u) : (*words[index] & ~1u);
+}

@@ -3,6 +3,8 @@
 // picture with the player's colour adjustments, the description of a
 // graphic-menu item, and ten slowly wandering values for decorations.
 
+#include <vector>
+
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/IdNum.h"
@@ -72,10 +74,35 @@ class KwImgParms : public ImgParms {
   quint8 rebuild = 0;
 };
 
-// What a graphic menu makes one of its items from; the menu keeps a copy.
+// Fixed places of some items of a graphic menu, by item id. A search
+// starts where the last one ended and wraps around.
+class IdPositions {
+ public:
+  void Add(IdNum id, const PointF& at) { pairs.push_back({id, at}); }
+  int Count() const { return int(pairs.size()); }
+  // The pair's index, or -1; a found pair becomes the cursor.
+  int IndexOf(IdNum id);
+  // The place of the id, or null.
+  const PointF* Find(IdNum id);
+
+ private:
+  struct Pair {
+    IdNum id;
+    PointF at;
+  };
+  std::vector<Pair> pairs;
+  int cursor = 0;
+};
+
+// What a graphic menu makes one of its items from (the menu keeps a copy),
+// and the parameters of an opening: rect1 the anchor, rect2 the bounds,
+// positions the fixed places, flag 2 appear in place.
 class GrMenuItemParms {
  public:
   GrMenuItemParms() = default;
+  // Flag 0 is flag1, flag 10 flag11.
+  bool Flag(int index) const;
+  void SetFlag(int index, bool on);
 
   IdNum command = 0;
   // Bit 0 of each: 1 no background; 4 icon mirrored left to right; 5 light
@@ -90,10 +117,12 @@ class GrMenuItemParms {
   quint32 value = 0;
   RectF rect1;
   RectF rect2;
+  // The halo factor and the opacity factor.
   float from = 0.0f;
   float to = 1.0f;
-  ArrayP<String> items;
+  IdPositions positions;
 };
+using UiMenuParms = GrMenuItemParms;
 
 // The item list of a graphic menu as the application fills it; the menus
 // themselves live with the desk.

@@ -158,17 +158,24 @@ void WPuz::ShowRotateButtons(Piece& piece) {
   Application* app = Application::Get();
   cUi* ui = app ? app->Ui() : nullptr;
   const float unit = ui ? ui->Scaled(1) : 0;
-  const float spacing = unit * 2;
   GrMenu& menu = desk->RotateGrMenu();
-  menu.Describe({GrMenu::Placement{IdNum(CmdRotateLeft), PointF(centre.x - spacing / 2, centre.y), unit},
-                 GrMenu::Placement{IdNum(CmdRotateRight), PointF(centre.x + spacing / 2, centre.y), unit}});
+  if (!menu.FindById(IdNum(CmdRotateLeft)) || !menu.FindById(IdNum(CmdRotateRight))) desk->FillRotateMenu();
   menu.SwitchAll(false);
   menu.Switch(IdNum(CmdRotateLeft), true);
   menu.Switch(IdNum(CmdRotateRight), true);
   QWidget* over = piece.window.GetWindow();
-  GrMenu::OpenParms parms;
+  // The two buttons stand one unit left and right of the group's centre;
+  // the column would only hold buttons without a place. They appear where
+  // they stand: springing out of the group, they would take the tap that
+  // puts the group down.
+  UiMenuParms parms;
   parms.flag1 = 1;
-  menu.Open(over, piece.window.ScreenRect(), parms);
+  parms.SetFlag(UiMenu::OpenInPlace, true);
+  parms.rect1 = RectF(float(area.x), float(area.y), float(area.width), float(area.height));
+  parms.rect2 = over ? RectF(0, 0, float(over->width()), float(over->height())) : parms.rect1;
+  parms.positions.Add(IdNum(CmdRotateLeft), PointF(centre.x - unit, centre.y));
+  parms.positions.Add(IdNum(CmdRotateRight), PointF(centre.x + unit, centre.y));
+  menu.OpenColumn(over, parms);
 }
 
 // ---- Hops

@@ -472,6 +472,11 @@ void WPuz::DrawPlane(Painter& painter, const Rect& rect, const Point& offset) {
 void WPuz::Paint(CmdPaint& paint) {
   Draw(*paint.painter, paint.area, Point(0, 0));
   if (AnimatorList* animators = AnimatorList::Current()) animators->DrawRunning(*paint.painter, this, paint.area, Point(0, 0));
+  // The desk's graphic menu is painted by the window it is open on.
+  if (KwAppDesk* desk = KwAppDesk::Get()) {
+    GrMenu& menu = desk->RotateGrMenu();
+    if (menu.GetWindow() == this && (menu.IsOpen() || menu.IsClosing())) menu.PaintItems(*paint.painter, this);
+  }
 }
 
 void WPuz::SetCapturing(bool on) {

@@ -326,7 +326,7 @@ class KwAppDesk : public KwApp {
 
  private:
   Singleton<KwAppDesk> registration;
-  GrMenu rotateGrMenu;
+  KwUiMenu rotateGrMenu;
   DeskWindows windows;
   std::unique_ptr<Loupe> loupe;
   AnimatorList* animators = nullptr;

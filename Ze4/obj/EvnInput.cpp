@@ -22,7 +22,7 @@ int* InputLink::wheelStep = nullptr;
 quint16* InputLink::stateWord = nullptr;
 
 float EvnMou::wheelRemainder = 0;
-quint32 EvnGesture::counter = 0;
+quint32 EvnGesture::counter = 1;
 
 namespace {
 

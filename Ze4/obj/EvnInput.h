@@ -263,10 +263,23 @@ class EvnGesture : public Evn {
   explicit EvnGesture(quint32 kind);
 
   bool IsGesture() const override { return true; }
+  virtual bool IsContact() const { return false; }
+  virtual bool IsTap() const { return false; }
+
+  enum : quint16 { BeginFlag = 1, EndFlag = 2 };
+  bool IsBegin() const { return (gestFlags & BeginFlag) != 0; }
+  bool IsEnd() const { return (gestFlags & EndFlag) != 0; }
+  void SetBegin(bool on) { gestFlags = on ? quint16(gestFlags | BeginFlag) : quint16(gestFlags & ~BeginFlag); }
+  void SetEnd(bool on) { gestFlags = on ? quint16(gestFlags | EndFlag) : quint16(gestFlags & ~EndFlag); }
+  // The i-th point; (0, 0) outside the points.
+  PointF Point(int i) const { return i >= 0 && i < points.Count() ? points.At(i) : PointF(); }
+  quint32 Serial() const { return sequence; }
 
   quint16 gestFlags = 0;
+  // The position (the target's top-left corner on the screen).
   PointGlobal centre;
   arrPointF points;
+  // The gesture serial current at construction.
   quint32 sequence;
 };
 

@@ -216,20 +216,33 @@ class ObjectParms : public Parameters {
   ObjectList objects;
 };
 
-// One input event handed to the gesture recogniser.
+// One touch sample handed to the gesture recogniser: one contact of a touch
+// event (or the mouse standing in for one).
 class GestParms : public Parameters {
  public:
   explicit GestParms(const PointGlobal& pos = PointGlobal(), qint64 value = 0) : pos(pos), value(value) {}
+  // A sample of the target window taken at the time (ms of the System
+  // clock); the window's top-left corner on the screen is the origin.
+  GestParms(Object* target, const PointGlobal& origin, qint64 time) : target(target), pos(origin), value(time) {}
   GestParms(const GestParms&) = default;
   GestParms& operator=(const GestParms&) = default;
 
   Flag32 fromMouse;
+  // The contact was lifted in this sample.
   Flag32 released;
+  // Written back by the recogniser: the target refused the contact or
+  // consumed the gesture.
   Flag32 refused;
   Object* target = nullptr;
+  // The target's top-left corner on the screen (the origin).
   PointGlobal pos;
   PointF local;
   PointGlobal screen{0, 0};
+  // The time in ms.
   qint64 value;
+  // The source's label, handed to the target with the contact's command.
   String name;
+  // The contact's place in its touch event, and how many it holds.
+  int index = 0;
+  int count = 0;
 };

@@ -104,3 +104,11 @@ float MmToDiagonal(float mm) {
   RelDim::EnsureComputed();
   return diagonalPixels > 0 ? mm / mmPerPixel / diagonalPixels : 0.0f;
 }
+
+float TouchSlop::pixels = 0;
+
+void TouchSlop::Init() {
+  ScreenMetric slop;
+  slop.SetMinMm(5.1f);
+  pixels = slop.Pixels();
+}

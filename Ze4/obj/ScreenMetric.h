@@ -25,6 +25,18 @@ class RelDim {
   static void EnsureComputed();
   friend class ScreenMetric;
   friend float PixelsToMm(float pixels);
+
+// The distance a finger may move and still tap: 5.1 mm in pixels, stored
+// whenever a gesture recogniser is made so that it follows the screen.
+class TouchSlop {
+ public:
+  static void Init();
+  // 0 until the first Init.
+  static float Pixels() { return pixels; }
+
+ private:
+  static float pixels;
+};
   friend float MmToDiagonal(float mm);
 };
 
@@ -44,6 +56,8 @@ class ScreenMetric {
 
   // Computed on first use; never below 1.
   float Pixels();
+  // The pixel size in millimetres.
+  float Mm() { return Pixels() * RelDim::MmPerPixel(); }
 
   float pixels = 0;
   Rect reference;
@@ -57,5 +71,17 @@ class ScreenMetric {
 };
 
 float PixelsToMm(float pixels);
+
+// The distance a finger may move and still tap: 5.1 mm in pixels, stored
+// whenever a gesture recogniser is made so that it follows the screen.
+class TouchSlop {
+ public:
+  static void Init();
+  // 0 until the first Init.
+  static float Pixels() { return pixels; }
+
+ private:
+  static float pixels;
+};
 // A length in millimetres as a fraction of the screen diagonal.
 float MmToDiagonal(float mm);

@@ -1,10 +1,14 @@
+#include <QtCore/QDir>
 #include <QtGui/QTouchEvent>
 #include <QtTest/QtTest>
 
 #include "Ze4/win/controls/cUi.h"
 #include "Ze4/win/shell/Application.h"
+#include "board/AniParms.h"
+#include "board/AnimationDriver.h"
 #include "board/BoardWindows.h"
 #include "board/KeyMover.h"
+#include "board/Sprite.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/KeyMoverTestKit.h"
@@ -158,28 +162,70 @@ class TestBoardMoves : public QObject {
     if (!app->Ui()) ownMetrics = std::make_unique<cUi>();
     cUi& metrics = *app->Ui();
     GrMenu& menu = desktest::Shared()->RotateGrMenu();
-    menu.Describe({GrMenu::Placement{IdNum(13001), PointF(0, 0), 1}});
+    menu.RemoveAllItems();
+    UiMenuParms other;
+    other.command = 13001;
+    menu.AddItem(other);
     rig.scene.Place(1, Point(100, 100));
     WPuz::ShowRotateButtons(*rig.scene.puzzle.GetPiece(1));
     const float unit = metrics.Scaled(1);
     QVERIFY(unit > 0);
-    QCOMPARE(int(menu.Description().size()), 2);
-    const GrMenu::Placement& left = menu.Description()[0];
-    const GrMenu::Placement& right = menu.Description()[1];
-    QCOMPARE(left.command.Value(), int(WPuz::CmdRotateLeft));
-    QCOMPARE(right.command.Value(), int(WPuz::CmdRotateRight));
-    QCOMPARE(left.centre.x, 120 - unit);
-    QCOMPARE(right.centre.x, 120 + unit);
-    QCOMPARE(left.centre.y, 115.0f);
-    QCOMPARE(left.side, unit);
+    GrMenuItem* left = menu.FindById(IdNum(WPuz::CmdRotateLeft));
+    GrMenuItem* right = menu.FindById(IdNum(WPuz::CmdRotateRight));
+    QVERIFY(left && right);
+    AnimationDriver::Get()->FinishAll(nullptr);
+    QCOMPARE(left->Center().x, 120 - unit);
+    QCOMPARE(right->Center().x, 120 + unit);
+    QCOMPARE(left->Center().y, 115.0f);
+    QCOMPARE(left->Size().x, float(int(unit)));
     QVERIFY(menu.IsOn(IdNum(WPuz::CmdRotateLeft)) && menu.IsOn(IdNum(WPuz::CmdRotateRight)));
     QVERIFY(!menu.IsOn(IdNum(13001)));
     QVERIFY(menu.IsOpen());
     QCOMPARE(menu.GetWindow(), static_cast<QWidget*>(rig.scene.main.get()));
-    QVERIFY(menu.OpenRect() == rig.Board().ScreenRect());
-    QCOMPARE(menu.OpenedWith().flag1, quint32(1));
-    menu.Close();
-    menu.Describe({});
+    AniParms now;
+    now.flags[UiMenu::CloseAtOnce] = true;
+    menu.Close(now);
+    rig.scene.clock.Advance(5);
+    AnimationDriver::Get()->StepAll(false);
+    QVERIFY(!menu.IsOpen() && !menu.IsClosing());
+    QVERIFY(!menu.GetWindow());
+    menu.RemoveAllItems();
+  }
+
+  // The board that the buttons open on paints them, light discs beside the
+  // carried group. With ZE4_SHOT_DIR set the board's picture is written
+  // there as rotation-buttons.png, to look at.
+  void rotationButtonsArePaintedBesideTheGroup() {
+    keymovertest::Rig rig;
+    Application* app = Application::Get();
+    std::unique_ptr<cUi> ownMetrics;
+    if (!app->Ui()) ownMetrics = std::make_unique<cUi>();
+    const float unit = app->Ui()->Scaled(1);
+    GrMenu& menu = desktest::Shared()->RotateGrMenu();
+    menu.RemoveAllItems();
+    rig.scene.Place(0, Point(300, 250));
+    rig.scene.Place(1, Point(340, 250));
+    rig.scene.puzzle.sprite = new KwSprite(rig.scene.main.get(), rig.scene.Set({0, 1}), Degree(0), false, false);
+    WPuz::ShowRotateButtons(*rig.scene.puzzle.GetPiece(0));
+    AnimationDriver::Get()->FinishAll(nullptr);
+    QImage shot = rig.Board().grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!qEnvironmentVariableIsEmpty("ZE4_SHOT_DIR"))
+      shot.save(QDir(qEnvironmentVariable("ZE4_SHOT_DIR")).filePath("rotation-buttons.png"));
+    const QRgb background = shot.pixel(5, shot.height() - 5);
+    for (int id : {int(WPuz::CmdRotateLeft), int(WPuz::CmdRotateRight)}) {
+      GrMenuItem* item = menu.FindById(IdNum(id));
+      QVERIFY(item && !item->HasNoImage());
+      // Inside the disc, off the arrow's middle: the light disc's colour
+      // over the board.
+      const PointF c = item->Center();
+      const QRgb inside = shot.pixel(int(c.x), int(c.y - unit * 0.42f));
+      QVERIFY2(inside != background, qPrintable(QString("button %1 not painted").arg(id)));
+    }
+    AniParms now;
+    now.flags[UiMenu::CloseAtOnce] = true;
+    menu.Close(now);
+    AnimationDriver::Get()->FinishAll(nullptr);
+    menu.RemoveAllItems();
   }
 
   // Control with an arrow glides the pointer to the next line of the 4 x 4

@@ -89,7 +89,7 @@ void ActionRect::Process(Object* receiver, Evn& event) {
     if (gesture.TapCount() == 1 && doubleClickFlag) {
       // Ignored altogether: neither the tap nor the end it carries counts.
     } else {
-      press = gesture.IsBegin();
+      press = gesture.IsBegin(0, -1);
       if (gesture.TapCount() == 1) press = release = true;
       // A tap's summary is ended as well.
       if (gesture.IsEnded()) release = true;

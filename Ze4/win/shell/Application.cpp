@@ -1,5 +1,7 @@
 #include "Ze4/win/shell/Application.h"
 
+#include "Ze4/win/controls/GestRecognizer.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtGui/QFileOpenEvent>
@@ -112,6 +114,7 @@ Application::Application(DefinitionFiller fill)
   QCoreApplication::setOrganizationDomain(orgDomain);
   QCoreApplication::setApplicationName(appName);
   ownUi.reset(new cUi);
+  gestures.reset(new GestRecognizer);
   // Reported when the constructor returns unless someone looked at it.
   Error opened = OpenSettings(*this);
   // The window icon follows once icons can be looked up by name.
@@ -132,6 +135,7 @@ Application::~Application() {
   // The animation driver and the help object are freed by their own code
   // before this point; their pointers are only cleared here.
   animationDriver = nullptr;
+  gestures.reset();
   if (!appRuns.IsCleared()) appRuns.ClearRunMarkers();
   help = nullptr;
   translator.reset();

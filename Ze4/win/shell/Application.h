@@ -35,6 +35,7 @@
 #include "Ze4/win/shell/MachineId.h"
 
 class AnimationDriver;
+class GestRecognizer;
 class AWidget;
 class AWindow;
 class Clock;
@@ -167,6 +168,21 @@ class Application : public TQApplication, public AppDefinition {
   // 1 right, 2 any other): set when a gesture took over a touch that began
   // as a press, so the control never sees the release of that press.
   quint32 SwallowedReleases() const { return swallowedReleases; }
+  // --- Touch ---
+  // The recogniser every window's touch samples go to; it lives as long as
+  // the application.
+  GestRecognizer* Gestures() const { return gestures.get(); }
+  // With touch emulation on, every window turns the mouse into touch
+  // samples (as a window's own flag does for that window).
+  bool TouchEmulation() const { return touchEmulation; }
+  void SetTouchEmulation(bool on) { touchEmulation = on; }
+  // Bit (index mod 32): the contact of that index is the mouse standing in
+  // for a finger, and a pan of it is under way.
+  quint32 MouseContacts() const { return mouseContacts; }
+  void SetMouseContact(int index, bool on) {
+    const quint32 bit = 1u << (unsigned(index) % 32u);
+    mouseContacts = on ? (mouseContacts | bit) : (mouseContacts & ~bit);
+  }
   void SwallowRelease(int index) { swallowedReleases |= 1u << index; }
   void ClearSwallowedRelease(int index) { swallowedReleases &= ~(1u << index); }
   // Runs before a mouse event goes to a window; it may change the event and
@@ -325,6 +341,9 @@ class Application : public TQApplication, public AppDefinition {
   Point lastLeftPressPos;
   QPointer<QWidget> lastLeftPressWidget;
   quint32 swallowedReleases = 0;
+  std::unique_ptr<GestRecognizer> gestures;
+  bool touchEmulation = false;
+  quint32 mouseContacts = 0;
   Point lastPointerPos;
   std::unique_ptr<Settings> commonSettings;
   std::unique_ptr<Settings> userSettings;

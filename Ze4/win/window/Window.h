@@ -3,11 +3,14 @@
 // Qt widget with that part whose Qt event handlers become framework events
 // for the window's own Object; Window, the base of every window class.
 
+#include <QtCore/QVector>
 #include <QtWidgets/QWidget>
 
+#include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/win/window/AWidget.h"
 
 class CtlDefs;
+class QMouseEvent;
 class QEventLoop;
 class EvnMou;
 class QKeyEvent;
@@ -20,6 +23,19 @@ class AWindow : public AWidget {
   ~AWindow() override;
 
   const void* ClassTag() const override;
+  // Mouse presses, drags and releases on this window become touch samples
+  // of the application's gesture recogniser, as with the application's
+  // touch emulation.
+  bool emulatesTouch = false;
+  // Hands the samples of one touch event (or of the mouse standing in for
+  // one) to the application's recogniser, in order; true when the
+  // recogniser marked one consumed, upon which the rest are not handed on.
+  bool FeedGestures(QVector<GestParms>& samples);
+  // The samples the mouse event stands for when touch is emulated: contact
+  // 0 at the pointer and, with Alt alone, a second contact resting at the
+  // window's centre, or with Shift+Alt one that moves along to the right
+  // of the pointer. Empty when the event is not emulated.
+  QVector<GestParms> MouseSamples(const QMouseEvent& event, int qtType, const Size& windowSize);
   // --- Window commands ---
   // The default handling of every window; window classes call it for what
   // they leave. It answers the generic window commands (26 repaint, 27
@@ -181,6 +197,9 @@ class TQWindow : public T, public AWindow {
   // The mouse event goes the normal way unless Qt made it from touch and
   // the window takes the touch events themselves.
   bool TakesMouse(QMouseEvent* event) const;
+  // With touch emulated, the mouse event's samples go to the recogniser;
+  // true when it consumed them (or the window went meanwhile).
+  bool FeedMouseGestures(QMouseEvent* event);
   // Sends the event after the application's filter; true when it was stopped.
   bool SendMouse(EvnMou& mou);
   void Key(QKeyEvent* event);

@@ -21,6 +21,7 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/window/Drag.h"
 #include "Ze4/win/controls/GenericGesture.h"
+#include "Ze4/win/controls/GestRecognizer.h"
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/window/Window.h"
 
@@ -165,7 +166,28 @@ bool TQWindow<T>::TranslateEvent(QEvent* event, bool* notConsumed) {
       evn.qtType = int(event->type());
       for (const QTouchEvent::TouchPoint& point : touch->touchPoints()) evn.points << PointF(point.pos());
       if (touch->device()) evn.deviceName = touch->device()->name();
+      DeleteGuard alive(static_cast<Object*>(this));
       SendEvn(evn, this);
+      if (!alive.IsAlive(static_cast<Object*>(this))) return true;
+      // Every point becomes one sample of the gesture recogniser.
+      const qint64 now = System::ElapsedMs();
+      const QPoint corner = T::mapToGlobal(QPoint(0, 0));
+      const QList<QTouchEvent::TouchPoint>& points = touch->touchPoints();
+      QVector<GestParms> samples;
+      for (int i = 0; i < points.size(); ++i) {
+        GestParms sample(this, PointGlobal(float(corner.x()), float(corner.y())), now);
+        sample.index = i;
+        sample.count = points.size();
+        sample.local = PointF(points[i].pos());
+        sample.screen = PointGlobal(PointF(points[i].screenPos()));
+        sample.released.Set((points[i].state() & Qt::TouchPointReleased) != 0);
+        sample.name = "unknown";
+        samples << sample;
+      }
+      if (FeedGestures(samples)) {
+        event->ignore();
+        return true;
+      }
       event->accept();
       return true;
     }
@@ -180,6 +202,65 @@ bool TQWindow<T>::TranslateEvent(QEvent* event, bool* notConsumed) {
       *notConsumed = true;
       return false;
   }
+}
+
+bool AWindow::FeedGestures(QVector<GestParms>& samples) {
+  Application* app = Application::Get();
+  GestRecognizer* recogniser = app ? app->Gestures() : nullptr;
+  if (!recogniser) return false;
+  for (GestParms& sample : samples) {
+    recogniser->Touch(sample);
+    if (recogniser->LastInput().refused.IsSet()) return true;
+  }
+  return false;
+}
+
+QVector<GestParms> AWindow::MouseSamples(const QMouseEvent& event, int qtType, const Size& windowSize) {
+  QVector<GestParms> samples;
+  Application* app = Application::Get();
+  if (!emulatesTouch && !(app && app->TouchEmulation())) return samples;
+  const bool release = qtType == QEvent::MouseButtonRelease;
+  if (qtType == QEvent::MouseMove && event.buttons() == Qt::NoButton) return samples;
+  if (qtType != QEvent::MouseButtonPress && qtType != QEvent::MouseMove && !release) return samples;
+  const Qt::KeyboardModifiers mods = event.modifiers() & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+  const bool centred = mods == Qt::AltModifier;
+  const bool alongside = mods == (Qt::ShiftModifier | Qt::AltModifier);
+  const int count = centred || alongside ? 2 : 1;
+  const PointF local(event.localPos());
+  const PointGlobal screen(PointF(event.screenPos()));
+  const PointGlobal origin(screen.x - local.x, screen.y - local.y);
+  const qint64 now = System::ElapsedMs();
+  GestParms first(this, origin, now);
+  first.fromMouse.Set(true);
+  first.released.Set(release);
+  first.index = 0;
+  first.count = count;
+  first.local = local;
+  first.screen = screen;
+  first.name = "mouse";
+  samples << first;
+  if (count == 2) {
+    GestParms second = first;
+    second.index = 1;
+    if (centred) {
+      second.local = PointF(windowSize.x / 2.0f, windowSize.y / 2.0f);
+    } else {
+      // 1/7 of the shorter screen side, at least 8 mm, right of the pointer.
+      second.local = PointF(local.x + UiUnitPixels(-1), local.y);
+    }
+    second.screen = PointGlobal(origin.x + second.local.x, origin.y + second.local.y);
+    samples << second;
+  }
+  return samples;
+}
+
+template <class T>
+bool TQWindow<T>::FeedMouseGestures(QMouseEvent* event) {
+  QVector<GestParms> samples = MouseSamples(*event, int(event->type()), Size(T::width(), T::height()));
+  if (samples.isEmpty()) return false;
+  DeleteGuard alive(static_cast<Object*>(this));
+  const bool consumed = FeedGestures(samples);
+  return consumed || !alive.IsAlive(static_cast<Object*>(this));
 }
 
 template <class T>
@@ -197,6 +278,10 @@ bool TQWindow<T>::SendMouse(EvnMou& mou) {
 
 template <class T>
 void TQWindow<T>::mousePressEvent(QMouseEvent* event) {
+  if (FeedMouseGestures(event)) {
+    event->ignore();
+    return;
+  }
   EvnMou mou(event, 0);
   Application* app = Application::Get();
   if (app) {
@@ -217,6 +302,10 @@ void TQWindow<T>::mousePressEvent(QMouseEvent* event) {
 
 template <class T>
 void TQWindow<T>::mouseReleaseEvent(QMouseEvent* event) {
+  if (FeedMouseGestures(event)) {
+    event->ignore();
+    return;
+  }
   EvnMou mou(event, 0);
   if (!TakesMouse(event)) return;
   SendPendingNonClientRelease();
@@ -225,6 +314,10 @@ void TQWindow<T>::mouseReleaseEvent(QMouseEvent* event) {
 
 template <class T>
 void TQWindow<T>::mouseMoveEvent(QMouseEvent* event) {
+  if (FeedMouseGestures(event)) {
+    event->ignore();
+    return;
+  }
   // Building the event clears the non-client button flag, so no pending
   // release is sent for a client-area move.
   EvnMou mou(event, 0);
@@ -357,6 +450,7 @@ template bool TQWindow<QWidget>::event(QEvent*);
 template bool TQWindow<QWidget>::TranslateEvent(QEvent*, bool*);
 template bool TQWindow<QWidget>::TakesMouse(QMouseEvent*) const;
 template bool TQWindow<QWidget>::SendMouse(EvnMou&);
+template bool TQWindow<QWidget>::FeedMouseGestures(QMouseEvent*);
 template void TQWindow<QWidget>::mousePressEvent(QMouseEvent*);
 template void TQWindow<QWidget>::mouseReleaseEvent(QMouseEvent*);
 template void TQWindow<QWidget>::mouseMoveEvent(QMouseEvent*);
