@@ -111,6 +111,7 @@ KwApp::KwApp() : Application(&KwApp::DefineApp) {
 }
 
 KwApp::~KwApp() {
+  delete debugWindow.data();
   statusWindow.reset();
   palette.reset();
   SetGameMacroOperHook(nullptr);

@@ -110,6 +110,14 @@ class DeskBoardSide : public BoardSide {
   Point TrayMiniImagePos(const Tray& tray) override;
   void SetTrayMiniImagePos(Tray& tray, const Point& pos) override;
 
+  // --- Re-rendering ---
+  // The main board's solution frame and the board's clock box.
+  Rect SolutionFrame() override;
+  Rect NewSolutionFrame() override;
+  void SetSolutionFrame(const Rect& frame) override;
+  Rect DeskRect() override;
+  void InvalidateClock() override;
+
  private:
   KwAppDesk& desk;
 };

@@ -3,6 +3,8 @@
 // this is the puzzle's answer to it.
 
 #include "app/KwApp.h"
+#include "app/KwImgParms.h"
+#include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
@@ -27,6 +29,34 @@ class PuzzleGame : public CurrentGame {
     if (Piece* p = puzzle.GetPiece(piece)) p->MoveTo(position);
   }
   quint32 HeaderState() const override { return puzzle.state; }
+  String PuzzleFile() const override { return puzzle.puzzleFile; }
+  String SavedGameFile() const override { return puzzle.savedGameFile; }
+  bool IsPlaying() const override { return puzzle.IsPlaying(); }
+  void SetAnchoring(bool on) override { puzzle.SetAnchoring(on); }
+  void RepaintCompletionFrame(bool forced) override {
+    if (puzzle.IsPlaying()) puzzle.RepaintFrame(forced);
+  }
+  void Rerender(float factor) override {
+    KwImgParms parms(factor);
+    Puzzle::Rerender(&puzzle, parms);
+  }
+  void UpdateMiniScore() override {
+    if (!puzzle.score.MiniScore()) return;
+    KwApp* app = KwApp::Get();
+    const int mode = app ? app->User().showScore.GetInt() : 0;
+    const bool shown = mode == 2 || (mode == 1 && puzzle.IsCompleted());
+    BoardSide::Get().ShowMiniScore(shown);
+    if (!shown) return;
+    ScoreParms now;
+    now.changed = true;
+    puzzle.score.Update(now);
+  }
+  void RepaintBoard(int what) override {
+    if (what == RepaintBoardClock)
+      BoardSide::Get().InvalidateClock();
+    else
+      BoardSide::Get().InvalidateBoard();
+  }
 
  private:
   Puzzle& puzzle;

@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPoint>
+#include <QtCore/QStringList>
 
 #include "app/KwApp.h"
 #include "app/options/KwOptions.h"
@@ -32,8 +33,22 @@ class FakeGame : public CurrentGame {
     Moved(position);
   }
 
+  bool IsPlaying() const override { return playing; }
+  void SetAnchoring(bool on) override { calls << QString("anchoring %1").arg(on); }
+  void RepaintCompletionFrame(bool forced) override { calls << QString("frame %1").arg(forced); }
+  void Rerender(float factor) override { calls << QString("rerender %1").arg(double(factor)); }
+  void RepaintBoard(int what) override { calls << QString("repaint %1").arg(what); }
+  void UpdateMiniScore() override { calls << "mini score"; }
+  String PuzzleFile() const override { return puzzleFile; }
+  String SavedGameFile() const override { return savedFile; }
+
   bool completed = false;
   bool pieces = true;
+  bool playing = true;
+  // The option-change calls in order.
+  QStringList calls;
+  String puzzleFile;
+  String savedFile;
   GameOptions options;
   int pauses = 0;
   QList<int> savedWith;
