@@ -1,6 +1,8 @@
 // What a game in progress does at once when the player changes an option
 // in the options window; the window has already stored the new value.
 
+#include <memory>
+
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/Value.h"
 #include "Ze4/win/shell/Language.h"
@@ -20,6 +22,13 @@ enum : int {
   kSharpBorders = 12552,
   kBoldBorders = 12553,
 };
+// The notice of a state by its id alone, as the desk's check marks follow it.
+std::unique_ptr<EvnOptionChanged> OptionState(int id, int value) {
+  auto notice = std::make_unique<EvnOptionChanged>(nullptr, IdNum(id));
+  notice->value = value;
+  return notice;
+}
+
 }  // namespace
 
 void KwApp::ApplyOptionChange(EvnCtlChanged& change) {
@@ -44,10 +53,8 @@ void KwApp::ApplyOptionChange(EvnCtlChanged& change) {
       // The game's own copy decides what the board shows, which may differ
       // from the user's value the page wrote.
       const int hidden = game ? game->OwnOptions().hideMiniImage.GetInt() : 0;
-      EvnOptionChanged hide(IdNum(kHideMiniImage), hidden);
-      SendEvn(hide, this);
-      EvnOptionChanged show(IdNum(kShowMiniImage), hidden != 0 ? 0 : 1);
-      SendEvn(show, this);
+      SendEvn(*OptionState(kHideMiniImage, hidden), this);
+      SendEvn(*OptionState(kShowMiniImage, hidden != 0 ? 0 : 1), this);
       return;
     }
     case kFrameCompleted:

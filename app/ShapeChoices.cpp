@@ -63,7 +63,7 @@ void KwApp::RowsColsFor(const Rect& rect, const String& piecesText, int& rows, i
       if (i < 1 || j < 1) continue;
       const int h = int(float(height) / float(i));
       const int w = int(float(width) / float(j));
-      const float e1 = std::fabs(1.0f - float(i * j) / float(n));
+      const float e1 = std::fabs(1.0f - float(i) * float(j) / float(n));
       const float e2 = h > 0 ? std::fabs(1.0f - float(w) / float(h)) : 9999.0f;
       const float score = e2 * kShapeWeight + e1 * (10 - kShapeWeight);
       if (score < best) {

@@ -237,8 +237,6 @@ class EvnOptionChanged : public Evn {
 
   // The option's id is read by the options model, which knows its type.
   EvnOptionChanged(void* option, IdNum id);
-  // A state with an id alone, as the desk's check marks follow it.
-  EvnOptionChanged(IdNum id, qint32 value) : EvnOptionChanged(nullptr, id) { this->value = value; }
 
   void* option;
   IdNum id;
