@@ -107,6 +107,7 @@ KwApp::KwApp() : Application(&KwApp::DefineApp) {
 }
 
 KwApp::~KwApp() {
+  delete debugWindow.data();
   statusWindow.reset();
   palette.reset();
   SetGameMacroOperHook(nullptr);

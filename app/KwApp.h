@@ -11,6 +11,7 @@
 // subsystems fill; while one is empty the application does without it.
 
 #include <QtCore/QMutex>
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <memory>
 
@@ -33,6 +34,7 @@ class AWindow;
 class AddOnTexts;
 class DirLocations;
 class PropsOfIdStore;
+class EvnCtlChanged;
 class GrMenuItems;
 class Image;
 class QCursor;
@@ -43,6 +45,7 @@ class Palette;
 class QLabel;
 class QWidget;
 class Window;
+class QSettings;
 
 // The application's mode flags; each word uses bit 0.
 class KwAppMode : public Parameters {
@@ -152,7 +155,40 @@ class CurrentGame {
   virtual void FinishScore() {}
   // Closes the game; keep: its set-up stays.
   virtual void CloseGame(bool keep) { (void)keep; }
-  virtual String SavedFile() const { return String(); }
+  // --- Option changes ---
+  // Anchors every group lying at its solution place, or un-anchors all.
+  virtual void SetAnchoring(bool on) { (void)on; }
+  // Repaints the band of the completion frame and the board when the frame
+  // was drawn, is due, or forced.
+  virtual void RepaintCompletionFrame(bool forced) { (void)forced; }
+  // Rebuilds the picture and the pieces at factor times the scale.
+  virtual void Rerender(float factor) { (void)factor; }
+  enum : int { RepaintWholeBoard = 0, RepaintBoardClock = 1 };
+  // The puzzle file and the saved-game file of the game.
+  virtual String PuzzleFile() const { return String(); }
+  virtual String SavedGameFile() const { return String(); }
+  // The mini score window follows "showScore"; shown, the score is sent.
+  virtual void UpdateMiniScore() {}
+  virtual void RepaintBoard(int what) { (void)what; }
+};
+
+// A puzzle's score record as its web page and the ranking opt-outs need
+// it; the puzzle subsystem implements it.
+class ScoreEntries {
+ public:
+  virtual ~ScoreEntries() = default;
+  // The entry of the two-letter key in its text form, and in its plain form.
+  virtual String EntryText(const char* key) const = 0;
+  virtual String EntryPlain(const char* key) const = 0;
+  // The title under which the score's puzzle is shown.
+  virtual String TitleShown() const = 0;
+  // The puzzle header's own opt-out flag.
+  virtual void SetOptOut(bool on) { (void)on; }
+  // Asks the web service to keep this puzzle's (or every puzzle's) scores
+  // out of the rankings, or to take them in again.
+  virtual void SendOptOut(bool on, bool allPuzzles) { (void)on, (void)allPuzzles; }
+  // Updates the score and sends it now.
+  virtual void SendNow() {}
 };
 
 // An in-app message for the item store, as the new-version notice makes it.
@@ -279,6 +315,12 @@ struct KwAppServices {
   // Until the gallery exists: loads the first stock puzzle into the
   // current game.
   Error (*loadFirstStockPuzzle)() = nullptr;
+
+  // Shape icons: the image specification of the named entry of the
+  // installed add-on package of the kind and name; empty when there is no
+  // such package or entry. The specification carries the add-on key, so it
+  // is never logged.
+  String (*addOnEntrySpec)(const String& kind, const String& name, const String& entry) = nullptr;
 };
 
 // The add-on packages' texts, filled once the add-on list is read.
@@ -475,11 +517,66 @@ class KwApp : public Application, public KwAppMode {
   bool IsGiftPlayer() const { return (giftPlayer & 1) != 0; }
   bool RankingAllowed();
   // Rows and columns whose count is near the piece count of the text (at
-  // least 4) for the image's aspect ratio. With an error given, a cell
-  // under 10 pixels is refused (code 13683).
-  static void ChoosePieceGrid(const Rect& image, const String& countText, int& rows, int& cols,
-                              Error* error = nullptr);
+  // least 4) with pieces near square, for the rectangle's aspect ratio;
+  // both at least 1. With an error given, a piece under 10 pixels wide or
+  // high sets it (code 13683).
+  static void RowsColsFor(const Rect& rect, const String& piecesText, int& rows, int& cols,
+                          Error* error = nullptr);
   enum : int { ErrPiecesTooSmall = 13683 };
+  // --- Shape choices ---
+  // The shape types in the order they are offered; with hide, without the
+  // families whose letters "hiddenShapes" holds.
+  void ShapeList(ArrayR<int>& list, bool hide);
+  // The image specification of the type's icon: the built-in
+  // ":/icons/sh_<name>.png", else for a grid family the entry of an
+  // installed shape add-on of that name; a built-in name that does not
+  // exist leaves the icon empty.
+  String ShapeIcon(int type);
+
+  // --- Option changes ---
+  // A control of the options window changed, its value already stored: the
+  // game in progress follows (the language, the mini image, the completion
+  // frame, the board clock, anchoring, the piece borders). Other ids change
+  // nothing.
+  void ApplyOptionChange(EvnCtlChanged& change);
+  void RepaintCompletionFrame(bool forced);
+
+  // --- Diagnostics ---
+  // Writes the report of the program's environment into the debug window
+  // (made on first use, then reused) and shows it.
+  void ShowDiagnostics();
+  // Whether a value written to the settings' file reads back; the settings
+  // are left as they were.
+  static bool SettingsWriteTest(QSettings& settings);
+  // Settings the report shows masked: account names and anything holding
+  // a key, a password, a token or a secret.
+  static bool IsSecretSetting(const String& key);
+  // The system tool the report runs on the executable, and its time limit.
+  static String diagnosticsFileTool;
+  static int diagnosticsToolLimitMs;
+  enum : int { ErrNotWritable = 360 };
+  // Made by the first report; the application deletes it with itself.
+  QPointer<QWidget> debugWindow;
+
+  // --- Score links ---
+  enum : int { kShowScoreChoice = 12519, kOptOutThisPuzzle = 12765, kOptOutAll = 12766 };
+  // The page name of the score's web page, its link parameters added to
+  // parms: "pz", the entries the selector's letters name ("b" "bw", "p"
+  // "ps", "r" "nr", "s" "sh"; others nothing), "ve", "us", "gm", and "so"
+  // on a developer's machine. The values are percent-encoded.
+  static String ScorePage(const ScoreEntries& score, const String& selector, WwwParms& parms);
+  // Opens that page (MakeWebUrl).
+  void OpenScorePage(const ScoreEntries& score, const String& selector);
+  // Whether the developer marker is present; tests put in theirs.
+  static bool (*developerMarker)();
+  // The choice of when the mini score window shows (always, once
+  // completed, never), in a row of the window being built.
+  void AddShowScoreChoice(Object* window);
+  // Stores the choice's index into "showScore"; with apply, the game in
+  // play shows or hides its mini score window at once.
+  void SetShowScore(int index, bool apply);
+  // The two opt-out boxes of the scores page; other controls change nothing.
+  void OnRankingOptOut(EvnCtlChanged& change, ScoreEntries& score);
 
   // The game that is open; not owned, null while none is.
   CurrentGame* Game() const { return game; }

@@ -99,7 +99,7 @@ Error KwApp::SaveBeforeClose(CurrentGame* current, bool closing) {
   if (result.IsOk() && closing) {
     if (userOptions.completedAskErase.GetBool() && current->IsCompleted() && !IsGiftPlayer() &&
         Ask(IdNum(TextEraseCompleted), ButtonsErase) == AnswerErase) {
-      const String file = current->SavedFile();
+      const String file = current->SavedGameFile();
       if (!file.isEmpty()) QFile::remove(file);
     }
     current->FinishScore();

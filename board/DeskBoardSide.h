@@ -130,6 +130,14 @@ class DeskBoardSide : public BoardSide {
   String TrayBackgroundText(const Tray& tray) override;
   void ReadTrayBackground(Tray& tray, const String& text) override;
 
+  // --- Re-rendering ---
+  // The main board's solution frame and the board's clock box.
+  Rect SolutionFrame() override;
+  Rect NewSolutionFrame() override;
+  void SetSolutionFrame(const Rect& frame) override;
+  Rect DeskRect() override;
+  void InvalidateClock() override;
+
  private:
   KwAppDesk& desk;
 };

@@ -166,6 +166,19 @@ class BoardSide {
   // Repaints the band of the completed puzzle's frame.
   virtual void RepaintSolutionFrame() {}
 
+  // --- Re-rendering ---
+  // The main board's solution frame, and the frame it would take for the
+  // current picture (centred or at the top right, as the options say).
+  virtual Rect SolutionFrame() { return Rect(); }
+  virtual Rect NewSolutionFrame() { return Rect(); }
+  // Stores the main board's solution frame and repaints the old and the new
+  // one; the pieces stay where they are.
+  virtual void SetSolutionFrame(const Rect& frame) { (void)frame; }
+  // The desk window's own rectangle, in the main board's coordinates.
+  virtual Rect DeskRect() { return Rect(); }
+  // Repaints the box where the main board draws its clock.
+  virtual void InvalidateClock() {}
+
   // --- Sending groups and picking them up ---
   // Brings the window's mini image up to date with what its pieces cover.
   virtual void UpdateMiniImageCover(WinId window) { (void)window; }

@@ -3,6 +3,7 @@
 // this is the puzzle's answer to it.
 
 #include "app/KwApp.h"
+#include "app/KwImgParms.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
@@ -46,7 +47,33 @@ class PuzzleGame : public CurrentGame {
     (void)keep;
     puzzle.Close(true);
   }
-  String SavedFile() const override { return puzzle.savedGameFile; }
+  String PuzzleFile() const override { return puzzle.puzzleFile; }
+  String SavedGameFile() const override { return puzzle.savedGameFile; }
+  void SetAnchoring(bool on) override { puzzle.SetAnchoring(on); }
+  void RepaintCompletionFrame(bool forced) override {
+    if (puzzle.IsPlaying()) puzzle.RepaintFrame(forced);
+  }
+  void Rerender(float factor) override {
+    KwImgParms parms(factor);
+    Puzzle::Rerender(&puzzle, parms);
+  }
+  void UpdateMiniScore() override {
+    if (!puzzle.score.MiniScore()) return;
+    KwApp* app = KwApp::Get();
+    const int mode = app ? app->User().showScore.GetInt() : 0;
+    const bool shown = mode == 2 || (mode == 1 && puzzle.IsCompleted());
+    BoardSide::Get().ShowMiniScore(shown);
+    if (!shown) return;
+    ScoreParms now;
+    now.changed = true;
+    puzzle.score.Update(now);
+  }
+  void RepaintBoard(int what) override {
+    if (what == RepaintBoardClock)
+      BoardSide::Get().InvalidateClock();
+    else
+      BoardSide::Get().InvalidateBoard();
+  }
 
  private:
   Puzzle& puzzle;

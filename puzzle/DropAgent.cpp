@@ -68,7 +68,11 @@ void EvnKwDropAgent::Drop(const EvnKwDropPiece& drop) {
   KwParms parms;
   // A sprite that carries no group ends like any other; nothing was dropped.
   Pieces* group = board.SpriteGroup(*sprite);
-  if (group) group->DropAndConnect(parms);
+  if (group) {
+    for (int i = 0; i < group->Count(); ++i)
+      if (Piece* member = group->GetPiece(i)) member->SetFlag(Piece::kPutDown, true);
+    group->DropAndConnect(parms);
+  }
   puzzle->sprite = nullptr;
   board.FreeSprite(sprite);
   board.FinishDrop(window);

@@ -42,14 +42,14 @@ void ChooseLevelGrids(Puzzle& puzzle, UserOptions* user) {
   if (user) counts = user->GetPiecesLevels();
   const int listed = qMin(int(counts.Count()), 5);
   for (int i = 0; i < listed; ++i)
-    KwApp::ChoosePieceGrid(image, String::number(counts.At(i)), puzzle.rows[i], puzzle.cols[i]);
+    KwApp::RowsColsFor(image, String::number(counts.At(i)), puzzle.rows[i], puzzle.cols[i]);
 
   int available = listed;
   if (counts.Count() == 0)
     while (available < 5 && puzzle.rows[available] != 0) ++available;
   if (puzzle.level.levelIndex >= available || puzzle.level.levelIndex < 0) {
     puzzle.level.levelIndex = 5;
-    KwApp::ChoosePieceGrid(image, String::number(puzzle.customPieces), puzzle.rows[5], puzzle.cols[5]);
+    KwApp::RowsColsFor(image, String::number(puzzle.customPieces), puzzle.rows[5], puzzle.cols[5]);
   }
 }
 

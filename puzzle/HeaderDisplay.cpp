@@ -8,7 +8,7 @@
 #include "app/options/UserOptions.h"
 #include "puzzle/HeaderItems.h"
 #include "puzzle/PuzHeader.h"
-#include "puzzle/ShapeRecord.h"
+#include "app/ShapeRecord.h"
 
 String PuzHeader::stockMakerText;
 

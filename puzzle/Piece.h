@@ -76,7 +76,7 @@ class Piece {
   enum : quint16 {
     kNailed = 0x0001,
     kNailHolder = 0x0002,
-    kPutDown = 0x0004,  // the player's sprite put it down
+    kPutDown = 0x0004,  // the player put it down; a re-rendering moves it with the frame
     kToShow = 0x0008,  // placed by the start-up placement
     kAnchored = 0x0010,
     kDragged = 0x0100,

@@ -87,6 +87,7 @@ void Puzzle::Close(bool full) {
   }
   board.CloseAuxWindow();
   outlineData.reset();
+  unscaledSize = Size();
   if (!safetyCopyPath.isEmpty()) {
     if (QFileInfo(safetyCopyPath).isFile()) QFile::remove(safetyCopyPath);
     safetyCopyPath = String();

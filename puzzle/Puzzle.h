@@ -495,6 +495,21 @@ class Puzzle : public PuzHeader, public Object {
   // offered next to the piece. False, with nothing done, otherwise.
   bool WarnNoRotation(Piece* piece);
 
+  // --- Re-rendering ---
+  // Makes the picture and every piece again at a new scale: the factor is
+  // relative when positive, else -factor is the new scale (and the factor
+  // becomes the relative one); 0 changes nothing. The pieces go back to
+  // their places relative to the new solution frame, unless the caller
+  // places them itself. Play pauses meanwhile; failures of the steps are
+  // dropped.
+  static void Rerender(Puzzle* puzzle, KwImgParms& parms);
+  // The working picture's size at scale 1, kept from the first
+  // re-rendering of a game on; empty before.
+  Size unscaledSize;
+  // Anchors every group lying at its solution place (on), or un-anchors
+  // every piece (off); every piece is drawn again.
+  void SetAnchoring(bool on);
+
   // --- Piece shapes ---
   // -- cutting --
   // A shape type that has no pieces; text id and error code.

@@ -19,7 +19,7 @@
 #include "puzzle/GameEvents.h"
 #include "puzzle/PuzHeader.h"
 #include "puzzle/Puzzle.h"
-#include "puzzle/ShapeRecord.h"
+#include "app/ShapeRecord.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "puzzle/PuzHeader.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/ScoreRecord.h"
-#include "puzzle/ShapeRecord.h"
+#include "app/ShapeRecord.h"
 
 namespace {
 ScoreRecord::ClosedLinksAt closedLinksAt = nullptr;
@@ -120,37 +120,28 @@ void ScoreRecord::MarkHeaderModified() {
 
 String ScoreRecord::TitleShown() const { return puzzle ? puzzle->GetTitleShown() : String(); }
 
+ScoreRecordEntries::ScoreRecordEntries(const ScoreRecord& record) : record(record) {}
+
+String ScoreRecordEntries::EntryText(const char* key) const {
+  for (int k = 0; k < ScoreRecord::KeyCount; ++k) {
+    const ScoreValue& entry = record.Entry(ScoreRecord::Key(k));
+    if (qstrcmp(entry.Key(), key) == 0)
+      return entry.IsText() ? entry.Text() : String::FromInt(qint64(entry.GetNum()));
+  }
+  return String();
+}
+
+String ScoreRecordEntries::EntryPlain(const char* key) const { return EntryText(key); }
+
+String ScoreRecordEntries::TitleShown() const {
+  const Puzzle* puzzle = record.GetPuzzle();
+  return puzzle ? puzzle->GetTitleShown() : String();
+}
+
 String RankingsLink(const ScoreRecord& record, const String& options) {
   Application* app = Application::Get();
   if (!app) return String();
-  // The entries that choose the ranking: the puzzle, then those the option
-  // letters name, then who played which game.
-  QList<ScoreRecord::Key> keys{ScoreRecord::Pz};
-  const struct {
-    char letter;
-    ScoreRecord::Key key;
-  } letters[] = {{'b', ScoreRecord::Bw},
-                 {'p', ScoreRecord::Ps},
-                 {'r', ScoreRecord::Nr},
-                 {'s', ScoreRecord::Sh}};
-  for (QChar c : options) {
-    for (const auto& entry : letters)
-      if (c == entry.letter) keys << entry.key;
-  }
-  keys << ScoreRecord::Ve << ScoreRecord::Us << ScoreRecord::Gm;
   WwwParms parms;
-  parms.SetFlags(WwwParms::NoPage | WwwParms::NoVersion);
-  for (ScoreRecord::Key key : keys) {
-    const ScoreValue& entry = record.Entry(key);
-    // Texts come from headers and players; in an address they stay data.
-    const String value = entry.IsText() ? entry.Text() : String::FromInt(qint64(entry.GetNum()));
-    parms.AddParam(String(entry.Key()) + "=" +
-                   String(QString::fromLatin1(QUrl::toPercentEncoding(value))));
-  }
-  const Puzzle* puzzle = record.GetPuzzle();
-  String title = puzzle ? puzzle->GetTitleShown() : String();
-  title.replace(QChar(' '), QChar('-'));
-  const String page =
-      "jigsaw-puzzle-score-" + String(QString::fromLatin1(QUrl::toPercentEncoding(title)));
+  const String page = KwApp::ScorePage(ScoreRecordEntries(record), options, parms);
   return BuildWebUrl(WebUrlFactsOf(*app), page, parms);
 }

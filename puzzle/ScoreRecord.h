@@ -13,6 +13,7 @@
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/sys/tPoint.h"
+#include "app/KwApp.h"
 #include "puzzle/ScoreClient.h"
 #include "puzzle/ScoreFormula.h"
 
@@ -243,6 +244,18 @@ String UserCode();
 // options adds a setting the ranking compares: "b" black and white, "p" the
 // piece count, "r" the rotation, "s" the shape.
 String RankingsLink(const ScoreRecord& record, const String& options);
+
+// A score record as the application's score page reads it.
+class ScoreRecordEntries : public ScoreEntries {
+ public:
+  explicit ScoreRecordEntries(const ScoreRecord& record);
+  String EntryText(const char* key) const override;
+  String EntryPlain(const char* key) const override;
+  String TitleShown() const override;
+
+ protected:
+  const ScoreRecord& record;
+};
 
 // Takes one pause of the current game's clock while it lives, when a game is open.
 class PauseGuard {

@@ -56,7 +56,6 @@ class FakeGame : public CurrentGame {
   bool ScoreChanged() const override { return scoreChanged; }
   void FinishScore() override { ++finished; }
   void CloseGame(bool keep) override { closedKeeping << keep; }
-  String SavedFile() const override { return savedFile; }
 
   quint32 state = 0;
   Object* target = nullptr;
@@ -72,9 +71,21 @@ class FakeGame : public CurrentGame {
   int finished = 0;
   QList<bool> closedKeeping;
   String savedFile;
+  void SetAnchoring(bool on) override { calls << QString("anchoring %1").arg(on); }
+  void RepaintCompletionFrame(bool forced) override { calls << QString("frame %1").arg(forced); }
+  void Rerender(float factor) override { calls << QString("rerender %1").arg(double(factor)); }
+  void RepaintBoard(int what) override { calls << QString("repaint %1").arg(what); }
+  void UpdateMiniScore() override { calls << "mini score"; }
+  String PuzzleFile() const override { return puzzleFile; }
+  String SavedGameFile() const override { return savedFile; }
 
   bool completed = false;
   bool pieces = true;
+  bool playing = true;
+  // The option-change calls in order.
+  QStringList calls;
+  String puzzleFile;
+  String savedFile;
   GameOptions options;
   int pauses = 0;
   QList<int> savedWith;

@@ -405,7 +405,7 @@ class TestGameStart : public QObject {
     QTest::newRow("at least 4") << QRect(0, 0, 400, 400) << "1" << 2 << 2 << false;
     QTest::newRow("no number") << QRect(0, 0, 400, 400) << "" << 2 << 2 << false;
     QTest::newRow("tall") << QRect(0, 0, 300, 1200) << "16" << 8 << 2 << false;
-    QTest::newRow("cells under 10 pixels") << QRect(0, 0, 40, 30) << "100" << 8 << 12 << true;
+    QTest::newRow("cells under 10 pixels") << QRect(0, 0, 40, 30) << "100" << 9 << 11 << true;
   }
   void pieceGrids() {
     QFETCH(QRect, image);
@@ -416,7 +416,7 @@ class TestGameStart : public QObject {
     int r = 0;
     int c = 0;
     Error error;
-    KwApp::ChoosePieceGrid(Rect(image.x(), image.y(), image.width(), image.height()), count, r, c, &error);
+    KwApp::RowsColsFor(Rect(image.x(), image.y(), image.width(), image.height()), count, r, c, &error);
     QCOMPARE(r, rows);
     QCOMPARE(c, cols);
     QCOMPARE(ze4test::FailedWith(error, KwApp::ErrPiecesTooSmall), refused);

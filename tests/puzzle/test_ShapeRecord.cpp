@@ -1,6 +1,6 @@
 #include <QtTest/QtTest>
 
-#include "puzzle/ShapeRecord.h"
+#include "app/ShapeRecord.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/PuzzleTestKit.h"
 

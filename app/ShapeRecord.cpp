@@ -1,4 +1,4 @@
-#include "puzzle/ShapeRecord.h"
+#include "app/ShapeRecord.h"
 
 #include "Ze4/win/shell/Translator.h"
 

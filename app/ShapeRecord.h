@@ -24,6 +24,8 @@ class ShapeRecord {
   static ShapeRecord FromText(const String& text, int kind);
 
   bool IsEmpty() const { return caption.Is(0); }
+  // The families cut on a grid of cells (types 0 to 9).
+  bool IsGridFamily() const { return type >= 0 && type <= 9; }
 
   qint32 type = -1;
   IdNum caption;
