@@ -81,11 +81,9 @@ class FakeGame : public CurrentGame {
 
   bool completed = false;
   bool pieces = true;
-  bool playing = true;
   // The option-change calls in order.
   QStringList calls;
   String puzzleFile;
-  String savedFile;
   GameOptions options;
   int pauses = 0;
   QList<int> savedWith;

@@ -98,6 +98,7 @@ class TestOptionChanges : public QObject {
   // Going from sharp to thin borders changes two boxes and re-renders once.
   void aBorderChoiceReRendersOnce() {
     ChangeWorld world;
+    world.game.playing = true;
     world.Change(12552, false);
     world.Change(12551, true);
     QCOMPARE(world.game.calls, QStringList{"rerender 1"});
