@@ -11,6 +11,7 @@
 #include <QtCore/QVector>
 #include <memory>
 
+#include "board/AnimationDriver.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
 #include "puzzle/Piece.h"
@@ -75,6 +76,12 @@ struct Scene {
     Puzzle::SetCurrent(&puzzle);
   }
   ~Scene() {
+    // Animation groups read the scene's clock: they end and leave the
+    // driver while it still exists, so that no later test steps them.
+    if (AnimationDriver* driver = AnimationDriver::Get(false)) {
+      driver->FinishAll(nullptr);
+      driver->StepAll(true);
+    }
     trays.clear();
     if (puzzle.sprite) {
       delete puzzle.sprite;

@@ -190,6 +190,9 @@ class TestBoardMoves : public QObject {
     QVERIFY(!menu.IsOpen() && !menu.IsClosing());
     QVERIFY(!menu.GetWindow());
     menu.RemoveAllItems();
+    // The items' finished groups leave the driver at its next pass, which
+    // must come while the rig's clock, which they read, still exists.
+    AnimationDriver::Get()->StepAll(true);
   }
 
   // The board that the buttons open on paints them, light discs beside the
@@ -226,6 +229,7 @@ class TestBoardMoves : public QObject {
     menu.Close(now);
     AnimationDriver::Get()->FinishAll(nullptr);
     menu.RemoveAllItems();
+    AnimationDriver::Get()->StepAll(true);
   }
 
   // Control with an arrow glides the pointer to the next line of the 4 x 4
@@ -365,6 +369,10 @@ class TestBoardMoves : public QObject {
       QTest::mouseRelease(board.windowHandle(), Qt::LeftButton, Qt::NoModifier, at + move);
       board.flags &= quint16(~WPuz::kRubberBand);
     }
+    // What the press started ends while the rig's clock, which its groups
+    // read, still exists.
+    AnimationDriver::Get()->FinishAll(nullptr);
+    AnimationDriver::Get()->StepAll(true);
     QCOMPARE(start.has_value(), starts);
     if (starts) QCOMPARE(Text(Point::FromPointF(*start, true)), Text(at));
   }
