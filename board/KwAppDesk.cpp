@@ -6,6 +6,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/window/Window.h"
 #include "app/SecoMonsUpdateLock.h"
+#include "app/graphics/Bkg.h"
 #include "board/AnimationDriver.h"
 #include "board/Animator.h"
 #include "board/AutoPlayer.h"
@@ -44,6 +45,8 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   SetRotateMenu(&rotateGrMenu);
   SecoMonsUpdateLock::SetFlusher(FlushSecoMons);
   Puzzle::SetCurrent(puzzle.get());
+  // The board window finds its background through the puzzle it shows.
+  Bkg::puzzleBkg = &puzzle->background;
   boardSide = std::make_unique<DeskBoardSide>(*this);
   BoardSide::Set(boardSide.get());
   animators = new AnimatorList;
@@ -70,6 +73,7 @@ KwAppDesk::~KwAppDesk() {
   SetTerminating(true);
   // The puzzle goes first: its Close still reads the application.
   Puzzle::SetCurrent(nullptr);
+  if (Bkg::puzzleBkg == &puzzle->background) Bkg::puzzleBkg = nullptr;
   puzzle.reset();
   loupe.reset();
   SecoMonsUpdateLock::SetFlusher(nullptr);

@@ -35,7 +35,6 @@ Error Piece::CutImage(const Image& colourMap, const Color& colour) {
     delete cut;
     return Error(ErrBuild, "Pc:build");
   }
-  cut->SetBgr(picture->IsBgr());
   cutImage = cut;
   Error error = cut->CopyRgbAndAlphaFrom(*picture, homeRect, colourMap, homeRect, colour);
   if (!error.IsOk()) return error;

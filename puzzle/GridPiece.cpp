@@ -59,7 +59,9 @@ Error GridPiece::CutPicture(const Image& working) {
     delete picture;
     return Error(ErrBuild, "Pc:build");
   }
-  picture->SetBgr(working.IsBgr());
+  // A four-channel copy keeps the working picture's order; otherwise the
+  // piece keeps the order its drawing reads.
+  if (working.Format() == 4) picture->SetBgr(working.IsBgr());
   Error error;
   if (working.Format() == 4) {
     error = working.Copy(Point(0, 0), *picture, &homeRect);

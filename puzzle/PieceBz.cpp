@@ -384,7 +384,6 @@ Error PieceBz::CutPicture(const Image& working) {
     delete picture;
     return Error(ErrBuild, "Pc:build");
   }
-  picture->SetBgr(working.IsBgr());
   const Color key(255, 255, 255, 255);
   {
     Painter painter(mask);

@@ -122,7 +122,6 @@ Error PieceZu4::CutPicture(const Image& working) {
     delete picture;
     return Error(ErrBuild, "Pc:build");
   }
-  picture->SetBgr(working.IsBgr());
   const Color key(255, 255, 255, 255);
   const Color keepColour = colour;
   {

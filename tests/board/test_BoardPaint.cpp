@@ -59,6 +59,7 @@ class OptionScope {
 // The scene's puzzle in play on a plain background of one colour, its
 // score clock running.
 struct PaintScene : Scene {
+  Bkg* const priorBkg = Bkg::puzzleBkg;
   PaintScene() : Scene(2, 2, 40, 30) {
     puzzle.background.color1 = kBackground;
     puzzle.background.color2 = kBackground;
@@ -67,7 +68,8 @@ struct PaintScene : Scene {
     puzzle.score.Start(&puzzle);
   }
   ~PaintScene() {
-    Bkg::puzzleBkg = nullptr;
+    // The program's own puzzle shows its background again.
+    Bkg::puzzleBkg = priorBkg;
     for (WPuz* board : {static_cast<WPuz*>(main.get()), static_cast<WPuz*>(mirror.get())})
       if (board->clockTimer != 0) board->killTimer(board->clockTimer);
   }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "Ze4/obj/EvnInput.h"
+#include "app/graphics/Bkg.h"
 #include "board/Animator.h"
 #include "board/KwAppDesk.h"
 #include "tests/TestRegistry.h"
@@ -301,6 +302,13 @@ class TestKwAppDesk : public QObject {
     std::unique_ptr<boardtest::TrayWindow> trayWindow(
         new boardtest::TrayWindow(Rect(500, 100, 100, 100), *desk.Windows().trays.At(1), nullptr, WPrms()));
     QCOMPARE(desk.CommandWindow(true), static_cast<WPuz*>(trayWindow.get()));
+  }
+
+  // The boards are painted on the background of the program's puzzle, not
+  // left black for want of one.
+  void boardsShowThePuzzleBackground() {
+    QVERIFY(Puzzle::Current());
+    QCOMPARE(Bkg::OfWin(WinId(WinId::kMainBoard)), &Puzzle::Current()->background);
   }
 
   // The end takes the loupe away: the animators finish before it does.
