@@ -316,9 +316,9 @@ struct KwAppServices {
   // current game.
   Error (*loadFirstStockPuzzle)() = nullptr;
 
-  // Shape icons: the image specification of the named entry of the
+  // Shape icons: the image load text of the named entry of the
   // installed add-on package of the kind and name; empty when there is no
-  // such package or entry. The specification carries the add-on key, so it
+  // such package or entry. That text carries the add-on key, so it
   // is never logged.
   String (*addOnEntrySpec)(const String& kind, const String& name, const String& entry) = nullptr;
 };
@@ -527,7 +527,7 @@ class KwApp : public Application, public KwAppMode {
   // The shape types in the order they are offered; with hide, without the
   // families whose letters "hiddenShapes" holds.
   void ShapeList(ArrayR<int>& list, bool hide);
-  // The image specification of the type's icon: the built-in
+  // The image load text of the type's icon: the built-in
   // ":/icons/sh_<name>.png", else for a grid family the entry of an
   // installed shape add-on of that name; a built-in name that does not
   // exist leaves the icon empty.

@@ -456,7 +456,7 @@ class TestImgEngine : public QObject {
     QTest::newRow("not a picture") << "secret.dat" << 1 << 40;
     QTest::newRow("whole package") << "secret.dat" << 0 << 0;
   }
-  // An add-on entry's specification carries the package key; whatever
+  // An add-on entry's load text carries the package key; whatever
   // fails, neither the error the player may see nor the image keeps it.
   void aKeyedSpecLeavesNoKeyBehind() {
     QFETCH(QString, file);
