@@ -8,7 +8,7 @@ namespace {
 
 enum : int { KindFolder = 1, KindPack = 6 };
 
-// The spec text of an option, or the program's own shelf when it is empty.
+// The shelf text of an option, or the program's own shelf when it is empty.
 String SpecOrOwn(Option& option) {
   const String spec = option.GetString();
   return spec.isEmpty() ? String(KwApp::kOwnShelf) : spec;

@@ -1,5 +1,5 @@
-// A shelf's spec text: any text gives the spec as it was, a name that is
-// the spec without at most one trailing place mark, and at most one place.
+// A shelf's spec text: any text gives back its spec text as it was, a name that is
+// that text without at most one trailing place mark, and at most one place.
 
 #include "fuzz/FuzzSupport.h"
 #include "gallery/Shelf.h"
@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 512) return 0;
   const String spec = ze4fuzz::Text(data, size);
   const Shelf shelf(spec);
-  ZE4_FUZZ_CHECK(shelf.GetSpec() == spec, "the spec changed");
+  ZE4_FUZZ_CHECK(shelf.GetSpec() == spec, "its text changed");
   ZE4_FUZZ_CHECK(!(shelf.InProgramData() && shelf.InSecondary()), "two places at once");
   const int marks = (shelf.InProgramData() || shelf.InSecondary()) ? 1 : 0;
   ZE4_FUZZ_CHECK(shelf.GetName().size() == spec.size() - marks, "the name lost more than its mark");
-  ZE4_FUZZ_CHECK(spec.startsWith(shelf.GetName()), "the name is not the spec's start");
+  ZE4_FUZZ_CHECK(spec.startsWith(shelf.GetName()), "the name is not where its text starts");
   ZE4_FUZZ_CHECK(shelf.IsFolder() && !shelf.IsPack2(), "a spec alone names another kind");
   return 0;
 }

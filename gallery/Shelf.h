@@ -1,5 +1,5 @@
 #pragma once
-// A shelf of the gallery as its spec text names it. The spec's last
+// A shelf of the gallery as its spec text names it. Its spec text's last
 // character says where the shelf's folder lives: "*" in the program's data
 // folder, "@" in the secondary shelves folder, none in the player's puzzles
 // folder. The text before that mark is the shelf's name.
@@ -23,9 +23,9 @@ class Shelf {
   // kind says otherwise.
   explicit Shelf(const String& spec, int kind = KindFolder);
 
-  // The spec text as given (with its mark).
+  // Its spec text as given (with its mark).
   const String& GetSpec() const { return spec; }
-  // The name: the spec without its place mark.
+  // The name: its spec text without its place mark.
   const String& GetName() const { return name; }
   // The shelf's folder; empty for a shelf that has none (empty name, not a
   // folder shelf or pack).
