@@ -166,7 +166,7 @@ CommandLineResult KwApp::FirstStartDialogs(FirstStartRecord& record) {
 void KwApp::ShowGallery(const String& shelf) {
   Q_UNUSED(shelf);
   if (game && game->HasPieces()) return;
-  if (!Services().loadFirstStockPuzzle) return;
-  Error loaded = Services().loadFirstStockPuzzle();
+  if (!Services().loadStartingPuzzle) return;
+  Error loaded = Services().loadStartingPuzzle();
   Q_UNUSED(loaded);
 }

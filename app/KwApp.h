@@ -312,9 +312,9 @@ struct KwAppServices {
   void (*openWelcome)() = nullptr;
   // The first-start record of this machine's common settings.
   std::unique_ptr<FirstStartRecord> (*makeFirstStart)() = nullptr;
-  // Until the gallery exists: loads the first stock puzzle into the
-  // current game.
-  Error (*loadFirstStockPuzzle)() = nullptr;
+  // Until the gallery exists: loads the game to start with into the
+  // current game (the last unfinished saved game, or a stock puzzle).
+  Error (*loadStartingPuzzle)() = nullptr;
 
   // Shape icons: the image load text of the named entry of the
   // installed add-on package of the kind and name; empty when there is no

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };
   services.openWelcome = &OpenWelcome;
   services.makeFirstStart = &FirstStart::Make;
-  services.loadFirstStockPuzzle = [] { return LoadFirstStockPuzzle(); };
+  services.loadStartingPuzzle = [] { return LoadStartingPuzzle(); };
   KwApp::SetServices(services);
   InstallDoingNotices();
   return RunProgram(argc, argv, &CreateApplication);

@@ -101,10 +101,10 @@ void KwAppDesk::GalleryOff() {
 
 bool KwAppDesk::ConfirmLeave(bool withCancel) {
   if (Hooks().confirmLeaveGame) return Hooks().confirmLeaveGame(withCancel).IsOk();
-  // Without the question nothing is lost: the game being played is saved.
+  // The game application's question: save the game being played, or keep
+  // the saved copy of a completed one.
   if (!GameInPlay() || !Game()) return true;
-  const Error saved = Game()->SavePuz(0);
-  return saved.IsOk();
+  return ConfirmClose();
 }
 
 long KwAppDesk::Event(Evn& event) {

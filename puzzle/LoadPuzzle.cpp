@@ -121,6 +121,11 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   board.UpdateMirrorBoards(Rect());
   board.PostBoardCommand(CmdBoardRefresh, 0);
   board.FocusBoard();
+  // A game was started: the next start may reopen the last one.
+  if (app) {
+    Option& autoload = app->User().autoloadLastPuz;
+    if (!autoload.GetBool()) autoload.SetValue(Value(QVariant(1)));
+  }
   return Error();
 }
 

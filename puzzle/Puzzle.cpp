@@ -138,6 +138,15 @@ void Puzzle::Close(bool full) {
   board.RefreshScoreLine();
 }
 
+bool Puzzle::IsResumable(const String& savedGame) {
+  if (savedGame.isEmpty() || !QFileInfo(savedGame).isFile()) return false;
+  // A finished game or one behind a password is not reopened by itself.
+  PuzHeader header;
+  header.SetFile(savedGame);
+  return header.LoadHeader(KwParms().Set(KwParms::kNoUpdate)).Check() && header.IsSavedGame() &&
+         !header.IsCompleted() && header.password.isEmpty();
+}
+
 void Puzzle::RestoreAtStart() {
   KwApp* app = KwApp::Get();
   if (!app || (app->skipStartLoad & 1) != 0) return;
@@ -146,16 +155,9 @@ void Puzzle::RestoreAtStart() {
   // A backup left by a save that never finished takes the game's name first.
   String candidate = LastAutoSavedGameFile();
   if (!restorePath.isEmpty()) candidate = restorePath;
-  if (candidate.isEmpty() && user.continueLastSavedGame.GetBool()) {
+  if (candidate.isEmpty() && user.continueLastSavedGame.GetBool() && user.autoloadLastPuz.GetBool()) {
     const String last = user.lastSavedGame.GetString();
-    if (!last.isEmpty() && user.autoloadLastPuz.GetBool() && QFileInfo(last).isFile()) {
-      // A finished game or one behind a password is not reopened by itself.
-      PuzHeader header;
-      header.SetFile(last);
-      if (header.LoadHeader(KwParms().Set(KwParms::kNoUpdate)).Check() && !header.IsCompleted() &&
-          header.password.isEmpty())
-        candidate = last;
-    }
+    if (IsResumable(last)) candidate = last;
   }
 
   bool loaded = false;

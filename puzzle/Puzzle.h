@@ -123,6 +123,9 @@ class Puzzle : public PuzHeader, public Object {
   void Close(bool full);
   // The start-up restore of the game in progress when the program last ended.
   void RestoreAtStart();
+  // A saved game that may be reopened without the player choosing it: it
+  // exists, reads, is not completed and has no password.
+  static bool IsResumable(const String& savedGame);
   // Loads a puzzle or a saved game into the puzzle, at the level given or
   // the one the file names.
   static Error LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level = nullptr);

@@ -86,3 +86,16 @@ Error LoadFirstStockPuzzle() {
   level.shape = stock.shape;
   return Puzzle::LoadPuz(current, path, &level);
 }
+
+Error LoadStartingPuzzle() {
+  KwApp* app = KwApp::Get();
+  Puzzle* current = Puzzle::Current();
+  const String last = app ? app->User().lastSavedGame.GetString() : String();
+  if (current && Puzzle::IsResumable(last)) {
+    // A saved game that no longer loads is shown to the player, who then
+    // gets the stock puzzle instead.
+    Error resumed = Puzzle::LoadPuz(current, last, nullptr);
+    if (resumed.IsOk()) return resumed;
+  }
+  return LoadFirstStockPuzzle();
+}

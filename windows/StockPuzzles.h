@@ -48,3 +48,7 @@ Error InstallStockPuzzles();
 // Loads the first stock puzzle into the current game with its own shape;
 // installs the stock puzzles first when it is missing.
 Error LoadFirstStockPuzzle();
+// Until the gallery exists it stands in for the player's choice of a game:
+// the game the player saved last and left unfinished, or else the first
+// stock puzzle.
+Error LoadStartingPuzzle();

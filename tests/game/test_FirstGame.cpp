@@ -11,15 +11,32 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Settings.h"
 #include "puzzle/Puzzle.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "board/BoardWindows.h"
+#include "puzzle/Piece.h"
+#include "puzzle/Puzzle.h"
+#include "board/Sprite.h"
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/PostQueue.h"
+#include "puzzle/GameEvents.h"
+#include "puzzle/Pieces.h"
+#include "puzzle/ScoreRecord.h"
 #include "tests/TestRegistry.h"
+#include "tests/board/DeskTestApp.h"
+#include "tests/Ze4/win/ClockTestKit.h"
+#include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+
+using gametest::GameTestApp;
 
 namespace {
 
 QTemporaryDir* puzzlesFolder = nullptr;
 Settings* commonSettings = nullptr;
+QStringList* closeQuestions = nullptr;
+constexpr int kAnswerOk = 130;
 
 // The machine as on a first start after the agreement: the player's
 // puzzles folder is empty, the agreement and the welcome are answered.
@@ -35,7 +52,14 @@ struct FirstStartWorld {
     services.makeFirstStart = []() -> std::unique_ptr<FirstStartRecord> {
       return std::make_unique<FirstStart>(commonSettings);
     };
-    services.loadFirstStockPuzzle = [] { return LoadFirstStockPuzzle(); };
+    services.loadStartingPuzzle = [] { return LoadStartingPuzzle(); };
+    // The questions before a game closes are answered "OK" and kept by
+    // their keys.
+    closeQuestions = &questions;
+    services.askCloseQuestion = [](CloseQuestion& question) {
+      *closeQuestions << QString(question.key);
+      return kAnswerOk;
+    };
     KwApp::SetServices(services);
         priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
@@ -46,6 +70,7 @@ struct FirstStartWorld {
     KwApp::SetServices(previous);
         puzzlesFolder = nullptr;
     commonSettings = nullptr;
+    closeQuestions = nullptr;
   }
   String Shelf() const { return String(QDir(puzzles.path()).filePath(kStockShelf)); }
 
@@ -55,6 +80,7 @@ struct FirstStartWorld {
   KwAppServices previous;
   Puzzle puzzle;
   Puzzle* priorPuzzle = nullptr;
+  QStringList questions;
 };
 
 }  // namespace
@@ -82,5 +108,255 @@ class TestFirstGame : public QObject {
 
 };
 
+// The player at the mouse: every press, move, release and wheel turn goes
+// to the board window as Qt delivers it, and the game's own clock, posted
+// events and animations are stepped between them.
+struct Player {
+  Player(WPuz& board, Puzzle& puzzle, testclock::ClockScope& clock)
+      : board(board), puzzle(puzzle), clock(clock), input(Point(), 0) {
+    // A turn runs its frames in a loop of its own until its time is up;
+    // each pass of the event loop moves the stopped clock on.
+    QObject::connect(&ticker, &QTimer::timeout, [&clock] { clock.Advance(50); });
+    ticker.start(0);
+  }
+
+  void Settle() {
+    for (int round = 0; round < 10; ++round) {
+      clock.Advance(100);
+      DispatchPosted(Application::Get(), true);
+      if (KwApp* app = KwApp::Get()) app->OnTick();
+      QCoreApplication::processEvents();
+    }
+  }
+  void PointAt(const QPoint& at) {
+    const QPoint global = board.mapToGlobal(at);
+    input.pointer = Point(global.x(), global.y());
+    QCursor::setPos(global);
+  }
+  void Press(Qt::MouseButton button, const QPoint& at, Qt::MouseButtons held = Qt::NoButton) {
+    Send(QEvent::MouseButtonPress, button, held | button, at);
+  }
+  void Release(Qt::MouseButton button, const QPoint& at, Qt::MouseButtons held = Qt::NoButton) {
+    Send(QEvent::MouseButtonRelease, button, held, at);
+  }
+  // A quick click: no time passes between the press and the release.
+  void Click(Qt::MouseButton button, const QPoint& at, Qt::MouseButtons held = Qt::NoButton) {
+    Send(QEvent::MouseButtonPress, button, held | button, at, false);
+    Send(QEvent::MouseButtonRelease, button, held, at);
+  }
+  // Across the board in steps, as a hand moves the mouse.
+  void MoveTo(const QPoint& to, Qt::MouseButtons held = Qt::NoButton) {
+    const QPoint from = Pointer();
+    const int steps = 4;
+    for (int step = 1; step <= steps; ++step)
+      Send(QEvent::MouseMove, Qt::NoButton, held, from + (to - from) * step / steps);
+  }
+  void Wheel(const QPoint& at, int delta, Qt::MouseButtons held = Qt::NoButton) {
+    PointAt(at);
+    QWheelEvent wheel(QPointF(at), QPointF(board.mapToGlobal(at)), QPoint(), QPoint(0, delta), held,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&board, &wheel);
+    Settle();
+  }
+  QPoint Pointer() const { return board.mapFromGlobal(QPoint(input.pointer.x, input.pointer.y)); }
+  // A point of the board where the piece is the one on top.
+  bool Grip(int index, QPoint& at) const {
+    const Rect r = puzzle.GetPiece(index)->GetRect();
+    for (int y = r.y + r.height / 2, dy = 0; dy < r.height / 2; dy += 3)
+      for (int sign : {1, -1})
+        for (int x = r.x + r.width / 2, dx = 0; dx < r.width / 2; dx += 3)
+          for (int sx : {1, -1}) {
+            KwParms parms;
+            parms.window = WinId(WinId::kMainBoard);
+            parms.point = PointF(x + sx * dx, y + sign * dy);
+            if (puzzle.PieceAt(parms) == index) {
+              at = QPoint(x + sx * dx, y + sign * dy);
+              return true;
+            }
+          }
+    return false;
+  }
+  KwSprite* Carried() const { return puzzle.sprite; }
+
+ private:
+  void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, const QPoint& at, bool settle = true) {
+    PointAt(at);
+    QMouseEvent event(type, at, board.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&board, &event);
+    if (settle) Settle();
+  }
+
+ public:
+
+  WPuz& board;
+  Puzzle& puzzle;
+  testclock::ClockScope& clock;
+  desktest::InputScope input;
+  QTimer ticker;
+};
+
+// What the player sees of a game, piece by piece: where, turned how far,
+// and joined to which pieces.
+QStringList GameSeen(Puzzle& puzzle) {
+  QStringList seen;
+  for (int i = 0; i < puzzle.CountPieces(); ++i) {
+    Piece* piece = puzzle.GetPiece(i);
+    Pieces group(&puzzle, piece);
+    QStringList members;
+    for (int k = 0; k < group.Count(); ++k) members << QString::number(group.GetIndex(k));
+    members.sort();
+    const Rect r = piece->GetRect();
+    seen << QStringLiteral("%1: %2,%3 %4x%5 turned %6 window %7 with %8")
+                .arg(i)
+                .arg(r.x)
+                .arg(r.y)
+                .arg(r.width)
+                .arg(r.height)
+                .arg(piece->GetRotation())
+                .arg(piece->GetWindow().Value())
+                .arg(members.join(QLatin1Char(' ')));
+  }
+  return seen;
+}
+
+class TestPlayStockPuzzle : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The first stock puzzle, played by the mouse alone: half of it, then the
+  // program quits (the game is saved on the way out), starts again and
+  // finds the same game, which is then played to its end and scored.
+  void playedToTheEndAcrossARestart() {
+    FirstStartWorld world;
+    testclock::ClockScope clock;
+    // A screen that holds the whole desk, as the player's does.
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    GameTestApp* app = gametest::Shared();
+    StartProgram(world, clock);
+    WPuz* board = app->MainBoard();
+    QVERIFY(board);
+    QVERIFY(world.puzzle.IsPlaying());
+    const String title = world.puzzle.title;
+    const int count = world.puzzle.CountPieces();
+    QVERIFY(count >= 4);
+
+    // The picture goes together right of the scattered pieces.
+    const QPoint origin(board->width() - 500, 120);
+    {
+      Player player(*board, world.puzzle, clock);
+      for (int i = 0; i < count / 2 && !QTest::currentTestFailed(); ++i) PlacePiece(player, i, origin);
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(!world.puzzle.IsCompleted());
+    const QStringList before = GameSeen(world.puzzle);
+
+    // The desk's quit asks the question and saves the game.
+    world.questions.clear();
+    app->quitDone = false;
+    KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
+    const KwAppDesk::HandlerHooks priorHooks = hooks;
+    bool deskClosed = false;
+    hooks.closeDesk = [&deskClosed] { deskClosed = true; };
+    SendCommand(app, IdNum(KwAppDesk::CmdQuit));
+    hooks = priorHooks;
+    app->SetTerminating(false);
+    app->quitDone = false;
+    QVERIFY(deskClosed);
+    QCOMPARE(world.questions, QStringList{QStringLiteral("frstSav")});
+    QVERIFY(!world.puzzle.IsPlaying());
+    app->EndDeskWindow();
+
+
+    // The next start resumes the game where it was left.
+    StartProgram(world, clock);
+    board = app->MainBoard();
+    QVERIFY(board);
+    QVERIFY(world.puzzle.IsPlaying());
+    QCOMPARE(QString(world.puzzle.title), QString(title));
+    QCOMPARE(GameSeen(world.puzzle), before);
+
+    {
+      Player player(*board, world.puzzle, clock);
+      for (int i = count / 2; i < count && !QTest::currentTestFailed(); ++i) PlacePiece(player, i, origin);
+      if (QTest::currentTestFailed()) return;
+    }
+    QVERIFY(world.puzzle.IsCompleted());
+    Pieces all(&world.puzzle, world.puzzle.GetPiece(0));
+    QCOMPARE(all.Count(), count);
+    auto* score = dynamic_cast<QWidget*>(world.puzzle.score.MiniScore());
+    QVERIFY(score);
+    QVERIFY(score->isVisible());
+    QVERIFY(world.puzzle.score.IsStopped());
+    QVERIFY(world.puzzle.score.Num(ScoreRecord::Mo) >= count);
+    app->EndDeskWindow();
+  }
+
+ private:
+  // As the program's start does it: the desk, the second reading of the
+  // command line, the start-up load it posts to the game and the save
+  // macro it fills.
+  static void StartProgram(FirstStartWorld& world, testclock::ClockScope& clock) {
+    GameTestApp* app = gametest::Shared();
+    QVERIFY(app->CreateDeskWindow());
+    app->ShowDeskWindow();
+    QVERIFY(!app->ReadCommandLine(false, QStringList()).Quits());
+    PostEvn(new EvnCommand(IdNum(KwApp::CmdStartLoad), 0), &world.puzzle, Ticks(KwApp::DelayStartLoadMs));
+    PostEvn(new EvnCommand(IdNum(KwApp::CmdFillSaveMacro), 0), app, Ticks(KwApp::DelaySaveMacroMs));
+    // The desk is laid out before the delayed load comes due.
+    for (int round = 0; round < 10; ++round) {
+      QCoreApplication::processEvents();
+      clock.Advance(100);
+      DispatchPosted(app, true);
+    }
+  }
+
+  // Picks the piece where it is on top, turns it upright by the right
+  // button or the wheel, and puts it down where it belongs in the picture
+  // that goes together at the origin: by a click that carries it for even
+  // pieces, by a drag with the button held for odd ones.
+  static void PlacePiece(Player& player, int index, const QPoint& origin) {
+    Piece* piece = player.puzzle.GetPiece(index);
+    QPoint at;
+    QVERIFY2(player.Grip(index, at), qPrintable(QStringLiteral("piece %1 is covered").arg(index)));
+    const bool drag = index % 2 == 1;
+    if (drag) {
+      player.Press(Qt::LeftButton, at);
+      player.MoveTo(at + QPoint(12, 12), Qt::LeftButton);
+    } else {
+      player.Click(Qt::LeftButton, at);
+    }
+    QVERIFY2(player.Carried(), qPrintable(QStringLiteral("piece %1 was not picked").arg(index)));
+    const QPoint turnAt = player.Pointer();
+    for (int turns = 0; piece->GetRotation() != 0 && turns < 4; ++turns) {
+      // A quarter turn back is one notch of the wheel; the other way the
+      // right button turns on by a quarter.
+      if (piece->GetRotation() == 90)
+        player.Wheel(turnAt, 120, drag ? Qt::LeftButton : Qt::NoButton);
+      else
+        player.Click(Qt::RightButton, turnAt, drag ? Qt::LeftButton : Qt::NoButton);
+    }
+    QCOMPARE(piece->GetRotation(), 0);
+    QVERIFY(player.Carried());
+    const Point grab = player.Carried()->grabOffset;
+    const Rect home = piece->GetRectInImage();
+    const QPoint drop(origin.x() + home.x + grab.x, origin.y() + home.y + grab.y);
+    if (drag) {
+      player.MoveTo(drop, Qt::LeftButton);
+      player.Release(Qt::LeftButton, drop);
+    } else {
+      player.MoveTo(drop);
+      player.Click(Qt::LeftButton, drop);
+    }
+    QVERIFY2(!player.Carried(), qPrintable(QStringLiteral("piece %1 was not put down").arg(index)));
+    QCOMPARE(piece->GetRect().TopLeft().ToQPoint(), origin + QPoint(home.x, home.y));
+    if (index > 0) {
+      Pieces group(&player.puzzle, piece);
+      QVERIFY2(group.Contains(player.puzzle.GetPiece(0)),
+               qPrintable(QStringLiteral("piece %1 did not join the picture").arg(index)));
+    }
+  }
+};
+
 ZE4_TEST(TestFirstGame)
+ZE4_TEST(TestPlayStockPuzzle)
 #include "test_FirstGame.moc"
