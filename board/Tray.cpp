@@ -334,6 +334,10 @@ void MinimizeExpandedTrays() {
 
 void DeskBoardSide::CreateTrays() { BoardTray::CreateTrays(); }
 
+void DeskBoardSide::RelayoutTrays() {
+  if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
+}
+
 void DeskBoardSide::ReadTraysState(const String& stateText) {
   (void)stateText;
   desk.PlaceTrays();

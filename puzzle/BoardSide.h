@@ -208,6 +208,8 @@ class BoardSide {
   virtual void PlaceMiniImageAtStart() {}
   // Creates the six trays 0 to 5.
   virtual void CreateTrays() {}
+  // Puts the trays' windows and minimised squares where the desk has them.
+  virtual void RelayoutTrays() {}
   // The trays' state from a saved game's state text.
   virtual void ReadTraysState(const String& stateText) { (void)stateText; }
   // The mirror boards on the further monitors ("useSecoMons").

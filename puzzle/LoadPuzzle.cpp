@@ -3,6 +3,7 @@
 #include <QtGui/QImageReader>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/sys/Incrementer.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
@@ -51,11 +52,16 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   Puzzle& p = *puzzle;
   BoardSide& board = BoardSide::Get();
   const bool loadOnly = given && (given->flags & PuzLevel::LoadOnly) != 0;
+  KwApp* app = KwApp::Get();
+  // A load that never ends is what the next start finds in the run record.
+  Incrementer running(app ? &app->appRuns : nullptr, "LoadPuz");
 
   // The board fades out before a new game, but not for the reload at
   // program start, nor when the pieces stay.
-  KwApp* app = KwApp::Get();
   if (!(p.state & StRestoring) && !loadOnly && app && app->AnimationsOn()) board.FadeBoard(kLoadFadeMs);
+  // Between the long steps the progress shows and due animations step.
+  auto progressPoint = [&p] { PuzzleWaiting(p.progress).Do(false); };
+  progressPoint();
 
   p.state |= StLoading;
   p.Close(false);
@@ -64,6 +70,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   p.background.SetKey(Bkg::KeyPuzzle);
   p.loupeUses = 0;
   p.SetFile(fileName);
+  progressPoint();
   KwParms parms;
   parms.Set(KwParms::kLoadForPlay);
   Error error = p.LoadHeader(parms);
@@ -91,6 +98,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     return Error();
   }
 
+  progressPoint();
   error = p.LoadPicture(false, p.level.pieceScale, 1.0f);
   // The picture was all the game reads of the puzzle file: other readers
   // and the id's writer need not wait for the game.
@@ -99,6 +107,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     Notice(NoticeLoadFailed);
     return error;
   }
+  progressPoint();
   if (p.workingPicture && (p.workingPicture->Width() <= 0 || p.workingPicture->Height() <= 0))
     p.workingPicture = std::make_unique<Image>(ImgGeometry(800, 600, 3));
 
@@ -108,6 +117,8 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     Notice(NoticeLoadFailed);
     return error;
   }
+  board.RelayoutTrays();
+  progressPoint();
   // An automatic backup is only where the game was rescued from: the next
   // save goes to the game's own file, which the backup records.
   if (!plain && QFileInfo(p.savedGameFile).completeBaseName().startsWith(QLatin1String(kAutoBackupPrefix)) &&

@@ -42,6 +42,7 @@ class StartSink : public boardtest::BoardSink {
   void LayOutPuzzleArea(bool sizeOnly) override { Note(QString("LayOutPuzzleArea %1").arg(sizeOnly)); }
   void PlaceMiniImageAtStart() override { Note("PlaceMiniImage"); }
   void CreateTrays() override { Note("CreateTrays"); }
+  void RelayoutTrays() override { Note("RelayoutTrays"); }
   void ReadTraysState(const String& text) override { Note("ReadTraysState " + QString(text)); }
   void SetUpMirrorBoards(bool on) override { Note(QString("SetUpMirrorBoards %1").arg(on)); }
   void FocusBoard() override { Note("FocusBoard"); }

@@ -89,6 +89,7 @@ class TestLoadPuz : public QObject {
     QVERIFY(!(puzzle.state & PuzHeader::StLoading));
     QVERIFY(!puzzle.puzzleReader.IsOpen());
     QVERIFY(sink.Has("ReplaceMiniImage"));
+    QVERIFY(sink.calls.indexOf("RelayoutTrays") > sink.calls.indexOf("CreateTrays"));
     // The closing of the old game and the early announcement are delivered
     // while the start lets the posted events through.
     QCOMPARE(listener.heard, QStringList({"Notice 12446", "Reset", "New 1"}));
