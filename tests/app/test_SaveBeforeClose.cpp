@@ -2,6 +2,7 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/window/MessageBox.h"
 #include "app/KwApp.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
@@ -201,6 +202,27 @@ class TestSaveBeforeClose : public QObject {
     QCOMPARE(w.game.finished, 1);
     QCOMPARE(w.game.closedKeeping, QList<bool>{true});
     w.App().User().completedAskErase.SetValue(Value(0));
+  }
+
+  // The erase question's two answers carry the player's words, not the
+  // bare button ids.
+  void theEraseQuestionNamesItsAnswers() {
+    QFile list(QStringLiteral(ZE4_LANG_DIR "/en.txt"));
+    QVERIFY(list.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString question;
+    while (!list.atEnd()) {
+      const QString line = QString::fromUtf8(list.readLine()).trimmed();
+      if (line.startsWith(QLatin1String("12536\t"))) question = line.mid(6);
+    }
+    QVERIFY(!question.isEmpty());
+    MessageBox box(nullptr, String(question), 770);
+    QStringList captions;
+    const CtlDefs& buttons = box.BaseMessageBox::buttons;
+    for (int i = 0; i < buttons.Count(); ++i)
+      captions << QStringLiteral("%1 %2").arg(buttons.At(i).id.Get()).arg(QString(buttons.At(i).prms.caption));
+    captions.sort();
+    QCOMPARE(captions, QStringList({"132 Delete", "133 Keep"}));
+    QVERIFY(!box.text().contains(QLatin1Char('{')));
   }
 };
 
