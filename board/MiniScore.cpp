@@ -194,9 +194,18 @@ String WMiniScore::ValueText(int column) {
   }
 }
 
+Color WMiniScore::TextColour() {
+  // The panel is nearly black: a dark text colour (the light desktop's)
+  // would leave the labels, the frame and a stopped clock unreadable, so it
+  // is turned to its light counterpart.
+  const Color base = deskbars::DefaultTextColour();
+  if (base.lightness() >= 128) return base;
+  return Color(QColor(255 - base.red(), 255 - base.green(), 255 - base.blue()));
+}
+
 void WMiniScore::PaintValue(Painter& painter, int column) {
   QColor colour(kColumnDefs[column].colour);
-  if (column == 0 && record && (!record->IsRunning() || record->IsPaused())) colour = deskbars::DefaultTextColour();
+  if (column == 0 && record && (!record->IsRunning() || record->IsPaused())) colour = TextColour();
   painter.SetPen(QPen(colour));
   const Rect& cell = cells.At(column);
   painter.Qp()->drawText(QRect(cell), int(kColumnDefs[column].align | Qt::AlignVCenter), ValueText(column));
@@ -215,7 +224,7 @@ void WMiniScore::Paint(Painter& painter) {
   const Rect all(0, 0, width(), height());
   painter.FillRect(RectF(all), background);
   DrawShadedBar(painter, Rect(0, 0, width(), height() / 4), false, Color(48, 48, 48), 3.0f);
-  painter.SetPen(QPen(deskbars::DefaultTextColour()));
+  painter.SetPen(QPen(TextColour()));
   painter.Qp()->setBrush(Qt::NoBrush);
   painter.Qp()->drawRect(QRect(0, 0, width() - 1, height() - 1));
   if (font) painter.SetFont(*font);

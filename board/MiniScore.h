@@ -50,6 +50,8 @@ class WMiniScore : public Window, public ScoreView {
 
   // The value texts, as the panel paints them.
   static String TimeText(qint64 ms);
+  // The colour of the labels, the frame and a clock that does not run.
+  static Color TextColour();
   static String PercentText(double percent);
   static String PointsText(qint64 points, const QLocale& locale = QLocale());
   // "---" when rankings are not available, "???" when the request failed.

@@ -136,6 +136,27 @@ class TestMiniScore : public QObject {
 
   // Columns start at 10 f, each 7 f after the right edge of the one before;
   // the panel ends 11 pixels (at f = 1) after the last.
+  // The panel is nearly black: whatever the desktop's text colour, the
+  // labels, frame and a stopped clock are drawn light enough to read.
+  void textStaysReadableOnThePanel_data() {
+    QTest::addColumn<QColor>("desktopText");
+    QTest::addColumn<QColor>("drawn");
+    QTest::newRow("a light desktop's black") << QColor(0, 0, 0) << QColor(255, 255, 255);
+    QTest::newRow("a dark grey") << QColor(40, 50, 60) << QColor(215, 205, 195);
+    QTest::newRow("a dark desktop's light grey") << QColor(220, 220, 220) << QColor(220, 220, 220);
+  }
+  void textStaysReadableOnThePanel() {
+    QFETCH(QColor, desktopText);
+    QFETCH(QColor, drawn);
+    const QPalette prior = QApplication::palette();
+    QPalette palette = prior;
+    palette.setColor(QPalette::WindowText, desktopText);
+    QApplication::setPalette(palette);
+    const QColor colour = WMiniScore::TextColour();
+    QApplication::setPalette(prior);
+    QCOMPARE(colour, drawn);
+  }
+
   void layout() {
     Hooks hooks;
     ScoreRecord record;
