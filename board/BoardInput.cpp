@@ -128,10 +128,8 @@ void WinKw::OnKey(EvnKey& key) {
   if (key.IsPress() && key.modifiers == int(Qt::ControlModifier) &&
       (key.code == Qt::Key_Left || key.code == Qt::Key_Right)) {
     // With the keyboard mouse the arrows are the pointer's.
-    if (!KwAppDesk::MouseByKeyboard()) {
-      const auto& resize = KwAppDesk::Hooks().resizePuzzle;
-      if (resize) resize(key.code == Qt::Key_Left ? 0.9f : 1.1f);
-    }
+    KwAppDesk* desk = KwAppDesk::Get();
+    if (!KwAppDesk::MouseByKeyboard() && desk) desk->ZoomPuzzle(key.code == Qt::Key_Left ? 0.9f : 1.1f);
     return;
   }
   if (key.IsPress() && key.modifiers == int(Qt::ShiftModifier | Qt::ControlModifier) && key.code == Qt::Key_D) {

@@ -25,6 +25,7 @@
 #include "board/Animator.h"
 #include "board/AutoPlayer.h"
 #include "board/DeskWindow.h"
+#include "app/KwImgParms.h"
 #include "board/KwAppDesk.h"
 #include "image/Image.h"
 
@@ -97,6 +98,19 @@ void KwAppDesk::GalleryOff() {
     Hooks().hideGallery();
   else
     HideGallery();
+}
+
+void KwAppDesk::ZoomPuzzle(float factor) {
+  if (Hooks().resizePuzzle) {
+    Hooks().resizePuzzle(factor);
+    return;
+  }
+  // The picture and the pieces are made again at the new scale around the
+  // solution frame.
+  Puzzle* puzzle = Puzzle::Current();
+  if (!puzzle || !puzzle->IsPlaying()) return;
+  KwImgParms parms(factor);
+  Puzzle::Rerender(puzzle, parms);
 }
 
 bool KwAppDesk::ConfirmLeave(bool withCancel) {
@@ -190,7 +204,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
     }
     case CmdZoomOut:
     case CmdZoomIn:
-      if (hooks.resizePuzzle) hooks.resizePuzzle(id == CmdZoomOut ? 0.9f : 1.1f);
+      ZoomPuzzle(id == CmdZoomOut ? 0.9f : 1.1f);
       break;
     case CmdToggleAcBar:
       if (hooks.toggleActionBar)

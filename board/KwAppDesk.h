@@ -289,6 +289,8 @@ class KwAppDesk : public KwApp {
   // False when the base handler is not to get the event.
   bool OnActivation(EvnAppActivation& activation);
   void OnDestroyed(Object* object);
+  // Zooms the game by the factor (0.9 out, 1.1 in).
+  void ZoomPuzzle(float factor);
   // The leave-game question; true when the player did not cancel.
   bool ConfirmLeave(bool withCancel);
   void BringDeskForward();

@@ -291,6 +291,33 @@ class TestPlayStockPuzzle : public QObject {
     app->EndDeskWindow();
   }
 
+  // The desk's zoom commands make the picture and the pieces again at a
+  // tenth more or less; the pieces that form the picture stay together.
+  void zoomingMakesThePiecesAgain() {
+    FirstStartWorld world;
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    GameTestApp* app = gametest::Shared();
+    StartProgram(world, clock);
+    QVERIFY(world.puzzle.IsPlaying());
+    WPuz* board = app->MainBoard();
+    QVERIFY(board);
+    {
+      Player player(*board, world.puzzle, clock);
+      PlacePiece(player, 0, QPoint(900, 150));
+      PlacePiece(player, 1, QPoint(900, 150));
+    }
+    const int width = world.puzzle.workingPicture->Width();
+    SendCommand(app, IdNum(KwAppDesk::CmdZoomIn));
+    QCOMPARE(world.puzzle.resizeFactor, 1.1f);
+    QCOMPARE(world.puzzle.workingPicture->Width(), int(width * 1.1f + 0.5f));
+    Pieces group(&world.puzzle, world.puzzle.GetPiece(1));
+    QVERIFY(group.Contains(world.puzzle.GetPiece(0)));
+    SendCommand(app, IdNum(KwAppDesk::CmdZoomOut));
+    QVERIFY(qAbs(world.puzzle.resizeFactor - 0.99f) < 0.0001f);
+    app->EndDeskWindow();
+  }
+
  private:
   // As the program's start does it: the desk, the second reading of the
   // command line, the start-up load it posts to the game and the save
