@@ -5,8 +5,6 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QGridLayout>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStyle>
@@ -581,16 +579,10 @@ int MessageBox::Exec(bool beep) {
       boxFlags |= kAnsweredFromSetting;
       return kept;
     }
-    auto* row = new QHBoxLayout;
+    // The box's own place for a check box keeps the text beside the icon.
     check = new QCheckBox(Tr(IdNum(kDontAskId)));
     check->setToolTip(Tr(IdNum(kDontAskId), 'H'));
-    row->addWidget(check);
-    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
-      grid->addLayout(row, grid->rowCount(), 0, 1, 2);
-    else if (layout())
-      layout()->addItem(row);
-    else
-      delete row;
+    setCheckBox(check);
   }
   QPointer<QMessageBox> alive(this);
   {
