@@ -3,6 +3,7 @@
 // opens the first of them.
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -13,6 +14,7 @@
 #include "puzzle/Puzzle.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "board/BoardWindows.h"
+#include "image/Image.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "board/Sprite.h"
@@ -240,8 +242,7 @@ class TestPlayStockPuzzle : public QObject {
     const int count = world.puzzle.CountPieces();
     QVERIFY(count >= 4);
 
-    // The picture goes together right of the scattered pieces.
-    const QPoint origin(board->width() - 500, 120);
+    const QPoint origin = PictureOrigin(*board);
     {
       Player player(*board, world.puzzle, clock);
       for (int i = 0; i < count / 2 && !QTest::currentTestFailed(); ++i) PlacePiece(player, i, origin);
@@ -291,6 +292,48 @@ class TestPlayStockPuzzle : public QObject {
     app->EndDeskWindow();
   }
 
+  // Until the gallery exists, the start-up load takes up the game the
+  // player saved last, unless it is finished or gone; then the first stock
+  // puzzle starts anew.
+  void theNextStartTakesUpTheLastGame_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("resumed");
+    QTest::newRow("an unfinished game") << "unfinished" << true;
+    QTest::newRow("a completed game") << "completed" << false;
+    QTest::newRow("a game whose file is gone") << "gone" << false;
+  }
+  void theNextStartTakesUpTheLastGame() {
+    QFETCH(QString, left);
+    QFETCH(bool, resumed);
+    FirstStartWorld world;
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    GameTestApp* app = gametest::Shared();
+    StartProgram(world, clock);
+    QVERIFY(world.puzzle.IsPlaying());
+    if (left == QLatin1String("completed")) {
+      Player player(*app->MainBoard(), world.puzzle, clock);
+      for (int i = 0; i < world.puzzle.CountPieces() && !QTest::currentTestFailed(); ++i)
+        PlacePiece(player, i, PictureOrigin(*app->MainBoard()));
+      if (QTest::currentTestFailed()) return;
+      QVERIFY(world.puzzle.IsCompleted());
+    }
+    QVERIFY(world.puzzle.SavePuz(Puzzle::SaveExplicit).Check());
+    const String saved = world.puzzle.savedGameFile;
+    QVERIFY(QFileInfo::exists(saved));
+    world.puzzle.Close(false);
+    app->EndDeskWindow();
+    if (left == QLatin1String("gone")) QVERIFY(QFile::remove(saved));
+
+    StartProgram(world, clock);
+    QVERIFY(world.puzzle.IsPlaying());
+    // The state word's mark of a game read from its saved file.
+    QCOMPARE((world.puzzle.state & PuzHeader::StSavedGame) != 0, resumed);
+    QCOMPARE(QString(world.puzzle.title), QString(StockPuzzles().front().title));
+    QVERIFY(!world.puzzle.IsCompleted());
+    app->EndDeskWindow();
+  }
+
   // The desk's zoom commands make the picture and the pieces again at a
   // tenth more or less; the pieces that form the picture stay together.
   void zoomingMakesThePiecesAgain() {
@@ -304,8 +347,8 @@ class TestPlayStockPuzzle : public QObject {
     QVERIFY(board);
     {
       Player player(*board, world.puzzle, clock);
-      PlacePiece(player, 0, QPoint(900, 150));
-      PlacePiece(player, 1, QPoint(900, 150));
+      PlacePiece(player, 0, PictureOrigin(*board));
+      PlacePiece(player, 1, PictureOrigin(*board));
     }
     const int width = world.puzzle.workingPicture->Width();
     SendCommand(app, IdNum(KwAppDesk::CmdZoomIn));
@@ -319,6 +362,14 @@ class TestPlayStockPuzzle : public QObject {
   }
 
  private:
+  // The picture goes together at the board's right edge, beside the
+  // scattered pieces.
+  static QPoint PictureOrigin(const WPuz& board) {
+    const Image* picture = Puzzle::Current() ? Puzzle::Current()->workingPicture.get() : nullptr;
+    const int width = picture ? picture->Width() : 400;
+    return QPoint(board.width() - width - 40, 40);
+  }
+
   // As the program's start does it: the desk, the second reading of the
   // command line, the start-up load it posts to the game and the save
   // macro it fills.
