@@ -112,6 +112,7 @@ class DeskBoardSide : public BoardSide {
   // counts, their records and names, and their windows as the help to join
   // clears its way.
   void CreateTrays() override;
+  void ReplaceMiniImage() override;
   void RelayoutTrays() override;
   void ReadTraysState(const String& stateText) override;
   void TrayCountChanged(Tray& tray) override;

@@ -443,3 +443,12 @@ void KwAppDesk::ShowMiniImageWindow(Window* window, bool show, int fadeMs) {
   changed.value = 1;
   SendEvn(changed, this);
 }
+
+// A new game gets a mini-image window of its own, hidden until the player
+// asks for it; the old one showed the previous picture at its scale.
+void DeskBoardSide::ReplaceMiniImage() {
+  KwAppDesk* desk = KwAppDesk::Get();
+  if (!desk) return;
+  if (desk->miniImage) delete desk->miniImage.data();
+  if (Window* deskWindow = desk->DeskWindow()) new WImage(deskWindow, true);  // the desk's window owns it
+}

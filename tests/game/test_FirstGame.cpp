@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "puzzle/Puzzle.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "board/BoardWindows.h"
+#include "board/MiniImage.h"
 #include "image/Image.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
@@ -331,6 +333,28 @@ class TestPlayStockPuzzle : public QObject {
     QCOMPARE((world.puzzle.state & PuzHeader::StSavedGame) != 0, resumed);
     QCOMPARE(QString(world.puzzle.title), QString(StockPuzzles().front().title));
     QVERIFY(!world.puzzle.IsCompleted());
+    app->EndDeskWindow();
+  }
+
+  // Each game gets a mini-image window of its own, hidden until the board's
+  // command shows it.
+  void eachGameHasItsOwnMiniImageWindow() {
+    FirstStartWorld world;
+    testclock::ClockScope clock;
+    GameTestApp* app = gametest::Shared();
+    StartProgram(world, clock);
+    QVERIFY(world.puzzle.IsPlaying());
+    QPointer<WImage> first = app->miniImage;
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+    constexpr int kBoardMiniWindowCommand = 13024;
+    SendCommand(app->MainBoard(), IdNum(kBoardMiniWindowCommand));
+    QVERIFY(first->isVisible());
+
+    QVERIFY(LoadFirstStockPuzzle().Check());
+    QVERIFY(!first);
+    QVERIFY(app->miniImage);
+    QVERIFY(!app->miniImage->isVisible());
     app->EndDeskWindow();
   }
 
