@@ -14,6 +14,7 @@
 #include "Ze4/win/shell/Settings.h"
 #include "puzzle/Puzzle.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
 #include "board/MiniImage.h"
 #include "image/Image.h"
@@ -132,8 +133,11 @@ struct Player {
       QCoreApplication::processEvents();
     }
   }
+  // The window the mouse is over from now on, in whose coordinates the
+  // points are given: the board unless a tray is named.
+  void Over(QWidget& window) { target = &window; }
   void PointAt(const QPoint& at) {
-    const QPoint global = board.mapToGlobal(at);
+    const QPoint global = target->mapToGlobal(at);
     input.pointer = Point(global.x(), global.y());
     QCursor::setPos(global);
   }
@@ -148,7 +152,15 @@ struct Player {
     Send(QEvent::MouseButtonPress, button, held | button, at, false);
     Send(QEvent::MouseButtonRelease, button, held, at);
   }
-  // Across the board in steps, as a hand moves the mouse.
+  // A double click as the system delivers it: press, release, the double
+  // click in place of the second press, release.
+  void DoubleClick(const QPoint& at) {
+    Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at, false);
+    Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at, false);
+    Send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, at, false);
+    Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at);
+  }
+  // Across the window in steps, as a hand moves the mouse.
   void MoveTo(const QPoint& to, Qt::MouseButtons held = Qt::NoButton) {
     const QPoint from = Pointer();
     const int steps = 4;
@@ -157,12 +169,12 @@ struct Player {
   }
   void Wheel(const QPoint& at, int delta, Qt::MouseButtons held = Qt::NoButton) {
     PointAt(at);
-    QWheelEvent wheel(QPointF(at), QPointF(board.mapToGlobal(at)), QPoint(), QPoint(0, delta), held,
+    QWheelEvent wheel(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, delta), held,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&board, &wheel);
+    QApplication::sendEvent(target, &wheel);
     Settle();
   }
-  QPoint Pointer() const { return board.mapFromGlobal(QPoint(input.pointer.x, input.pointer.y)); }
+  QPoint Pointer() const { return target->mapFromGlobal(QPoint(input.pointer.x, input.pointer.y)); }
   // A point of the board where the piece is the one on top.
   bool Grip(int index, QPoint& at) const {
     const Rect r = puzzle.GetPiece(index)->GetRect();
@@ -185,8 +197,8 @@ struct Player {
  private:
   void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, const QPoint& at, bool settle = true) {
     PointAt(at);
-    QMouseEvent event(type, at, board.mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&board, &event);
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
     if (settle) Settle();
   }
 
@@ -197,6 +209,7 @@ struct Player {
   testclock::ClockScope& clock;
   desktest::InputScope input;
   QTimer ticker;
+  QWidget* target = &board;
 };
 
 // What the player sees of a game, piece by piece: where, turned how far,
@@ -247,6 +260,8 @@ class TestPlayStockPuzzle : public QObject {
     const QPoint origin = PictureOrigin(*board);
     {
       Player player(*board, world.puzzle, clock);
+      CarryThroughATray(player, 0);
+      if (QTest::currentTestFailed()) return;
       for (int i = 0; i < count / 2 && !QTest::currentTestFailed(); ++i) PlacePiece(player, i, origin);
       if (QTest::currentTestFailed()) return;
     }
@@ -410,6 +425,58 @@ class TestPlayStockPuzzle : public QObject {
       clock.Advance(100);
       DispatchPosted(app, true);
     }
+  }
+
+  // Opens the first tray by a double click on its square, carries the
+  // piece from the board into it and back onto the board, and closes the
+  // tray again by a double click beside its pieces.
+  static void CarryThroughATray(Player& player, int index) {
+    KwAppDesk* desk = KwAppDesk::Get();
+    QVERIFY(desk && desk->Windows().trays.Count() > 0);
+    Tray* tray = desk->Windows().trays.At(0);
+    QVERIFY(tray && tray->IsMinimized() && tray->GetWindow());
+    QWidget* square = tray->GetWindow();
+    const QPoint inSquare(square->width() / 2, square->height() / 2);
+    player.Over(*square);
+    player.DoubleClick(inSquare);
+    QVERIFY(tray->IsOpen());
+    QWidget* trayWindow = tray->GetWindow();
+    QVERIFY(trayWindow && trayWindow->isVisible());
+
+    Piece* piece = player.puzzle.GetPiece(index);
+    QPoint at;
+    player.Over(player.board);
+    QVERIFY(player.Grip(index, at));
+    player.Click(Qt::LeftButton, at);
+    QVERIFY(player.Carried());
+    player.MoveTo(player.board.mapFromGlobal(trayWindow->mapToGlobal(QPoint(0, 0))));
+    player.Over(*trayWindow);
+    const QPoint middle(trayWindow->width() / 2, trayWindow->height() / 2);
+    player.MoveTo(middle);
+    player.Click(Qt::LeftButton, middle);
+    QVERIFY(!player.Carried());
+    QCOMPARE(piece->GetWindow(), WinId(tray->number));
+
+    // Back out of the tray onto an empty part of the board.
+    const PointF centre = piece->GetRect().CenterF();
+    const QPoint inTray(int(centre.x), int(centre.y));
+    player.Click(Qt::LeftButton, inTray);
+    QVERIFY(player.Carried());
+    player.Over(player.board);
+    const QPoint free(player.board.width() / 2, player.board.height() - 60);
+    player.MoveTo(free);
+    player.Click(Qt::LeftButton, free);
+    QVERIFY(!player.Carried());
+    QCOMPARE(piece->GetWindow(), WinId(WinId::kMainBoard));
+
+    // A state change may give the tray a new window.
+    trayWindow = tray->GetWindow();
+    QVERIFY(trayWindow);
+    const QPoint empty(trayWindow->width() / 2, trayWindow->height() / 2);
+    player.Over(*trayWindow);
+    player.DoubleClick(empty);
+    QVERIFY(tray->IsMinimized());
+    player.Over(player.board);
   }
 
   // Picks the piece where it is on top, turns it upright by the right
