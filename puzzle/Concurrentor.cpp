@@ -29,6 +29,8 @@ int UsableProcessors() {
 
 Concurrentor::Concurrentor(LockTag name) : Thread(name) { SetKeep(true); }
 
+int Concurrentor::Processors() { return UsableProcessors(); }
+
 Concurrentor::Concurrentor(const Concurrentor& other)
     : Functor(other),
       Thread(other),

@@ -49,6 +49,9 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   static void Run(Error& result, const Concurrentor& prototype, int items, int workers = -1,
                   QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr);
 
+  // The processors the caller may run on: the workers a run of -1 makes.
+  static int Processors();
+
   // Run with the result handed back.
   static Error RunJobs(const Concurrentor& prototype, int count, int threads = -1,
                        QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr) {
