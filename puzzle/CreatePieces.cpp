@@ -70,6 +70,8 @@ class BandJob : public ConcurrentJob<BandJob> {
   struct Shared {
     Image* map = nullptr;
     int bands = 1;
+    // Whether each band first clears its rows to the map's black.
+    bool clear = false;
     std::vector<Shape> shapes;
     // Per band: how many shapes it has dealt with.
     std::unique_ptr<std::atomic<int>[]> dealt;
@@ -82,6 +84,10 @@ class BandJob : public ConcurrentJob<BandJob> {
     const int height = s.map->Height();
     const int y0 = int(qint64(height) * band / s.bands);
     const int y1 = int(qint64(height) * (band + 1) / s.bands);
+    if (s.clear) {
+      const Rect rows(0, y0, s.map->Width(), y1 - y0);
+      s.map->Clear(&rows);
+    }
     Painter painter(*s.map);
     QPainter& qp = *painter.Qp();
     if (s.bands > 1) qp.setClipRect(QRect(0, y0, s.map->Width(), y1 - y0));
@@ -121,13 +127,15 @@ int BandsFor(const Image& map) { return qBound(1, map.Height() / 64, qMax(1, Con
 
 // Paints the cells of one pass on the colour map, each in its mask colour
 // or, with black set, in the map's background, after the step has made its
-// outline; the first failing step ends the pass. With banded set, every
-// piece is a PieceBz, painted in bands on the worker pool; otherwise each
-// piece is painted by itself, one after the other.
-Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
+// outline; the first failing step ends the pass. With clear set the map
+// is made all black first. With banded set, every piece is a PieceBz,
+// painted in bands on the worker pool, each band clearing its own rows;
+// otherwise each piece is painted by itself, one after the other.
+Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black, bool clear,
                 const std::function<Error(Piece&)>& step, bool banded) {
   Error failure;
   if (!banded) {
+    if (clear) puzzle.buildingImage->Clear();
     Painter painter(*puzzle.buildingImage);
     ShapeDrawParms parms;
     ForEachCell(rows, cols, firstCells, [&](int r, int c) {
@@ -155,6 +163,7 @@ Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
     return true;
   });
   shared->bands = BandsFor(*shared->map);
+  shared->clear = clear;
   shared->dealt.reset(new std::atomic<int>[size_t(shared->bands)]);
   for (int b = 0; b < shared->bands; ++b) shared->dealt[size_t(b)].store(0);
   BandProgress steps(puzzle, *shared);
@@ -311,7 +320,7 @@ Error Puzzle::CreatePieces(float scale) {
   // Pass 1: the first cells generate (or rescale) their outlines and are
   // painted in their colours; pass 2 cuts their images.
   const float outlineScale = resizing ? scale : 0.0f;
-  error = DrawCells(*this, rows, cols, true, false,
+  error = DrawCells(*this, rows, cols, true, false, false,
                     [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); }, banded);
   if (error.IsOk()) error = CutCells(*this, rows, cols, true);
   if (!error.IsOk()) return error;
@@ -320,11 +329,10 @@ Error Puzzle::CreatePieces(float scale) {
   // black map. Pass 4: the first cells painted black clear the second cells'
   // colours wherever a first piece covers a pixel; a grid piece needs none,
   // its holes are painted black with it and its neighbours' knobs fill
-  // them. Pass 5: the second cells' images.
-  // Zero bytes are the map's black, three channels without alpha.
-  buildingImage->Clear();
-  error = DrawCells(*this, rows, cols, false, false, [](Piece& piece) { return piece.FinishOutline(); }, banded);
-  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, nullptr, banded);
+  // them. Pass 5: the second cells' images. The map is cleared to zero
+  // bytes, its black, three channels without alpha.
+  error = DrawCells(*this, rows, cols, false, false, true, [](Piece& piece) { return piece.FinishOutline(); }, banded);
+  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, false, nullptr, banded);
   if (error.IsOk()) error = CutCells(*this, rows, cols, false);
   if (!error.IsOk()) return error;
 
