@@ -61,7 +61,7 @@ void ForEachCell(int rows, int cols, bool firstCells, const std::function<bool(i
 class BandJob : public ConcurrentJob<BandJob> {
  public:
   struct Shape {
-    QPainterPath path;
+    const PieceBz* piece;
     // The rows the fill can touch, anti-aliased edge rows included.
     int top;
     int bottom;
@@ -95,7 +95,10 @@ class BandJob : public ConcurrentJob<BandJob> {
     const int count = int(s.shapes.size());
     for (int k = 0; k < count; ++k) {
       const Shape& shape = s.shapes[size_t(k)];
-      if (s.bands == 1 || (shape.bottom >= y0 && shape.top < y1)) PieceBz::FillShape(qp, shape.path, shape.colour);
+      // Each band fills a path of its own: a path filled on two threads
+      // at once would have its cache written by both.
+      if (s.bands == 1 || (shape.bottom >= y0 && shape.top < y1))
+        PieceBz::FillShape(qp, shape.piece->Outline(), shape.colour);
       dealt.store(k + 1, std::memory_order_release);
     }
   }
@@ -157,9 +160,8 @@ Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
     if (step) failure = step(*piece);
     if (!failure.IsOk()) return false;
     const Color colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
-    QPainterPath path = piece->ShapeFor(colour);
-    const QRectF box = path.controlPointRect();
-    shared->shapes.push_back({std::move(path), int(std::floor(box.top())) - 1, int(std::ceil(box.bottom())) + 1, colour});
+    const QRectF box = piece->ShapeFor(colour).controlPointRect();
+    shared->shapes.push_back({piece, int(std::floor(box.top())) - 1, int(std::ceil(box.bottom())) + 1, colour});
     return true;
   });
   shared->bands = BandsFor(*shared->map);

@@ -306,12 +306,17 @@ Rect PieceBz::ImageRectOf(const QPainterPath& path) const {
   return r;
 }
 
-QPainterPath PieceBz::ShapeFor(const Color& fill) {
+QPainterPath PieceBz::Outline() const {
   QPainterPath path = OutlinePath(nodes);
+  path.setFillRule(Qt::WindingFill);
+  return path;
+}
+
+QPainterPath PieceBz::ShapeFor(const Color& fill) {
+  QPainterPath path = Outline();
   homeRect = ImageRectOf(path);
   rect.width = homeRect.width;
   rect.height = homeRect.height;
-  path.setFillRule(Qt::WindingFill);
   colour = fill;
   return path;
 }

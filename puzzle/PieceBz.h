@@ -61,6 +61,10 @@ class PieceBz : public Piece {
   // outline to fill; the second fills it, anti-aliased, in the colour.
   QPainterPath ShapeFor(const Color& fill);
   static void FillShape(QPainter& qp, const QPainterPath& path, const Color& fill);
+  // A path of its own of the outline ShapeFor gives, changing nothing: for
+  // painters on other threads, since a path shared between threads is not
+  // safe to fill (it keeps a cache of its own that a fill fills in).
+  QPainterPath Outline() const;
   void RotateOutline(const Angle& angle) override;
   // The piece's image from the working picture through its own outline.
   Error CutPicture(const Image& working) override;
