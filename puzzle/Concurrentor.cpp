@@ -37,6 +37,11 @@ class SpreadStarts {
 #if defined(__linux__)
     CPU_ZERO(&caller);
     held = sched_getaffinity(0, sizeof(caller), &caller) == 0 && CPU_COUNT(&caller) > 1;
+    // The first worker goes where the caller is, which costs the caller no
+    // move; the others follow round the set.
+    const int here = sched_getcpu();
+    for (int cpu = 0; held && here >= 0 && cpu < here && cpu < CPU_SETSIZE; ++cpu)
+      if (CPU_ISSET(cpu, &caller)) ++first;
 #endif
   }
   ~SpreadStarts() { Restore(); }
@@ -44,14 +49,15 @@ class SpreadStarts {
   SpreadStarts& operator=(const SpreadStarts&) = delete;
 
   // Before the k-th worker is started: the caller on the k-th of its
-  // processors, round the set. Null when the workers are not spread.
+  // processors from its own, round the set. Null when the workers are not
+  // spread.
   const void* Before(int k) {
 #if defined(__linux__)
     if (!held) return nullptr;
     const int n = CPU_COUNT(&caller);
     for (int cpu = 0, seen = 0; cpu < CPU_SETSIZE; ++cpu) {
       if (!CPU_ISSET(cpu, &caller)) continue;
-      if (seen++ != k % n) continue;
+      if (seen++ != (first + k) % n) continue;
       cpu_set_t one;
       CPU_ZERO(&one);
       CPU_SET(cpu, &one);
@@ -78,6 +84,8 @@ class SpreadStarts {
 #endif
   bool held = false;
   bool moved = false;
+  // The caller's processor, counted among the set's.
+  int first = 0;
 };
 
 }  // namespace
