@@ -31,6 +31,8 @@
 #include "Ze4/sys/tRect.h"
 #include "image/ImageMem.h"
 
+class QIODevice;
+
 class File;
 class ImgParms;
 
@@ -506,6 +508,8 @@ class Image {
   Error LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 length);
   // Decodes the bytes; the result is the status, the source becomes empty.
   Error LoadFromBuffer(const ByteArray& bytes, const ::Size* wanted = nullptr);
+  // The same from an open device, read from where it stands.
+  Error LoadFromDevice(QIODevice& device, const ::Size* wanted = nullptr);
   // The engine's decoding alone: neither status nor source change.
   Error ReadBuffer(const ByteArray& bytes, const ::Size* wanted = nullptr);
   Error WriteBuffer(ByteArray& bytes, const ImgParms& parms);

@@ -83,9 +83,17 @@ void RowMeans(const qint32* sums, uchar* dst, int stride, int step, int width, i
     Sum s = 0;
     for (int x = 0, last = std::min(h, width - 1); x <= last; ++x) s += Sum(row[x]);
     uchar* d = dst + qint64(y) * stride;
+    // A division per pixel costs more than the rest of the pass: the mean
+    // is the sum plus a half times the box's reciprocal, truncated, which is
+    // the integer quotient exactly. The quotient's fraction is at least half
+    // a box away from a whole number, and the product's rounding error,
+    // under 2^-51 of at most 256, stays far below half of the largest box
+    // an image can have.
+    const double inner = 1.0 / double(cy * Sum(size));
     for (int x = 0; x < width; ++x, d += step) {
       const Sum cx = Sum(size - std::max(0, h - x) - std::max(0, x - (width - h - 1)));
-      *d = uchar(s / (cy * cx));
+      const double reciprocal = cx == Sum(size) ? inner : 1.0 / double(cy * cx);
+      *d = uchar(quint64((double(s) + 0.5) * reciprocal));
       if (x >= h) s -= Sum(row[x - h]);
       if (x < width - h - 1) s += Sum(row[x + h + 1]);
     }

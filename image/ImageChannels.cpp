@@ -327,6 +327,16 @@ Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle&
     const uchar* s = PixelAt(rect.x + int(j0), rect.y + i);
     qint64 off = (y0 + j0 * dy) * stride + (x0 + j0 * dx) * bpp;
     const qint64 step = dy * stride + dx * bpp;
+    if (bpp == 4) {
+      // A piece's picture: whole 32-bit pixels, which the compiler moves in
+      // one instruction each rather than through a call per pixel.
+      for (qint64 j = j0; j < j1; ++j, s += 4, off += step) {
+        quint32 pixel;
+        std::memcpy(&pixel, s, 4);
+        std::memcpy(base + off, &pixel, 4);
+      }
+      continue;
+    }
     for (qint64 j = j0; j < j1; ++j, s += bpp, off += step) std::memcpy(base + off, s, size_t(bpp));
   }
   return Error();

@@ -1,6 +1,7 @@
 // The members of Image that read and write pictures.
 
 #include <QtCore/QStringList>
+#include <cstring>
 
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/FileEncr.h"
@@ -92,6 +93,45 @@ Error ReadImagePart(File& device, qint64 offset, qint64 length, ByteArray& bytes
   return Error();
 }
 
+ImagePartDevice::ImagePartDevice(File& file, qint64 offset, qint64 length)
+    : file(file), offset(offset), length(length) {
+  if (offset < 0 || length < 0 || length > file.Size() - offset) {
+    status = Error(362, file.AbsoluteFilePath());
+    return;
+  }
+  // Unbuffered: the device keeps its own chunk, and pos() is where a read
+  // starts.
+  open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 ImagePartDevice::readData(char* data, qint64 maxSize) {
+  // Long enough that the file is read in few calls, short enough to stay in
+  // the cache while the decoder takes it.
+  constexpr qint64 kChunk = 256 * 1024;
+  qint64 at = pos();
+  qint64 done = 0;
+  while (done < maxSize && at < length) {
+    if (at < chunkAt || at >= chunkAt + chunk.size()) {
+      const qint64 n = qMin(kChunk, length - at);
+      chunk.resize(int(n));
+      qint64 got = 0;
+      Error e = file.Seek(offset + at);
+      if (e.IsOk()) e = file.Read(chunk.data(), n, &got);
+      if (!e.IsOk() || got != n) {
+        e.MarkSeen();
+        chunk.clear();
+        return done > 0 ? done : -1;
+      }
+      chunkAt = at;
+    }
+    const qint64 n = qMin(maxSize - done, chunkAt + chunk.size() - at);
+    std::memcpy(data + done, chunk.constData() + (at - chunkAt), size_t(n));
+    done += n;
+    at += n;
+  }
+  return done;
+}
+
 Error Image::LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 length) {
   if (geom.channels == 0) geom.channels = 3;
   ByteArray bytes;
@@ -102,6 +142,12 @@ Error Image::LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 
 
 Error Image::LoadFromBuffer(const ByteArray& bytes, const ::Size* wanted) {
   status = gImgEngine->LoadBuffer(bytes, this, wanted);
+  source = String();
+  return status;
+}
+
+Error Image::LoadFromDevice(QIODevice& device, const ::Size* wanted) {
+  status = gImgEngine->LoadDevice(&device, this, wanted);
   source = String();
   return status;
 }

@@ -4,6 +4,7 @@
 // gImgEngine; it holds no state, so every thread may call it on images of
 // its own (the clipboard only from the main thread).
 
+#include <QtCore/QIODevice>
 #include <atomic>
 
 #include "Ze4/sys/Array.h"
@@ -34,6 +35,11 @@ class ImgEngine {
   // fits it inside, a negative one (both sides negated) makes it cover.
   virtual Error LoadFile(const String& path, Image* image, const Size* wanted) = 0;
   virtual Error LoadBuffer(const ByteArray& bytes, Image* image, const Size* wanted) = 0;
+  // The picture on an open device, from where it stands; an engine that
+  // cannot read a device itself decodes all its bytes as a buffer.
+  virtual Error LoadDevice(QIODevice* device, Image* image, const Size* wanted) {
+    return LoadBuffer(ByteArray(device->readAll()), image, wanted);
+  }
   virtual Error SaveFile(const String& path, Image* image, const ImgParms& parms) = 0;
   virtual Error SaveBuffer(ByteArray& bytes, Image* image, const ImgParms& parms) = 0;
   // The formats for reading (or writing), each as prefix + name, joined by

@@ -142,6 +142,10 @@ Error QtImgEngine::LoadFile(const String& path, Image* image, const Size* wanted
   return Decode(&file, image, wanted, orientation, path);
 }
 
+Error QtImgEngine::LoadDevice(QIODevice* device, Image* image, const Size* wanted) {
+  return Decode(device, image, wanted, 0, String());
+}
+
 Error QtImgEngine::LoadBuffer(const ByteArray& bytes, Image* image, const Size* wanted) {
   QByteArray data(bytes);
   QBuffer buffer(&data);

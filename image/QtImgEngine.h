@@ -20,6 +20,7 @@ class QtImgEngine : public ImgEngine {
   void Extensions(ArrayP<String>& list) override;
   Error LoadFile(const String& path, Image* image, const Size* wanted) override;
   Error LoadBuffer(const ByteArray& bytes, Image* image, const Size* wanted) override;
+  Error LoadDevice(QIODevice* device, Image* image, const Size* wanted) override;
   Error SaveFile(const String& path, Image* image, const ImgParms& parms) override;
   Error SaveBuffer(ByteArray& bytes, Image* image, const ImgParms& parms) override;
   String FormatList(bool reading, const String& separator, const String& prefix) override;

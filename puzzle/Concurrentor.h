@@ -49,6 +49,9 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   static void Run(Error& result, const Concurrentor& prototype, int items, int workers = -1,
                   QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr);
 
+  // The processors the caller may run on: the workers a run of -1 makes.
+  static int Processors();
+
   // Run with the result handed back.
   static Error RunJobs(const Concurrentor& prototype, int count, int threads = -1,
                        QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr) {
@@ -89,7 +92,9 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   // A heap copy of the job, as the pool's workers need it.
   virtual Concurrentor* Copy() const = 0;
 
-  void Do() override { DoRange(); }
+  // A worker's thread: first lets itself run on all of the caller's
+  // processors again (see Run), then runs its range.
+  void Do() override;
 
  private:
   // The caller's result Error of the run (null on the prototype).
@@ -101,6 +106,9 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   QMutex* mutex = nullptr;
   Functor* waiting = nullptr;
   qint32 waitingMs = 0;
+  // The processors the caller may run on (a cpu_set_t where the system has
+  // them), which a worker that was started on one of them takes back.
+  const void* callerProcessors = nullptr;
 };
 
 // The base of a job: supplies the copy the workers run on.

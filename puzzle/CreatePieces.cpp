@@ -9,7 +9,10 @@
 // painted black again, so that a second piece's alpha ends exactly where its
 // neighbours' begins, anti-aliased edge pixels included.
 
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,23 +50,132 @@ void ForEachCell(int rows, int cols, bool firstCells, const std::function<bool(i
   }
 }
 
+// The filled outlines of one pass of Bezier pieces, painted on the colour
+// map in horizontal bands, one band per worker. Each band's painter is
+// clipped to its rows and fills, in the pass's order, every outline that
+// reaches into them. A pixel thus takes exactly the fills, in the order and
+// from the spans, that one painter over the whole map would give it: the
+// anti-aliased spans of an outline do not depend on the clip, which only
+// cuts them. The outlines are made first, on the calling thread, since
+// their drawing order is the puzzle's.
+class BandJob : public ConcurrentJob<BandJob> {
+ public:
+  struct Shape {
+    const PieceBz* piece;
+    // The rows the fill can touch, anti-aliased edge rows included.
+    int top;
+    int bottom;
+    Color colour;
+  };
+  struct Shared {
+    Image* map = nullptr;
+    int bands = 1;
+    // Whether each band first clears its rows to the map's black.
+    bool clear = false;
+    std::vector<Shape> shapes;
+    // Per band: how many shapes it has dealt with.
+    std::unique_ptr<std::atomic<int>[]> dealt;
+  };
+  explicit BandJob(std::shared_ptr<Shared> shared) : ConcurrentJob<BandJob>("bands"), shared(std::move(shared)) {}
+  BandJob(const BandJob& other) = default;
+
+  void DoItem(qint32 band) override {
+    Shared& s = *shared;
+    const int height = s.map->Height();
+    const int y0 = int(qint64(height) * band / s.bands);
+    const int y1 = int(qint64(height) * (band + 1) / s.bands);
+    if (s.clear) {
+      const Rect rows(0, y0, s.map->Width(), y1 - y0);
+      s.map->Clear(&rows);
+    }
+    Painter painter(*s.map);
+    QPainter& qp = *painter.Qp();
+    if (s.bands > 1) qp.setClipRect(QRect(0, y0, s.map->Width(), y1 - y0));
+    std::atomic<int>& dealt = s.dealt[size_t(band)];
+    const int count = int(s.shapes.size());
+    for (int k = 0; k < count; ++k) {
+      const Shape& shape = s.shapes[size_t(k)];
+      // Each band fills a path of its own: a path filled on two threads
+      // at once would have its cache written by both.
+      if (s.bands == 1 || (shape.bottom >= y0 && shape.top < y1))
+        PieceBz::FillShape(qp, shape.piece->Outline(), shape.colour);
+      dealt.store(k + 1, std::memory_order_release);
+    }
+  }
+
+ private:
+  std::shared_ptr<Shared> shared;
+};
+
+// The waiting callback of a banded pass: one progress step per outline that
+// every band has dealt with.
+class BandProgress : public Functor {
+ public:
+  BandProgress(Puzzle& puzzle, const BandJob::Shared& shared) : puzzle(puzzle), shared(shared) {}
+  void Do(bool) override {
+    int now = int(shared.shapes.size());
+    for (int b = 0; b < shared.bands; ++b) now = qMin(now, shared.dealt[size_t(b)].load(std::memory_order_acquire));
+    for (; shown < now; ++shown) PulseAndStep(puzzle);
+  }
+
+ private:
+  Puzzle& puzzle;
+  const BandJob::Shared& shared;
+  int shown = 0;
+};
+
+// The bands a colour map is painted in: one per processor, none thinner
+// than a typical piece.
+int BandsFor(const Image& map) { return qBound(1, map.Height() / 64, qMax(1, Concurrentor::Processors())); }
+
 // Paints the cells of one pass on the colour map, each in its mask colour
 // or, with black set, in the map's background, after the step has made its
-// outline; the first failing step ends the pass.
-Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
-                const std::function<Error(Piece&)>& step) {
-  Painter painter(*puzzle.buildingImage);
-  ShapeDrawParms parms;
+// outline; the first failing step ends the pass. With clear set the map
+// is made all black first. With banded set, every piece is a PieceBz,
+// painted in bands on the worker pool, each band clearing its own rows;
+// otherwise each piece is painted by itself, one after the other.
+Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black, bool clear,
+                const std::function<Error(Piece&)>& step, bool banded) {
   Error failure;
+  if (!banded) {
+    if (clear) puzzle.buildingImage->Clear();
+    Painter painter(*puzzle.buildingImage);
+    ShapeDrawParms parms;
+    ForEachCell(rows, cols, firstCells, [&](int r, int c) {
+      Piece* piece = puzzle.GetPiece(puzzle.IndexAt(r, c));
+      if (step) failure = step(*piece);
+      if (!failure.IsOk()) return false;
+      parms.colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
+      piece->DrawShape(painter, parms);
+      PulseAndStep(puzzle);
+      return true;
+    });
+    return failure;
+  }
+
+  auto shared = std::make_shared<BandJob::Shared>();
+  shared->map = puzzle.buildingImage.get();
   ForEachCell(rows, cols, firstCells, [&](int r, int c) {
-    Piece* piece = puzzle.GetPiece(puzzle.IndexAt(r, c));
+    auto* piece = static_cast<PieceBz*>(puzzle.GetPiece(puzzle.IndexAt(r, c)));
     if (step) failure = step(*piece);
     if (!failure.IsOk()) return false;
-    parms.colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
-    piece->DrawShape(painter, parms);
-    PulseAndStep(puzzle);
+    const Color colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
+    const QRectF box = piece->ShapeFor(colour).controlPointRect();
+    shared->shapes.push_back({piece, int(std::floor(box.top())) - 1, int(std::ceil(box.bottom())) + 1, colour});
     return true;
   });
+  shared->bands = BandsFor(*shared->map);
+  shared->clear = clear;
+  shared->dealt.reset(new std::atomic<int>[size_t(shared->bands)]);
+  for (int b = 0; b < shared->bands; ++b) shared->dealt[size_t(b)].store(0);
+  BandProgress steps(puzzle, *shared);
+  BandJob job(shared);
+  job.SetProgress(&steps);
+  Error painted;
+  Concurrentor::Run(painted, job, shared->bands);
+  painted.MarkSeen();
+  // The steps of the outlines painted after the last wait.
+  steps.Do(false);
   return failure;
 }
 
@@ -203,11 +315,15 @@ Error Puzzle::CreatePieces(float scale) {
     }
   }
 
+  // The Bezier outlines are painted in bands; any other piece paints itself.
+  bool banded = !grid;
+  for (int i = 0; i < n && banded; ++i) banded = dynamic_cast<PieceBz*>(GetPiece(i)) != nullptr;
+
   // Pass 1: the first cells generate (or rescale) their outlines and are
   // painted in their colours; pass 2 cuts their images.
   const float outlineScale = resizing ? scale : 0.0f;
-  error = DrawCells(*this, rows, cols, true, false,
-                          [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); });
+  error = DrawCells(*this, rows, cols, true, false, false,
+                    [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); }, banded);
   if (error.IsOk()) error = CutCells(*this, rows, cols, true);
   if (!error.IsOk()) return error;
 
@@ -215,11 +331,10 @@ Error Puzzle::CreatePieces(float scale) {
   // black map. Pass 4: the first cells painted black clear the second cells'
   // colours wherever a first piece covers a pixel; a grid piece needs none,
   // its holes are painted black with it and its neighbours' knobs fill
-  // them. Pass 5: the second cells' images.
-  // Zero bytes are the map's black, three channels without alpha.
-  buildingImage->Clear();
-  error = DrawCells(*this, rows, cols, false, false, [](Piece& piece) { return piece.FinishOutline(); });
-  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, nullptr);
+  // them. Pass 5: the second cells' images. The map is cleared to zero
+  // bytes, its black, three channels without alpha.
+  error = DrawCells(*this, rows, cols, false, false, true, [](Piece& piece) { return piece.FinishOutline(); }, banded);
+  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, false, nullptr, banded);
   if (error.IsOk()) error = CutCells(*this, rows, cols, false);
   if (!error.IsOk()) return error;
 

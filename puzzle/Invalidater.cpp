@@ -3,6 +3,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/PostQueue.h"
@@ -39,18 +41,49 @@ class EvnRepaintLater : public Evn {
 
 EvnKind EvnRepaintLater::evnKind;
 
-// Runs on the main thread when the dispatcher delivers the carrying event.
-class RepaintLater : public Functor {
- public:
-  RepaintLater(WinId window, const Rect& area) : window(window), area(area) {}
-  void Do(bool) override { BoardSide::Get().Invalidate(window, area); }
-
- private:
+struct Repaint {
   WinId window;
   Rect area;
 };
 
+// Runs on the main thread when the dispatcher delivers the carrying event.
+class RepaintLater : public Functor {
+ public:
+  explicit RepaintLater(std::vector<Repaint> areas) : areas(std::move(areas)) {}
+  void Do(bool) override {
+    for (const Repaint& r : areas) BoardSide::Get().Invalidate(r.window, r.area);
+  }
+
+ private:
+  std::vector<Repaint> areas;
+};
+
+void Post(Object* target, std::vector<Repaint> areas) {
+  auto* event = new EvnRepaintLater();
+  event->SetPayload(new RepaintLater(std::move(areas)));
+  PostEvn(event, target);
+}
+
+// The repaints gathered by the batches open on this thread, by target in
+// the order they came, and how many batches are open.
+struct Gathered {
+  Object* target = nullptr;
+  std::vector<Repaint> areas;
+};
+thread_local std::vector<Gathered> gathered;
+thread_local int openBatches = 0;
+
 }  // namespace
+
+// Only the outermost batch of a thread posts what was gathered.
+Invalidater::Batch::Batch() { ++openBatches; }
+
+Invalidater::Batch::~Batch() {
+  if (--openBatches > 0) return;
+  std::vector<Gathered> lots;
+  lots.swap(gathered);
+  for (Gathered& lot : lots) Post(lot.target, std::move(lot.areas));
+}
 
 bool Invalidater::OnMainThread() {
   if (const CmdLine* record = CmdLine::Current()) return record->IsMainThread();
@@ -60,7 +93,10 @@ bool Invalidater::OnMainThread() {
 
 void Invalidater::PostRepaint(Object* target, WinId window, const Rect& area) {
   if (!target) return;
-  auto* event = new EvnRepaintLater();
-  event->SetPayload(new RepaintLater(window, area));
-  PostEvn(event, target);
+  if (openBatches > 0) {
+    if (gathered.empty() || gathered.back().target != target) gathered.push_back({target, {}});
+    gathered.back().areas.push_back({window, area});
+    return;
+  }
+  Post(target, {{window, area}});
 }

@@ -38,6 +38,18 @@ class Invalidater : public Parameters {
   // the target's posted events; dropped with the target if it goes first.
   static void PostRepaint(Object* target, WinId window, const Rect& area);
 
+  // While one lives on a worker thread, the repaints that thread posts are
+  // gathered and handed to the main thread together, one posted event for
+  // the lot when it ends, instead of one each: workers that set up a
+  // thousand pieces then do not queue behind each other on the posting.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+  };
+
   quint8 flags = 0;
   Piece* piece = nullptr;
   RectF rect;

@@ -1,6 +1,7 @@
-#include <QtCore/QBuffer>
+#include <QtCore/QIODevice>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
+#include <climits>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/Incrementer.h"
@@ -25,15 +26,12 @@ constexpr int CmdBoardRefresh = 26;
 // Every object hears how the load goes: loading, failed, ready.
 void Notice(int value) { CommandToAll(Puzzle::CmdLoadNotice, value, 0, String(), -1); }
 
-// The size to decode a JPEG at, from the header in its bytes, when it is a
-// JPEG that can be reduced for the least size; false otherwise (the decode
-// then reads it whole and reports any fault itself).
-bool ReducedJpegSize(const ByteArray& bytes, const std::function<Size(const Size&)>& leastFor, Size& wanted) {
-  // The buffer shares the bytes; the reader parses no more than the header.
-  QByteArray shared(bytes);
-  QBuffer buffer(&shared);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, QByteArray());
+// The size to decode a JPEG at, from the header on the device, when it is
+// a JPEG that can be reduced for the least size; false otherwise (the
+// decode then reads it whole and reports any fault itself). The reader
+// parses no more than the header.
+bool ReducedJpegSize(QIODevice& device, const std::function<Size(const Size&)>& leastFor, Size& wanted) {
+  QImageReader reader(&device, QByteArray());
   if (reader.format() != "jpeg") return false;
   const QSize native = reader.size();
   if (native.width() < 1 || native.height() < 1) return false;
@@ -149,21 +147,35 @@ String Puzzle::ReadState(const String& text, bool full) {
 Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>& leastFor,
                         std::unique_ptr<Image>& out) {
   out = std::make_unique<Image>();
-  // No length with no offset: the whole file is the picture.
   const qint64 offset = qMax<qint64>(0, p.pictureOffset);
   const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
   if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
   if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
-  // The picture's bytes are read and deciphered once: the size to decode
-  // at comes from the header among them.
   const bool wasOpen = p.puzzleReader.IsOpen();
-  ByteArray bytes;
-  Error result = ReadImagePart(p.puzzleReader, offset, length, bytes);
+  if (!wasOpen) {
+    Error opened = p.puzzleReader.Open(File::ModeRead);
+    if (!opened.IsOk()) return opened;
+  }
+  // No length with no offset: the whole file is the picture.
+  const qint64 part = offset == 0 && length == 0 ? p.puzzleReader.Size() : length;
+  Error result;
+  if (part > qint64(INT_MAX) - 1) {
+    result = Error(361, p.puzzleReader.AbsoluteFilePath());
+  } else {
+    // The picture's bytes are read and deciphered a chunk at a time as the
+    // decoder takes them, never all at once: the size to decode at comes
+    // from the header among them, read first.
+    ImagePartDevice device(p.puzzleReader, offset, part);
+    result = device.Status();
+    if (result.IsOk()) {
+      Size wanted;
+      const bool reduced = leastFor && ReducedJpegSize(device, leastFor, wanted);
+      device.seek(0);
+      result = out->LoadFromDevice(device, reduced ? &wanted : nullptr);
+    }
+  }
   if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();
-  if (!result.IsOk()) return result;
-  Size wanted;
-  const bool reduced = leastFor && ReducedJpegSize(bytes, leastFor, wanted);
-  return out->LoadFromBuffer(bytes, reduced ? &wanted : nullptr);
+  return result;
 }
 
 bool PictureTooReducedFor(const Puzzle& p, const Size& size) {

@@ -284,6 +284,8 @@ void PieceBz::SetHomeCell() {
 
 QPainterPath PieceBz::OutlinePath(const ArrayR<BezierNode>& points) const {
   QPainterPath path(points.isEmpty() ? QPointF() : Q(points.at(0).a));
+  // The start and three points per segment, in one allocation.
+  path.reserve(1 + 3 * qMin(nodes.Count(), points.Count()));
   for (int i = 0; i < nodes.Count() && i < points.Count(); ++i) {
     if (nodes.at(i).IsEmpty()) continue;
     const BezierNode& n = points.at(i);
@@ -304,16 +306,29 @@ Rect PieceBz::ImageRectOf(const QPainterPath& path) const {
   return r;
 }
 
-void PieceBz::DrawShape(Painter& painter, const ShapeDrawParms& parms) {
+QPainterPath PieceBz::Outline() const {
   QPainterPath path = OutlinePath(nodes);
-  QPainter* qp = painter.Qp();
-  qp->setRenderHint(QPainter::Antialiasing, true);
+  path.setFillRule(Qt::WindingFill);
+  return path;
+}
+
+QPainterPath PieceBz::ShapeFor(const Color& fill) {
+  QPainterPath path = Outline();
   homeRect = ImageRectOf(path);
   rect.width = homeRect.width;
   rect.height = homeRect.height;
-  path.setFillRule(Qt::WindingFill);
-  qp->fillPath(path, QBrush(QColor(parms.colour), Qt::SolidPattern));
-  colour = parms.colour;
+  colour = fill;
+  return path;
+}
+
+void PieceBz::FillShape(QPainter& qp, const QPainterPath& path, const Color& fill) {
+  qp.setRenderHint(QPainter::Antialiasing, true);
+  qp.fillPath(path, QBrush(QColor(fill), Qt::SolidPattern));
+}
+
+void PieceBz::DrawShape(Painter& painter, const ShapeDrawParms& parms) {
+  const QPainterPath path = ShapeFor(parms.colour);
+  FillShape(*painter.Qp(), path, parms.colour);
 }
 
 void PieceBz::DrawShape(Painter& painter, const GraphicsParms& parms) { DrawShape(painter, FromGraphics(parms)); }

@@ -16,6 +16,7 @@
 #include "Ze4/sys/tRect.h"
 #include "puzzle/Piece.h"
 
+class QPainter;
 class QPainterPath;
 
 // One cubic segment from a to b with the controls c (next to a) and d (next
@@ -55,6 +56,15 @@ class PieceBz : public Piece {
   void DrawMask(Painter& painter, const ShapeDrawParms& parms) override;
   void DrawShape(Painter& painter, const GraphicsParms& parms) override;
   void DrawMask(Painter& painter, const GraphicsParms& parms) override;
+  // DrawShape in two halves, for a caller that paints elsewhere or later:
+  // the first sets the image rectangle and keeps the colour, and gives the
+  // outline to fill; the second fills it, anti-aliased, in the colour.
+  QPainterPath ShapeFor(const Color& fill);
+  static void FillShape(QPainter& qp, const QPainterPath& path, const Color& fill);
+  // A path of its own of the outline ShapeFor gives, changing nothing: for
+  // painters on other threads, since a path shared between threads is not
+  // safe to fill (it keeps a cache of its own that a fill fills in).
+  QPainterPath Outline() const;
   void RotateOutline(const Angle& angle) override;
   // The piece's image from the working picture through its own outline.
   Error CutPicture(const Image& working) override;

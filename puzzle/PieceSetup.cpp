@@ -2,6 +2,7 @@
 
 #include "Ze4/sys/System.h"
 #include "puzzle/GameEvents.h"
+#include "puzzle/Invalidater.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 
@@ -18,6 +19,11 @@ doer::doer(Puzzle* puzzle, bool resizing)
     }
   }
   windows = sizes;
+}
+
+void doer::DoRange() {
+  Invalidater::Batch repaints;
+  Concurrentor::DoRange();
 }
 
 Error doer::Turn(Piece& piece, const KwParms& parms) { return piece.Rotate(parms); }

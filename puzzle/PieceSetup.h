@@ -28,6 +28,8 @@ class doer : public ConcurrentJob<doer> {
   doer(const doer& other) = default;
 
   void DoItem(qint32 index) override;
+  // A worker's range, its pieces' repaints handed over together at its end.
+  void DoRange() override;
 
  protected:
   // The turn of the piece to the parameters' angle, which makes its picture.

@@ -9,6 +9,7 @@
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/FileEncr.h"
 #include "image/Image.h"
+#include "image/ImagePart.h"
 #include "image/ImgParms.h"
 #include "image/QtImgEngine.h"
 #include "tests/TestFiles.h"
@@ -445,6 +446,54 @@ class TestImgEngine : public QObject {
     Image image(spec, nullptr, 3);
     QVERIFY(image.IsValid());
     QCOMPARE(image.Size(), Size(12, 6));
+  }
+
+  // A picture inside an enciphered container, read through the part's
+  // device a chunk at a time: the reads that cross a chunk's end, go back
+  // and stop at the part's end give the plain bytes, and the picture
+  // decoded from the device equals the one decoded from its bytes.
+  void partDeviceReadsTheDecipheredPart() {
+    const QByteArray jpeg = Encoded(Noise(1000, 800), "JPG");
+    QVERIFY(jpeg.size() > 300 * 1024);
+    const QString path = PathOf("device.dat");
+    {
+      FileEncr file(path, "k3y", 16);
+      QVERIFY(file.Open(File::ModeReadWrite | File::ModeReplace).Check());
+      QVERIFY(file.Write(QByteArray(100, 'p').constData(), 100).Check());
+      QVERIFY(file.Write(jpeg.constData(), jpeg.size()).Check());
+      QVERIFY(file.Write("tail", 4).Check());
+      QVERIFY(file.Close().Check());
+    }
+    FileEncr file(path, "k3y", 16);
+    QVERIFY(file.Open(File::ModeRead).Check());
+    ImagePartDevice device(file, 100, jpeg.size());
+    QVERIFY(device.Status().IsOk());
+    QCOMPARE(device.size(), qint64(jpeg.size()));
+    // Across the first chunk's end, then back into it, then to the end.
+    const qint64 chunk = 256 * 1024;
+    QVERIFY(device.seek(chunk - 10));
+    QCOMPARE(device.read(30), jpeg.mid(int(chunk - 10), 30));
+    QVERIFY(device.seek(5));
+    QCOMPARE(device.read(7), jpeg.mid(5, 7));
+    QVERIFY(device.seek(jpeg.size() - 3));
+    QCOMPARE(device.read(100), jpeg.right(3));
+    QVERIFY(device.atEnd());
+    QVERIFY(device.seek(0));
+    QCOMPARE(device.readAll(), jpeg);
+
+    QVERIFY(device.seek(0));
+    Image streamed(ImgGeometry(0, 0, 4));
+    const Size wanted(500, 400);
+    QVERIFY(streamed.LoadFromDevice(device, &wanted).Check());
+    Image buffered(ImgGeometry(0, 0, 4));
+    QVERIFY(buffered.LoadFromBuffer(ByteArray(jpeg), &wanted).Check());
+    QCOMPARE(streamed.Size(), Size(500, 400));
+    ZE4_COMPARE_IMAGES(streamed, buffered, 0);
+
+    // A part that reaches past the file's end is refused before any read.
+    ImagePartDevice beyond(file, 100, jpeg.size() + 5);
+    QVERIFY(ze4test::FailedWith(beyond.Status(), 362));
+    QVERIFY(!beyond.isOpen());
   }
 
   void aKeyedSpecLeavesNoKeyBehind_data() {

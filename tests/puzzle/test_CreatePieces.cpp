@@ -335,6 +335,45 @@ class TestCreatePieces : public QObject {
     QCOMPARE(steps.steps, 1 + 3 * firstCells + 2 * secondCells);
   }
 
+  // On several processors the colour map is painted in bands of rows, one
+  // per worker, each band's painter clipped to its rows: every piece still
+  // gets the very bytes of one painter over the whole map, the pieces that
+  // reach over a band's edge and the anti-aliased pixels there included.
+  void bandedColourMapEqualsOnePainter_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("jigsaw 16 x 24 on 960 x 640") << 10 << 16 << 24 << 960 << 640;
+    QTest::newRow("patches 25 x 6 on 300 x 1000") << 12 << 25 << 6 << 300 << 1000;
+  }
+  void bandedColourMapEqualsOnePainter() {
+    QFETCH(int, shape);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    puztest::Texts texts;
+    const auto cut = [&](QVector<QByteArray>& bytes) {
+      FamilyPuzzle puzzle(shape, rows, cols, 777u, width, height);
+      QVERIFY(puzzle.CreatePieces().Check());
+      for (int i = 0; i < puzzle.CountPieces(); ++i)
+        bytes << SizeAndPixels(puzzle.GetPiece(i)->cutImage) + SizeAndPixels(puzzle.GetPiece(i)->dispImage);
+    };
+    QVector<QByteArray> serial, banded;
+    {
+      proctest::OneProcessor one;
+      QVERIFY(one.held);
+      cut(serial);
+    }
+    if (proctest::OneProcessor::Usable() < 2) QSKIP("one processor: no bands to compare with");
+    cut(banded);
+    QCOMPARE(banded.size(), rows * cols);
+    QCOMPARE(serial.size(), banded.size());
+    for (int i = 0; i < banded.size(); ++i) QVERIFY2(banded.at(i) == serial.at(i), qPrintable(QString::number(i)));
+  }
+
   // A piece rectangle reaching past the picture's corner: only the part
   // over the picture is copied, the rest of the cut stays transparent, while
   // inside every pixel is written.
