@@ -83,7 +83,7 @@ class TestPictureScale : public QObject {
     ScaledPuzzle puzzle(false);
     QVERIFY(qAbs(double(puzzle.FitPictureFactor(picture, Size())) - factor) < 1e-4);
     // A limit given stands for the board.
-    SizedBoard none(Size(), Size());
+    SizedBoard none{Size(), Size()};
     if (board.x > 0) QVERIFY(qAbs(double(puzzle.FitPictureFactor(picture, board)) - factor) < 1e-4);
   }
 
