@@ -1,14 +1,17 @@
-// Pictures from any bytes into 1, 3 and 4 channel images, from a buffer and
-// from a ".jpg" file (which also reads the Exif orientation), with or without
-// a wanted size. The first two input bytes pick channels, wanted size and
-// source; the rest is the picture. A picture that loads has the size it
+// Pictures from any bytes into 1, 3 and 4 channel images, from a buffer, from
+// a ".jpg" file (which also reads the Exif orientation) and from a part of a
+// larger file read a chunk at a time, as a puzzle file's picture is, with or
+// without a wanted size. The first two input bytes pick channels, wanted
+// size and source; the rest is the picture. A part decodes as its bytes do. A picture that loads has the size it
 // reports, and a grey or colour image written as PNG reads back the same.
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtGui/QImageReader>
 
+#include "Ze4/sys/File.h"
 #include "image/Image.h"
+#include "image/ImagePart.h"
 #include "image/ImgParms.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -70,7 +73,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Image image(ImgGeometry(0, 0, channels));
   Error e;
-  if (fromFile) {
+  if (side & 0x80) {
+    // The picture between bytes of other things, as in a puzzle file.
+    const int before = side & 0x3F;
+    const QString path = ze4fuzz::TempPath("part.bin");
+    if (!ze4fuzz::WriteInput(path, QByteArray(before, 'x') + bytes + QByteArray("tail"))) return 0;
+    File file(path);
+    if (!file.Open(File::ModeRead).Check()) return 0;
+    ImagePartDevice part(file, before, bytes.size());
+    ZE4_FUZZ_CHECK(part.Status().IsOk(), "a part inside its file opens");
+    e = image.LoadFromDevice(part, wantedPtr);
+    Image fromBytes(ImgGeometry(0, 0, channels));
+    Error direct = fromBytes.LoadFromBuffer(ByteArray(bytes), wantedPtr);
+    ZE4_FUZZ_CHECK(e.IsOk() == direct.IsOk(), "a part loads as its bytes do");
+    if (e.IsOk() && direct.IsOk()) ZE4_FUZZ_CHECK(SamePixels(image, fromBytes), "a part decodes as its bytes do");
+    direct.MarkSeen();
+  } else if (fromFile) {
     const QString path = ze4fuzz::TempPath("in.jpg");
     if (!ze4fuzz::WriteInput(path, bytes)) return 0;
         e = image.Load(String(path), wantedPtr);
