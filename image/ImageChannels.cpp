@@ -299,7 +299,13 @@ Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle&
   const int bpp = BytesPerPixel();
   const qint64 stride = dst.BytesPerLine();
   uchar* base = dst.Bits();
-  for (int i = 0; i < rect.height; ++i) {
+  // Source row i goes to the destination from `off`, one `step` per pixel,
+  // for its pixels j0 .. j1-1 whose destination lies inside (none when the
+  // row is false).
+  struct Span {
+    qint64 j0, j1, off, step;
+  };
+  const auto spanOf = [&](int i, Span& span) {
     int x0, y0, dx, dy;
     if (d == 90) {
       x0 = rect.height - 1 - i, y0 = 0, dx = 0, dy = 1;
@@ -308,7 +314,6 @@ Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle&
     } else {
       x0 = i, y0 = rect.width - 1, dx = 0, dy = -1;
     }
-    // The columns j for which both destination coordinates stay inside.
     qint64 j0 = 0, j1 = rect.width;
     const int start[2] = {x0, y0}, dir[2] = {dx, dy}, ext[2] = {de.x, de.y};
     for (int axis = 0; axis < 2; ++axis) {
@@ -323,21 +328,36 @@ Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle&
         j1 = qMin(j1, c + 1);
       }
     }
-    if (j1 <= j0) continue;
-    const uchar* s = PixelAt(rect.x + int(j0), rect.y + i);
-    qint64 off = (y0 + j0 * dy) * stride + (x0 + j0 * dx) * bpp;
-    const qint64 step = dy * stride + dx * bpp;
+    span = Span{j0, j1, (y0 + j0 * dy) * stride + (x0 + j0 * dx) * bpp, dy * stride + dx * bpp};
+    return j1 > j0;
+  };
+  // A quarter turn writes each source row down a destination column, so it
+  // touches a new cache line in every destination row each time the column
+  // crosses a line. Those lines are asked for a few rows ahead, while the
+  // current ones are still being filled; otherwise each such row begins
+  // with a stall on every line it needs, which makes the turn wait on
+  // memory rather than move pixels.
+  const bool column = d != 180;
+  const int ahead = 16;
+  for (int i = 0; i < rect.height; ++i) {
+    Span span;
+    if (column && i % 8 == 0 && i + ahead < rect.height && spanOf(i + ahead, span))
+      for (qint64 j = span.j0; j < span.j1; ++j) __builtin_prefetch(base + span.off + (j - span.j0) * span.step, 1);
+    if (!spanOf(i, span)) continue;
+    const uchar* s = PixelAt(rect.x + int(span.j0), rect.y + i);
+    qint64 off = span.off;
+    const qint64 step = span.step;
     if (bpp == 4) {
       // A piece's picture: whole 32-bit pixels, which the compiler moves in
       // one instruction each rather than through a call per pixel.
-      for (qint64 j = j0; j < j1; ++j, s += 4, off += step) {
+      for (qint64 j = span.j0; j < span.j1; ++j, s += 4, off += step) {
         quint32 pixel;
         std::memcpy(&pixel, s, 4);
         std::memcpy(base + off, &pixel, 4);
       }
       continue;
     }
-    for (qint64 j = j0; j < j1; ++j, s += bpp, off += step) std::memcpy(base + off, s, size_t(bpp));
+    for (qint64 j = span.j0; j < span.j1; ++j, s += bpp, off += step) std::memcpy(base + off, s, size_t(bpp));
   }
   return Error();
 }

@@ -1,5 +1,7 @@
 #include <QtTest/QtTest>
 
+#include <cstring>
+
 #include "Ze4/sys/Angle.h"
 #include "image/Image.h"
 #include "image/ImgMaskedMix.h"
@@ -410,6 +412,58 @@ class TestImageChannels : public QObject {
     Image dst(ImgGeometry(dstWidth, dstHeight, channels));
     QVERIFY(a->CopyToRotatingQuadrant(a->GetRect(), dst, Degree(degrees, true)).Check());
     QCOMPARE(PixelBytes(dst), expected);
+  }
+
+  // A picture of many rows, as a piece's is: every pixel lands where the
+  // turn puts it, and a destination smaller than the turned picture takes
+  // the part that fits and nothing past its edges.
+  void rotatingQuadrantOfATallPicture_data() {
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<int>("dstWidth");
+    QTest::addColumn<int>("dstHeight");
+    QTest::newRow("90") << 90 << 53 << 37;
+    QTest::newRow("270") << 270 << 53 << 37;
+    QTest::newRow("180") << 180 << 37 << 53;
+    QTest::newRow("90 into a smaller one") << 90 << 30 << 20;
+    QTest::newRow("270 into a smaller one") << 270 << 30 << 20;
+  }
+  void rotatingQuadrantOfATallPicture() {
+    QFETCH(int, degrees);
+    QFETCH(int, dstWidth);
+    QFETCH(int, dstHeight);
+    const int w = 37, h = 53;
+    Image src(ImgGeometry(w, h, 4));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uchar* p = src.PixelAt(x, y);
+        p[0] = uchar(x);
+        p[1] = uchar(y);
+        p[2] = uchar(x ^ y);
+        p[3] = 255;
+      }
+    Image dst(ImgGeometry(dstWidth, dstHeight, 4));
+    dst.FillChannel(Channel::Alpha, 7).MarkSeen();
+    QVERIFY(src.CopyToRotatingQuadrant(src.GetRect(), dst, Degree(degrees, true)).Check());
+    for (int y = 0; y < dstHeight; ++y)
+      for (int x = 0; x < dstWidth; ++x) {
+        // The source pixel the turn brings to (x, y).
+        int sx = 0, sy = 0;
+        if (degrees == 90) {
+          sx = y, sy = h - 1 - x;
+        } else if (degrees == 270) {
+          sx = w - 1 - y, sy = x;
+        } else {
+          sx = w - 1 - x, sy = h - 1 - y;
+        }
+        const uchar* got = dst.PixelAt(x, y);
+        if (sx < 0 || sx >= w || sy < 0 || sy >= h) {
+          QCOMPARE(int(got[3]), 7);
+          continue;
+        }
+        const uchar* want = src.PixelAt(sx, sy);
+        if (std::memcmp(got, want, 4) != 0)
+          QFAIL(qPrintable(QString("pixel %1,%2 is not source pixel %3,%4").arg(x).arg(y).arg(sx).arg(sy)));
+      }
   }
 
   void rotatingQuadrantOfARectangle() {
