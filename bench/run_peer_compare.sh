@@ -64,11 +64,11 @@ print("|---|---|---|---|---|---|---|---|---|")
 for n in (1000, 2000):
     r1, r2, ra = (ours("road_%d_%s" % (n, t)) for t in ("1", "2", "all"))
     s1, s2, sa = r1["setup_ms"], r2["setup_ms"], ra["setup_ms"]
-    print("| road, 2560x1440 board | %d | %.0f | %s | %.0f / %.0f / %.0f (%d) | %.2f / %.2f | %.0f | %.0f | %.0f |" % (
+    print("| road, 2560x1440 board | %d | %.0f | %s | %.1f / %.1f / %.1f (%d) | %.2f / %.2f | %.0f | %.0f | %.0f |" % (
         n, ra["picture_ms"], " / ".join("%.0f" % ra[p] for p in passes), s1, s2, sa, ra["threads"],
         s1 / s2 if s2 else 0, s1 / sa if sa else 0, ra["bevel_ms"], ra["total_ms"], ra["peak_MB"]))
     f = ours("full_%d_all" % n)
-    print("| full 24 MP picture | %d | %.0f | %s | - / - / %.0f | - | %.0f | %.0f | %.0f |" % (
+    print("| full 24 MP picture | %d | %.0f | %s | - / - / %.1f | - | %.0f | %.0f | %.0f |" % (
         n, f["picture_ms"], " / ".join("%.0f" % f[p] for p in passes), f["setup_ms"], f["bevel_ms"], f["total_ms"], f["peak_MB"]))
 print()
 print("| peer slicer | pieces | cut median ms | peak MB | our road median ms (all threads / 1 thread) | ratio peer cut / our road (all / 1) | our peak MB |")

@@ -1,11 +1,19 @@
 #include "puzzle/Concurrentor.h"
 
 #include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QtCore/QSemaphore>
 
 #if defined(__linux__)
 #include <sched.h>
 #endif
+#if defined(Q_OS_UNIX)
+#include <pthread.h>
+#endif
 
+#include "Ze4/sys/TsanAnnotations.h"
 #include "app/graphics/WinId.h"
 
 namespace {
@@ -88,6 +96,180 @@ class SpreadStarts {
   int first = 0;
 };
 
+// Qt's semaphores order their waits where ThreadSanitizer cannot see; a
+// build with the tool is told of each hand-over through them.
+void TellHandedOver(void* at) {
+#if defined(ZE4_TELL_TSAN)
+  __tsan_release(at);
+#else
+  (void)at;
+#endif
+}
+void TellTakenOver(void* at) {
+#if defined(ZE4_TELL_TSAN)
+  __tsan_acquire(at);
+#else
+  (void)at;
+#endif
+}
+
+// The threads the runs without a group of their caller's work on. They are
+// made as the runs first need them and then kept: a run of a few
+// milliseconds, such as the set-up of a thousand pieces, would otherwise
+// spend a large share of its time starting threads, each on a processor
+// that the system must first wake. Between runs a kept thread sleeps on
+// its own semaphore and costs nothing.
+class WorkerPool {
+ public:
+  static WorkerPool& Get() {
+    static WorkerPool pool;
+    return pool;
+  }
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Runs each job's range on a kept thread of its own; `done` gets one
+  // release per job once its range has run and the job is no longer used.
+  void Run(const std::vector<Concurrentor*>& jobs, QSemaphore* done, QThread::Priority priority) {
+    std::vector<Worker*> workers;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      while (!idle.empty() && workers.size() < jobs.size()) {
+        workers.push_back(idle.back());
+        idle.pop_back();
+      }
+    }
+    // The missing ones are started on processors of their own; from then
+    // on the system keeps each where it last ran.
+    if (workers.size() < jobs.size()) {
+      SpreadStarts spread;
+      for (size_t k = workers.size(); k < jobs.size(); ++k) {
+        Worker* worker = new Worker(*this);
+        worker->TakeBack(spread.Before(int(k)));
+        worker->Start(priority);
+        worker->priority = priority;
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          all.push_back(worker);
+        }
+        workers.push_back(worker);
+      }
+    }
+    for (size_t k = 0; k < jobs.size(); ++k) {
+      if (workers[k]->priority != priority) {
+        workers[k]->setPriority(priority);
+        workers[k]->priority = priority;
+      }
+      workers[k]->Hand(jobs[k], done);
+    }
+  }
+
+ private:
+  class Worker : public Thread {
+   public:
+    explicit Worker(WorkerPool& pool) : Thread("pool"), pool(pool) {}
+    ~Worker() override = default;
+
+    void Hand(Concurrentor* next, QSemaphore* whenDone) {
+      job = next;
+      done = whenDone;
+      // The release publishes the job to the worker's acquire.
+      TellHandedOver(&wake);
+      wake.release();
+    }
+    void Quit() {
+      Stop(false);
+      TellHandedOver(&wake);
+      wake.release();
+    }
+
+    // The processors the worker takes back once it runs (see SpreadStarts):
+    // its own copy, as it may start after the caller's set has gone.
+    void TakeBack(const void* processors) {
+#if defined(__linux__)
+      if (processors) {
+        callerSet = *static_cast<const cpu_set_t*>(processors);
+        takeBack = true;
+      }
+#else
+      (void)processors;
+#endif
+    }
+    QThread::Priority priority = QThread::InheritPriority;
+
+   protected:
+    void Do() override {
+#if defined(__linux__)
+      if (takeBack) sched_setaffinity(0, sizeof(callerSet), &callerSet);
+#endif
+      for (;;) {
+        wake.acquire();
+        TellTakenOver(&wake);
+        if (StopRequested()) return;
+        Concurrentor* running = job;
+        QSemaphore* whenDone = done;
+        job = nullptr;
+        done = nullptr;
+        running->DoRange();
+        // Idle again before the caller hears of the end, so that the
+        // caller's next run finds this thread free.
+        pool.GiveBack(this);
+        TellHandedOver(whenDone);
+        whenDone->release();
+      }
+    }
+
+   private:
+    WorkerPool& pool;
+#if defined(__linux__)
+    cpu_set_t callerSet;
+    bool takeBack = false;
+#endif
+    QSemaphore wake{0};
+    Concurrentor* job = nullptr;
+    QSemaphore* done = nullptr;
+  };
+
+  WorkerPool() {
+    // The threads' own bookkeeping lives in statics that must outlast the
+    // pool, which stops its threads when the program ends.
+    (void)CurrentThreadInfo();
+#if defined(Q_OS_UNIX)
+    // A child made by fork() has none of the pool's threads: it must not
+    // hand them work, nor wait for them at its end.
+    pthread_atfork([] { Get().mutex.lock(); }, [] { Get().mutex.unlock(); },
+                   [] {
+                     WorkerPool& pool = Get();
+                     pool.all.clear();
+                     pool.idle.clear();
+                     pool.mutex.unlock();
+                   });
+#endif
+  }
+  ~WorkerPool() {
+    std::vector<Worker*> workers;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      workers.swap(all);
+      idle.clear();
+    }
+    for (Worker* worker : workers) worker->Quit();
+    for (Worker* worker : workers) {
+      worker->Wait(-1);
+      delete worker;
+    }
+  }
+
+  void GiveBack(Worker* worker) {
+    std::lock_guard<std::mutex> lock(mutex);
+    idle.push_back(worker);
+  }
+
+  std::mutex mutex;
+  std::vector<Worker*> all;
+  std::vector<Worker*> idle;
+};
+
 }  // namespace
 
 void Concurrentor::Do() {
@@ -167,24 +349,52 @@ void Concurrentor::Run(Error& result, const Concurrentor& prototype, int items, 
     return;
   }
 
-  ThreadGroup own;
-  ThreadGroup* group = external ? external : &own;
-  // The caller is put back before it waits, so that the waiting runs on
-  // all of its processors; the set the workers take back outlives them.
-  SpreadStarts spread;
   const int w = items < n ? items : n;
   const int share = items / w;
   const int extra = items % w;
+  std::vector<std::unique_ptr<Concurrentor>> jobs;
   int next = 0;
   for (int k = 0; k < w; ++k) {
     Concurrentor* worker = prototype.Copy();
+    jobs.emplace_back(worker);
     worker->first = next;
     worker->count = share + (k < extra ? 1 : 0);
     next += worker->count;
-    worker->group = group;
     worker->mutex = &mutex;
     worker->result = &result;
     worker->stopCounter = &stopCounter;
+  }
+
+  // The waiting callback runs at every interval while the workers run; the
+  // wait itself ends as soon as the last of them has released the
+  // semaphore, not at the next interval, which for a short job would cost
+  // more than the job.
+  const auto waitFor = [&prototype](QSemaphore* done, int running) {
+    if (prototype.waiting) {
+      while (!done->tryAcquire(running, qMax(1, int(prototype.waitingMs)))) CallFunctor(prototype.waiting);
+    } else {
+      done->acquire(running);
+    }
+  };
+
+  if (!external) {
+    QSemaphore done;
+    std::vector<Concurrentor*> handed;
+    for (const std::unique_ptr<Concurrentor>& job : jobs) handed.push_back(job.get());
+    WorkerPool::Get().Run(handed, &done, priority);
+    waitFor(&done, w);
+    TellTakenOver(&done);
+    return;
+  }
+
+  // A caller's group gets threads of its own, started for this run.
+  ThreadGroup* group = external;
+  // The caller is put back before it waits, so that the waiting runs on
+  // all of its processors; the set the workers take back outlives them.
+  SpreadStarts spread;
+  for (int k = 0; k < w; ++k) {
+    Concurrentor* worker = jobs[size_t(k)].release();
+    worker->group = group;
     worker->SetSemaphore(group->Semaphore());
     {
       MutexLocker lock(group->Mutex(), "pool group");
@@ -194,16 +404,10 @@ void Concurrentor::Run(Error& result, const Concurrentor& prototype, int items, 
     worker->Start(priority);
   }
   spread.Restore();
-  // The waiting callback runs at every interval while the workers run; the
-  // wait itself ends as soon as the last of them has released the group's
-  // semaphore, not at the next interval, which for a short job would cost
-  // more than the job.
-  if (prototype.waiting) {
-    QSemaphore* done = group->Semaphore();
-    const int running = group->Count();
-    while (!done->tryAcquire(running, qMax(1, int(prototype.waitingMs)))) CallFunctor(prototype.waiting);
-    done->release(running);
-  }
+  QSemaphore* done = group->Semaphore();
+  const int running = group->Count();
+  waitFor(done, running);
+  done->release(running);
   // Each worker ends right after its release: joining it wakes at its end,
   // where the group's check for ended threads would sleep a millisecond.
   for (int k = 0; k < group->Count(); ++k) group->At(k)->wait();

@@ -3,7 +3,8 @@
 // pieces of the puzzle) on several framework threads at once, split once
 // into equal consecutive ranges. The caller waits until every item is done,
 // keeping the progress display alive through a waiting callback, and gets
-// back the first failure.
+// back the first failure. The threads are kept between runs: a run takes
+// idle ones and starts more only when it needs more than have been made.
 //
 // A job derives from ConcurrentJob<itself> and supplies DoItem(). The caller
 // builds one job on its stack, the prototype, and hands it to Run(); each
@@ -43,9 +44,10 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   // Runs DoItem for 0 .. items-1 and returns with `result` holding the first
   // failure, or success. workers <= 0 means one per processor. With one
   // worker, or one item, everything runs on the calling thread and the
-  // waiting callback is never called. A given group takes the workers in
-  // place of a group of the run's own; the run still waits for it, so no
-  // worker outlives the call.
+  // waiting callback is never called. Without a group the ranges run on the
+  // kept threads. A given group gets threads of its own, started for the
+  // run and registered in it; the run still waits for them, so no worker
+  // outlives the call.
   static void Run(Error& result, const Concurrentor& prototype, int items, int workers = -1,
                   QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr);
 

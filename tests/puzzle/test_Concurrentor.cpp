@@ -3,13 +3,22 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMutex>
 #include <QtCore/QSemaphore>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QThread>
 #include <atomic>
+#include <thread>
+#include <vector>
+
+#if defined(Q_OS_UNIX)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #include <vector>
 
 #include "Ze4/sys/AppHooks.h"
 #include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/sys/TsanAnnotations.h"
 #include "puzzle/Concurrentor.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/ProcessorKit.h"
@@ -25,6 +34,10 @@ struct Log {
   // "first+count" per worker, and whether it ran on the calling thread.
   QStringList ranges;
   bool onCaller = false;
+  // The threads the items ran on, and whether each ran on its job's own
+  // thread (a run with a given group starts one per worker).
+  QSet<QThread*> threads;
+  bool onOwnThread = false;
   std::vector<std::atomic<int>> done;
   // Items that wait for the gate before they finish.
   int gatedItem = -1;
@@ -44,6 +57,11 @@ class LogJob : public ConcurrentJob<LogJob> {
       MutexLocker lock(&log->mutex);
       log->ranges << QString("%1+%2").arg(FirstIndex()).arg(ItemCount());
       if (QThread::currentThread() == QCoreApplication::instance()->thread()) log->onCaller = true;
+      if (QThread::currentThread() == this) log->onOwnThread = true;
+    }
+    {
+      MutexLocker lock(&log->mutex);
+      log->threads.insert(QThread::currentThread());
     }
     if (index == log->gatedItem) log->gate.tryAcquire(1, 10000);
     if (log->failing.contains(index)) {
@@ -66,6 +84,21 @@ class Pulse : public Functor {
   }
   Log* log;
   int calls = 0;
+};
+
+// Counts its items; item 0 of the outer run runs a whole inner run.
+class NestingJob : public ConcurrentJob<NestingJob> {
+ public:
+  NestingJob(std::vector<std::atomic<int>>* done, bool outer) : done(done), outer(outer) {}
+  void DoItem(qint32 index) override {
+    if (outer && index == 0) {
+      Error inner = Concurrentor::RunJobs(NestingJob(done, false), int(done->size()), 2);
+      if (!inner.IsOk()) SetResult(inner);
+    }
+    if (!outer) ++(*done)[size_t(index)];
+  }
+  std::vector<std::atomic<int>>* done;
+  bool outer;
 };
 
 std::atomic<int> reports{0};
@@ -159,6 +192,75 @@ class TestConcurrentor : public QObject {
     QVERIFY(!log.onCaller);
     QCOMPARE(Done(log), QString("1,1,1,1"));
   }
+
+  // The threads of a run are kept for the next one, which starts none of
+  // its own; a run with a given group starts threads of its own for it and
+  // leaves the group empty.
+  void theThreadsAreKeptBetweenRuns() {
+    Log first(4);
+    QVERIFY(Concurrentor::RunJobs(LogJob(&first), 4, 4).Check());
+    QCOMPARE(first.threads.size(), 4);
+    QVERIFY(!first.onOwnThread);
+    Log second(4);
+    QVERIFY(Concurrentor::RunJobs(LogJob(&second), 4, 4).Check());
+    QCOMPARE(second.threads, first.threads);
+    QCOMPARE(Done(second), QString("1,1,1,1"));
+
+    Log grouped(4);
+    ThreadGroup group;
+    QVERIFY(Concurrentor::RunJobs(LogJob(&grouped), 4, 2, QThread::HighestPriority, &group).Check());
+    QCOMPARE(grouped.ranges.size(), 2);
+    QVERIFY(grouped.onOwnThread);
+    QVERIFY(!grouped.onCaller);
+    QCOMPARE(Done(grouped), QString("1,1,1,1"));
+    QCOMPARE(group.Count(), 0);
+  }
+
+  // A run inside a worker's item, and runs from two threads at once, each
+  // get threads that are free: every item runs once and nothing waits for
+  // a thread another run holds.
+  void runsInsideAndBesideEachOther() {
+    std::vector<std::atomic<int>> inner(6);
+    for (std::atomic<int>& count : inner) count = 0;
+    QVERIFY(Concurrentor::RunJobs(NestingJob(&inner, true), 3, 3).Check());
+    for (const std::atomic<int>& count : inner) QCOMPARE(count.load(), 1);
+
+    Log left(50), right(50);
+    Error leftResult, rightResult;
+    std::thread other([&] { Concurrentor::Run(rightResult, LogJob(&right), 50, 3); });
+    Concurrentor::Run(leftResult, LogJob(&left), 50, 3);
+    other.join();
+    QVERIFY(leftResult.Check());
+    QVERIFY(rightResult.Check());
+    QCOMPARE(Done(left), QStringList(QVector<QString>(50, "1").toList()).join(','));
+    QCOMPARE(Done(right), QStringList(QVector<QString>(50, "1").toList()).join(','));
+  }
+
+#if defined(Q_OS_UNIX)
+  // A child made by fork() has none of its parent's kept threads: its runs
+  // start threads of their own instead of waiting for ones that are not
+  // there.
+  void aForkedChildRunsOnThreadsOfItsOwn() {
+#if defined(ZE4_TELL_TSAN)
+    QSKIP("ThreadSanitizer cannot start threads in the child of a process that has threads");
+#endif
+    Log warm(2);
+    QVERIFY(Concurrentor::RunJobs(LogJob(&warm), 2, 2).Check());
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      // A child that waited for its parent's threads would never end.
+      alarm(20);
+      Log log(4);
+      const bool ok = Concurrentor::RunJobs(LogJob(&log), 4, 2).IsOk() && Done(log) == "1,1,1,1";
+      _exit(ok ? 0 : 1);
+    }
+    int status = -1;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+  }
+#endif
 
   void noItemsIsSuccessAtOnce() {
     Log log(0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
@@ -69,7 +70,7 @@ class WatchedDoer : public doer {
   Concurrentor* Copy() const override { return new WatchedDoer(*this); }
   Error Turn(Piece& piece, const KwParms& parms) override {
     {
-      QMutexLocker lock(&watch->mutex);
+      MutexLocker lock(&watch->mutex);
       watch->ranges.insert(QString("%1+%2").arg(FirstIndex()).arg(ItemCount()));
       watch->turned << piece.index;
       (OnMainThread() ? watch->onCaller : watch->offCaller) = true;
