@@ -135,9 +135,21 @@ Error BagFile::PutBlob(quint8 type, const ByteArray& bytes) {
     *blobs[size_t(at)] = bytes;
     offsets[size_t(at)] = 0;
     lengths[size_t(at)] = qint32(bytes.size());
+    DropOthersOfType(type, at);
   }
   modified = true;
   return Error();
+}
+
+void BagFile::DropOthersOfType(quint8 type, int kept) {
+  // A trailer may list a type twice. Each rewrite turns the table round, so
+  // an entry left behind would be the one found next time: a blob just put
+  // would read as the old one, and a removed one would come back.
+  for (size_t i = 0; i < types.size(); ++i) {
+    if (int(i) == kept || types[i] != type) continue;
+    types[i] = 0;
+    blobs[i]->clear();
+  }
 }
 
 Error BagFile::ReadBlob(quint8 type, ByteArray& bytes) {
@@ -162,11 +174,7 @@ Error BagFile::ReadBlob(quint8 type, ByteArray& bytes) {
 
 Error BagFile::RemoveBlob(quint8 type) {
   if (openFailed) return Error(ErrBagWrite, AbsoluteFilePath());
-  const int at = FindBlob(type);
-  if (at >= 0) {
-    types[size_t(at)] = 0;
-    blobs[size_t(at)]->clear();
-  }
+  DropOthersOfType(type, -1);
   modified = true;
   return Error();
 }

@@ -54,6 +54,7 @@ class BagFile : public File {
   // there but its table does not hold together: then no blob is kept and
   // the data end is the file's size.
   Error ReadBag();
+  // A put or a remove covers every entry listed under the type.
   Error PutBlob(quint8 type, const ByteArray& bytes);
   // Empty bytes when the type is not listed.
   Error ReadBlob(quint8 type, ByteArray& bytes);
@@ -90,6 +91,8 @@ class BagFile : public File {
  private:
   void Forget();
   Error Rewrite();
+  // Marks every entry of the type but the one at `kept` (-1: all) removed.
+  void DropOthersOfType(quint8 type, int kept);
 
   qint64 dataEnd = 0;
   // In the order the entries were read: the last blob in the file first.

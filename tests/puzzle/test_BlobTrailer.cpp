@@ -217,6 +217,14 @@ class TestBlobTrailer : public QObject {
     QTest::newRow("remove one of two") << WithTrailer(content, {{105, "jpeg"}, {108, "labels"}}) << 105 << 0
                                        << QByteArray() << WithTrailer(content, {{108, "labels"}});
     QTest::newRow("remove a missing blob") << content << 105 << 0 << QByteArray() << content;
+    // A type listed twice: the put or the remove takes both entries, so the
+    // one left over can never be read in place of the new blob, or bring a
+    // removed one back.
+    const QByteArray twice = WithTrailer(content, {{105, "jpeg"}, {108, "old one"}, {108, "old two"}});
+    QTest::newRow("replace a blob listed twice")
+        << twice << 0 << 108 << QByteArray("new") << WithTrailer(content, {{108, "new"}, {105, "jpeg"}});
+    QTest::newRow("remove a blob listed twice") << twice << 108 << 0 << QByteArray()
+                                                << WithTrailer(content, {{105, "jpeg"}});
     // A damaged trailer counts as content: the new trailer goes behind it.
     const QByteArray damaged = content + QByteArray(1, '\0') + "##bag##";
     QTest::newRow("put behind a damaged trailer")
