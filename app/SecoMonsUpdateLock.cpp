@@ -17,4 +17,8 @@ SecoMonsUpdateLock::~SecoMonsUpdateLock() {
 
 int SecoMonsUpdateLock::Nesting() { return nesting; }
 
-void SecoMonsUpdateLock::SetFlusher(Flusher f) { flusher = f; }
+SecoMonsUpdateLock::Flusher SecoMonsUpdateLock::SetFlusher(Flusher f) {
+  const Flusher previous = flusher;
+  flusher = f;
+  return previous;
+}

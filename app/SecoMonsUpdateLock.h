@@ -14,9 +14,10 @@ class SecoMonsUpdateLock {
   // How many locks exist; 0 when none.
   static int Nesting();
   // The desk's flush of the gathered repaints, with the final lock's mode;
-  // null while there is no desk.
+  // null while there is no desk. Returns the one it replaces, so that a
+  // caller that installs its own for a while can put the desk's back.
   using Flusher = void (*)(int mode);
-  static void SetFlusher(Flusher flusher);
+  static Flusher SetFlusher(Flusher flusher);
 
  private:
   int mode;

@@ -28,9 +28,10 @@ class TestSecoMonsUpdateLock : public QObject {
  private slots:
   void init() {
     flushes.clear();
-    SecoMonsUpdateLock::SetFlusher(RecordFlush);
+    previous = SecoMonsUpdateLock::SetFlusher(RecordFlush);
   }
-  void cleanup() { SecoMonsUpdateLock::SetFlusher(nullptr); }
+  // A desk's flusher from before the test is put back.
+  void cleanup() { SecoMonsUpdateLock::SetFlusher(previous); }
 
   void nestedLocksFlushOnceWithTheOuterMode() {
     {
@@ -77,6 +78,9 @@ class TestSecoMonsUpdateLock : public QObject {
     LoadIcons();
     QVERIFY(QFile::exists(":/icons/RotateCW.svg"));
   }
+
+ private:
+  SecoMonsUpdateLock::Flusher previous = nullptr;
 };
 
 ZE4_TEST(TestSecoMonsUpdateLock)

@@ -61,6 +61,7 @@ class TestAnimators : public QObject {
   std::unique_ptr<AnimatorList> list;
   // The desk's own list, current again after each test.
   AnimatorList* deskList = nullptr;
+  SecoMonsUpdateLock::Flusher deskFlusher = nullptr;
 
   FakeAnimator* Started(int name, QVector<int>* log, qint64 cost = 0, qint64 duration = 1000) {
     auto* a = new FakeAnimator(Animator::kOpacity, duration);
@@ -79,12 +80,14 @@ class TestAnimators : public QObject {
     list = std::make_unique<AnimatorList>();
     AnimatorList::SetCurrent(list.get());
     flushes.clear();
-    SecoMonsUpdateLock::SetFlusher(RecordFlush);
+    deskFlusher = SecoMonsUpdateLock::SetFlusher(RecordFlush);
   }
   void cleanup() {
     list.reset();
     AnimatorList::SetCurrent(deskList);
-    SecoMonsUpdateLock::SetFlusher(nullptr);
+    // The desk's flush again: the test classes after this one repaint
+    // through it.
+    SecoMonsUpdateLock::SetFlusher(deskFlusher);
     clockNow = nullptr;
     clock.reset();
   }

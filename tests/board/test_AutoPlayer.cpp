@@ -14,6 +14,7 @@
 #include "Ze4/win/window/Drag.h"
 #include "Ze4/win/window/WantsStep.h"
 #include "board/AnimationDriver.h"
+#include "board/Animator.h"
 #include "board/AutoPlayer.h"
 #include "board/BoardWindows.h"
 #include "board/Sprite.h"
@@ -180,7 +181,12 @@ class TestAutoPlayer : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { StopAutoPlayer(); }
+  // The player's moves start animators in the desk's list; they end with
+  // the test, so that a later test class finds the list as the desk left it.
+  void cleanup() {
+    StopAutoPlayer();
+    if (AnimatorList* running = AnimatorList::Current()) FinishAnimators(*running, 0, {});
+  }
 
   // What a move of each kind aims at, how long it lasts and whether and
   // when it turns, over many draws.

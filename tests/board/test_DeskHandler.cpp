@@ -6,6 +6,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QDropEvent>
 #include <QtTest/QtTest>
+
+#include <QtCore/QTimer>
 #include <memory>
 
 #include "Ze4/obj/EvnApp.h"
@@ -218,6 +220,13 @@ class TestDeskHandler : public QObject {
   void cleanup() {
     DiscardQueue();
     ResetDesk();
+    // A quit ends with QCoreApplication::exit, which with no loop running
+    // stays pending: every nested loop after it (a menu's, a dialog's)
+    // would return at once, in this class and in those after it. The
+    // application's own loop, run once, takes the request back.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    DiscardQueue();
     KwAppDesk::fadeWaitStep = nullptr;
     hooks.reset();
     clock.reset();

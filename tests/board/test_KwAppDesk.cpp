@@ -319,9 +319,12 @@ class TestKwAppDesk : public QObject {
     AnimatorList* before = AnimatorList::Current();
     AnimatorList::SetCurrent(list);
     desk.SetLoupe(std::make_unique<Loupe>());
+    // The shared desk may still run what earlier tests started (the fade of
+    // a warning that closed meanwhile); the end finishes those too.
+    const int already = list->Count();
     bool finishedWithLoupe = false;
     (new LoupeAnimator(&finishedWithLoupe))->Start(0, 0);
-    QCOMPARE(list->Count(), 1);
+    QCOMPARE(list->Count(), already + 1);
     desk.End();
     AnimatorList::SetCurrent(before);
     QVERIFY(finishedWithLoupe);

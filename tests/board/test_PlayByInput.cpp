@@ -24,6 +24,9 @@ namespace {
 // the drop agent that answers the drops; the pointer is the test's.
 struct Table {
   Table() : input(Point(), 0) {
+    // The agent lives in this table, not on the heap: a reset the shared
+    // desk passes on must not schedule it for deletion.
+    agent.keepOnReset = 1;
     scene.main.reset();
     board = std::make_unique<WPuz>(WinId(WinId::kMainBoard), nullptr, WPrms());
     Show(*board, Rect(0, 0, 800, 600));
