@@ -278,6 +278,7 @@ void KwSprite::Compose(const Angle& angle) {
         oldOffsets[i] = piece->dispOffset;
         if (lit) {
           piece->dispImage = lit;
+          piece->cutCopy = nullptr;
           piece->dispOffset = Point();
         }
       }

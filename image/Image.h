@@ -286,6 +286,15 @@ class Image {
   // top-left; pixels beyond dst are dropped); 0 degrees copies this whole
   // image with CopyTo.
   Error CopyToRotatingQuadrant(const Rect& rect, Image& dst, const class Angle& angle) const;
+  // This picture turned clockwise by a quarter-turn angle in its own pixel
+  // block, which takes the turned size: 180 degrees swaps the pixels in
+  // place, 90 and 270 go through a copy of the pixels that the calling
+  // thread keeps for its next turn. Each byte of the block is read and
+  // written once, which a turn into a second picture's cold memory would do
+  // twice. UnfitError (382), the picture unchanged, for another angle, a
+  // picture without 4-byte pixels, a borrowed block or one whose bytes
+  // cannot hold the turned size.
+  Error TurnOwnPixels(const class Angle& angle);
   // Upside down into dst, red and blue of 4-channel pixels exchanged.
   Error CopyFlipped(Image& dst) const;
   // The parameters' source rows upside down into dst, from column 0.

@@ -6,6 +6,7 @@
 // except FillWithAlpha, which blends in single precision.
 
 #include <cstring>
+#include <vector>
 
 #include "Ze4/sys/Angle.h"
 #include "image/Image.h"
@@ -285,13 +286,22 @@ Error Image::CopyRgbAndAlphaFrom(const Image& rgb, const Rect& rgbRect, const Im
 // Source pixel (j, i) of the rectangle lands at the destination's (x0 + j dx,
 // y0 + j dy); positions are kept as 64-bit offsets and turned into pointers
 // only inside the destination.
-Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle& angle) const {
+namespace {
+// The quarter turn of an angle, 0, 90, 180 or 270 degrees; -1 for any other
+// angle (also NaN).
+int QuadrantOf(const Angle& angle) {
   const float degrees = angle.Degrees();
-  if (!(qAbs(degrees) < 1e9f)) return UnfitError("CopyToRotatingQuadrant");  // also NaN
+  if (!(qAbs(degrees) < 1e9f)) return -1;
   int d = (int(degrees) + 360) % 360;
   if (d < 0) d += 360;
+  return d % 90 == 0 ? d : -1;
+}
+}  // namespace
+
+Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle& angle) const {
+  const int d = QuadrantOf(angle);
+  if (d < 0) return UnfitError("CopyToRotatingQuadrant");
   if (d == 0) return CopyTo(dst);
-  if (d != 90 && d != 180 && d != 270) return UnfitError("CopyToRotatingQuadrant");
   if (dst.Format() != Format()) return UnfitError("CopyToRotatingQuadrant");
   const ::Size me = PixelExtent(*this), de = PixelExtent(dst);
   const Rect rect = ClipToExtent(rectIn, me);
@@ -359,6 +369,62 @@ Error Image::CopyToRotatingQuadrant(const Rect& rectIn, Image& dst, const Angle&
     }
     for (qint64 j = span.j0; j < span.j1; ++j, s += bpp, off += step) std::memcpy(base + off, s, size_t(bpp));
   }
+  return Error();
+}
+
+Error Image::TurnOwnPixels(const Angle& angle) {
+  const int d = QuadrantOf(angle);
+  if (d < 0 || !IsValid() || IsBorrowed() || BytesPerPixel() != 4 || !Bits()) return UnfitError("TurnOwnPixels");
+  const int w = Width(), h = Height();
+  uchar* bits = Bits();
+  const auto at = [](uchar* row, qint64 x) { return row + 4 * x; };
+  const auto swap = [](uchar* a, uchar* b) {
+    quint32 p, q;
+    std::memcpy(&p, a, 4);
+    std::memcpy(&q, b, 4);
+    std::memcpy(a, &q, 4);
+    std::memcpy(b, &p, 4);
+  };
+  if (d == 0) return Error();
+  if (d == 180) {
+    const qint64 stride = BytesPerLine();
+    for (qint64 top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
+      uchar* upper = bits + top * stride;
+      uchar* lower = bits + bottom * stride;
+      if (top < bottom) {
+        for (qint64 x = 0; x < w; ++x) swap(at(upper, x), at(lower, w - 1 - x));
+      } else {
+        for (qint64 x = 0, y = w - 1; x < y; ++x, --y) swap(at(upper, x), at(upper, y));
+      }
+    }
+    return Error();
+  }
+
+  ImgGeometry turned = geom;
+  turned.SetSize(h, w);
+  if (turned.BlockSize() != geom.BlockSize()) return UnfitError("TurnOwnPixels");
+  // The copy stays with the thread: a set-up turns a thousand pictures of
+  // about one size one after the other, and each would otherwise take and
+  // give back memory of its own.
+  thread_local std::vector<quint32> copy;
+  const qint64 stride = BytesPerLine();
+  copy.resize(size_t(w) * size_t(h));
+  for (qint64 y = 0; y < h; ++y) std::memcpy(copy.data() + y * w, bits + y * stride, size_t(w) * 4);
+  geom = turned;
+  // The turned picture is written row by row, so its block is filled in
+  // order; the copy it reads down the columns of lies in the cache.
+  const qint64 out = BytesPerLine();
+  for (qint64 y = 0; y < w; ++y) {
+    uchar* row = bits + y * out;
+    if (d == 90) {
+      // Turned pixel (x, y) is the source's (y, h - 1 - x).
+      for (qint64 x = 0; x < h; ++x) std::memcpy(at(row, x), copy.data() + (h - 1 - x) * w + y, 4);
+    } else {
+      // Turned pixel (x, y) is the source's (w - 1 - y, x).
+      for (qint64 x = 0; x < h; ++x) std::memcpy(at(row, x), copy.data() + x * w + (w - 1 - y), 4);
+    }
+  }
+  nativeSize = ::Size(nativeSize.Height(), nativeSize.Width());
   return Error();
 }
 

@@ -35,6 +35,7 @@ void FillStrip(Painter& painter, int left, int top, int right, int bottom) {
 
 void Piece::ColourIn() {
   if (linkMask == 0 || !cutImage) return;
+  cutCopy = nullptr;
   Image* working = owner->workingPicture.get();
   Image* colours = owner->colourCopy.get();
   // Only a grey puzzle keeps the colours to bring back.

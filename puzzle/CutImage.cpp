@@ -21,6 +21,7 @@ Color Puzzle::PieceMaskColour(int row, int column) {
 Error Piece::CutImage(const Image& colourMap, const Color& colour) {
   delete cutImage;
   cutImage = nullptr;
+  cutCopy = nullptr;
   const Image* picture = owner ? owner->workingPicture.get() : nullptr;
   if (!picture) return Error(ErrBuild, "Pc:build");
   // A rectangle inside the picture and the map has every pixel written by
@@ -50,5 +51,6 @@ Error Piece::CutImage(const Image& colourMap, const Color& colour) {
   rect.width = homeRect.width;
   rect.height = homeRect.height;
   dispOffset = Point(0, 0);
+  cutCopy = dispImage;
   return Error();
 }

@@ -269,6 +269,7 @@ Error Piece::KeepCutPicture(Image* picture, Error error) {
   dispImage = picture;
   delete cutImage;
   cutImage = cut;
+  cutCopy = dispImage;
   rect.width = homeRect.width;
   rect.height = homeRect.height;
   dispOffset = Point(0, 0);

@@ -372,6 +372,8 @@ class Piece {
   // colour map's pixels in the colour. Code 356 "Pc:build" when an image
   // cannot be made.
   Error CutImage(const Image& colourMap, const Color& colour);
+  // The display picture still holds the cut's pixels (see cutCopy).
+  bool ShowsCutCopy() const;
 
   // --- Grid shapes ---
   // Bit of the second flags word: a star cell of the starry family.
@@ -387,6 +389,11 @@ class Piece {
   Puzzle* owner;
   Image* cutImage = nullptr;
   Image* dispImage = nullptr;
+  // The display picture while it still holds the cut picture's pixels as
+  // the cut made them, not turned, bevelled or drawn on; null once anything
+  // changes it. A new piece's turn then turns that picture in its own memory
+  // instead of copying the cut into it again.
+  const Image* cutCopy = nullptr;
   IdxPiece dispHolder = -2;
   Point dispOffset;
   Image* anchoredImage = nullptr;

@@ -221,6 +221,7 @@ void Piece::BevelImage(Image& picture, const Point& origin, int lightRotation) {
 
 Error Piece::BevelImage(Image& picture, const Point& origin, int lightRotation, const BevelSettings& settings) {
   if (settings.flatPieces) return Error();
+  if (&picture == dispImage) cutCopy = nullptr;
   const BevelRecipe recipe = BevelRecipe::Make(settings, linkMask != 0, HasFlag(kSecondBevel), lightRotation);
   const Rect area(origin.x, origin.y, picture.Width(), picture.Height());
   const PointF strength(recipe.lit, recipe.shaded);
@@ -246,11 +247,22 @@ Error Piece::BevelImage(Image& picture, const Point& origin, int lightRotation, 
   return result;
 }
 
+bool Piece::ShowsCutCopy() const {
+  return cutCopy && cutCopy == dispImage && dispHolder < 0 && cutImage && dispImage->Size() == cutImage->Size();
+}
+
 Error Piece::SetImageForRotation(const KwParms& parms) {
   if (!cutImage) return Error();
   Image* picture = nullptr;
-  // A picture another piece holds too (a group's) is never written over.
-  if (dispHolder < 0 && TurnInPlace(*cutImage, rotation, dispImage)) {
+  // A new piece's display picture is still a copy of its cut. Turned in its
+  // own block, each of its bytes moves once, and none for a piece that stays
+  // upright; a turn of the cut into it would read the cut and fetch the old
+  // bytes as well. The set-up of a thousand pieces is mostly that memory
+  // traffic, which its worker threads share.
+  if (ShowsCutCopy() && dispImage->TurnOwnPixels(Degree(double(rotation))).IsOk()) {
+    picture = dispImage;
+  } else if (dispHolder < 0 && TurnInPlace(*cutImage, rotation, dispImage)) {
+    // A picture another piece holds too (a group's) is never written over.
     picture = dispImage;
   } else {
     Error error;
@@ -259,6 +271,7 @@ Error Piece::SetImageForRotation(const KwParms& parms) {
     delete dispImage;
     dispImage = picture;
   }
+  cutCopy = rotation % 360 == 0 ? picture : nullptr;
   if (!parms.Has(KwParms::kNoBevel)) BevelImage(*picture, Point(0, 0), BevelRecipe::kNoLight);
   rect.width = picture->Width();
   rect.height = picture->Height();
@@ -346,6 +359,8 @@ void Piece::MakeBackdrop() {
 
 Error Piece::MergeImageInto(Piece& other, Pieces* set) {
   if (&other == this || !dispImage || !other.dispImage || other.dispImage == dispImage) return Error();
+  cutCopy = nullptr;
+  other.cutCopy = nullptr;
   const Rect r1 = DisplayRect(*this);
   const Rect r2 = DisplayRect(other);
   const Rect u = r1.Union(r2);

@@ -4,6 +4,7 @@
 
 #include "Ze4/sys/Angle.h"
 #include "image/Image.h"
+#include "image/ImageMem.h"
 #include "image/ImgMaskedMix.h"
 #include "image/ImgParms.h"
 #include "tests/TestMetaTypes.h"
@@ -16,6 +17,10 @@ using ze4test::ImageFromBytes;
 using ze4test::PixelBytes;
 
 namespace {
+
+::Size RotatedSize(int width, int height, int degrees) {
+  return ((degrees % 180) + 180) % 180 == 90 ? ::Size(height, width) : ::Size(width, height);
+}
 
 }  // namespace
 
@@ -464,6 +469,87 @@ class TestImageChannels : public QObject {
         if (std::memcmp(got, want, 4) != 0)
           QFAIL(qPrintable(QString("pixel %1,%2 is not source pixel %3,%4").arg(x).arg(y).arg(sx).arg(sy)));
       }
+  }
+
+  // A turn within the picture's own block: every pixel lands where the turn
+  // into a second picture puts it, the block stays the same, and the size
+  // and the native size follow the turn. The 1-wide and 1-high rows turn
+  // a single column or row; odd heights keep a middle row that the half
+  // turn reverses in place.
+  void turnOwnPixels_data() {
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("90") << 90 << 37 << 53;
+    QTest::newRow("270") << 270 << 37 << 53;
+    QTest::newRow("-90 as 270") << -90 << 37 << 53;
+    QTest::newRow("180, odd height") << 180 << 37 << 53;
+    QTest::newRow("180, odd height, even width") << 180 << 6 << 5;
+    QTest::newRow("180, even height") << 180 << 6 << 4;
+    QTest::newRow("0 leaves it") << 0 << 5 << 3;
+    QTest::newRow("360 leaves it") << 360 << 5 << 3;
+    QTest::newRow("90 of one row") << 90 << 7 << 1;
+    QTest::newRow("270 of one column") << 270 << 1 << 7;
+    QTest::newRow("180 of one pixel") << 180 << 1 << 1;
+  }
+  void turnOwnPixels() {
+    QFETCH(int, degrees);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    Image picture(ImgGeometry(width, height, 4));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        uchar* p = picture.PixelAt(x, y);
+        p[0] = uchar(x);
+        p[1] = uchar(y);
+        p[2] = uchar(x * 7 + y);
+        p[3] = uchar(200 + (x + y) % 50);
+      }
+    picture.SetNativeSize(Size(width * 10, height * 10));
+    Image expected(ImgGeometry(RotatedSize(width, height, degrees), 4));
+    QVERIFY(picture.CopyToRotatingQuadrant(picture.GetRect(), expected, Degree(degrees, true)).Check());
+    const uchar* block = picture.Bits();
+
+    QVERIFY(picture.TurnOwnPixels(Degree(degrees, true)).Check());
+    QCOMPARE(picture.Bits(), block);
+    QCOMPARE(picture.Size(), expected.Size());
+    QCOMPARE(picture.BytesPerLine(), expected.BytesPerLine());
+    QCOMPARE(PixelBytes(picture), PixelBytes(expected));
+    const bool quarter = ((degrees % 180) + 180) % 180 == 90;
+    QCOMPARE(picture.NativeSize(), quarter ? Size(height * 10, width * 10) : Size(width * 10, height * 10));
+  }
+
+  // Turns it cannot make in place leave the picture as it was.
+  void turnOwnPixelsRefuses_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("borrowed");
+    QTest::addColumn<double>("degrees");
+    QTest::newRow("45 degrees") << 4 << 0 << false << 45.0;
+    QTest::newRow("not a number") << 4 << 0 << false << double(qQNaN());
+    QTest::newRow("3 channels") << 3 << 0 << false << 180.0;
+    QTest::newRow("grey") << 1 << 0 << false << 90.0;
+    QTest::newRow("borrowed block") << 4 << 0 << true << 90.0;
+    // Rows of 3 pixels padded to 16 bytes: 5 rows take 80 bytes, the
+    // turned 3 rows of 5 pixels would take 96.
+    QTest::newRow("turned rows need more bytes") << 4 << 16 << false << 90.0;
+  }
+  void turnOwnPixelsRefuses() {
+    QFETCH(int, channels);
+    QFETCH(int, alignment);
+    QFETCH(bool, borrowed);
+    QFETCH(double, degrees);
+    ImgGeometry geometry(3, 5, channels);
+    if (alignment) geometry.SetAlignment(alignment);
+    HeapMem block(geometry.BlockSize());
+    Image picture(geometry, borrowed ? &block : nullptr);
+    QVERIFY(picture.IsValid());
+    for (int y = 0; y < 5; ++y)
+      for (int i = 0; i < 3 * channels; ++i) picture.PixelAt(0, y)[i] = uchar(y * 16 + i);
+    const QByteArray before = PixelBytes(picture);
+    QVERIFY(FailedWith(picture.TurnOwnPixels(Degree(degrees, true)), 382));
+    QCOMPARE(picture.Size(), Size(3, 5));
+    QCOMPARE(PixelBytes(picture), before);
   }
 
   void rotatingQuadrantOfARectangle() {

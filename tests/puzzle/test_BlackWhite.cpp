@@ -1,8 +1,11 @@
 #include <QtTest/QtTest>
 #include <memory>
 
+#include "Ze4/sys/Angle.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
+#include "puzzle/GameEvents.h"
+#include "puzzle/PieceImages.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/PicturedGridKit.h"
@@ -100,6 +103,31 @@ class TestBlackWhite : public QObject {
     grey->MonoByColor().MarkSeen();
     QCOMPARE(puzzle->workingPicture->GetPixel(10, 10), grey->GetPixel(10, 10));
     QCOMPARE(board.windows, QList<int>({WinId::kMainBoard}));
+  }
+
+  // A saved game's linked piece is coloured in before it is turned: the
+  // turn shows the coloured cut, not the grey picture it was cut with.
+  void aColouredPieceIsTurnedFromItsColouredCut_data() {
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("upright") << 0;
+    QTest::newRow("90") << 90;
+  }
+  void aColouredPieceIsTurnedFromItsColouredCut() {
+    QFETCH(int, rotation);
+    MiniImageBoard board;
+    auto puzzle = GreyGrid();
+    for (IdxPiece other : {1, 3, 5, 7}) puzzle->Link(4, other);
+    Piece& piece = *puzzle->GetPiece(4);
+    piece.ColourIn();
+    piece.rotation = rotation;
+    KwParms parms;
+    parms.Set(KwParms::kNoBevel);
+    QVERIFY(piece.SetImageForRotation(parms).Check());
+    const Degree angle = Degree(double(rotation));
+    Image turned(ImgGeometry(RotatedSize(piece.cutImage->Size(), angle), 4));
+    turned.SetBgr(piece.cutImage->IsBgr());
+    QVERIFY(piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), turned, angle).Check());
+    ZE4_COMPARE_IMAGES(*piece.dispImage, turned, 0);
   }
 
   void cornerWithOneLinkFadesTowardsItsOpenSides() {

@@ -212,22 +212,30 @@ class TestPieceImages : public QObject {
     ZE4_COMPARE_IMAGES(*piece.dispImage, *piece.cutImage, 0);
   }
 
+  // The picture for a rotation is the cut turned, whether the piece shows a
+  // group's picture or, as a new piece does, its own copy of the cut.
   void imageForRotation_data() {
     QTest::addColumn<int>("rotation");
+    QTest::addColumn<bool>("shared");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("0") << 0 << QSize(40, 30);
-    QTest::newRow("90") << 90 << QSize(30, 40);
-    QTest::newRow("180") << 180 << QSize(40, 30);
-    QTest::newRow("270") << 270 << QSize(30, 40);
+    QTest::newRow("0") << 0 << true << QSize(40, 30);
+    QTest::newRow("90") << 90 << true << QSize(30, 40);
+    QTest::newRow("180") << 180 << true << QSize(40, 30);
+    QTest::newRow("270") << 270 << true << QSize(30, 40);
+    QTest::newRow("0, the cut's copy") << 0 << false << QSize(40, 30);
+    QTest::newRow("90, the cut's copy") << 90 << false << QSize(30, 40);
+    QTest::newRow("180, the cut's copy") << 180 << false << QSize(40, 30);
+    QTest::newRow("270, the cut's copy") << 270 << false << QSize(30, 40);
   }
   void imageForRotation() {
     QFETCH(int, rotation);
+    QFETCH(bool, shared);
     PicturedGrid puzzle(2, 2);
     Piece& piece = *puzzle.GetPiece(3);
     piece.rect.x = 7;
     piece.rect.y = 9;
     piece.dispOffset = Point(3, 3);
-    piece.dispHolder = 1;
+    if (shared) piece.dispHolder = 1;
     piece.rotation = rotation;
     piece.SetImageForRotation(NoBevel());
     QTEST(QSize(piece.dispImage->Width(), piece.dispImage->Height()), "size");
@@ -240,6 +248,48 @@ class TestPieceImages : public QObject {
     piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), expected, Degree(double(rotation)))
         .MarkSeen();
     ZE4_COMPARE_IMAGES(*piece.dispImage, expected, 0);
+  }
+
+  // Once the cut's copy has changed, a turn starts from the cut again: a
+  // picture bevelled upright and then turned shows the cut turned and
+  // bevelled once.
+  void turnAfterTheCopyChanged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("rotation");
+    QTest::newRow("bevelled, then 90") << "bevel" << 0 << 90;
+    QTest::newRow("bevelled, then 180") << "bevel" << 0 << 180;
+    QTest::newRow("bevelled, then upright again") << "bevel" << 0 << 0;
+    QTest::newRow("turned 90, then 270") << "turn" << 90 << 270;
+    QTest::newRow("turned 90, then upright") << "turn" << 90 << 0;
+    // A half turn keeps the size, so only the turn itself tells the copy
+    // from the cut.
+    QTest::newRow("turned 180, then 90") << "turn" << 180 << 90;
+    QTest::newRow("turned 180, then upright") << "turn" << 180 << 0;
+  }
+  void turnAfterTheCopyChanged() {
+    QFETCH(QString, change);
+    QFETCH(int, first);
+    QFETCH(int, rotation);
+    PicturedGrid puzzle(2, 2, 24, 18);
+    puzzle.Link(0, 1);
+    Piece& piece = *puzzle.GetPiece(0);
+    if (change == "bevel") {
+      piece.BevelImage(*piece.dispImage, Point(0, 0), BevelRecipe::kNoLight);
+    } else {
+      piece.rotation = first;
+      QVERIFY(piece.SetImageForRotation(NoBevel()).Check());
+    }
+    piece.rotation = rotation;
+    QVERIFY(piece.SetImageForRotation(KwParms()).Check());
+
+    PicturedGrid fresh(2, 2, 24, 18);
+    fresh.Link(0, 1);
+    Piece& reference = *fresh.GetPiece(0);
+    reference.rotation = rotation;
+    reference.dispHolder = 1;  // turned from the cut, the way a shared picture is
+    QVERIFY(reference.SetImageForRotation(KwParms()).Check());
+    ZE4_COMPARE_IMAGES(*piece.dispImage, *reference.dispImage, 0);
   }
 
   void rotatedImageForTheSprite_data() {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Angle.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
@@ -16,9 +17,11 @@
 #include "puzzle/Concurrentor.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
+#include "puzzle/PieceImages.h"
 #include "puzzle/PieceSetup.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
+#include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/BoardSinkKit.h"
 #include "tests/puzzle/CutTestKit.h"
 #include "tests/puzzle/PuzzleTestKit.h"
@@ -89,14 +92,19 @@ class CountCalls : public Functor {
   int calls = 0;
 };
 
-// The picture the piece shows has the cut's size, turned by its rotation.
-bool ShowsTurnedCut(const Piece& piece) {
+// The picture the piece shows is its cut turned by its rotation, pixel for
+// pixel, and bevelled unless a game is loading; its rectangle has that
+// picture's size.
+bool ShowsTurnedCut(Piece& piece) {
   if (!piece.cutImage || !piece.dispImage) return false;
-  const bool quarter = piece.GetRotation() % 180 != 0;
-  const int w = quarter ? piece.cutImage->Height() : piece.cutImage->Width();
-  const int h = quarter ? piece.cutImage->Width() : piece.cutImage->Height();
-  return piece.dispImage->Width() == w && piece.dispImage->Height() == h && piece.GetRect().width == w &&
-         piece.GetRect().height == h;
+  const Degree angle(double(piece.GetRotation()));
+  Image turned(ImgGeometry(RotatedSize(piece.cutImage->Size(), angle), 4));
+  turned.SetBgr(piece.cutImage->IsBgr());
+  if (!piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), turned, angle).Check()) return false;
+  if ((piece.owner->state & PuzHeader::StLoading) == 0) piece.BevelImage(turned, Point(0, 0), BevelRecipe::kNoLight);
+  const QString diff = ze4test::ImageDiff(*piece.dispImage, turned);
+  if (!diff.isEmpty()) qWarning("piece %d: %s", int(piece.index), qPrintable(diff));
+  return diff.isEmpty() && piece.GetRect().width == turned.Width() && piece.GetRect().height == turned.Height();
 }
 
 // The next value of the program's generator after it is seeded again with
@@ -120,18 +128,24 @@ class TestPieceSetup : public QObject {
   void newPiecesAreSetUp_data() {
     QTest::addColumn<int>("threads");
     QTest::addColumn<bool>("noRotation");
-    QTest::newRow("inline") << 1 << false;
-    QTest::newRow("two workers") << 2 << false;
-    QTest::newRow("eight workers") << 8 << false;
-    QTest::newRow("NoRotable, workers") << 3 << true;
-    QTest::newRow("NoRotable, inline") << 1 << true;
+    QTest::addColumn<bool>("loading");
+    QTest::newRow("inline") << 1 << false << false;
+    QTest::newRow("two workers") << 2 << false << false;
+    QTest::newRow("eight workers") << 8 << false << false;
+    QTest::newRow("NoRotable, workers") << 3 << true << false;
+    QTest::newRow("NoRotable, inline") << 1 << true << false;
+    // A new game's start, which bevels the pictures afterwards.
+    QTest::newRow("loading, two workers") << 2 << false << true;
+    QTest::newRow("loading, inline") << 1 << false << true;
   }
   void newPiecesAreSetUp() {
     QFETCH(int, threads);
     QFETCH(bool, noRotation);
+    QFETCH(bool, loading);
     puztest::Texts texts;
     ThreadSink sink;
     CutPuzzle puzzle(4, 5, noRotation);
+    if (loading) puzzle.state |= PuzHeader::StLoading;
     QVERIFY(puzzle.CreatePieces(0).Check());
     Watch watch;
     QVERIFY(Concurrentor::RunJobs(WatchedDoer(&puzzle, false, &watch), puzzle.CountPieces(), threads).Check());
@@ -142,7 +156,7 @@ class TestPieceSetup : public QObject {
     const Rect board = WinId(WinId::kMainBoard).LocalRect();
     QSet<int> rotations;
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
-      const Piece& piece = *puzzle.GetPiece(i);
+      Piece& piece = *puzzle.GetPiece(i);
       QVERIFY2(piece.GetRotation() % 90 == 0 && piece.GetRotation() >= 0 && piece.GetRotation() < 360,
                qPrintable(QString::number(piece.GetRotation())));
       rotations.insert(piece.GetRotation());
@@ -224,7 +238,7 @@ class TestPieceSetup : public QObject {
     const int next = Random(1 << 30);
     QCOMPARE(next, FirstDrawAfter(99));
     for (int i = 0; i < puzzle.CountPieces(); ++i) {
-      const Piece& piece = *puzzle.GetPiece(i);
+      Piece& piece = *puzzle.GetPiece(i);
       QCOMPARE(piece.GetRotation(), rotations.at(i));
       QCOMPARE(piece.GetPos(), places.at(i));
       QCOMPARE(piece.cutImage->Width(), piece.homeRect.width);
