@@ -18,6 +18,18 @@ using ze4test::PixelBytes;
 
 namespace {
 
+// Every pixel different: x, y and a mix of both, alpha varying too.
+void FillPattern(Image& picture) {
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      uchar* p = picture.PixelAt(x, y);
+      p[0] = uchar(x);
+      p[1] = uchar(y);
+      p[2] = uchar(x * 7 + y);
+      p[3] = uchar(200 + (x + y) % 50);
+    }
+}
+
 ::Size RotatedSize(int width, int height, int degrees) {
   return ((degrees % 180) + 180) % 180 == 90 ? ::Size(height, width) : ::Size(width, height);
 }
@@ -438,14 +450,7 @@ class TestImageChannels : public QObject {
     QFETCH(int, dstHeight);
     const int w = 37, h = 53;
     Image src(ImgGeometry(w, h, 4));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        uchar* p = src.PixelAt(x, y);
-        p[0] = uchar(x);
-        p[1] = uchar(y);
-        p[2] = uchar(x ^ y);
-        p[3] = 255;
-      }
+    FillPattern(src);
     Image dst(ImgGeometry(dstWidth, dstHeight, 4));
     dst.FillChannel(Channel::Alpha, 7).MarkSeen();
     QVERIFY(src.CopyToRotatingQuadrant(src.GetRect(), dst, Degree(degrees, true)).Check());
@@ -497,14 +502,7 @@ class TestImageChannels : public QObject {
     QFETCH(int, width);
     QFETCH(int, height);
     Image picture(ImgGeometry(width, height, 4));
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        uchar* p = picture.PixelAt(x, y);
-        p[0] = uchar(x);
-        p[1] = uchar(y);
-        p[2] = uchar(x * 7 + y);
-        p[3] = uchar(200 + (x + y) % 50);
-      }
+    FillPattern(picture);
     picture.SetNativeSize(Size(width * 10, height * 10));
     Image expected(ImgGeometry(RotatedSize(width, height, degrees), 4));
     QVERIFY(picture.CopyToRotatingQuadrant(picture.GetRect(), expected, Degree(degrees, true)).Check());

@@ -19,12 +19,26 @@
 #include <memory>
 #include <vector>
 
+#include "Ze4/sys/Angle.h"
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
 #include "puzzle/Piece.h"
+#include "puzzle/PieceImages.h"
 #include "puzzle/Puzzle.h"
 
 namespace cuttest {
+
+// The piece's cut picture turned by the angle, as a picture of its own: what
+// the piece must show at that rotation before any relief. Null when the
+// piece has no cut.
+inline std::unique_ptr<Image> TurnedCut(const Piece& piece, int degrees) {
+  if (!piece.cutImage) return nullptr;
+  const Degree angle = Degree(double(degrees));
+  auto turned = std::make_unique<Image>(ImgGeometry(RotatedSize(piece.cutImage->Size(), angle), 4));
+  turned->SetBgr(piece.cutImage->IsBgr());
+  if (!piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), *turned, angle).Check()) return nullptr;
+  return turned;
+}
 
 // Opaque, a gradient in red and green with a blue texture, so that any
 // pixel taken from the wrong place shows.

@@ -1,13 +1,12 @@
 #include <QtTest/QtTest>
 #include <memory>
 
-#include "Ze4/sys/Angle.h"
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
-#include "puzzle/PieceImages.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
+#include "tests/puzzle/CutTestKit.h"
 #include "tests/puzzle/PicturedGridKit.h"
 
 using picturetest::PicturedGrid;
@@ -123,11 +122,9 @@ class TestBlackWhite : public QObject {
     KwParms parms;
     parms.Set(KwParms::kNoBevel);
     QVERIFY(piece.SetImageForRotation(parms).Check());
-    const Degree angle = Degree(double(rotation));
-    Image turned(ImgGeometry(RotatedSize(piece.cutImage->Size(), angle), 4));
-    turned.SetBgr(piece.cutImage->IsBgr());
-    QVERIFY(piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), turned, angle).Check());
-    ZE4_COMPARE_IMAGES(*piece.dispImage, turned, 0);
+    const std::unique_ptr<Image> turned = cuttest::TurnedCut(piece, rotation);
+    QVERIFY(turned);
+    ZE4_COMPARE_IMAGES(*piece.dispImage, *turned, 0);
   }
 
   void cornerWithOneLinkFadesTowardsItsOpenSides() {

@@ -12,6 +12,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/image/ImageTestKit.h"
+#include "tests/puzzle/CutTestKit.h"
 #include "tests/puzzle/PicturedGridKit.h"
 
 using picturetest::PicturedGrid;
@@ -243,11 +244,9 @@ class TestPieceImages : public QObject {
     QCOMPARE(QPoint(piece.rect.x, piece.rect.y), QPoint(7, 9));
     QCOMPARE(QPoint(piece.dispOffset), QPoint(0, 0));
     QCOMPARE(piece.dispHolder, IdxPiece(-1));
-    Image expected(ImgGeometry(RotatedSize(piece.cutImage->Size(), Degree(double(rotation))), 4));
-    expected.SetBgr(piece.cutImage->IsBgr());
-    piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), expected, Degree(double(rotation)))
-        .MarkSeen();
-    ZE4_COMPARE_IMAGES(*piece.dispImage, expected, 0);
+    const std::unique_ptr<Image> expected = cuttest::TurnedCut(piece, rotation);
+    QVERIFY(expected);
+    ZE4_COMPARE_IMAGES(*piece.dispImage, *expected, 0);
   }
 
   // Once the cut's copy has changed, a turn starts from the cut again: a

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "Ze4/obj/PostQueue.h"
-#include "Ze4/sys/Angle.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
@@ -17,7 +16,6 @@
 #include "puzzle/Concurrentor.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
-#include "puzzle/PieceImages.h"
 #include "puzzle/PieceSetup.h"
 #include "puzzle/Puzzle.h"
 #include "tests/TestRegistry.h"
@@ -96,15 +94,12 @@ class CountCalls : public Functor {
 // pixel, and bevelled unless a game is loading; its rectangle has that
 // picture's size.
 bool ShowsTurnedCut(Piece& piece) {
-  if (!piece.cutImage || !piece.dispImage) return false;
-  const Degree angle(double(piece.GetRotation()));
-  Image turned(ImgGeometry(RotatedSize(piece.cutImage->Size(), angle), 4));
-  turned.SetBgr(piece.cutImage->IsBgr());
-  if (!piece.cutImage->CopyToRotatingQuadrant(piece.cutImage->GetRect(), turned, angle).Check()) return false;
-  if ((piece.owner->state & PuzHeader::StLoading) == 0) piece.BevelImage(turned, Point(0, 0), BevelRecipe::kNoLight);
-  const QString diff = ze4test::ImageDiff(*piece.dispImage, turned);
+  const std::unique_ptr<Image> turned = cuttest::TurnedCut(piece, piece.GetRotation());
+  if (!turned || !piece.dispImage) return false;
+  if ((piece.owner->state & PuzHeader::StLoading) == 0) piece.BevelImage(*turned, Point(0, 0), BevelRecipe::kNoLight);
+  const QString diff = ze4test::ImageDiff(*piece.dispImage, *turned);
   if (!diff.isEmpty()) qWarning("piece %d: %s", int(piece.index), qPrintable(diff));
-  return diff.isEmpty() && piece.GetRect().width == turned.Width() && piece.GetRect().height == turned.Height();
+  return diff.isEmpty() && piece.GetRect().width == turned->Width() && piece.GetRect().height == turned->Height();
 }
 
 // The next value of the program's generator after it is seeded again with
