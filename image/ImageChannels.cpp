@@ -400,17 +400,16 @@ Error Image::TurnOwnPixels(const Angle& angle) {
     return Error();
   }
 
-  ImgGeometry turned = geom;
-  turned.SetSize(h, w);
-  if (turned.BlockSize() != geom.BlockSize()) return UnfitError("TurnOwnPixels");
+  // Reshape leaves the bytes as they are, so the rows are copied out with
+  // the old row length after it.
+  const qint64 stride = BytesPerLine();
+  if (!Reshape(h, w)) return UnfitError("TurnOwnPixels");
   // The copy stays with the thread: a set-up turns a thousand pictures of
   // about one size one after the other, and each would otherwise take and
   // give back memory of its own.
   thread_local std::vector<quint32> copy;
-  const qint64 stride = BytesPerLine();
   copy.resize(size_t(w) * size_t(h));
   for (qint64 y = 0; y < h; ++y) std::memcpy(copy.data() + y * w, bits + y * stride, size_t(w) * 4);
-  geom = turned;
   // The turned picture is written row by row, so its block is filled in
   // order; the copy it reads down the columns of lies in the cache.
   const qint64 out = BytesPerLine();
