@@ -46,7 +46,7 @@ std::unique_ptr<Image> DragMiniImage::MakePicture(const Size& size, const Image*
     Painter painter(out.get());
     painter.NoAntialias();
     painter.SetOpacity(0.5f);
-    const RectF shadow(float(m), float(m), float(r.width), float(r.height));
+    const RectF shadow(static_cast<float>(m), static_cast<float>(m), float(r.width), float(r.height));
     if (elliptic)
       painter.FillEllipse(shadow, Color(0, 0, 0));
     else

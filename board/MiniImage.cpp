@@ -256,7 +256,7 @@ void WImage::Draw(Painter& painter, const Rect& area, const Point& offset) {
   }
   const Image* picture = PuzzlePicture(puzzle);
   if (!picture) return;
-  const RectF p(float(border), float(border), float(picture->Width()) * scale, float(picture->Height()) * scale);
+  const RectF p(static_cast<float>(border), static_cast<float>(border), float(picture->Width()) * scale, float(picture->Height()) * scale);
   if (puzzle->IsMystery()) {
     DrawPlaceholder(painter, b, *picture);
   } else {
