@@ -19,6 +19,7 @@
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
+#include "app/graphics/NailPicture.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
 #include "board/Animator.h"
@@ -27,6 +28,8 @@
 #include "board/DragImages.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
+#include "image/Image.h"
+#include "puzzle/Nails.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 
@@ -35,6 +38,23 @@ namespace {
 constexpr const char* kPausedMarker = "/paused";
 
 bool IsEmptyRect(const Rect& rect) { return rect.width <= 0 || rect.height <= 0; }
+
+// Where the piece paints when placed at the point of the window being
+// painted: its own rectangle, and its picture, which reaches past it by
+// the picture's offset and, on the member that holds a joined group's
+// picture, covers the whole group; the other members paint nothing of
+// their own, so an area over them must still draw the holder.
+Rect PaintedRect(const Piece& piece, const Point& at) {
+  Rect painted(at.x, at.y, piece.GetRect().width, piece.GetRect().height);
+  if (const Image* picture = piece.dispImage)
+    painted.Unite(Rect(at.x - piece.dispOffset.x, at.y - piece.dispOffset.y, picture->Width(), picture->Height()));
+  if (piece.HasFlag(Piece::kNailHolder)) {
+    const Image& nail = NailPicture();
+    const Point tip = piece.NailPoint() - piece.GetPos() + at - Nail::HotSpot(nail);
+    painted.Unite(Rect(tip.x, tip.y, nail.Width(), nail.Height()));
+  }
+  return painted;
+}
 
 float Factor() {
   Application* app = Application::Get();
@@ -458,8 +478,7 @@ void WPuz::DrawPlane(Painter& painter, const Rect& rect, const Point& offset) {
     if (!lies && !faint) continue;
     Point at = piece->GetPos();
     if (piece->GetWindow() != own) at = piece->GetPosInWin().ToWin(own);
-    const Rect r(at.x, at.y, piece->GetRect().width, piece->GetRect().height);
-    if (!r.Intersects(update)) continue;
+    if (!PaintedRect(*piece, at).Intersects(update)) continue;
     if (faint) painter.SetOpacity(0.1f);
     piece->Draw(painter, at, offset);
     if (faint) painter.SetOpacity(1.0f);

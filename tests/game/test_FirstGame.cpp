@@ -7,6 +7,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPaintEvent>
 #include <QtTest/QtTest>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "puzzle/Puzzle.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "app/graphics/Tray.h"
+#include "board/Animator.h"
 #include "board/BoardWindows.h"
 #include "board/MiniImage.h"
 #include "image/Image.h"
@@ -66,14 +68,19 @@ struct FirstStartWorld {
       return kAnswerOk;
     };
     KwApp::SetServices(services);
-        priorPuzzle = Puzzle::Current();
+    // The board's clock shows a time that stays, so that a picture of the
+    // board taken now equals one taken a minute later.
+    priorClockFace = WPuz::clockNow;
+    WPuz::clockNow = [] { return QTime(10, 10); };
+    priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
   }
   ~FirstStartWorld() {
     puzzle.Close(false);
     Puzzle::SetCurrent(priorPuzzle);
     KwApp::SetServices(previous);
-        puzzlesFolder = nullptr;
+    WPuz::clockNow = priorClockFace;
+    puzzlesFolder = nullptr;
     commonSettings = nullptr;
     closeQuestions = nullptr;
   }
@@ -85,6 +92,7 @@ struct FirstStartWorld {
   KwAppServices previous;
   Puzzle puzzle;
   Puzzle* priorPuzzle = nullptr;
+  QTime (*priorClockFace)() = nullptr;
   QStringList questions;
 };
 
@@ -111,6 +119,44 @@ class TestFirstGame : public QObject {
     QCOMPARE(world.puzzle.level.shape, first.shape);
   }
 
+};
+
+// What the board window shows, kept up as the window paints: each paint
+// the window gets is drawn once more, with the same area, into a picture
+// that starts as the board painted whole. So the picture holds only what
+// the partial repaints drew, whatever the platform keeps of the window.
+class BoardScreen : public QObject {
+ public:
+  explicit BoardScreen(QWidget& board) : board(board), shown(Fresh()) { board.installEventFilter(this); }
+  ~BoardScreen() override { board.removeEventFilter(this); }
+  const QImage& Shown() const { return shown; }
+  // The board painted whole, now.
+  QImage Fresh() {
+    QImage whole(board.size(), QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    Paint(whole, QRegion(board.rect()));
+    return whole;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &board && event->type() == QEvent::Paint && !painting) {
+      if (shown.size() != board.size()) shown = Fresh();
+      Paint(shown, static_cast<QPaintEvent*>(event)->region());
+    }
+    return false;
+  }
+
+ private:
+  void Paint(QImage& into, const QRegion& area) {
+    painting = true;
+    board.render(&into, area.boundingRect().topLeft(), area, QWidget::RenderFlags());
+    painting = false;
+  }
+
+  QWidget& board;
+  bool painting = false;
+  QImage shown;
 };
 
 // The player at the mouse: every press, move, release and wheel turn goes
@@ -194,6 +240,42 @@ struct Player {
   }
   KwSprite* Carried() const { return puzzle.sprite; }
 
+  // The board as the player sees it equals the board painted whole from
+  // the model: once the waiting repaints are done, what the partial
+  // repaints put on the screen is what a fresh paint of the same state
+  // draws. A repaint that left out a changed part shows there as a
+  // difference. Compared at rest, with no animation between the two.
+  void CheckScreen(const QString& when) {
+    AnimatorList* running = AnimatorList::Current();
+    // The completion's celebration lights the pieces one after another
+    // for half a minute and more.
+    for (int round = 0; round < 100 && running && !running->IsEmpty(); ++round) Settle();
+    QVERIFY2(!running || running->IsEmpty(), qPrintable(when + QStringLiteral(": animations still run")));
+    QCoreApplication::processEvents();
+    const QImage& shown = screen.Shown();
+    const QImage fresh = screen.Fresh();
+    QCOMPARE(shown.size(), fresh.size());
+    QRect differs;
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      const QRgb* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+      const QRgb* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+      for (int x = 0; x < shown.width(); ++x)
+        if (a[x] != b[x]) {
+          differs |= QRect(x, y, 1, 1);
+          ++count;
+        }
+    }
+    QVERIFY2(count == 0, qPrintable(QStringLiteral("%1: the board shows %2 pixels that a full repaint draws "
+                                                   "otherwise, within %3,%4 %5x%6")
+                                        .arg(when)
+                                        .arg(count)
+                                        .arg(differs.x())
+                                        .arg(differs.y())
+                                        .arg(differs.width())
+                                        .arg(differs.height())));
+  }
+
  private:
   void Send(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, const QPoint& at, bool settle = true) {
     PointAt(at);
@@ -210,6 +292,7 @@ struct Player {
   desktest::InputScope input;
   QTimer ticker;
   QWidget* target = &board;
+  BoardScreen screen{board};
 };
 
 // What the player sees of a game, piece by piece: where, turned how far,
@@ -306,6 +389,59 @@ class TestPlayStockPuzzle : public QObject {
     QVERIFY(score->isVisible());
     QVERIFY(world.puzzle.score.IsStopped());
     QVERIFY(world.puzzle.score.Num(ScoreRecord::Mo) >= count);
+    app->EndDeskWindow();
+  }
+
+  // A piece carried along a group, below it and over it: the repaints that
+  // follow the carried piece leave every part of the group shown, and so
+  // does putting the piece down beside it.
+  void carryingAPieceAlongAGroupLeavesTheGroupShown() {
+    FirstStartWorld world;
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    GameTestApp* app = gametest::Shared();
+    StartProgram(world, clock);
+    WPuz* board = app->MainBoard();
+    QVERIFY(board);
+    const int count = world.puzzle.CountPieces();
+    QVERIFY(count >= 6);
+    const QPoint origin = PictureOrigin(*board);
+    {
+      Player player(*board, world.puzzle, clock);
+      // The top row's first three pieces make the group; the last piece,
+      // which joins none of them, is carried along it.
+      for (int i = 0; i < 3; ++i) PlacePiece(player, i, origin);
+      if (QTest::currentTestFailed()) return;
+      const int last = count - 1;
+      Pieces group(&world.puzzle, world.puzzle.GetPiece(0));
+      group.UpdateBounds();
+      const Rect joined = group.Bounds();
+
+      QPoint at;
+      QVERIFY(player.Grip(last, at));
+      player.Click(Qt::LeftButton, at);
+      QVERIFY(player.Carried());
+      const Point grab = player.Carried()->grabOffset;
+      const Rect carried = player.Carried()->RectInWindow();
+      // The carried piece's top-left corner at points along the group's
+      // lower edge, a little below it and then half over it.
+      for (const int below : {8, -joined.height / 2}) {
+        for (int step = 0; step <= 6; ++step) {
+          const QPoint corner(joined.x - carried.width / 2 + step * (joined.width + carried.width) / 6,
+                              joined.y + joined.height + below);
+          player.MoveTo(corner + QPoint(grab.x, grab.y));
+          QVERIFY(player.Carried());
+          player.CheckScreen(QStringLiteral("carried to %1,%2 beside the group").arg(corner.x()).arg(corner.y()));
+          if (QTest::currentTestFailed()) return;
+        }
+      }
+      const QPoint beside(joined.x + grab.x, joined.y + joined.height + 8 + grab.y);
+      player.MoveTo(beside);
+      player.Click(Qt::LeftButton, beside);
+      QVERIFY(!player.Carried());
+      QVERIFY(!Pieces(&world.puzzle, world.puzzle.GetPiece(0)).Contains(world.puzzle.GetPiece(last)));
+      player.CheckScreen(QStringLiteral("put down below the group"));
+    }
     app->EndDeskWindow();
   }
 
@@ -456,6 +592,7 @@ class TestPlayStockPuzzle : public QObject {
     player.Click(Qt::LeftButton, middle);
     QVERIFY(!player.Carried());
     QCOMPARE(piece->GetWindow(), WinId(tray->number));
+    player.CheckScreen(QStringLiteral("a piece put into a tray"));
 
     // Back out of the tray onto an empty part of the board.
     const PointF centre = piece->GetRect().CenterF();
@@ -468,6 +605,7 @@ class TestPlayStockPuzzle : public QObject {
     player.Click(Qt::LeftButton, free);
     QVERIFY(!player.Carried());
     QCOMPARE(piece->GetWindow(), WinId(WinId::kMainBoard));
+    player.CheckScreen(QStringLiteral("a piece back from a tray"));
 
     // A state change may give the tray a new window.
     trayWindow = tray->GetWindow();
@@ -523,6 +661,7 @@ class TestPlayStockPuzzle : public QObject {
       QVERIFY2(group.Contains(player.puzzle.GetPiece(0)),
                qPrintable(QStringLiteral("piece %1 did not join the picture").arg(index)));
     }
+    player.CheckScreen(QStringLiteral("piece %1 put down in the picture").arg(index));
   }
 };
 
