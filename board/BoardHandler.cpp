@@ -149,6 +149,9 @@ long WPuz::Event(Evn& event) {
     ClockTick();
   } else if (kind == CmdPaint::evnKind) {
     Paint(static_cast<CmdPaint&>(event));
+    // The loupe is the last layer of every puzzle window; the base paints
+    // it and keeps the event.
+    event.ClearHandled();
   } else if (kind == EvnTouch::evnKind) {
     if (KwApp* app = App()) app->CloseWarning(false);
     auto& touch = static_cast<EvnTouch&>(event);

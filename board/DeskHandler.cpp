@@ -255,7 +255,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
         PostCommand(this, IdNum(CmdShowMiniImage), 0, kMiniImageShowDelayMs);
       break;
     case CmdShowMiniImage:
-      if (miniImage) miniImage->show();
+      if (miniImage) ShowMiniImageWindow(nullptr, true, 0);
       break;
     case CmdHideMiniImage:
       if (miniImage) miniImage->hide();

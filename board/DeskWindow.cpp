@@ -185,8 +185,9 @@ String WKwDesk::TitleText() {
   KwAppDesk* app = KwAppDesk::Get();
   if (puzzle && app && app->User().canAnchor.GetInt() != 0) anchored = puzzle->CountAnchored();
   if (!playing) return TitleLine(false, String(), 0, 0, anchored);
-  const int connections = int(puzzle->score.Num(ScoreRecord::Cn));
-  return TitleLine(true, puzzle->GetTitleShown(), connections, puzzle->GetPercentDone(), anchored);
+  const int connections = puzzle->GetNumConnections();
+  return TitleLine(true, puzzle->GetTitleShown(), connections, puzzle->GetPercentDone(-1, -1, connections),
+                   anchored);
 }
 
 void WKwDesk::UpdateTitle() { SetWindowTitle(TitleText()); }

@@ -435,6 +435,9 @@ void KwAppDesk::ShowMiniImageWindow(Window* window, bool show, int fadeMs) {
     if (!miniImage) return;
   }
   WImage* mini = miniImage.data();
+  // The game's window is made before its picture is read: it takes the
+  // picture's size when it is first shown.
+  mini->Layout();
   mini->show();
   mini->raise();
   mini->activateWindow();

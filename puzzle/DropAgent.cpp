@@ -158,8 +158,9 @@ void Pieces::DropAndConnect(KwParms& parms) {
         if (Piece* member = GetPiece(i)) member->SetAnchored(true);
     if (parms.linkCount != 0)
       PostCommand(puzzle, IdNum(EvnKwDropAgent::CmdAutoSave), EvnKwDropAgent::kSaveAfterLink, kLinkSaveDelayMs);
-    board.RefreshScoreLine();
+    // The score line shows the links counted: this drop's come first.
     puzzle->score.AddConnections(parms.connectionTotal);
+    board.RefreshScoreLine();
   }
   // Also after a drop whose only links the closing pass made: a mark left
   // standing would count and highlight the piece again at the next drop.

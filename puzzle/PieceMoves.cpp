@@ -64,6 +64,8 @@ void Piece::SetAnchored(bool on) {
   InvalidateInWindow(around);
   if (on) MoveInOrder(owner->CountPieces() - 1, nullptr);
   BoardSide::Get().RefreshMiniScore();
+  // The desk's title counts the pieces in place as well.
+  BoardSide::Get().RefreshScoreLine();
 }
 
 bool Puzzle::IsAnchoringOn() const { return CanAnchor() && !IsCompleted(); }

@@ -1,5 +1,7 @@
 #include "puzzle/PuzHeader.h"
 
+#include <limits>
+
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/options/UserOptions.h"
@@ -149,13 +151,20 @@ bool PuzHeader::CanUseHelps(bool warn) const {
   return false;
 }
 
-float PuzHeader::GetPercentDone() const {
-  const qint64 r = GetRows(-1);
-  const qint64 c = GetCols(-1);
-  // Every link closes two sides, and the score counts sides.
-  const qint64 possible = 2 * (2 * c * r - c - r);
+int PuzHeader::GetNumConnections() const { return int(double(score.Num(ScoreRecord::Cn)) / 2.0); }
+
+int PuzHeader::ConnectionsPossible(int rows, int cols) const {
+  const qint64 r = rows < 0 ? GetRows(-1) : rows;
+  const qint64 c = cols < 0 ? GetCols(-1) : cols;
+  const qint64 links = 2 * c * r - c - r;
+  return links > 0 ? int(qMin<qint64>(links, std::numeric_limits<int>::max())) : 0;
+}
+
+float PuzHeader::GetPercentDone(int rows, int cols, int connections) const {
+  const int possible = ConnectionsPossible(rows, cols);
   if (possible <= 0) return 0.0f;
-  return float(score.Num(ScoreRecord::Cn) * 100.0 / double(possible));
+  const double made = connections < 0 ? double(score.Num(ScoreRecord::Cn)) / 2.0 : double(connections);
+  return float(made * 100.0 / double(possible));
 }
 
 String PuzHeader::GetGuid() const {

@@ -161,9 +161,13 @@ class PuzHeader {
   int GetNumLevels() const;
   int GetPiecesOfLevel(int levelIx) const;
   bool CanUseHelps(bool warn) const;
-  // Link sides closed x 100 / link sides possible on the current level; 0
-  // when none are possible.
-  float GetPercentDone() const;
+  // The links made: the score counts both sides of every link.
+  int GetNumConnections() const;
+  // The links a grid of the rows and columns has (-1: the current level's).
+  int ConnectionsPossible(int rows = -1, int cols = -1) const;
+  // The connections (-1: those made) x 100 / the links possible for the
+  // rows and columns; 0 when none are possible.
+  float GetPercentDone(int rows = -1, int cols = -1, int connections = -1) const;
 
   // The id as text: for a puzzle inside a pack the pack's id in its path,
   // else the id bytes in lowercase hexadecimal.
