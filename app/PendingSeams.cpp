@@ -29,6 +29,7 @@ const PendingSeam rows[] = {
     {"PuzHeader::catalogueUpdate", "catalogue", "the catalogue does not hear of saved games", 0},
     {"PuzHeader::catalogueHasSavedGames", "catalogue", "a puzzle is taken to have no saved games", 0},
     {"PuzHeader::saveGalleryItem", "catalogue", "no gallery item is written", 0},
+    {"KwAppServices::postMessage", "catalogue", "in-game messages are not kept", 0},
     // --- Puzzle folders and the gallery ---
     {"TextureFiles::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},
     {"Puzzle::savedGamesFolder", "puzzle folders", "saved games go to the default folder", 0},
@@ -53,14 +54,18 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().cloudRestart", "web client", "the web service does not restart", P::NoticeWeb},
     {"KwAppDesk::Hooks().cloudEndSession", "web client", "nothing: no session runs", 0},
     {"KwAppDesk::Hooks().openDownloadPage", "web client", "the download page does not open", P::NoticeWeb},
+    {"KwAppServices::reportedVersion", "web client", "no newer version is ever reported", 0},
     // --- Puzzle creator ---
     {"PuzHeader::rewritePuzzleFile", "puzzle creator", "a mystery puzzle is not rewritten", 0},
     {"WImage::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
     {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},
     {"KwAppDesk::Hooks().openEditDesk", "puzzle creator", "a pasted picture does not open for making", P::NoticeCreator},
     {"KwAppDesk::Hooks().openGift", "puzzle creator", "a gift puzzle does not open", P::NoticeCreator},
+    {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
     {"BoardSide::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},
+    {"KwAppServices::openCapture", "installers and utility windows", "the capture window does not open", P::NoticeUtility},
+    {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
     {"WinKw::openDebugInfo", "installers and utility windows", "the debug window does not open", P::NoticeUtility},
     {"KwAppDesk::Hooks().installPuzzle", "installers and utility windows", "a dropped pack is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().installAddOn", "installers and utility windows", "a dropped add-on is not installed", P::NoticeInstall},

@@ -156,7 +156,9 @@ void DeskBoardSide::UpdateGraphicMenus() {
 }
 
 void DeskBoardSide::CloseGraphicMenus() {
-  desk.RotateGrMenu().Close();
+  // A closed menu stays as it is: closing animates.
+  GrMenu& menu = desk.RotateGrMenu();
+  if (menu.IsOpen()) menu.Close();
   TabletState::Get().Set(TabletState::kMenuState1, false);
 }
 

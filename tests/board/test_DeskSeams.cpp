@@ -8,6 +8,7 @@
 // its relief, and a drop keeps the board from shrinking over the pieces.
 
 #include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -224,7 +225,9 @@ const QVector<Operation>& Operations() {
   return list;
 }
 
-QString SourceFile(const char* path) { return QStringLiteral(ZE4_TEST_DATA_DIR "/../../../") + QLatin1String(path); }
+QString SourceFile(const char* path) {
+  return QDir::cleanPath(QStringLiteral(ZE4_TEST_DATA_DIR "/../../../") + QLatin1String(path));
+}
 
 // The hooks that lower layers call and leave empty until a part above
 // fills them, as the running desk has them.
@@ -235,7 +238,15 @@ struct Hook {
 
 QVector<Hook> Hooks() {
   const KwAppDesk::HandlerHooks& desk = KwAppDesk::Hooks();
+  const KwAppServices& services = KwApp::Services();
   return {
+      // The services nothing in the program fills yet; the program entry
+      // fills the rest before the desk exists.
+      {"KwAppServices::reportedVersion", services.reportedVersion != nullptr},
+      {"KwAppServices::postMessage", services.postMessage != nullptr},
+      {"KwAppServices::openCapture", services.openCapture != nullptr},
+      {"KwAppServices::showGiftText", services.showGiftText != nullptr},
+      {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
       {"Nail::flyer", Nail::flyer != nullptr},
       {"Bkg::loadBagTexture", Bkg::loadBagTexture != nullptr},
       {"Bkg::mainBoardSize", Bkg::mainBoardSize != nullptr},
@@ -310,6 +321,14 @@ struct Table {
     scene.Place(3, Point(200, 400));
     TabletState::Get() = TabletState();
     scene.clock.Advance(1000);
+  }
+  // The flights started here end while the scene's clock still runs.
+  ~Table() {
+    if (AnimatorList* list = desktest::Shared()->RunningAnimators()) {
+      FinishAnimators(*list, 0);
+      list->DeleteAll();
+    }
+    board.reset();
   }
   void Click(const QPoint& at) {
     const QPoint global = board->mapToGlobal(at);
@@ -469,8 +488,9 @@ class TestDeskSeams : public QObject {
     table.input.pointer = Point(table.board->mapToGlobal(at).x(), table.board->mapToGlobal(at).y());
     QTest::mousePress(table.board.get(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(table.Running(), before + 1);
-    if (Application* app = Application::Get()) app->EndDragableDrag();
     QTest::mouseRelease(table.board.get(), Qt::LeftButton, Qt::NoModifier, at);
+    if (Application* app = Application::Get()) app->EndDragableDrag();
+    table.Settle();
   }
 
   // The halo of an anchored piece is made over the board it lies on, not
