@@ -80,6 +80,9 @@ void KwImgParms::FromText(const String& text) {
 void KwImgParms::SetScaleSource(ScaleSource source) { scaleSource = source; }
 void KwImgParms::SetBevelMaker(BevelMaker maker) { bevelMaker = maker; }
 void KwImgParms::SetAdjuster(Adjuster a) { adjuster = a; }
+KwImgParms::ScaleSource KwImgParms::InstalledScaleSource() { return scaleSource; }
+KwImgParms::BevelMaker KwImgParms::InstalledBevelMaker() { return bevelMaker; }
+KwImgParms::Adjuster KwImgParms::InstalledAdjuster() { return adjuster; }
 
 namespace {
 

@@ -61,6 +61,9 @@ class KwImgParms : public ImgParms {
   static void SetScaleSource(ScaleSource source);
   static void SetBevelMaker(BevelMaker maker);
   static void SetAdjuster(Adjuster adjuster);
+  static ScaleSource InstalledScaleSource();
+  static BevelMaker InstalledBevelMaker();
+  static Adjuster InstalledAdjuster();
 
   float factor;
   // Fractions: the dialogs' percentages / 100.

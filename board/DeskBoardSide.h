@@ -140,6 +140,46 @@ class DeskBoardSide : public BoardSide {
   Rect DeskRect() override;
   void InvalidateClock() override;
 
+  // --- Game start ---
+  // The desk comes back from the dock, shows its action bar as asked and
+  // its menus for play; the board takes the keyboard focus; a new puzzle
+  // without a background of its own gets the player's default one.
+  void PrepareDeskForGame(bool showActionBar) override;
+  void FocusBoard() override;
+  void EnsureDefaultBackground(Puzzle& puzzle) override;
+  void PostBoardCommand(int cmd, qint64 param) override;
+
+  // --- The drop's end ---
+  void FinishDrop(WinId window) override;
+  void RefitBoardFrame() override;
+  void UpdateGraphicMenus() override;
+  void CloseGraphicMenus() override;
+  void RebuildBoardMenu() override;
+  void PlaySound(int slot) override;
+
+  // --- Fade, frame and backdrop ---
+  // A change of puzzle marks the board's fade as its own, so that the
+  // fade's end clears the application's busy flag of that change.
+  void SetFadeFlag(bool on) override;
+  void FadeBoard(int ms) override;
+  void RepaintSolutionFrame() override;
+  // The board under an anchored piece, for its halo: the background and
+  // what lies under the pieces, never the halos themselves.
+  void PaintBoardUnder(WinId window, Painter& painter, const Rect& area, const Point& offset) override;
+
+  // --- Windows ---
+  float ScaleFactor() override;
+  Rect BoardVisibleRect() override;
+  void CloseAuxWindow() override;
+  void ResetMiniImageZoom() override;
+  void WaitForWindows(int ms) override;
+
+  // The hooks of the lower layers that the desk fills while it lives: the
+  // nail's flight, the texture stored in the puzzle file, the main board's
+  // size for backgrounds, and the picture scale the relief is made for.
+  static void InstallHooks();
+  static void RemoveHooks();
+
  private:
   KwAppDesk& desk;
 };

@@ -56,6 +56,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   UpdateKeyMover();
   BoardTray::InstallHooks();
   InstallBoardPointer();
+  DeskBoardSide::InstallHooks();
 }
 
 KwAppDesk::~KwAppDesk() {
@@ -66,6 +67,7 @@ KwAppDesk::~KwAppDesk() {
   if (warningMaker == &WWarn::Make) warningMaker = nullptr;
   delete animators;
   animators = nullptr;
+  DeskBoardSide::RemoveHooks();
   BoardSide::Set(nullptr);
   boardSide.reset();
   // Nothing posted now would be delivered: the puzzle's close posts its

@@ -1,5 +1,7 @@
 #include "puzzle/BagFile.h"
 
+#include "image/Image.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -169,6 +171,19 @@ Error BagFile::ReadBlob(quint8 type, ByteArray& bytes) {
     e.MarkSeen();
     return Error(ErrBagRead, AbsoluteFilePath());
   }
+  return Error();
+}
+
+Error BagFile::LoadTexture(const String& path, Image** out, const ::Size& wanted) {
+  if (out) *out = nullptr;
+  BagFile file(path, false);
+  ByteArray bytes;
+  Error error = file.ReadBlob(BlobTexture, bytes);
+  if (!error.IsOk() || bytes.isEmpty() || !out) return error;
+  auto image = std::make_unique<Image>(ImgGeometry(1, 1, 3));
+  error = image->LoadFromBuffer(bytes, &wanted);
+  if (!error.IsOk()) return error;
+  *out = image.release();
   return Error();
 }
 

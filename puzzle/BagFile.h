@@ -1,6 +1,7 @@
 #pragma once
 // A file that carries named blobs behind its ordinary content: small byte
-// arrays known by a one-byte type (105 the stored thumbnail, 108 the labels)
+// arrays known by a one-byte type (105 the stored thumbnail, 108 the labels,
+// 120 a texture the puzzle brings for its background)
 // in a trailer at the end of the file:
 //
 //   data end D | blob contents back to back | 0 | per blob: length (32-bit),
@@ -24,10 +25,13 @@
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/File.h"
 #include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+
+class Image;
 
 class BagFile : public File {
  public:
-  enum : quint8 { BlobThumbnail = 105, BlobLabels = 108 };
+  enum : quint8 { BlobThumbnail = 105, BlobLabels = 108, BlobTexture = 120 };
   enum : int {
     ErrMissing = 357,
     ErrBagWrite = 360,
@@ -65,6 +69,11 @@ class BagFile : public File {
   // Writes pending blobs (an error of that write is reported), closes the
   // file and returns its status.
   Error Close();
+
+  // The background texture stored in the puzzle file, decoded into a new
+  // three-channel picture of the wanted size; no picture when the file
+  // stores none.
+  static Error LoadTexture(const String& path, Image** out, const ::Size& wanted);
 
   int FindBlob(quint8 type) const;
   const ByteArray& GetBlob(int position) const;

@@ -142,11 +142,13 @@ void Puzzle::ShowCompletedPicture(int command) {
   RepaintFrame(false);
   KwApp* app = KwApp::Get();
   if (app && app->AnimationsOn()) {
+    // The waiting window events must not step animations; the fade itself
+    // starts once they may run again, or it would not start at all.
     ++app->AnimationsSuspended();
     board.RunPendingWindowEvents();
+    --app->AnimationsSuspended();
     board.SetFadeFlag(true);
     board.FadeBoard(kFadeMs);
-    --app->AnimationsSuspended();
   }
   SecoMonsUpdateLock lock;
   if (rebuild) {

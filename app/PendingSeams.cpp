@@ -1,0 +1,96 @@
+#include "app/PendingSeams.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "app/KwApp.h"
+
+namespace {
+
+using P = PendingSeams;
+
+// One row per seam: the seam, the part that fills it, what the player meets
+// meanwhile, the notice shown for it.
+const PendingSeam rows[] = {
+    // --- Board dialogs ---
+    {"BoardSide::OpenFilterDialog", "board dialogs", "the piece filter's dialog does not open", P::NoticeDialog},
+    {"BoardSide::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
+    {"WPuz::openScatterDialog", "board dialogs", "the scatter dialog does not open", P::NoticeDialog},
+    {"WPuz::openTrayOptions", "board dialogs", "the tray options do not open", P::NoticeDialog},
+    {"WPuz::openBkgChooser", "board dialogs", "the background chooser does not open", P::NoticeDialog},
+    {"PuzHeader::passwordPrompt", "board dialogs", "a puzzle behind a password does not open", 0},
+    {"KwImgParms::SetAdjuster", "board dialogs", "a puzzle's stored colour adjustments are not applied", 0},
+    {"KwAppDesk::Hooks().openZoomDialog", "board dialogs", "the zoom dialog does not open", P::NoticeDialog},
+    {"KwAppDesk::Hooks().openSaveAs", "board dialogs", "Save as does not open", P::NoticeDialog},
+    {"KwAppDesk::Hooks().resizePuzzle", "board dialogs", "the puzzle is not resized", P::NoticeDialog},
+    {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
+    // --- Catalogue ---
+    {"WPuz::catalogueOpen", "catalogue", "the board takes the catalogue as open", 0},
+    {"PuzHeader::catalogueUpdate", "catalogue", "the catalogue does not hear of saved games", 0},
+    {"PuzHeader::catalogueHasSavedGames", "catalogue", "a puzzle is taken to have no saved games", 0},
+    {"PuzHeader::saveGalleryItem", "catalogue", "no gallery item is written", 0},
+    {"KwAppServices::postMessage", "catalogue", "in-game messages are not kept", 0},
+    // --- Puzzle folders and the gallery ---
+    {"TextureFiles::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},
+    {"Puzzle::savedGamesFolder", "puzzle folders", "saved games go to the default folder", 0},
+    {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
+    {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
+    {"KwAppDesk::Hooks().firstFolder", "puzzle folders", "the first folder is not offered", 0},
+    {"BoardSide::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
+    {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
+    {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
+    {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open", P::NoticeGallery},
+    // --- Sound ---
+    {"BoardSide::IsSoundOn", "sound", "a completing drop plays the link sound", 0},
+    // --- Options window ---
+    {"WPuz::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
+    {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
+    // --- Help ---
+    {"KwAppDesk::Hooks().deleteHelp", "help", "nothing: no help is loaded", 0},
+    // --- Web client ---
+    {"PuzHeader::webUserId", "web client", "puzzle headers carry no web user", 0},
+    {"KwAppDesk::Hooks().cloudEnabled", "web client", "the web service is off", 0},
+    {"KwAppDesk::Hooks().cloudExists", "web client", "the web service is off", 0},
+    {"KwAppDesk::Hooks().cloudRestart", "web client", "the web service does not restart", P::NoticeWeb},
+    {"KwAppDesk::Hooks().cloudEndSession", "web client", "nothing: no session runs", 0},
+    {"KwAppDesk::Hooks().openDownloadPage", "web client", "the download page does not open", P::NoticeWeb},
+    {"KwAppServices::reportedVersion", "web client", "no newer version is ever reported", 0},
+    // --- Puzzle creator ---
+    {"PuzHeader::rewritePuzzleFile", "puzzle creator", "a mystery puzzle is not rewritten", 0},
+    {"WImage::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
+    {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},
+    {"KwAppDesk::Hooks().openEditDesk", "puzzle creator", "a pasted picture does not open for making", P::NoticeCreator},
+    {"KwAppDesk::Hooks().openGift", "puzzle creator", "a gift puzzle does not open", P::NoticeCreator},
+    {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
+    // --- Installers and utility windows ---
+    {"BoardSide::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},
+    {"KwAppServices::openCapture", "installers and utility windows", "the capture window does not open", P::NoticeUtility},
+    {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
+    {"WinKw::openDebugInfo", "installers and utility windows", "the debug window does not open", P::NoticeUtility},
+    {"KwAppDesk::Hooks().installPuzzle", "installers and utility windows", "a dropped pack is not installed", P::NoticeInstall},
+    {"KwAppDesk::Hooks().installAddOn", "installers and utility windows", "a dropped add-on is not installed", P::NoticeInstall},
+    {"KwAppDesk::Hooks().addOnMinVersion", "installers and utility windows", "add-ons are taken to need no version", 0},
+    {"KwAppDesk::Hooks().openFolderReport", "installers and utility windows", "the folder report does not open", P::NoticeUtility},
+    {"KwAppDesk::Hooks().diagnosticsReport", "installers and utility windows", "the diagnostics report does not open", P::NoticeUtility},
+};
+
+}  // namespace
+
+const PendingSeam* PendingSeams::Rows() { return rows; }
+
+int PendingSeams::Count() { return int(std::size(rows)); }
+
+const PendingSeam* PendingSeams::Find(const char* seam) {
+  if (!seam) return nullptr;
+  for (const PendingSeam& row : rows)
+    if (std::strcmp(row.seam, seam) == 0) return &row;
+  return nullptr;
+}
+
+bool PendingSeams::ShowNotThereYet(const char* seam) {
+  const PendingSeam* row = Find(seam);
+  KwApp* app = KwApp::Get();
+  if (!row || row->notice == 0 || !app) return false;
+  app->ShowWarning(IdNum(row->notice), String());
+  return true;
+}
