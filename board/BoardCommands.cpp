@@ -9,6 +9,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
 #include "app/KwApp.h"
+#include "app/NotThereYet.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
 #include "board/ActionBar.h"
@@ -171,6 +172,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
       if (WKwDesk* window = Desk()) return SendEvn(command, window);
       break;
     case CmdHelp: {
+      if (!AWindow::HasHelpOpener()) {
+        ShowNotThereYet(command.cmd);
+        break;
+      }
       Window* gallery = desk ? desk->GetGallery() : nullptr;
       if (gallery && gallery->isVisible())
         AWindow::ShowHelp(String("gallery"), gallery, false);
@@ -218,7 +223,11 @@ long WPuz::HandleCommand(EvnCommand& command) {
       WPuz* active = ActiveBoardWindow(true);
       if (!active) break;
       Window* gallery = desk ? desk->GetGallery() : nullptr;
-      if (openBkgChooser) openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
+      if (!openBkgChooser) {
+        ShowNotThereYet(command.cmd);
+        break;
+      }
+      openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
       if (Puzzle::IsPlaying(puzzle)) {
         puzzle->SetModified(true);
         // The game is saved with the board's flags once its background changed.
@@ -263,7 +272,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
       break;
     }
     case CmdTrayOptions:
-      if (openTrayOptions) openTrayOptions(*this, command.param);
+      if (openTrayOptions)
+        openTrayOptions(*this, command.param);
+      else
+        ShowNotThereYet(command.cmd);
       break;
     case CmdTurnLeft:
     case CmdTurnRight: {
@@ -339,7 +351,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
           if (Tray* tray = desk->Windows().trays.At(i); tray && !tray->IsMinimized()) toggleTray(*tray);
       break;
     case CmdScatterDialog:
-      if (WPuz* active = ActiveBoardWindow(false); active && openScatterDialog) openScatterDialog(*active);
+      if (!openScatterDialog)
+        ShowNotThereYet(command.cmd);
+      else if (WPuz* active = ActiveBoardWindow(false))
+        openScatterDialog(*active);
       break;
     default:
       command.ClearHandled();
