@@ -46,6 +46,7 @@
 #include "board/BoardWindows.h"
 #include "board/DeskMenuBar.h"
 #include "board/DeskWindow.h"
+#include "board/Sprite.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
@@ -116,6 +117,17 @@ inline void AddEnglishTexts(Translator& table) {
 struct World {
   World() : common(String(settingsDir.filePath("common.ini")), true) {
     Folders() = this;
+    // The texts first: the agreement's number is read from its text.
+    Application* app = Application::Get();
+    if (!app->GetTranslator()) {
+      app->SetTranslator(new Translator);
+      ownTexts = true;
+    }
+    Translator* table = app->GetTranslator();
+    priorIds = table->Ids();
+    priorOffsets = table->Offsets();
+    priorPool = table->Pool();
+    AddEnglishTexts(*table);
     SetSettingValue(common, String(FirstStart::kAgreementKey), QString::number(FirstStart::AgreementNumber()));
     SetSettingValue(common, String(FirstStart::kProgramKey), QString(FirstStart::ProgramVersionText()));
     InstallSignalBridge();
@@ -130,16 +142,6 @@ struct World {
     services.askCloseQuestion = [](CloseQuestion&) { return int(BaseMessageBox::kOkId); };
     services.showNotice = &NoteNotice;
     KwApp::SetServices(services);
-    Application* app = Application::Get();
-    if (!app->GetTranslator()) {
-      app->SetTranslator(new Translator);
-      ownTexts = true;
-    }
-    Translator* table = app->GetTranslator();
-    priorIds = table->Ids();
-    priorOffsets = table->Offsets();
-    priorPool = table->Pool();
-    AddEnglishTexts(*table);
     priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
   }
@@ -289,6 +291,13 @@ struct Seen {
   static Seen Now() {
     Seen seen;
     if (Puzzle* puzzle = Puzzle::Current()) {
+      int nailed = 0;
+      int anchored = 0;
+      for (int i = 0; i < puzzle->CountPieces(); ++i) {
+        nailed += puzzle->GetPiece(i)->IsNailed() ? 1 : 0;
+        anchored += puzzle->GetPiece(i)->IsAnchored() ? 1 : 0;
+      }
+      seen.game << QStringLiteral("nailed %1 anchored %2").arg(nailed).arg(anchored);
       seen.game << QStringLiteral("playing %1 completed %2 paused %3 state %4 carried %5")
                        .arg(puzzle->IsPlaying())
                        .arg(puzzle->IsCompleted())
@@ -321,9 +330,10 @@ struct Seen {
       seen.screen = desk->grab().toImage();
     }
     if (KwAppDesk* app = KwAppDesk::Get()) {
-      seen.desk << QStringLiteral("mini %1 loupe %2 gallery %3")
+      seen.desk << QStringLiteral("mini %1 loupe %2 docked %3 gallery %4")
                        .arg(app->miniImage && app->miniImage->isVisible())
                        .arg(app->GetLoupe() && app->GetLoupe()->IsShown())
+                       .arg(app->GetLoupe() && app->GetLoupe()->IsDocked())
                        .arg(app->gallery && app->gallery->isVisible());
       for (int i = 0; i < app->Windows().trays.Count(); ++i) {
         Tray* tray = app->Windows().trays.At(i);
@@ -450,13 +460,16 @@ class Sweep {
     return true;
   }
 
-  // A point of the main board where a piece lies on top; a nailed one when
-  // asked, nailed here for the purpose.
+  // A point of the main board where a loose piece lies on top, one the
+  // player can pick up; a nailed one when asked, nailed here for the
+  // purpose.
   bool PieceSpot(QPoint& at, bool nailed) {
     Puzzle& puzzle = Game();
     for (int index = 0; index < puzzle.CountPieces(); ++index) {
       Piece* piece = puzzle.GetPiece(index);
-      if (!piece || piece->GetWindow() != WinId(WinId::kMainBoard)) continue;
+      if (!piece || piece->GetWindow() != WinId(WinId::kMainBoard) || piece->IsAnchored() || piece->IsNailed())
+        continue;
+      if (Pieces(&puzzle, piece).Count() > 1) continue;
       const Rect r = piece->GetRect();
       const QPoint centre(r.x + r.width / 2, r.y + r.height / 2);
       KwParms parms;
@@ -502,13 +515,43 @@ class Sweep {
         if (index != carried && puzzle.GetPiece(index)->GetWindow() == WinId(WinId::kMainBoard))
           under = puzzle.GetPiece(index);
       if (!under) return false;
-      const Rect r = under->GetRect();
-      const QPoint onto(r.x + r.width / 3, r.y + r.height / 3);
       Click(*board, Qt::LeftButton, from);
+      if (!Game().sprite) return false;
+      // Put down where its cell lies on the other's: it covers it whole.
+      Piece* top = puzzle.GetPiece(carried);
+      const Point grab = Game().sprite->grabOffset;
+      const Rect cell = top->GetRotatedCellRect();
+      const Rect place = top->GetRect();
+      const Rect target = under->GetRotatedCellRect();
+      const QPoint onto(target.x - (cell.x - place.x) + grab.x, target.y - (cell.y - place.y) + grab.y);
       Move(*board, onto);
       Click(*board, Qt::LeftButton, onto);
     }
     return false;
+  }
+
+  // A piece sent into the first tray, which is then opened: the point of
+  // the tray's window where the piece lies, and the window.
+  QWidget* PieceInOpenTray(QPoint& at) {
+    GameTestApp* app = gametest::Shared();
+    WPuz* board = app->MainBoard();
+    Tray* tray = app->Windows().trays.Count() > 0 ? app->Windows().trays.At(0) : nullptr;
+    QPoint onBoard;
+    if (!board || !tray || !PieceSpot(onBoard, false)) return nullptr;
+    KwParms parms;
+    parms.window = WinId(WinId::kMainBoard);
+    parms.point = PointF(onBoard.x(), onBoard.y());
+    Piece* piece = Game().GetPiece(Game().PieceAt(parms));
+    PointAt(*board, onBoard);
+    SendCommand(board, IdNum(13081), tray->number);
+    Settle();
+    tray->Open();
+    Settle();
+    QWidget* window = tray->GetWindow();
+    if (!piece || !window || piece->GetWindow() != WinId(tray->number)) return nullptr;
+    const Rect r = piece->GetRect();
+    at = QPoint(r.x + r.width / 2, r.y + r.height / 2);
+    return window;
   }
 
   // A press and a release of the button at the point, as the system
@@ -568,7 +611,7 @@ class Sweep {
       QCoreApplication::processEvents();
       AnimatorList* running = app->RunningAnimators();
       AnimationDriver* driver = AnimationDriver::Get(false);
-      if (round >= 4 && (!running || running->IsEmpty()) && (!driver || driver->GroupCount() == 0)) break;
+      if (round >= 10 && (!running || running->IsEmpty()) && (!driver || driver->GroupCount() == 0)) break;
     }
   }
 
@@ -633,6 +676,10 @@ inline void ExpectKnownFault(int command, int key = 0, int modifiers = 0) {
     return;
   }
   switch (command) {
+    case 13062:
+    case 13082:
+      QEXPECT_FAIL("", "the key table binds the command, but no part of the program answers it", Abort);
+      break;
     case 13033:
       QEXPECT_FAIL("", "the piece filter's dialog is a seam that opens nothing and tells nothing", Abort);
       break;

@@ -23,6 +23,7 @@ class TestBoardKeyTable : public QObject {
 
   void input_data() {
     QTest::addColumn<int>("command");
+    QTest::addColumn<int>("param");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("mouse");
@@ -55,12 +56,13 @@ class TestBoardKeyTable : public QObject {
         name += QLatin1String(" carrying");
       else if (row.flags & CommandBinding::kPieceUnder)
         name += QLatin1String(" on a piece");
-      QTest::newRow(qPrintable(name)) << row.command.Get() << code << modifiers << mouse << uint(row.flags)
+      QTest::newRow(qPrintable(name)) << row.command.Get() << int(row.param) << code << modifiers << mouse << uint(row.flags)
                                       << caption;
     }
   }
   void input() {
     QFETCH(int, command);
+    QFETCH(int, param);
     QFETCH(int, code);
     QFETCH(int, modifiers);
     QFETCH(bool, mouse);
@@ -68,15 +70,12 @@ class TestBoardKeyTable : public QObject {
     QFETCH(QString, caption);
     QPointer<WPuz> board = gametest::Shared()->MainBoard();
     QVERIFY(board);
-    // The pointer rests on a piece, as it mostly does in play, and many
-    // commands need one; the unpin click needs a pinned one.
-    // "Show the pieces underneath" needs a piece on top of others.
+    // The situation the row's command needs, then a carried piece for the
+    // rows that put one down.
     QPoint at;
-    if (command == 13080)
-      QVERIFY(sweep->CoveringSpot(at));
-    else
-      QVERIFY(sweep->PieceSpot(at, command == 13090));
-    sweep->PointAt(*board, at);
+    QPointer<QWidget> window = board.data();
+    QVERIFY2(Prepare(command, param, window, at), "the row's situation could not be made");
+    sweep->PointAt(*window, at);
     if (flags & CommandBinding::kDragging) {
       sweep->Click(*board, Qt::LeftButton, at);
       QVERIFY2(sweep->Game().sprite, "no piece is carried");
@@ -84,19 +83,57 @@ class TestBoardKeyTable : public QObject {
     sweep->Check(
         command, caption,
         [&] {
-          if (!board) return;
+          if (!window) return;
           sweep->HoldModifiers(modifiers);
           const auto keys = Qt::KeyboardModifiers(modifiers);
           if (mouse)
-            sweep->Click(*board, code == 0 ? Qt::LeftButton : Qt::RightButton, at, modifiers);
+            sweep->Click(*window, code == 0 ? Qt::LeftButton : Qt::RightButton, at, modifiers);
           else
-            QTest::keyClick(board.data(), Qt::Key(code), keys);
+            QTest::keyClick(window.data(), Qt::Key(code), keys);
           sweep->HoldModifiers(0);
         },
         [command, code, modifiers, mouse] { ExpectKnownFault(command, mouse ? 0 : code, modifiers); });
   }
 
  private:
+  // The situation in which the row's command has something to do: the
+  // pointer rests on a loose piece, as it mostly does in play (a pinned one
+  // for the unpin click), unless the command needs more. The window the
+  // input goes to and the point.
+  bool Prepare(int command, int param, QPointer<QWidget>& window, QPoint& at) {
+    GameTestApp* app = gametest::Shared();
+    Tray* tray = app->Windows().trays.Count() > 0 ? app->Windows().trays.At(0) : nullptr;
+    switch (command) {
+      case 13080:  // show the pieces underneath: a piece on top of others
+        return sweep->CoveringSpot(at);
+      case 13081:  // send a piece to a window: to the board from a tray
+        if (param != WinId::kMainBoard) break;
+        window = sweep->PieceInOpenTray(at);
+        return window != nullptr;
+      case 13118:  // maximise a tray: in an open tray's window
+        if (!tray) return false;
+        tray->Open();
+        sweep->Settle();
+        window = tray->GetWindow();
+        if (!window) return false;
+        at = QPoint(window->width() / 2, window->height() / 2);
+        return true;
+      case 13119:  // minimise the open trays: one is open
+        if (!tray) return false;
+        tray->Open();
+        sweep->Settle();
+        break;
+      case 13155:  // put the solution frame under the picture's window
+        SendCommand(app->MainBoard(), IdNum(KwAppDesk::CmdShowMiniImage));
+        sweep->Settle();
+        if (!app->miniImage || !app->miniImage->isVisible()) return false;
+        break;
+      default:
+        break;
+    }
+    return sweep->PieceSpot(at, command == 13090);
+  }
+
   std::unique_ptr<Sweep> sweep;
 };
 
