@@ -1,10 +1,12 @@
 // The board's command table: what a board window does with the commands
 // of its key table, its context menu, the action bar and the menus.
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <cmath>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
@@ -31,6 +33,9 @@ namespace {
 
 enum : int {
   CmdTouchBegins = 48,
+  // What the window framework makes of the Escape key before any key
+  // handling sees it.
+  CmdEscape = 131,
   CmdDeskA = 151,
   CmdDeskB = 159,
   CmdDeskC = 164,
@@ -171,6 +176,19 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdDeskC:
       if (WKwDesk* window = Desk()) return SendEvn(command, window);
       break;
+    case CmdEscape: {
+      // The framework takes Escape as every window's cancel; on a board it
+      // is a key of the board's own: it puts the carried group down and
+      // hides the picture's window. Taken there, it ends nothing else.
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::KeyboardModifiers(KwAppDesk::keyModifiers()));
+      EvnKey key(&escape);
+      SendEvn(key, this);
+      if (key.IsHandled())
+        command.SetStopped();
+      else
+        command.ClearHandled();
+      break;
+    }
     case CmdHelp: {
       if (!AWindow::HasHelpOpener()) {
         ShowNotThereYet(command.cmd);
