@@ -664,10 +664,6 @@ class Sweep {
   Seen startSeen;
 };
 
-}  // namespace sweeptest
-
-namespace sweeptest {
-
 // The entries whose faults are mended elsewhere: each row fails for its own
 // reason until its mend is in.
 inline void ExpectKnownFault(int command, int key = 0, int modifiers = 0) {
