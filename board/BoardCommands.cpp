@@ -1,14 +1,17 @@
 // The board's command table: what a board window does with the commands
 // of its key table, its context menu, the action bar and the menus.
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <cmath>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
 #include "app/KwApp.h"
+#include "app/NotThereYet.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
 #include "board/ActionBar.h"
@@ -30,6 +33,9 @@ namespace {
 
 enum : int {
   CmdTouchBegins = 48,
+  // What the window framework makes of the Escape key before any key
+  // handling sees it.
+  CmdEscape = 131,
   CmdDeskA = 151,
   CmdDeskB = 159,
   CmdDeskC = 164,
@@ -170,7 +176,24 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdDeskC:
       if (WKwDesk* window = Desk()) return SendEvn(command, window);
       break;
+    case CmdEscape: {
+      // The framework takes Escape as every window's cancel; on a board it
+      // is a key of the board's own: it puts the carried group down and
+      // hides the picture's window. Taken there, it ends nothing else.
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::KeyboardModifiers(KwAppDesk::keyModifiers()));
+      EvnKey key(&escape);
+      SendEvn(key, this);
+      if (key.IsHandled())
+        command.SetStopped();
+      else
+        command.ClearHandled();
+      break;
+    }
     case CmdHelp: {
+      if (!AWindow::HasHelpOpener()) {
+        ShowNotThereYet(command.cmd);
+        break;
+      }
       Window* gallery = desk ? desk->GetGallery() : nullptr;
       if (gallery && gallery->isVisible())
         AWindow::ShowHelp(String("gallery"), gallery, false);
@@ -218,7 +241,11 @@ long WPuz::HandleCommand(EvnCommand& command) {
       WPuz* active = ActiveBoardWindow(true);
       if (!active) break;
       Window* gallery = desk ? desk->GetGallery() : nullptr;
-      if (openBkgChooser) openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
+      if (!openBkgChooser) {
+        ShowNotThereYet(command.cmd);
+        break;
+      }
+      openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
       if (Puzzle::IsPlaying(puzzle)) {
         puzzle->SetModified(true);
         // The game is saved with the board's flags once its background changed.
@@ -263,7 +290,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
       break;
     }
     case CmdTrayOptions:
-      if (openTrayOptions) openTrayOptions(*this, command.param);
+      if (openTrayOptions)
+        openTrayOptions(*this, command.param);
+      else
+        ShowNotThereYet(command.cmd);
       break;
     case CmdTurnLeft:
     case CmdTurnRight: {
@@ -339,7 +369,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
           if (Tray* tray = desk->Windows().trays.At(i); tray && !tray->IsMinimized()) toggleTray(*tray);
       break;
     case CmdScatterDialog:
-      if (WPuz* active = ActiveBoardWindow(false); active && openScatterDialog) openScatterDialog(*active);
+      if (!openScatterDialog)
+        ShowNotThereYet(command.cmd);
+      else if (WPuz* active = ActiveBoardWindow(false))
+        openScatterDialog(*active);
       break;
     default:
       command.ClearHandled();

@@ -11,6 +11,7 @@
 #include "Ze4/win/controls/Menu.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
+#include "app/NotThereYet.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
 #include "board/MeanPieceSize.h"
@@ -225,7 +226,10 @@ void LoupeMenu(WPuz& window, Loupe& loupe) {
     else
       loupe.Show();
   } else if (chosen == kHelp) {
-    AWindow::ShowHelp(String("loupe"), &window, false);
+    if (AWindow::HasHelpOpener())
+      AWindow::ShowHelp(String("loupe"), &window, false);
+    else
+      ShowNotThereYet(IdNum(kHelp));
   }
 }
 

@@ -26,6 +26,7 @@
 #include "board/AutoPlayer.h"
 #include "board/DeskWindow.h"
 #include "app/KwImgParms.h"
+#include "app/NotThereYet.h"
 #include "board/KwAppDesk.h"
 #include "image/Image.h"
 
@@ -91,6 +92,12 @@ void KwAppDesk::GalleryOn(const String& path) {
     Hooks().showGallery(path);
   else
     ShowGallery(path);
+}
+
+bool KwAppDesk::GalleryThere() {
+  // Without a gallery the start-up load stands in for it, which opens a
+  // puzzle only while none is played.
+  return Hooks().showGallery || gallery || !Game() || !Game()->HasPieces();
 }
 
 void KwAppDesk::GalleryOff() {
@@ -180,13 +187,19 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       Quit(command);
       break;
     case CmdDiagnostics:
-      if (hooks.diagnosticsReport) hooks.diagnosticsReport();
+      if (hooks.diagnosticsReport)
+        hooks.diagnosticsReport();
+      else
+        ShowDiagnostics();
       break;
     case CmdAutoPlay:
       StartAutoPlayer(0);
       break;
     case CmdFolderReport:
-      if (hooks.openFolderReport) hooks.openFolderReport();
+      if (hooks.openFolderReport)
+        hooks.openFolderReport();
+      else
+        ShowNotThereYet(command.cmd);
       break;
     case CmdToDeskWindow:
       if (Window* desk = DeskWindow()) SendEvn(command, desk);
@@ -196,6 +209,10 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (hooks.cloudEnabled && hooks.cloudEnabled() && hooks.cloudRestart) hooks.cloudRestart();
       break;
     case CmdGalleryLastPuz: {
+      if (!GalleryThere()) {
+        ShowNotThereYet(command.cmd);
+        break;
+      }
       if (!ConfirmLeave(true)) break;
       String last;
       if (Settings* settings = UserSettings()) last = String(settings->value(kLastPuzKey).toString());
@@ -218,7 +235,10 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       break;
     case CmdGallery:
     case CmdGallery2:
-      if (ConfirmLeave(true)) GalleryOn(String());
+      if (!GalleryThere())
+        ShowNotThereYet(command.cmd);
+      else if (ConfirmLeave(true))
+        GalleryOn(String());
       break;
     case CmdToggleFullScreen:
       if (hooks.toggleFullScreen)
@@ -234,10 +254,17 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
         else if (!GameInPlay())
           break;
       }
-      if (hooks.openOptions) hooks.openOptions(IdNum(page));
+      if (hooks.openOptions)
+        hooks.openOptions(IdNum(page));
+      else
+        ShowNotThereYet(command.cmd);
       break;
     }
     case CmdCreator:
+      if (!hooks.openCreator) {
+        ShowNotThereYet(command.cmd);
+        break;
+      }
       if (!ConfirmLeave(true)) break;
       GalleryOff();
       if (hooks.openCreator) hooks.openCreator(DeskWindow());
@@ -261,17 +288,29 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (miniImage) miniImage->hide();
       break;
     case CmdZoomDialog:
-      if (GameInPlay() && hooks.openZoomDialog) hooks.openZoomDialog();
+      if (!GameInPlay()) break;
+      if (hooks.openZoomDialog)
+        hooks.openZoomDialog();
+      else
+        ShowNotThereYet(command.cmd);
       break;
     case CmdOptionsAccount:
-      if (hooks.openOptions) hooks.openOptions(IdNum(PageAccount));
+      if (hooks.openOptions)
+        hooks.openOptions(IdNum(PageAccount));
+      else
+        ShowNotThereYet(command.cmd);
       break;
     case CmdSaveAs:
       if (hooks.openSaveAs) {
         Image picture;
         if (hooks.puzzlePicture) hooks.puzzlePicture(picture, Size(160, 160));
         hooks.openSaveAs(picture);
+      } else {
+        ShowNotThereYet(command.cmd);
       }
+      break;
+    case CmdTipsAndTricks:
+      ShowNotThereYet(command.cmd);
       break;
     default:
       command.ClearHandled();

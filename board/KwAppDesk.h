@@ -190,6 +190,7 @@ class KwAppDesk : public KwApp {
     CmdZoomDialog = 13026,
     CmdOptionsAccount = 13063,
     CmdSaveAs = 13272,
+    CmdTipsAndTricks = 12481,
   };
   // Answers of the dialogs and message boxes the handler reads.
   enum : int { AnswerNo = 130, AnswerCancel = 131, AnswerYes = 132, AnswerLoadAgain = 163, AnswerDownload = 13757 };
@@ -299,6 +300,9 @@ class KwAppDesk : public KwApp {
   // The gallery shown on a path (empty: where it was), and hidden.
   void GalleryOn(const String& path);
   void GalleryOff();
+  // A gallery can be shown: a window or its maker is there, or the start-up
+  // load can stand in for it.
+  bool GalleryThere();
   int MiniImageMode();
   // Fades the desk window out before the quit closes it, waiting a bounded
   // time for the fade to end.

@@ -64,6 +64,8 @@ class AWindow : public AWidget {
   // nothing opens.
   using HelpOpener = void (*)(const String& topic, AWindow* window, bool nested);
   static void SetHelpOpener(HelpOpener opener);
+  // Whether a help opener is plugged in: without one ShowHelp opens nothing.
+  static bool HasHelpOpener();
   static void ShowHelp(const String& topic, AWindow* window, bool nested);
   // Called after every Qt paint event of the window.
   virtual void AfterPaint() {}

@@ -124,6 +124,8 @@ void AWindow::Activate(IdNum id) {
 
 void AWindow::SetHelpOpener(HelpOpener opener) { helpOpener = opener; }
 
+bool AWindow::HasHelpOpener() { return helpOpener != nullptr; }
+
 void AWindow::ShowHelp(const String& topic, AWindow* window, bool nested) {
   if (!helpOpener) return;
   const Application* app = Application::Get();
