@@ -3,11 +3,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 
 namespace {
 
 using P = PendingSeams;
+
+constexpr int kNoticeMs = 4000;
 
 // One row per seam: the seam, the part that fills it, what the player meets
 // meanwhile, the notice shown for it.
@@ -46,6 +49,7 @@ const PendingSeam rows[] = {
     {"WPuz::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
     // --- Help ---
+    {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
     {"KwAppDesk::Hooks().deleteHelp", "help", "nothing: no help is loaded", 0},
     // --- Web client ---
     {"PuzHeader::webUserId", "web client", "puzzle headers carry no web user", 0},
@@ -89,8 +93,7 @@ const PendingSeam* PendingSeams::Find(const char* seam) {
 
 bool PendingSeams::ShowNotThereYet(const char* seam) {
   const PendingSeam* row = Find(seam);
-  KwApp* app = KwApp::Get();
-  if (!row || row->notice == 0 || !app) return false;
-  app->ShowWarning(IdNum(row->notice), String());
+  if (!row || row->notice == 0) return false;
+  if (const auto show = KwApp::Services().showNotice) show(IdNum(NoticeTitle), Tr(IdNum(row->notice)), kNoticeMs, true);
   return true;
 }

@@ -32,6 +32,8 @@ class PendingSeams {
     NoticeCreator = 19305,
     NoticeInstall = 19306,
     NoticeUtility = 19307,
+    // The notices' title.
+    NoticeTitle = 19178,
   };
 
   // Every row, and their count.
@@ -42,7 +44,8 @@ class PendingSeams {
   static bool IsPending(const char* seam) { return Find(seam) != nullptr; }
 
   // Tells the player that what the seam would open is not there yet: the
-  // row's notice in the application's warning window. False, with nothing
-  // shown, when the seam is not pending or its row has no notice.
+  // row's notice, shown for a few seconds by the application's notices.
+  // False, with nothing shown, when the seam is not pending or its row has
+  // no notice.
   static bool ShowNotThereYet(const char* seam);
 };

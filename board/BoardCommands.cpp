@@ -11,7 +11,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
 #include "app/KwApp.h"
-#include "app/NotThereYet.h"
+#include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
 #include "board/ActionBar.h"
@@ -191,7 +191,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
     }
     case CmdHelp: {
       if (!AWindow::HasHelpOpener()) {
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("AWindow::helpOpener");
         break;
       }
       Window* gallery = desk ? desk->GetGallery() : nullptr;
@@ -242,7 +242,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       if (!active) break;
       Window* gallery = desk ? desk->GetGallery() : nullptr;
       if (!openBkgChooser) {
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("WPuz::openBkgChooser");
         break;
       }
       openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
@@ -293,7 +293,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       if (openTrayOptions)
         openTrayOptions(*this, command.param);
       else
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("WPuz::openTrayOptions");
       break;
     case CmdTurnLeft:
     case CmdTurnRight: {
@@ -370,7 +370,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       break;
     case CmdScatterDialog:
       if (!openScatterDialog)
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("WPuz::openScatterDialog");
       else if (WPuz* active = ActiveBoardWindow(false))
         openScatterDialog(*active);
       break;

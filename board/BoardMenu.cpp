@@ -11,7 +11,7 @@
 #include "Ze4/win/controls/Menu.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
-#include "app/NotThereYet.h"
+#include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
 #include "board/MeanPieceSize.h"
@@ -229,7 +229,7 @@ void LoupeMenu(WPuz& window, Loupe& loupe) {
     if (AWindow::HasHelpOpener())
       AWindow::ShowHelp(String("loupe"), &window, false);
     else
-      ShowNotThereYet(IdNum(kHelp));
+      PendingSeams::ShowNotThereYet("AWindow::helpOpener");
   }
 }
 

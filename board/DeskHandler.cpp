@@ -26,7 +26,7 @@
 #include "board/AutoPlayer.h"
 #include "board/DeskWindow.h"
 #include "app/KwImgParms.h"
-#include "app/NotThereYet.h"
+#include "app/PendingSeams.h"
 #include "board/KwAppDesk.h"
 #include "image/Image.h"
 
@@ -199,7 +199,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (hooks.openFolderReport)
         hooks.openFolderReport();
       else
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openFolderReport");
       break;
     case CmdToDeskWindow:
       if (Window* desk = DeskWindow()) SendEvn(command, desk);
@@ -210,7 +210,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       break;
     case CmdGalleryLastPuz: {
       if (!GalleryThere()) {
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery");
         break;
       }
       if (!ConfirmLeave(true)) break;
@@ -236,7 +236,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
     case CmdGallery:
     case CmdGallery2:
       if (!GalleryThere())
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery");
       else if (ConfirmLeave(true))
         GalleryOn(String());
       break;
@@ -257,12 +257,12 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (hooks.openOptions)
         hooks.openOptions(IdNum(page));
       else
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions");
       break;
     }
     case CmdCreator:
       if (!hooks.openCreator) {
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openCreator");
         break;
       }
       if (!ConfirmLeave(true)) break;
@@ -292,13 +292,13 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       if (hooks.openZoomDialog)
         hooks.openZoomDialog();
       else
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openZoomDialog");
       break;
     case CmdOptionsAccount:
       if (hooks.openOptions)
         hooks.openOptions(IdNum(PageAccount));
       else
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions");
       break;
     case CmdSaveAs:
       if (hooks.openSaveAs) {
@@ -306,11 +306,12 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
         if (hooks.puzzlePicture) hooks.puzzlePicture(picture, Size(160, 160));
         hooks.openSaveAs(picture);
       } else {
-        ShowNotThereYet(command.cmd);
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openSaveAs");
       }
       break;
     case CmdTipsAndTricks:
-      ShowNotThereYet(command.cmd);
+      // The tips are a page of the help.
+      PendingSeams::ShowNotThereYet("AWindow::helpOpener");
       break;
     default:
       command.ClearHandled();

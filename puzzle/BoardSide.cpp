@@ -3,6 +3,7 @@
 #include <QtCore/QThread>
 
 #include "app/KwApp.h"
+#include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
 #include "puzzle/Piece.h"
 
@@ -27,6 +28,11 @@ void BoardSide::Set(BoardSide* side) {
 }
 
 bool BoardSide::IsInstalled() { return installed != nullptr; }
+
+void BoardSide::OpenFilterDialog(Puzzle& puzzle) {
+  (void)puzzle;
+  PendingSeams::ShowNotThereYet("BoardSide::OpenFilterDialog");
+}
 
 void BoardSide::ShowWarning(IdNum textId, const String& key, const Piece* piece) {
   KwApp* app = KwApp::Get();

@@ -275,8 +275,9 @@ class BoardSide {
 
   // --- Piece filter and colour order ---
   // Opens the piece-filter dialog on the puzzle's current filter; the dialog
-  // applies its choices through Puzzle::SetPieceFilter.
-  virtual void OpenFilterDialog(Puzzle& puzzle) { (void)puzzle; }
+  // applies its choices through Puzzle::SetPieceFilter. Until a dialog
+  // fills it, the player is told that it is not there yet.
+  virtual void OpenFilterDialog(Puzzle& puzzle);
   // The colour worker has its colour groups ready.
   virtual bool IsColourGroupingReady(SelColor& worker) { return (void)worker, true; }
   // The worker's grouping pass over the pieces, pulsing the progress.

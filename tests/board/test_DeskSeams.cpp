@@ -21,6 +21,8 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/Window.h"
 #include "app/KwImgParms.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Bkg.h"
@@ -247,6 +249,7 @@ QVector<Hook> Hooks() {
       {"KwAppServices::openCapture", services.openCapture != nullptr},
       {"KwAppServices::showGiftText", services.showGiftText != nullptr},
       {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
+      {"AWindow::helpOpener", AWindow::HasHelpOpener()},
       {"Nail::flyer", Nail::flyer != nullptr},
       {"Bkg::loadBagTexture", Bkg::loadBagTexture != nullptr},
       {"Bkg::mainBoardSize", Bkg::mainBoardSize != nullptr},
@@ -465,16 +468,21 @@ class TestDeskSeams : public QObject {
   // A menu entry that reaches a pending seam shows its notice; a filled or
   // unknown seam shows nothing.
   void aPendingEntryTellsThePlayer() {
-    KwApp* app = KwApp::Get();
-    QVERIFY(app);
-    app->CloseWarning(true);
+    static QStringList shown;
+    shown.clear();
+    const KwAppServices kept = KwApp::Services();
+    KwAppServices services = kept;
+    services.showNotice = [](IdNum title, const String& text, int, bool) {
+      shown << QString::number(title.Get()) + QLatin1Char(':') + QString(text);
+    };
+    KwApp::SetServices(services);
     QVERIFY(!PendingSeams::ShowNotThereYet("Nail::flyer"));
     QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().hideGallery"));
-    QVERIFY(!app->CurrentWarning());
+    QVERIFY(shown.isEmpty());
     QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions"));
-    QVERIFY(app->CurrentWarning());
-    QCOMPARE(app->CurrentWarning()->TextId(), IdNum(PendingSeams::NoticeOptions));
-    app->CloseWarning(true);
+    KwApp::SetServices(kept);
+    QCOMPARE(shown, QStringList{QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') +
+                                QString(Tr(IdNum(PendingSeams::NoticeOptions)))});
   }
 
   // A press on the nail box sends the nail flying from the box to the

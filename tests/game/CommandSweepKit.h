@@ -38,7 +38,7 @@
 #include "Ze4/win/window/CommandBinding.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/DefaultAnswers.h"
-#include "app/NotThereYet.h"
+#include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
 #include "board/ActionBar.h"
 #include "board/AnimationDriver.h"
@@ -60,6 +60,36 @@
 #include "windows/StockPuzzles.h"
 
 namespace sweeptest {
+
+// The seam each command of the menus, the bar and the keys reaches when the
+// part that does its work is not built; while the seam is pending the entry
+// must tell the player so.
+inline const char* SeamOfCommand(int command) {
+  static const struct {
+    int command;
+    const char* seam;
+  } seams[] = {
+      {169, "AWindow::helpOpener"},
+      {12481, "AWindow::helpOpener"},
+      {13009, "KwAppDesk::Hooks().openOptions"},
+      {13063, "KwAppDesk::Hooks().openOptions"},
+      {12470, "WPuz::openBkgChooser"},
+      {13026, "KwAppDesk::Hooks().openZoomDialog"},
+      {13065, "WPuz::openTrayOptions"},
+      {13153, "WPuz::openScatterDialog"},
+      {13033, "BoardSide::OpenFilterDialog"},
+      {13272, "KwAppDesk::Hooks().openSaveAs"},
+      {12482, "KwAppDesk::Hooks().showGallery"},
+      {13016, "KwAppDesk::Hooks().showGallery"},
+      {12435, "KwAppDesk::Hooks().showGallery"},
+      {13021, "KwAppDesk::Hooks().openCreator"},
+      {214, "KwAppDesk::Hooks().openFolderReport"},
+  };
+  for (const auto& row : seams)
+    if (row.command == command) return row.seam;
+  return nullptr;
+}
+
 
 using gametest::GameTestApp;
 
@@ -430,7 +460,7 @@ class Sweep {
       fault = QStringLiteral("an error box: ") + heard.errorBoxes.join(QLatin1String("; "));
     else if (heard.boxes.size() > kBoxBound)
       fault = QStringLiteral("the box keeps coming back");
-    else if (FindLaterCommand(IdNum(command)))
+    else if (PendingSeams::IsPending(SeamOfCommand(command)))
       fault = heard.notices.isEmpty() ? QStringLiteral("no notice that it is not there yet") : QString();
     else if (heard.boxes.isEmpty() && heard.notices.isEmpty() && made.isEmpty() && after.game == before.game &&
              after.pieces == before.pieces && after.options == before.options && after.desk == before.desk &&
@@ -675,9 +705,6 @@ inline void ExpectKnownFault(int command, int key = 0, int modifiers = 0) {
     case 13062:
     case 13082:
       QEXPECT_FAIL("", "the key table binds the command, but no part of the program answers it", Abort);
-      break;
-    case 13033:
-      QEXPECT_FAIL("", "the piece filter's dialog is a seam that opens nothing and tells nothing", Abort);
       break;
     case 215:
       QEXPECT_FAIL("", "About goes round the desk's handlers", Abort);
