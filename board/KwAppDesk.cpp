@@ -67,6 +67,11 @@ KwAppDesk::~KwAppDesk() {
   if (warningMaker == &WWarn::Make) warningMaker = nullptr;
   delete animators;
   animators = nullptr;
+  // The end's last dispatches may still start a game (the start-up load
+  // comes due there), and with it a colour grouping that reads its pieces:
+  // it is stopped and joined through the board side that made it, before
+  // that side goes and the puzzle frees the pieces.
+  if (puzzle) puzzle->StopColourGrouping();
   DeskBoardSide::RemoveHooks();
   BoardSide::Set(nullptr);
   boardSide.reset();
@@ -90,6 +95,11 @@ KwAppDesk* KwAppDesk::Get() { return theDesk; }
 const void* KwAppDesk::ClassTag() const { return &ClassMarker; }
 
 void KwAppDesk::End() {
+  // The automatic player sends its events to the windows the end deletes,
+  // and the colour grouping reads the game's pieces: both stop, and their
+  // threads are joined, before anything of the game or the desk goes.
+  StopAutoPlayer();
+  if (puzzle) puzzle->StopColourGrouping();
   // The animators work on windows that the end deletes, the loupe first:
   // they reach their end state and go before any of them.
   if (animators) {

@@ -63,6 +63,8 @@ int ColorCluster::SharedPieces(const ColorCluster& other) const {
   return shared;
 }
 
+void (*SelColor::pieceCounted)(SelColor& worker) = nullptr;
+
 SelColor::SelColor(const SelColor* other) {
   if (other) SetBins(other->nH, other->nS, other->nL);
 }
@@ -146,7 +148,10 @@ void SelColor::Renumber() {
 void SelColor::Do() {
   if (!puzzle) return;
   const ArrayP<Piece>& pieces = puzzle->AllPieces();
-  for (int i = 0; i < pieces.Count() && !StopRequested(); ++i) AddPiece(pieces.At(i), nullptr);
+  for (int i = 0; i < pieces.Count() && !StopRequested(); ++i) {
+    AddPiece(pieces.At(i), nullptr);
+    if (pieceCounted) pieceCounted(*this);
+  }
   // A stopped run still orders, merges and gathers what it found, so the
   // clusters are whole for whoever reads them.
   ChainOrder();

@@ -83,6 +83,12 @@ class SelColor : public Thread {
   // OrderClusters.
   void PiecesInColorOrder(const ArrayR<int>& in, ArrayR<int>& out) const;
 
+  // Called on the worker thread after each piece the thread body counted;
+  // none is set in the program. An observer may hold the worker there: the
+  // worker goes on once it returns, and stops at the next piece when a stop
+  // was requested meanwhile.
+  static void (*pieceCounted)(SelColor& worker);
+
   int CountClusters() const { return clusters.size(); }
   const ColorCluster& Cluster(int index) const { return clusters.at(index); }
   // The cluster of exactly that colour, -1 when none.

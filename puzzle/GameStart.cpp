@@ -312,13 +312,18 @@ void Puzzle::ScatterAtStart() {
 }
 
 void Puzzle::StartColourGrouping(bool isNew) {
-  BoardSide& board = BoardSide::Get();
-  if (colourWorker) board.StopColourWorker(colourWorker);
-  colourWorker = board.StartColourWorker(*this);
+  StopColourGrouping();
+  colourWorker = BoardSide::Get().StartColourWorker(*this);
   if (!isNew && !IsGiftPlayer()) {
     UserOptions* user = UserOptions::Current();
     SetScatterByColour(user && user->scatterByColor.GetString().ToInt(10) != 0);
   }
+}
+
+void Puzzle::StopColourGrouping() {
+  if (!colourWorker) return;
+  BoardSide::Get().StopColourWorker(colourWorker);
+  colourWorker = nullptr;
 }
 
 void Puzzle::SetScatterByColour(bool on) {

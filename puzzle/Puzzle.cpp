@@ -75,10 +75,7 @@ void Puzzle::Close(bool full) {
   pictureProcessing = String();
   board.CloseGraphicMenus();
   history.Reset();
-  if (colourWorker) {
-    board.StopColourWorker(colourWorker);
-    colourWorker = nullptr;
-  }
+  StopColourGrouping();
   if (full) board.StopPieceAnimations(100);
   board.ReattachLoupe();
   if (sprite) {

@@ -291,6 +291,10 @@ class Puzzle : public PuzHeader, public Object {
   // Starts the colour-grouping worker; a saved game outside the gift player
   // also takes its scatter-by-colour choice from "scatterByColor".
   void StartColourGrouping(bool isNew);
+  // Raises the worker's stop request and waits until it has ended, through
+  // the board side that made it; nothing without a worker. The pieces the
+  // worker reads may be freed once this returns.
+  void StopColourGrouping();
   void SetScatterByColour(bool on);
   // Re-makes the working picture and the pieces at the parameters' factor
   // and re-places the pieces (left where they are with keep-places); the
