@@ -70,6 +70,9 @@ class DeskBoardSide : public BoardSide {
   // playing mode are the desk window's.
   void RefreshScoreLine() override;
   Size DeskFrameSize() override;
+  // Before the board is laid out: the desk back from minimised, its action
+  // bar and the game's menus up, so the board has its playing size.
+  void PrepareDeskForGame(bool showActionBar) override;
   void SetDeskPlaying(bool playing) override;
   // --- Board windows ---
   void FillBoardView(BoardViewRecord& view) override;
@@ -131,6 +134,16 @@ class DeskBoardSide : public BoardSide {
   void SetTrayMiniImagePos(Tray& tray, const Point& pos) override;
   String TrayBackgroundText(const Tray& tray) override;
   void ReadTrayBackground(Tray& tray, const String& text) override;
+
+  // --- The board's puzzle area ---
+  // The main board's solution frame is the puzzle area: laid out at a
+  // game's start (centred or at the top right), emptied when it closes.
+  Point PuzzleAreaTopLeft() override;
+  void ResetPuzzleArea() override;
+  void LayOutPuzzleArea(bool sizeOnly) override;
+  // A new game's mini image goes to the top-left corner, or to the bottom
+  // edge when it covers much less of the puzzle area there.
+  void PlaceMiniImageAtStart() override;
 
   // --- Re-rendering ---
   // The main board's solution frame and the board's clock box.

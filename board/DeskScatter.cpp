@@ -194,37 +194,58 @@ int DeskScatter::Scatter(Puzzle& puzzle, const ScatterParms& given) {
   std::vector<Rect> obstacles;
   CollectObstacles(puzzle, grid, parms, &obstacles);
 
+  // A cell holds a piece wholly when the largest of the pieces, put at the
+  // cell's corner, lies in the area and off every obstacle. The largest
+  // cells that are enough are taken; where the area's edges and obstacles
+  // leave too few whole places, cells down to half that side
+  // are tried before the cells alone count (a piece larger than its cell
+  // then reaches past it).
+  Size largest(0, 0);
+  for (int i = 0; i < count; ++i) {
+    const Rect& rect = puzzle.GetPiece(moving.At(i))->rect;
+    largest.x = qMax(largest.x, rect.width);
+    largest.y = qMax(largest.y, rect.height);
+  }
   std::vector<Rect> chosen;
   std::vector<Rect> merged;
-  int cellW = StartCellSide(puzzle);
-  int cellH = cellW;
   const Point shift = areaGiven ? area.TopLeft() : Point();
-  for (;;) {
-    --cellW;
-    --cellH;
-    if (cellW <= 0 || cellH <= 0) {
-      // The step keeps the places it recorded, but its bracket closes, so
-      // that later moves are not taken into it.
-      if (undoable) puzzle.EndHistory(PuzHistory::KindScatter);
-      return 0;
-    }
-    const int rows = area.height / cellH;
-    const int cols = area.width / cellW;
-    if (qint64(rows) * qint64(cols) < count) continue;
+  auto choose = [&](int side, bool wholePieces) {
+    const int footW = wholePieces ? qMax(side, largest.x) : side;
+    const int footH = wholePieces ? qMax(side, largest.y) : side;
+    const int rows = area.height / side;
+    const int cols = area.width / side;
     chosen.clear();
     merged.clear();
     for (double r = 0; r < rows && int(chosen.size()) < count; r += 0.25) {
       for (double c = 0; c < cols; c += 0.25) {
         if (int(chosen.size()) >= count) break;
-        Rect cell(int(c * cellW), int(r * cellH), cellW, cellH);
-        if (cell.x + cell.width - 1 >= area.width || cell.y + cell.height - 1 >= area.height) continue;
+        Rect cell(int(c * side), int(r * side), side, side);
+        if (cell.x + footW - 1 >= area.width || cell.y + footH - 1 >= area.height) continue;
         cell.MoveTo(cell.x + shift.x, cell.y + shift.y);
-        if (MeetsAny(cell, obstacles) || MeetsAny(cell, merged)) continue;
+        if (MeetsAny(Rect(cell.TopLeft(), Size(footW, footH)), obstacles) || MeetsAny(cell, merged)) continue;
         chosen.push_back(cell);
         ScatterCells::Add(merged, cell);
       }
     }
-    if (int(chosen.size()) >= count) break;
+    return int(chosen.size()) >= count;
+  };
+  bool found = false;
+  int looseSide = 0;
+  for (int side = StartCellSide(puzzle) - 1; side > 0 && !found; --side) {
+    if (qint64(area.height / side) * qint64(area.width / side) < count) continue;
+    if (choose(side, true)) {
+      found = true;
+    } else {
+      if (looseSide == 0 && choose(side, false)) looseSide = side;
+      if (looseSide != 0 && side <= looseSide / 2) break;
+    }
+  }
+  if (!found && looseSide != 0) found = choose(looseSide, false);
+  if (!found) {
+    // The step keeps the places it recorded, but its bracket closes, so
+    // that later moves are not taken into it.
+    if (undoable) puzzle.EndHistory(PuzHistory::KindScatter);
+    return 0;
   }
 
   std::stable_sort(chosen.begin(), chosen.end(), [](const Rect& a, const Rect& b) {

@@ -2,6 +2,7 @@
 #include "board/ActionBar.h"
 #include "board/BoardWindows.h"
 #include "board/DeskBoardSide.h"
+#include "board/DeskMenuBar.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
 
@@ -50,6 +51,14 @@ void DeskBoardSide::RefreshScoreLine() {
 Size DeskBoardSide::DeskFrameSize() {
   WKwDesk* window = WKwDesk::Get();
   return window ? window->GetFrameRect().GetSize() : Size();
+}
+
+void DeskBoardSide::PrepareDeskForGame(bool showActionBar) {
+  WKwDesk* window = WKwDesk::Get();
+  if (!window) return;
+  window->RestoreFromMinimised();
+  window->ShowAcBar(showActionBar);
+  if (DeskMenuBar* bar = window->MenuBar()) bar->Build(true);
 }
 
 void DeskBoardSide::SetDeskPlaying(bool playing) {

@@ -70,6 +70,8 @@ void Puzzle::Close(bool full) {
   board.StopAutoPlayer();
   filter.Clear();
   board.ResetPuzzleArea();
+  // The next game lays its frame out anew unless its saved game moves it.
+  solutionFrameMoved = false;
   connectNesting = 0;
   generatorVersion = 0;
   pictureProcessing = String();

@@ -180,9 +180,10 @@ class TestScatter : public QObject {
     for (int i : moving) QCOMPARE(scene.puzzle.GetPiece(i)->window, WinId(WinId::kMainBoard));
   }
 
-  // A piece wider than its cell in the last column is pulled left to the
-  // area's right edge less its width less one.
-  void widePiecesArePulledIn() {
+  // Pieces wider than the cells take cells at whose corner each lies wholly
+  // in the area (cells of 45 here), rather than larger cells from which the
+  // last one would reach past the area's edge.
+  void widePiecesLieWhollyInTheArea() {
     ScatterScene scene;
     for (int i = 2; i < 6; ++i) scene.Place(i, Point(500, 500));
     for (int i : {0, 1}) {
@@ -193,7 +194,7 @@ class TestScatter : public QObject {
     parms.Set(ScatterParms::kMarkedOnly, true);
     parms.area = RectF(0, 0, 145, 72);
     QCOMPARE(DeskScatter::Scatter(scene.puzzle, parms), 1);
-    QCOMPARE(Places(scene.puzzle, {0, 1}), Sorted({"0,0", "43,0"}));
+    QCOMPARE(Places(scene.puzzle, {0, 1}), Sorted({"0,0", "45,0"}));
   }
 
   // The results: 1 with nothing to move, 0 for a minimised tray and when

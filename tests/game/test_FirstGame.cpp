@@ -537,12 +537,13 @@ class TestPlayStockPuzzle : public QObject {
   }
 
  private:
-  // The picture goes together at the board's right edge, beside the
-  // scattered pieces.
+  // The picture goes together in its frame on the board, inside the
+  // frame's border.
   static QPoint PictureOrigin(const WPuz& board) {
     const Image* picture = Puzzle::Current() ? Puzzle::Current()->workingPicture.get() : nullptr;
-    const int width = picture ? picture->Width() : 400;
-    return QPoint(board.width() - width - 40, 40);
+    const Rect frame = board.solutionFrame;
+    const int border = picture ? (frame.width - picture->Width()) / 2 : 0;
+    return QPoint(frame.x + border, frame.y + border);
   }
 
   // As the program's start does it: the desk, the second reading of the
