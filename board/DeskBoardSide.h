@@ -70,9 +70,6 @@ class DeskBoardSide : public BoardSide {
   // playing mode are the desk window's.
   void RefreshScoreLine() override;
   Size DeskFrameSize() override;
-  // Before the board is laid out: the desk back from minimised, its action
-  // bar and the game's menus up, so the board has its playing size.
-  void PrepareDeskForGame(bool showActionBar) override;
   void SetDeskPlaying(bool playing) override;
   // --- Board windows ---
   void FillBoardView(BoardViewRecord& view) override;

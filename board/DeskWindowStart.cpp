@@ -53,14 +53,6 @@ Size DeskBoardSide::DeskFrameSize() {
   return window ? window->GetFrameRect().GetSize() : Size();
 }
 
-void DeskBoardSide::PrepareDeskForGame(bool showActionBar) {
-  WKwDesk* window = WKwDesk::Get();
-  if (!window) return;
-  window->RestoreFromMinimised();
-  window->ShowAcBar(showActionBar);
-  if (DeskMenuBar* bar = window->MenuBar()) bar->Build(true);
-}
-
 void DeskBoardSide::SetDeskPlaying(bool playing) {
   WKwDesk* window = WKwDesk::Get();
   if (!window) return;

@@ -175,11 +175,6 @@ namespace {
 const char* const sharedAnswers[] = {
     "ShowWarning", "PauseForColourWorker", "IsTrayMinimised", "SoundVolume", "SetSoundVolume", "WindowOffset",
 };
-// The puzzle area's layout, filled by the layout work beside this one;
-// each name goes once the desk fills it, or the check below fails.
-const char* const puzzleAreaLayout[] = {
-    "LayOutPuzzleArea", "PuzzleAreaTopLeft", "ResetPuzzleArea", "PlaceMiniImageAtStart",
-};
 
 template <size_t N>
 bool Listed(const char* const (&names)[N], const QString& name) {
@@ -415,10 +410,6 @@ class TestDeskSeams : public QObject {
     const bool pending = PendingSeams::IsPending(seam.constData());
     if (Listed(sharedAnswers, name)) {
       QVERIFY2(!pending, seam.constData());
-      return;
-    }
-    if (Listed(puzzleAreaLayout, name)) {
-      QVERIFY2(!overridden, "the desk lays out the puzzle area now: drop its name from the layout list");
       return;
     }
     if (overridden) QVERIFY2(!pending, qPrintable(seam + ": the desk fills it, its pending row goes"));
