@@ -33,10 +33,11 @@ class LastDir {
   bool changed = false;
 };
 
-// Letter case is ignored. A tail of a listed extension that ends at its
-// comma matches too ("Puzzle" for "KwzlPuzzle"), as older versions let it.
-bool IsPuzzleFileExtension(const String& extension);
-bool IsPackOrBackupExtension(const String& extension);
+// Whether the extension (without its dot) is one of the puzzle file
+// extensions, or the pack or backup ones: whole names only, letter case
+// ignored, so that "uz" or "Puzzle" name no puzzle.
+bool IsPuzzleExt(const String& extension);
+bool IsPackOrBackupExt(const String& extension);
 
 // The widget's screen rectangle, right and bottom edges included, holds the
 // pointer.
