@@ -39,6 +39,12 @@ void LastDir::Save() {
     WriteSetting(*settings, String(Group), key, Value(QVariant(QString(value))));
 }
 
+String InstanceKey(const Application& application) {
+  const Settings* user = application.UserSettings();
+  const QString profile = user ? user->fileName() : QDir::homePath();
+  return String(Application::AppName(&application, false) + QLatin1Char(':') + profile);
+}
+
 bool IsPuzzleExt(const String& extension) {
   static const char* const listed[] = {"KwzlPuzzle", "puz", "Kwzl5GiftPuzzle", "KwzlGiftPuzzle"};
   for (const char* item : listed)

@@ -11,6 +11,7 @@
 #include "Ze4/win/shell/Language.h"
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "app/AppServices.h"
 #include "app/DefaultAnswers.h"
 #include "board/KwAppDesk.h"
 #include "gallery/AddOnList.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
   services.makeFirstStart = &FirstStart::Make;
   services.loadStartingPuzzle = [] { return LoadStartingPuzzle(); };
   KwApp::SetServices(services);
+  // A second start hands its command line to the copy that runs.
+  Startup().instanceKey = &InstanceKey;
   InstallDoingNotices();
   return RunProgram(argc, argv, &CreateApplication);
 }
