@@ -1,10 +1,16 @@
 // The real program, started as a player starts it: a second start beside
-// the game of this process hands its file over and ends.
+// the game of this process hands its file over and ends, and an ordinary
+// account's run keeps its common settings in the account's own data folder.
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QSettings>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <unistd.h>
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/PostQueue.h"
@@ -19,6 +25,8 @@ namespace {
 // How long a started copy may take to end: a sanitizer build on a busy
 // machine starts slowly; a copy that never ends fails the test here.
 constexpr int kEndsWithinMs = 120000;
+// The account of an ordinary user that root's runs switch to.
+constexpr int kNobody = 65534;
 
 // Takes the documents the application is asked to open, and notes them.
 class OpenSpy : public Object {
@@ -80,6 +88,44 @@ class TestProgramStarts : public QObject {
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), 0);
     QCOMPARE(spy.paths, QStringList{puzzle});
+  }
+
+  void anOrdinaryAccountKeepsItsCommonSettings() {
+    QStringList command;
+    QTemporaryDir home;
+    if (::geteuid() == 0) {
+      // Root writes every folder, which hides the folders an ordinary
+      // account cannot write: the run switches to one.
+      const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+      if (setpriv.isEmpty()) QSKIP("running as root without setpriv: no ordinary account to start the program as");
+      QVERIFY(::chown(QFile::encodeName(home.path()).constData(), kNobody, kNobody) == 0);
+      command << setpriv << QString("--reuid=%1").arg(kNobody) << QString("--regid=%1").arg(kNobody)
+              << QStringLiteral("--clear-groups");
+    }
+    command << QStringLiteral(TM_PROGRAM) << QStringLiteral("--smoke");
+
+    // A fresh account: nothing but its home folder.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME",
+                             "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
+      environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Copy run;
+    run.process.setProcessEnvironment(environment);
+    run.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    run.process.start(command.takeFirst(), command);
+    QVERIFY(run.process.waitForStarted());
+    QVERIFY(run.process.waitForFinished(kEndsWithinMs));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 0);
+
+    // The installation's defaults record is the first thing a start keeps
+    // in the common settings.
+    const QString common = home.filePath(".local/share/Tesselmarquin.ini");
+    QVERIFY2(QFileInfo(common).isFile(), qPrintable(common));
+    QSettings kept(common, QSettings::IniFormat);
+    QVERIFY(!kept.value(QStringLiteral("def")).toString().isEmpty());
   }
 };
 
