@@ -39,13 +39,20 @@ void LastDir::Save() {
     WriteSetting(*settings, String(Group), key, Value(QVariant(QString(value))));
 }
 
-bool IsPuzzleFileExtension(const String& extension) {
-  if (extension.isEmpty()) return false;
-  static const QString listed = QStringLiteral("KwzlPuzzle,puz,Kwzl5GiftPuzzle,KwzlGiftPuzzle,");
-  return listed.contains(extension + QLatin1Char(','), Qt::CaseInsensitive);
+String InstanceKey(const Application& application) {
+  const Settings* user = application.UserSettings();
+  const QString profile = user ? user->fileName() : QDir::homePath();
+  return String(Application::AppName(&application, false) + QLatin1Char(':') + profile);
 }
 
-bool IsPackOrBackupExtension(const String& extension) {
+bool IsPuzzleExt(const String& extension) {
+  static const char* const listed[] = {"KwzlPuzzle", "puz", "Kwzl5GiftPuzzle", "KwzlGiftPuzzle"};
+  for (const char* item : listed)
+    if (extension.compare(QLatin1String(item), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool IsPackOrBackupExt(const String& extension) {
   return extension.compare(QLatin1String("KwzlPack"), Qt::CaseInsensitive) == 0 ||
          extension.compare(QLatin1String("KwzlBackup"), Qt::CaseInsensitive) == 0;
 }

@@ -138,6 +138,9 @@ CommandLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& give
     }
   }
 
+  // Nobody is there to answer a smoke run's agreement: the first start's
+  // windows wait for a start of the player's.
+  if (arguments.contains(QLatin1String("--smoke"))) return result;
   firstStart |= 1;
   std::unique_ptr<FirstStartRecord> record = Services().makeFirstStart ? Services().makeFirstStart() : nullptr;
   if (record) result = FirstStartDialogs(*record);

@@ -2,12 +2,16 @@
 // subsystems above the application are plugged in before the desk
 // application is made.
 
+#include <QtCore/QtGlobal>
+#include <cstring>
+
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/controls/Icon.h"
 #include "Ze4/win/shell/Language.h"
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "app/AppServices.h"
 #include "app/DefaultAnswers.h"
 #include "board/KwAppDesk.h"
 #include "gallery/AddOnList.h"
@@ -27,7 +31,23 @@
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
+namespace {
+
+// A smoke run (--smoke) starts the program and ends it once the desk is up,
+// to check that it runs; where no display is, it runs on Qt's offscreen
+// platform rather than abort.
+void PlaceSmokeRun(int argc, char** argv) {
+  bool smoke = false;
+  for (int i = 1; i < argc && !smoke; ++i) smoke = std::strcmp(argv[i], "--smoke") == 0;
+  if (!smoke || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  PlaceSmokeRun(argc, argv);
   // The language choice, the translator loader and the translated error
   // texts plug into the shell before the application exists.
   InstallLanguageSupport();
@@ -83,6 +103,8 @@ int main(int argc, char** argv) {
   services.makeFirstStart = &FirstStart::Make;
   services.loadStartingPuzzle = [] { return LoadStartingPuzzle(); };
   KwApp::SetServices(services);
+  // A second start hands its command line to the copy that runs.
+  Startup().instanceKey = &InstanceKey;
   InstallDoingNotices();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -40,8 +40,8 @@ bool InList(const String& extension, const char* list) {
 bool IsSavedGame(const String& extension) { return InList(extension, "Kwzl5Save,KwzlSave,sav"); }
 bool IsPicture(const String& extension) { return InList(extension, "jpg,jpeg,png,tif,tiff,bmp"); }
 bool IsAddOn(const String& extension) { return InList(extension, "KwzlAddOn"); }
-bool IsPuzzle(const String& extension) { return !extension.isEmpty() && IsPuzzleFileExtension(extension); }
-bool IsPackOrBackup(const String& extension) { return !extension.isEmpty() && IsPackOrBackupExtension(extension); }
+bool IsPuzzle(const String& extension) { return IsPuzzleExt(extension); }
+bool IsPackOrBackup(const String& extension) { return IsPackOrBackupExt(extension); }
 
 bool IsGiftPuzzleFile(const QFileInfo& file) {
   const QString extension = file.suffix();

@@ -84,10 +84,16 @@ class TestAppServices : public QObject {
     QTest::newRow("puz") << "puz" << true << false;
     QTest::newRow("PUZ") << "PUZ" << true << false;
     QTest::newRow("KWZLPUZZLE") << "KWZLPUZZLE" << true << false;
-    QTest::newRow("a tail at its comma") << "Puzzle" << true << false;
-    QTest::newRow("a gift tail") << "GiftPuzzle" << true << false;
+    QTest::newRow("KwzlGiftPuzzle") << "kwzlgiftpuzzle" << true << false;
+    QTest::newRow("Kwzl5GiftPuzzle") << "Kwzl5GiftPuzzle" << true << false;
+    QTest::newRow("the tail of puz") << "uz" << false << false;
+    QTest::newRow("the tail of KwzlPuzzle") << "Puzzle" << false << false;
+    QTest::newRow("a gift tail") << "GiftPuzzle" << false << false;
     QTest::newRow("a head") << "pu" << false << false;
-    QTest::newRow("two names") << "puz,Kwzl5GiftPuzzle" << true << false;
+    QTest::newRow("two names") << "puz,Kwzl5GiftPuzzle" << false << false;
+    QTest::newRow("a name and its comma") << "puz," << false << false;
+    QTest::newRow("a dotted double name") << "kwgift.puzzle" << false << false;
+    QTest::newRow("a blank before") << " puz" << false << false;
     QTest::newRow("pack") << "kwzlpack" << false << true;
     QTest::newRow("backup") << "KwzlBackup" << false << true;
     QTest::newRow("pack with more") << "KwzlPacks" << false << false;
@@ -96,8 +102,8 @@ class TestAppServices : public QObject {
     QFETCH(QString, extension);
     QFETCH(bool, puzzle);
     QFETCH(bool, packOrBackup);
-    QCOMPARE(IsPuzzleFileExtension(String(extension)), puzzle);
-    QCOMPARE(IsPackOrBackupExtension(String(extension)), packOrBackup);
+    QCOMPARE(IsPuzzleExt(String(extension)), puzzle);
+    QCOMPARE(IsPackOrBackupExt(String(extension)), packOrBackup);
   }
 
   void thePointerIsOverAWidgetUpToItsEdges() {

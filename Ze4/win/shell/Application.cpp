@@ -407,6 +407,13 @@ Error OpenSettings(Application& application) {
   if (!application.CommonSettings()) {
     const FilePath folder = CommonDataFolder(StdDirParms());
     result = OpenCommonSettings(folder.FullPath(), name, application.CommonSettingsSlot());
+    // Settings are saved through a new file beside the old one: in a folder
+    // the program cannot write, every change is lost without a word. The
+    // folder check makes the folder and tells the player, once, among the
+    // start's folder problems; the failed opening then says nothing more.
+    if (DirLocations* folders = DirLocations::Get())
+      if (!folders->CheckFolder(FolderEntry(IdNum(DirLocations::RoleCommonData), folder.FullPath()), true))
+        result.MarkSeen();
   }
   application.UserSettingsSlot() = OpenUserSettings(application.orgName, name);
   if (DirLocations* folders = DirLocations::Get()) {

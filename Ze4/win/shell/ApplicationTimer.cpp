@@ -53,6 +53,9 @@ void Application::Tick() {
     lastDispatch = TimeMark();
     if (dispatchLock == 0) DispatchPosted(this);
     if (Get() == this && !IsTerminating()) Step();
+    // A later start of the program waits for the answer; the memory itself
+    // takes one request at most every 500 ms.
+    if (Get() == this && !IsTerminating()) sharedMemory.Watch();
   }
   if (Get() == this && !IsTerminating()) WantsStep::StepAll();
   tips.Tick();

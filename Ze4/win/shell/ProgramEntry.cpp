@@ -75,6 +75,14 @@ int RunProgram(int argc, char** argv, AppFactory create) {
     DiscardQueue();
     return 0;
   }
+  // Before the run counters or anything else of the profile is touched: a
+  // start that the running copy takes over leaves that copy's traces alone.
+  const String instanceKey = Startup().instanceKey ? Startup().instanceKey(*application) : String();
+  if (!instanceKey.isEmpty() && !application->InstanceMemory().MayStart(instanceKey, String(), String())) {
+    application.reset();
+    DiscardQueue();
+    return 0;
+  }
   InitApplication(*application);
   if (Startup().registerScrollDefaults) Startup().registerScrollDefaults();
 

@@ -36,6 +36,10 @@ struct StartupHooks {
   // Registers the platform's user defaults of the process (momentum
   // scrolling off).
   void (*registerScrollDefaults)() = nullptr;
+  // The key under which one copy of the program runs: a start that finds a
+  // copy serving the key hands its command line over to it and ends. Unset
+  // or empty: every start runs on its own.
+  String (*instanceKey)(const Application& application) = nullptr;
 };
 StartupHooks& Startup();
 void SetTranslatorLoader(Error (*load)(Application& application));

@@ -3,18 +3,14 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 
-#include "Ze4/win/shell/Application.h"
-
 namespace {
-// Bit of the application's state word: common data lives in the folder that
-// all users share.
-constexpr quint16 kCommonDataShared = 1u << 3;
-
-String CommonDataRoot(bool sharedByUsers) {
-  if (sharedByUsers) return String("/var/lib");
-  // The first entry is the user's own data folder; the system ones follow.
-  const QStringList data = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
-  return String(data.value(1, QStringLiteral("/usr/local/share")));
+// The Mac's two machine-wide folders, the application support folder and the
+// folder all users share, are open to every account there. No machine-wide
+// folder here is open to an ordinary account, and the common settings kept
+// in one would silently never be saved; so both are the user's own data
+// folder (XDG_DATA_HOME, else ~/.local/share).
+String CommonDataRoot() {
+  return String(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 }  // namespace
 
@@ -39,10 +35,8 @@ Error ResolveStdDir(const StdDirParms& parms, FilePath& path) {
 }
 
 FilePath CommonDataFolder(StdDirParms parms) {
-  const Application* app = Application::Get();
-  const bool shared = app && (app->StateWord() & kCommonDataShared);
   FilePath path;
-  path.folder.SetPath(CommonDataRoot(shared));
+  path.folder.SetPath(CommonDataRoot());
   // A failure reports itself as an unseen error.
   ResolveStdDir(parms, path);
   return path;

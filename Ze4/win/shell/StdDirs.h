@@ -6,10 +6,10 @@
 // On Linux the folders come from QStandardPaths (the XDG locations):
 // documents, pictures, desktop: XDG_DOCUMENTS_DIR, XDG_PICTURES_DIR,
 // XDG_DESKTOP_DIR; temporary: TMPDIR or /tmp; cache: XDG_CACHE_HOME (with
-// Qt's organisation/application folders). The common data folder is the
-// first system folder of XDG_DATA_DIRS (normally /usr/local/share); when
-// the application keeps common data in the folder shared by all users it is
-// /var/lib.
+// Qt's organisation/application folders). The common data folder, whether
+// the application keeps its common data in the application support folder
+// or in the one all users share, is the user's data folder (XDG_DATA_HOME,
+// else ~/.local/share): an ordinary account can write no machine-wide one.
 
 #include <QtCore/QStandardPaths>
 

@@ -32,19 +32,24 @@ class TestStdDirs : public QObject {
     savedApp = QCoreApplication::applicationName();
     savedDataDirs = qgetenv("XDG_DATA_DIRS");
     savedTmp = qgetenv("TMPDIR");
+    savedHome = qgetenv("HOME");
     QCoreApplication::setOrganizationName("Org");
     QCoreApplication::setApplicationName("App");
     qputenv("XDG_DATA_DIRS", root.filePath("system").toUtf8());
     qputenv("TMPDIR", root.path().toUtf8());
+    // The user's own folders of Qt's test mode lie in the home folder.
+    qputenv("HOME", root.filePath("home").toUtf8());
   }
   void cleanup() {
     QCoreApplication::setOrganizationName(savedOrg);
     QCoreApplication::setApplicationName(savedApp);
     qputenv("XDG_DATA_DIRS", savedDataDirs);
     qputenv("TMPDIR", savedTmp);
+    qputenv("HOME", savedHome);
   }
 
-  // The common data folder is the first system data folder of XDG.
+  // The common data folder is the user's own data folder, which the
+  // account can write, never a system folder of XDG_DATA_DIRS.
   void commonDataFolder_data() {
     QTest::addColumn<bool>("org");
     QTest::addColumn<bool>("app");
@@ -69,13 +74,15 @@ class TestStdDirs : public QObject {
     QFETCH(QString, subFolder);
     QFETCH(QString, name);
     QFETCH(bool, made);
-    const QString system = root.filePath("system");
-    QVERIFY(QDir().mkpath(system));
+    QVERIFY(QDir().mkpath(root.filePath("system")));
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QVERIFY(own.startsWith(root.filePath("home") + "/"));
+    QVERIFY(QDir().mkpath(own));
     const StdDirParms parms = Parms(org, app, create, neverCreate, subFolder);
     const FilePath path = CommonDataFolder(parms);
-    QCOMPARE(QString(path.folder.AbsolutePath()), system);
+    QCOMPARE(QString(path.folder.AbsolutePath()), own);
     QCOMPARE(QString(path.name), name);
-    const QString full = name.isEmpty() ? system : system + "/" + name;
+    const QString full = name.isEmpty() ? own : own + "/" + name;
     QCOMPARE(QString(path.FullPath()), full);
     if (!name.isEmpty()) QCOMPARE(QFileInfo(full).isDir(), made);
   }
@@ -128,6 +135,7 @@ class TestStdDirs : public QObject {
   QString savedApp;
   QByteArray savedDataDirs;
   QByteArray savedTmp;
+  QByteArray savedHome;
 };
 
 ZE4_TEST(TestStdDirs)
