@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
@@ -168,7 +169,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdDeskA:
     case CmdDeskB:
     case CmdDeskC:
-      if (WKwDesk* window = Desk()) return SendEvn(command, window);
+      if (WKwDesk* window = Desk()) return ForwardEvn(command, this, window);
       break;
     case CmdHelp: {
       Window* gallery = desk ? desk->GetGallery() : nullptr;

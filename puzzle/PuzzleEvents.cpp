@@ -3,6 +3,7 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/obj/Macro.h"
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
@@ -100,7 +101,7 @@ long Puzzle::Event(Evn& event) {
         // Not ours: the application gets it once. A broadcast reaches the
         // application on its own.
         event.ClearHandled();
-        if (!command.IsBroadcast() && app) SendEvn(command, app);
+        if (!command.IsBroadcast()) ForwardEvn(command, this, app);
         break;
     }
   } else if (event.kind == EvnSound::evnKind) {
