@@ -20,6 +20,8 @@ EvnKind EvnSound::evnKind;
 namespace {
 
 enum : int { kFadeMs = 500 };
+// The player's undo: the last recorded step of moves goes back.
+enum : int { kCmdUndo = 162 };
 
 UserOptions* User() {
   KwApp* app = KwApp::Get();
@@ -66,6 +68,9 @@ long Puzzle::Event(Evn& event) {
         else
           score.Pause(1);
         board.UpdateMirrorBoards(Rect());
+        break;
+      case kCmdUndo:
+        UndoStep(history);
         break;
       case CmdRestoreAtStart:
         RestoreAtStart();
