@@ -431,8 +431,8 @@ long WAcBar::Event(Evn& event) {
         deskHooks.openWebPage(String("index.html"));
       else if (Application* app = Application::Get())
         MakeWebUrl(app, String("index.html"), WwwParms().SetOrigin(QChar('g')));
-    } else {
-      ForwardEvn(event, this, dynamic_cast<Object*>(MainBoard()));
+    } else if (QWidget* board = MainBoard()) {
+      ForwardEvn(event, this, dynamic_cast<Object*>(board));
     }
   } else if (event.kind == EvnChangeGlobal::evnKind) {
     event.SetHandled();
@@ -444,7 +444,7 @@ long WAcBar::Event(Evn& event) {
     update();
   } else if (event.kind == EvnKey::evnKind) {
     event.SetHandled();
-    ForwardEvn(event, this, dynamic_cast<Object*>(MainBoard()));
+    if (QWidget* board = MainBoard()) ForwardEvn(event, this, dynamic_cast<Object*>(board));
   } else if (event.kind == EvnDrag::evnKind) {
     auto& drag = static_cast<EvnDrag&>(event);
     auto* dragged = dynamic_cast<IdWithValue*>(drag.dragable);

@@ -288,7 +288,7 @@ long WKwDesk::Event(Evn& event) {
     if (!HandleWinState(static_cast<EvnWinStateChanged&>(event))) return 1;
   } else if (kind == EvnKey::evnKind) {
     event.SetHandled();
-    ForwardEvn(event, this, mainBoard.data());
+    if (mainBoard) ForwardEvn(event, this, mainBoard.data());
   } else if (kind == EvnDrag::evnKind) {
     event.SetHandled();
     if (mainBoard) {
