@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
@@ -86,6 +87,8 @@ class TestActionBar : public QObject {
   Q_OBJECT
 
  private slots:
+  // The buttons reach the bar as in the program.
+  void initTestCase() { InstallSignalBridge(); }
   void init() { desktest::Shared()->Refresh(); }
   void cleanup() {
     desktest::Shared()->giftPlayer = 0;

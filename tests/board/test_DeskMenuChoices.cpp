@@ -13,6 +13,7 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/FrameworkParms.h"
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Settings.h"
@@ -103,6 +104,9 @@ class TestDeskMenuChoices : public QObject {
   Q_OBJECT
 
  private slots:
+  // Menu entries and buttons reach their windows as in the program.
+  void initTestCase() { InstallSignalBridge(); }
+
   // Help > About names the program and its version in a box over the desk
   // while there is no options window to show its About page, and the box
   // closes with its one button.
