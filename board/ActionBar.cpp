@@ -12,6 +12,7 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/win/controls/Button.h"
 #include "Ze4/win/controls/CmdDrawItem.h"
 #include "Ze4/win/controls/Icon.h"
@@ -69,6 +70,16 @@ Color Blend(const Color& a, const Color& b, float t) {
   auto mix = [t](int x, int y) { return int(float(x) * (1.0f - t) + float(y) * t); };
   return Color(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
                mix(a.alpha(), b.alpha()));
+}
+
+// The width of a button that shows its caption beside its icon, as
+// DrawButton lays the two out: a pixel of border, the icon square, the gap,
+// the caption and a little room after it.
+int CaptionedWidth(const QWidget& button, int height, const String& caption) {
+  const float factor = deskbars::Factor() < 1.0f ? 1.0f : deskbars::Factor();
+  const int icon = int(0.9f * float(height));
+  const int gap = int(4.0f * factor);
+  return 1 + icon + gap + button.fontMetrics().horizontalAdvance(caption) + gap + 1;
 }
 
 String OneLine(String text) {
@@ -195,7 +206,12 @@ void WAcBar::BuildButtons(const KwAppMode& mode) {
       if (!mode.Allows(IdNum(id), kBuildQuery)) continue;
       WPrms prms = common();
       prms.SetIconOnly(false).SetFixedSize(0, buttonSize.y);
-      new ToolButton(IdNum(id), this, prms);
+      auto* button = new ToolButton(IdNum(id), this, prms);
+      // The bar paints the caption beside the icon itself, so Qt knows
+      // nothing of it: the button must be made wide enough for both, or the
+      // caption is cut after its first letter.
+      if (QWidget* widget = AWidget::ToQWidget(button))
+        widget->setMinimumWidth(CaptionedWidth(*widget, buttonSize.y, Tr(IdNum(id))));
     }
     for (int i = 0; i < commands.Count(); ++i) {
       const int id = commands.At(i);
@@ -416,7 +432,7 @@ long WAcBar::Event(Evn& event) {
       else if (Application* app = Application::Get())
         MakeWebUrl(app, String("index.html"), WwwParms().SetOrigin(QChar('g')));
     } else if (QWidget* board = MainBoard()) {
-      SendEvn(event, dynamic_cast<Object*>(board));
+      ForwardEvn(event, this, dynamic_cast<Object*>(board));
     }
   } else if (event.kind == EvnChangeGlobal::evnKind) {
     event.SetHandled();
@@ -428,7 +444,7 @@ long WAcBar::Event(Evn& event) {
     update();
   } else if (event.kind == EvnKey::evnKind) {
     event.SetHandled();
-    if (QWidget* board = MainBoard()) SendEvn(event, dynamic_cast<Object*>(board));
+    if (QWidget* board = MainBoard()) ForwardEvn(event, this, dynamic_cast<Object*>(board));
   } else if (event.kind == EvnDrag::evnKind) {
     auto& drag = static_cast<EvnDrag&>(event);
     auto* dragged = dynamic_cast<IdWithValue*>(drag.dragable);

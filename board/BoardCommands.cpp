@@ -7,6 +7,7 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/TrackRect.h"
@@ -174,7 +175,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdDeskA:
     case CmdDeskB:
     case CmdDeskC:
-      if (WKwDesk* window = Desk()) return SendEvn(command, window);
+      if (WKwDesk* window = Desk()) return ForwardEvn(command, this, window);
       break;
     case CmdEscape: {
       // The framework takes Escape as every window's cancel; on a board it

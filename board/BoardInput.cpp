@@ -10,6 +10,7 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/graphics/Tray.h"
@@ -216,9 +217,9 @@ long WinKw::Event(Evn& event) {
       if (loupe) loupe->ToggleDocked(false);
     } else if (Puzzle* puzzle = Puzzle::Current()) {
       // Handled only when the puzzle takes it; the rest goes on to the
-      // framework's window commands.
-      event.ClearHandled();
-      puzzle->Event(event);
+      // framework's window commands. What the puzzle passes on to the
+      // application must not come back here.
+      ForwardEvn(event, this, puzzle);
     }
   } else if (kind == CmdPaint::evnKind) {
     event.SetHandled();

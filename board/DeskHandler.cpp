@@ -14,8 +14,11 @@
 #include "Ze4/obj/EvnDestroyed.h"
 #include "Ze4/obj/EvnHelpInfo.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
+#include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/win/controls/Menu.h"
+#include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Action.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "board/AniParms.h"
@@ -50,8 +53,22 @@ enum : int {
   HelpFirstFolder = 13771,
 };
 
-// Options page ids.
-enum : int { PageScores = 12565, PageGalleryScores = 12570, PageAccount = 12572 };
+// Options page ids; a page's id is also the text id of its caption.
+enum : int { PageScores = 12565, PageGalleryScores = 12570, PageAbout = 12572 };
+// The label before the version number.
+enum : int { TextVersion = 313 };
+
+// The About page belongs to the options window. While no options window
+// can be opened, the program's name and version still answer the player,
+// in a box over the desk.
+void ShowAboutBox(KwAppDesk& app) {
+  const String name = Application::AppName(&app, true);
+  const String version = Tr(IdNum(TextVersion)) + String(": ") + VersionNumber::ToText(app.version, VersionParms());
+  auto* parent = dynamic_cast<AWindow*>(dynamic_cast<AWidget*>(app.DialogParent()));
+  MessageBox box(parent, name + String("@i") + version, BaseMessageBox::kInformation | BaseMessageBox::kOk);
+  box.setWindowTitle(Tr(IdNum(PageAbout)));
+  box.Exec(false);
+}
 
 String GiftHeaderHtml(String text) {
   while (text.startsWith(QLatin1Char('\n'))) text.remove(0, 1);
@@ -142,7 +159,7 @@ long KwAppDesk::Event(Evn& event) {
   } else if (kind == EvnDestroyed::evnKind) {
     OnDestroyed(static_cast<EvnDestroyed&>(event).object);
   } else if (kind == EvnOptionChanged::evnKind) {
-    if (Window* desk = DeskWindow()) SendEvn(event, desk);
+    ForwardEvn(event, this, DeskWindow());
     event.SetHandled();
   } else if (kind == EvnOtherProcess::evnKind) {
     OnOtherProcess(static_cast<EvnOtherProcess&>(event));
@@ -202,7 +219,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
         PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openFolderReport");
       break;
     case CmdToDeskWindow:
-      if (Window* desk = DeskWindow()) SendEvn(command, desk);
+      ForwardEvn(command, this, DeskWindow());
       command.SetHandled();
       break;
     case CmdCloudRestart:
@@ -230,7 +247,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
         desk->ShowAcBar(!(desk->AcBar() && desk->AcBar()->isVisible()));
       break;
     case CmdToMainBoard:
-      if (WPuz* board = MainBoard()) SendEvn(command, board);
+      ForwardEvn(command, this, MainBoard());
       command.SetHandled();
       break;
     case CmdGallery:
@@ -256,6 +273,8 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       }
       if (hooks.openOptions)
         hooks.openOptions(IdNum(page));
+      else if (page == PageAbout)
+        ShowAboutBox(*this);
       else
         PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions");
       break;
@@ -296,9 +315,9 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       break;
     case CmdOptionsAccount:
       if (hooks.openOptions)
-        hooks.openOptions(IdNum(PageAccount));
+        hooks.openOptions(IdNum(PageAbout));
       else
-        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions");
+        ShowAboutBox(*this);
       break;
     case CmdSaveAs:
       if (hooks.openSaveAs) {

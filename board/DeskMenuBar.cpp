@@ -121,6 +121,10 @@ void DeskMenuBar::Build(bool playing) {
   made->setNativeMenuBar(true);
   KwMenu* menu = nullptr;
   int menuTitle = 0;
+  // A key runs one item. The same command in two menus would give both its
+  // key, and Qt runs neither of two actions on one key; the later item
+  // shows the key beside its caption and leaves it to the first.
+  QList<QKeySequence> keysTaken;
   for (const Item& item : kItems) {
     if (item.playingOnly && !playing) continue;
     if (item.menu != menuTitle) {
@@ -138,6 +142,14 @@ void DeskMenuBar::Build(bool playing) {
       if (auto* posting = dynamic_cast<Action*>(action)) posting->SetPosts(true);
     } else if (item.command == 169) {
       action->setShortcut(QKeySequence(QKeySequence::HelpContents));
+    }
+    const QKeySequence key = action->shortcut();
+    if (key.isEmpty()) continue;
+    if (keysTaken.contains(key)) {
+      action->setShortcut(QKeySequence());
+      action->setText(action->text() + QLatin1Char('\t') + key.toString(QKeySequence::NativeText));
+    } else {
+      keysTaken << key;
     }
   }
   made->setNativeMenuBar(true);

@@ -6,6 +6,7 @@
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/obj/Macro.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
@@ -288,13 +289,13 @@ long WKwDesk::Event(Evn& event) {
     if (!HandleWinState(static_cast<EvnWinStateChanged&>(event))) return 1;
   } else if (kind == EvnKey::evnKind) {
     event.SetHandled();
-    if (mainBoard) SendEvn(event, mainBoard.data());
+    if (mainBoard) ForwardEvn(event, this, mainBoard.data());
   } else if (kind == EvnDrag::evnKind) {
     event.SetHandled();
     if (mainBoard) {
       auto& drag = static_cast<EvnDrag&>(event);
       drag.pos = Point(mainBoard->mapFrom(this, QPoint(drag.pos)));
-      SendEvn(event, mainBoard.data());
+      ForwardEvn(event, this, mainBoard.data());
     }
   } else {
     EvnSetVar::Answer(event);
@@ -321,7 +322,7 @@ void WKwDesk::HandleCommand(EvnCommand& command) {
       if (IsEditing()) {
         CloseOnce();
       } else if (Application* app = Application::Get()) {
-        SendEvn(command, app);
+        ForwardEvn(command, this, app);
         command.SetHandled();
       }
       break;
@@ -353,14 +354,10 @@ void WKwDesk::ForwardCommand(EvnCommand& command) {
   Window* gallery = app ? app->gallery.data() : nullptr;
   // A broadcast reaches the gallery by itself.
   if (gallery && gallery->isVisible() && !command.IsBroadcast()) {
-    SendEvn(command, gallery);
+    ForwardEvn(command, this, gallery);
     if (command.IsHandled()) return;
   }
-  if (mainBoard) {
-    SendEvn(command, mainBoard.data());
-  } else {
-    command.ClearHandled();
-  }
+  ForwardEvn(command, this, mainBoard.data());
 }
 
 void WKwDesk::StartPendingFade() {

@@ -3,6 +3,7 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/Forwarding.h"
 #include "Ze4/obj/Macro.h"
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
@@ -19,6 +20,8 @@ EvnKind EvnSound::evnKind;
 namespace {
 
 enum : int { kFadeMs = 500 };
+// The player's undo: the last recorded step of moves goes back.
+enum : int { kCmdUndo = 162 };
 
 UserOptions* User() {
   KwApp* app = KwApp::Get();
@@ -66,6 +69,9 @@ long Puzzle::Event(Evn& event) {
           score.Pause(1);
         board.UpdateMirrorBoards(Rect());
         break;
+      case kCmdUndo:
+        UndoStep(history);
+        break;
       case CmdRestoreAtStart:
         RestoreAtStart();
         break;
@@ -100,7 +106,7 @@ long Puzzle::Event(Evn& event) {
         // Not ours: the application gets it once. A broadcast reaches the
         // application on its own.
         event.ClearHandled();
-        if (!command.IsBroadcast() && app) SendEvn(command, app);
+        if (!command.IsBroadcast()) ForwardEvn(command, this, app);
         break;
     }
   } else if (event.kind == EvnSound::evnKind) {

@@ -1,9 +1,12 @@
 #include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLayout>
+#include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
 #include <atomic>
 #include <memory>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
@@ -11,8 +14,10 @@
 #include "Ze4/win/window/Drag.h"
 #include "board/ActionBar.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/BoxTestKit.h"
 #include "tests/board/BoardTestKit.h"
 #include "tests/board/DeskTestApp.h"
+#include "tests/board/LangTestKit.h"
 
 namespace {
 
@@ -82,6 +87,8 @@ class TestActionBar : public QObject {
   Q_OBJECT
 
  private slots:
+  // The buttons reach the bar as in the program.
+  void initTestCase() { InstallSignalBridge(); }
   void init() { desktest::Shared()->Refresh(); }
   void cleanup() {
     desktest::Shared()->giftPlayer = 0;
@@ -256,6 +263,77 @@ class TestActionBar : public QObject {
     QCOMPARE(Hooks::hides, hides);
     QCOMPARE(Hooks::pages.size(), pages);
     QCOMPARE(board->log.commands, onBoard);
+  }
+
+  // The red X asks in the player's words, with a caption on each answer;
+  // the answer that names the hiding hides the bar, Cancel keeps it.
+  void hideButtonAsksInWords_data() {
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<int>("hides");
+    QTest::newRow("hide") << "Hide" << 1;
+    QTest::newRow("cancel") << "Cancel" << 0;
+  }
+  void hideButtonAsksInWords() {
+    QFETCH(QString, press);
+    QFETCH(int, hides);
+    langtest::EnglishScope english;
+    Hooks hooks;
+    WAcBar::DeskHooks asking = WAcBar::Hooks();
+    asking.askHide = nullptr;
+    WAcBar::SetDeskHooks(asking);
+    WAcBar bar(nullptr, true, Mode(false));
+    bar.resize(1200, bar.height());
+    bar.show();
+    QWidget* button = AWidget::ToQWidget(bar.FindChild(IdNum(WAcBar::kHideBar)));
+    QVERIFY(button);
+    QString question;
+    QStringList answers;
+    boxtest::LoopDriver driver({[&] {
+      auto* box = qobject_cast<QMessageBox*>(boxtest::OpenModal());
+      if (!box) return;
+      question = box->text();
+      QAbstractButton* chosen = nullptr;
+      for (QAbstractButton* answer : box->buttons()) {
+        answers << answer->text().trimmed();
+        if (answer->text().trimmed() == press) chosen = answer;
+      }
+      if (chosen)
+        chosen->click();
+      else
+        box->reject();
+    }});
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(driver.Left(), 0);
+    QCOMPARE(question, QStringLiteral("Hide the tool bar? You can show it again from the View menu."));
+    answers.sort();
+    QCOMPARE(answers, QStringList({"Cancel", "Hide"}));
+    QCOMPARE(Hooks::hides, hides);
+  }
+
+  // A button with a caption is wide enough for its icon and the whole
+  // caption beside it, in the normal bar and in the gift player's.
+  void captionFitsItsButton_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("gift");
+    QTest::newRow("hide the bar") << int(WAcBar::kHideBar) << false;
+    QTest::newRow("gift player's gallery") << int(WAcBar::kCaptionButton) << true;
+  }
+  void captionFitsItsButton() {
+    QFETCH(int, id);
+    QFETCH(bool, gift);
+    langtest::EnglishScope english;
+    Hooks hooks;
+    desktest::Shared()->giftPlayer = gift ? 1 : 0;
+    WAcBar bar(nullptr, true, Mode(gift));
+    bar.resize(1400, bar.height());
+    bar.show();
+    bar.layout()->activate();
+    QWidget* button = AWidget::ToQWidget(bar.FindChild(IdNum(id)));
+    QVERIFY(button);
+    const QString caption = Tr(IdNum(id));
+    QVERIFY(!caption.isEmpty());
+    const int needed = button->height() + button->fontMetrics().horizontalAdvance(caption);
+    QVERIFY2(button->width() >= needed, qPrintable(QString("%1 < %2").arg(button->width()).arg(needed)));
   }
 
   // 12456's tip turns into 12457's for a gift player with the puzzle done;

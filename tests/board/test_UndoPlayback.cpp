@@ -2,8 +2,10 @@
 
 #include <QtCore/QTemporaryDir>
 
+#include "Ze4/win/window/CommandBinding.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
+#include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 #include "board/PieceAnimators.h"
 #include "puzzle/PuzHistory.h"
@@ -121,6 +123,46 @@ class TestUndoPlayback : public QObject {
     }
     j.Run(1200);
     QCOMPARE(j.P(1)->GetPos(), home);
+  }
+
+  // The player's Ctrl+Z on the board takes the last step back: the pieces
+  // fly home, or jump there with "scatterNoAnim" on, and the step is gone
+  // from the journal.
+  void ctrlZOnTheBoardUndoesTheLastStep_data() {
+    QTest::addColumn<bool>("noAnim");
+    QTest::newRow("flown back") << false;
+    QTest::newRow("at once") << true;
+  }
+  void ctrlZOnTheBoardUndoesTheLastStep() {
+    QFETCH(bool, noAnim);
+    Journal j;
+    NoAnimScope animation(noAnim);
+    desktest::DeskTestApp& desk = *desktest::Shared();
+    desktest::InputScope input(Point(700, 500), 0);
+    auto* keys = new CommandBindings;
+    KwAppDesk::BuildBoardKeys(*keys, false);
+    desk.SetBindings(keys);
+    desk.playing = true;
+    j.main.reset();
+    WPuz board(WinId(WinId::kMainBoard), nullptr, WPrms());
+    board.setAttribute(Qt::WA_DeleteOnClose, false);
+    board.setGeometry(0, 0, 800, 600);
+    board.show();
+    const Point first = j.P(2)->GetPos();
+    j.RecordStep({2}, Point(40, 10));
+    const Point second = j.P(2)->GetPos();
+    j.RecordStep({2, 3}, Point(120, 60));
+    QVERIFY(j.P(2)->GetPos() != second);
+
+    QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+    j.Run(1200);
+    QVERIFY(j.list.IsEmpty());
+    QCOMPARE(j.P(2)->GetPos(), second);
+    QVERIFY(j.puzzle.history.Pos() > 0);
+    QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+    j.Run(1200);
+    QCOMPARE(j.P(2)->GetPos(), first);
+    QCOMPARE(j.puzzle.history.Pos(), qint64(0));
   }
 
   // An empty journal plays nothing and leaves no move behind.

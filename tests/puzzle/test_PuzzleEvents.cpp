@@ -93,7 +93,7 @@ class TestPuzzleEvents : public QObject {
   void commandsItDoesNotKnowGoToTheApplicationOnce_data() {
     QTest::addColumn<int>("id");
     QTest::newRow("unknown") << 30001;
-    QTest::newRow("undo") << 162;
+    QTest::newRow("tips and tricks") << 12481;
   }
   void commandsItDoesNotKnowGoToTheApplicationOnce() {
     QFETCH(int, id);
