@@ -28,11 +28,29 @@ EvnKind EvnKwDropAgent::evnKind;
 
 namespace {
 std::atomic<int> liveAgents{0};
+EvnKwDropAgent* gameAgent = nullptr;
 }  // namespace
 
 EvnKwDropAgent::EvnKwDropAgent() : EvnKw(evnKind), Object() { ++liveAgents; }
 
-EvnKwDropAgent::~EvnKwDropAgent() { --liveAgents; }
+EvnKwDropAgent::~EvnKwDropAgent() {
+  --liveAgents;
+  if (gameAgent == this) gameAgent = nullptr;
+}
+
+void EvnKwDropAgent::MakeForGame() {
+  if (Live() == 0) gameAgent = new EvnKwDropAgent;
+}
+
+void EvnKwDropAgent::EndForGame() {
+  EvnKwDropAgent* agent = gameAgent;
+  if (!agent) return;
+  gameAgent = nullptr;
+  if (agent->delivering > 0)
+    PendingDeletions().Add(agent);
+  else
+    delete agent;
+}
 
 int EvnKwDropAgent::Live() { return liveAgents.load(); }
 
@@ -41,7 +59,9 @@ const void* EvnKwDropAgent::ClassTag() const { return &AgentMarker; }
 long EvnKwDropAgent::Event(Evn& event) {
   if (event.kind == EvnKwDropPiece::evnKind) {
     event.SetHandled();
+    ++delivering;
     Drop(static_cast<const EvnKwDropPiece&>(event));
+    --delivering;
     return 1;
   }
   if (event.kind == EvnKwResetPuzzle::evnKind) {

@@ -30,7 +30,15 @@ class EvnKwDropAgent : public EvnKw, public Object {
   // How many agents live now: the puzzle makes one only while there is
   // none, so an agent a test made itself is not doubled.
   static int Live();
+  // The agent the puzzle makes for a game, and its end when the program
+  // ends: no reset is posted then, so it would otherwise outlive the
+  // program.
+  static void MakeForGame();
+  static void EndForGame();
 
  private:
   void Drop(const EvnKwDropPiece& drop);
+
+  // Inside this agent's own Event: it may not be freed there.
+  int delivering = 0;
 };

@@ -12,6 +12,7 @@
 #include "image/Image.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/CellGrid.h"
+#include "puzzle/DropAgent.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
@@ -129,7 +130,11 @@ void Puzzle::Close(bool full) {
   background.Reset(false);
   score.Reset();
   board.HideScorePanel();
-  if (terminating) return;
+  if (terminating) {
+    // The reset that ends the drop agent is not delivered any more.
+    EvnKwDropAgent::EndForGame();
+    return;
+  }
   PostEvnToAll(new EvnKwResetPuzzle, Ticks(), 0);
   board.UpdateMenuBar();
   board.SetDeskPlaying(false);

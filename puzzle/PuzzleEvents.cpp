@@ -39,7 +39,7 @@ long Puzzle::Event(Evn& event) {
   if (event.kind == EvnKwNewPuzzle::evnKind) {
     event.SetHandled();
     // The agent deletes itself at the next reset.
-    if (static_cast<EvnKwNewPuzzle&>(event).payloadValue == 0 && EvnKwDropAgent::Live() == 0) new EvnKwDropAgent;
+    if (static_cast<EvnKwNewPuzzle&>(event).payloadValue == 0) EvnKwDropAgent::MakeForGame();
   } else if (event.kind == EvnKwPickPiece::evnKind) {
     // Posted to every object: only the puzzle being played picks.
     if (Current() != this) return Object::Event(event);

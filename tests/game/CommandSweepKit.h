@@ -461,7 +461,10 @@ class Sweep {
     else if (heard.boxes.size() > kBoxBound)
       fault = QStringLiteral("the box keeps coming back");
     else if (PendingSeams::IsPending(SeamOfCommand(command)))
-      fault = heard.notices.isEmpty() ? QStringLiteral("no notice that it is not there yet") : QString();
+      // A stand-in such as the About box answers the player too.
+      fault = heard.notices.isEmpty() && heard.boxes.isEmpty() && made.isEmpty()
+                  ? QStringLiteral("no notice that it is not there yet")
+                  : QString();
     else if (heard.boxes.isEmpty() && heard.notices.isEmpty() && made.isEmpty() && after.game == before.game &&
              after.pieces == before.pieces && after.options == before.options && after.desk == before.desk &&
              after.screen == before.screen)
@@ -676,6 +679,11 @@ class Sweep {
     app->EndDeskWindow();
     app->SetTerminating(false);
     app->quitDone = false;
+    // A quit the row asked for leaves Qt's quit mark set, which ends every
+    // later modal loop at once; the application's own loop clears it when
+    // it returns, as the program's run would.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
     for (int round = 0; round < 5; ++round) {
       clock->Advance(100);
       DispatchPosted(app, true);
@@ -694,23 +702,16 @@ class Sweep {
   Seen startSeen;
 };
 
-// The entries whose faults are mended elsewhere: each row fails for its own
-// reason until its mend is in.
+// The entries that the Help menu and the board's key table bind to a
+// command that no part of the program answers: they are known gaps, not
+// faults of an entry.
 inline void ExpectKnownFault(int command, int key = 0, int modifiers = 0) {
-  if (key == Qt::Key_F3 && modifiers == 0) {
-    QEXPECT_FAIL("", "F3 is bound twice, so the key reaches nothing", Abort);
-    return;
-  }
+  (void)key, (void)modifiers;
   switch (command) {
+    case 215:
     case 13062:
     case 13082:
-      QEXPECT_FAIL("", "the key table binds the command, but no part of the program answers it", Abort);
-      break;
-    case 215:
-      QEXPECT_FAIL("", "About goes round the desk's handlers", Abort);
-      break;
-    case 162:
-      QEXPECT_FAIL("", "Undo reaches no handler", Abort);
+      QEXPECT_FAIL("", "the menu or the key table binds the command, but no part of the program answers it", Abort);
       break;
     default:
       break;

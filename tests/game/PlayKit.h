@@ -234,12 +234,12 @@ inline QString EnglishText(int id) {
   return QString();
 }
 
-// Where the picture goes together: at the board's right edge, beside the
-// scattered pieces.
+// Where the picture goes together by joins alone: left of the board's
+// solution frame, too far from the pieces' own places for any of them to
+// snap there.
 inline QPoint PictureOrigin(const WPuz& board) {
-  const Image* picture = Puzzle::Current() ? Puzzle::Current()->workingPicture.get() : nullptr;
-  const int width = picture ? picture->Width() : 400;
-  return QPoint(board.width() - width - 40, 40);
+  const Rect frame = board.solutionFrame;
+  return QPoint(qMax(10, frame.x - frame.width - 40), frame.y + 10);
 }
 
 }  // namespace playkit

@@ -123,6 +123,11 @@ class TestBoardKeyTable : public QObject {
         tray->Open();
         sweep->Settle();
         break;
+      case 162:  // undo: a step to take back, the player's scatter
+        SendCommand(app->MainBoard(), IdNum(12456));
+        sweep->Settle();
+        if (!Puzzle::Current() || Puzzle::Current()->history.IsEmpty()) return false;
+        break;
       case 13155:  // put the solution frame under the picture's window
         SendCommand(app->MainBoard(), IdNum(KwAppDesk::CmdShowMiniImage));
         sweep->Settle();
