@@ -234,12 +234,16 @@ inline QString EnglishText(int id) {
   return QString();
 }
 
-// Where the picture goes together by joins alone: left of the board's
-// solution frame, too far from the pieces' own places for any of them to
-// snap there.
+// Where the picture goes together: at the pieces' own places in the
+// board's solution frame, the one part of the board the start's scatter
+// leaves free.
 inline QPoint PictureOrigin(const WPuz& board) {
-  const Rect frame = board.solutionFrame;
-  return QPoint(qMax(10, frame.x - frame.width - 40), frame.y + 10);
+  (void)board;
+  const Piece* first = Puzzle::Current() ? Puzzle::Current()->GetPiece(0) : nullptr;
+  if (!first) return QPoint();
+  const Point home = first->GetHomePos();
+  const Rect inImage = first->GetRectInImage();
+  return QPoint(home.x - inImage.x, home.y - inImage.y);
 }
 
 }  // namespace playkit

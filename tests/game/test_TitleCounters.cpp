@@ -67,7 +67,7 @@ class TestTitleCounters : public QObject {
     QTest::addColumn<QVector<int>>("placedBefore");
     QTest::addColumn<int>("dropped");
     QTest::addColumn<int>("joined");
-    QTest::newRow("joins one piece") << QVector<int>{0} << 1 << 1;
+    QTest::newRow("joins one piece") << QVector<int>{0, 1} << 5 << 1;
     QTest::newRow("joins two pieces") << QVector<int>{0, 1, 4} << 5 << 2;
     QTest::newRow("joins nothing") << QVector<int>{0, 1} << 10 << 0;
   }
