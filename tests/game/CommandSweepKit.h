@@ -525,8 +525,12 @@ class Sweep {
   bool CoveringSpot(QPoint& at) {
     Puzzle& puzzle = Game();
     QPoint from;
-    if (!PieceSpot(from, false)) return false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // The piece carried on the last attempt lies elsewhere now.
+      if (!PieceSpot(from, false)) return false;
+      // The answer is asked afresh: a piece keeps its last one.
+      for (int index = 0; index < puzzle.CountPieces(); ++index)
+        if (Piece* piece = puzzle.GetPiece(index)) piece->ClearCoverCache();
       for (int index = 0; index < puzzle.CountPieces(); ++index) {
         Piece* piece = puzzle.GetPiece(index);
         if (!piece || piece->GetWindow() != WinId(WinId::kMainBoard) || !piece->CoversOthers()) continue;
@@ -544,14 +548,20 @@ class Sweep {
       fromParms.window = WinId(WinId::kMainBoard);
       fromParms.point = PointF(from.x(), from.y());
       const int carried = puzzle.PieceAt(fromParms);
+      // Not a neighbour of the carried piece, which it would join instead.
+      const Piece* top = carried >= 0 ? puzzle.GetPiece(carried) : nullptr;
+      auto neighbours = [top](int index) {
+        for (int i = 0; top && i < top->CountNeighbours(); ++i)
+          if (top->GetNeighbour(i) == index) return true;
+        return false;
+      };
       for (int index = puzzle.CountPieces() - 1; index >= 0 && !under; --index)
-        if (index != carried && puzzle.GetPiece(index)->GetWindow() == WinId(WinId::kMainBoard))
+        if (index != carried && !neighbours(index) && puzzle.GetPiece(index)->GetWindow() == WinId(WinId::kMainBoard))
           under = puzzle.GetPiece(index);
       if (!under) return false;
       Click(*board, Qt::LeftButton, from);
       if (!Game().sprite) return false;
       // Put down where its cell lies on the other's: it covers it whole.
-      Piece* top = puzzle.GetPiece(carried);
       const Point grab = Game().sprite->grabOffset;
       const Rect cell = top->GetRotatedCellRect();
       const Rect place = top->GetRect();
