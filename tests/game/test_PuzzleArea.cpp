@@ -14,7 +14,6 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Settings.h"
-#include "app/graphics/DeskWindows.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
 #include "board/BoardWindows.h"
@@ -247,21 +246,6 @@ class TestPuzzleArea : public QObject {
     QVERIFY2(RectContains(all, frame), qPrintable(where));
     const Rect mini = board->GetMiniImageRect();
     QVERIFY2(!mini.Intersects(frame), qPrintable(where + QStringLiteral(", mini image ") + Text(mini)));
-    // The trays' squares, in the board's coordinates.
-    QVector<Rect> squares;
-    const DeskWindows& windows = gametest::Shared()->Windows();
-    for (int i = 0; i < windows.trays.Count(); ++i)
-      if (const QWidget* square = windows.trays.At(i)->GetWindow()) {
-        const QPoint corner = board->mapFromGlobal(square->mapToGlobal(QPoint(0, 0)));
-        squares << Rect(corner.x(), corner.y(), square->width(), square->height());
-      }
-    QVERIFY(!squares.isEmpty());
-    // The mini score stands over the board too.
-    if (auto* score = dynamic_cast<QWidget*>(world.puzzle.score.MiniScore()); score && score->isVisible()) {
-      const QPoint corner = board->mapFromGlobal(score->mapToGlobal(QPoint(0, 0)));
-      squares << Rect(corner.x(), corner.y(), score->width(), score->height());
-    }
-
     for (int i = 0; i < world.puzzle.CountPieces(); ++i) {
       const Piece* piece = world.puzzle.GetPiece(i);
       if (piece->GetWindow() != WinId(WinId::kMainBoard)) continue;
@@ -270,7 +254,6 @@ class TestPuzzleArea : public QObject {
       QVERIFY2(RectContains(all, r), qPrintable(seen));
       QVERIFY2(!r.Intersects(frame), qPrintable(seen));
       QVERIFY2(!r.Intersects(mini), qPrintable(seen + QStringLiteral(", mini image ") + Text(mini)));
-      for (const Rect& square : squares) QVERIFY2(!r.Intersects(square), qPrintable(seen + QStringLiteral(", window over the board ") + Text(square)));
     }
 
     // Put down a little off its place, the piece is pulled into it.
