@@ -120,6 +120,9 @@ void Piece::ColourIn() {
   mix.maskRect = o;
   mix.maskChannel = Channel::Red;
   mix.Run();
+  // The cut image is written below, which the colour grouping may be
+  // reading on its thread.
+  const bool paused = owner->PauseColourGrouping();
   // Only the piece's own pixels change: those inside its outline.
   working->MixSrcAndAlpha(homeRect.TopLeft(), *part, Point(0, 0), *cutImage, Point(0, 0)).MarkSeen();
 
@@ -130,6 +133,7 @@ void Piece::ColourIn() {
   recut.mask = cutImage;
   recut.maskRect = cutImage->GetRect();
   recut.Run();
+  owner->ResumeColourGrouping(paused);
 
   BoardSide& board = BoardSide::Get();
   if (window.IsTray()) board.InvalidateMiniImage(window);

@@ -212,6 +212,15 @@ Error Puzzle::StartGame() {
 }
 
 Error Puzzle::BuildPieces(float scale) {
+  // A resize cuts the pieces again while the grouping may still be reading
+  // the cut images it frees.
+  const bool paused = PauseColourGrouping();
+  Error result = CutAndSetUpPieces(scale);
+  ResumeColourGrouping(paused);
+  return result;
+}
+
+Error Puzzle::CutAndSetUpPieces(float scale) {
   for (int i = 0; i < CountPieces(); ++i) GetPiece(i)->ReleaseAnchoredImage();
   const bool resizing = IsResizing();
   // A resize keeps the pieces: their outlines are rescaled by the factor and
@@ -324,6 +333,16 @@ void Puzzle::StopColourGrouping() {
   if (!colourWorker) return;
   BoardSide::Get().StopColourWorker(colourWorker);
   colourWorker = nullptr;
+}
+
+bool Puzzle::PauseColourGrouping() {
+  if (!colourWorker || BoardSide::Get().IsColourGroupingReady(*colourWorker)) return false;
+  StopColourGrouping();
+  return true;
+}
+
+void Puzzle::ResumeColourGrouping(bool paused) {
+  if (paused && !colourWorker) colourWorker = BoardSide::Get().StartColourWorker(*this);
 }
 
 void Puzzle::SetScatterByColour(bool on) {

@@ -295,6 +295,12 @@ class Puzzle : public PuzHeader, public Object {
   // the board side that made it; nothing without a worker. The pieces the
   // worker reads may be freed once this returns.
   void StopColourGrouping();
+  // Stops a colour grouping that is still reading the pieces' cut images,
+  // before they are cut or coloured again; true when one was stopped. The
+  // caller hands that back to ResumeColourGrouping once the images are
+  // written, which starts the grouping afresh on them.
+  bool PauseColourGrouping();
+  void ResumeColourGrouping(bool paused);
   void SetScatterByColour(bool on);
   // Re-makes the working picture and the pieces at the parameters' factor
   // and re-places the pieces (left where they are with keep-places); the
@@ -415,6 +421,7 @@ class Puzzle : public PuzHeader, public Object {
   void OpenFilterDialog();
   void ShowCompletedPicture(int command);
   void RebuildAtSameSize();
+  Error CutAndSetUpPieces(float scale);
 
  public:
 

@@ -70,6 +70,43 @@ class StartSink : public boardtest::BoardSink {
   }
 };
 
+// A colour grouping that runs until it is stopped, as a slow one does on
+// its own thread, reading the pieces' cut images: counts the stops that
+// find an image freed or written since the grouping started on it.
+class ReadingWorkerSink : public StartSink {
+ public:
+  int starts = 0;
+  int writtenWhileRead = 0;
+
+  SelColor* StartColourWorker(Puzzle& puzzle) override {
+    StartSink::StartColourWorker(puzzle);
+    reading = &puzzle;
+    ++starts;
+    seen = Snapshot();
+    return FakeColourWorker();
+  }
+  bool IsColourGroupingReady(SelColor&) override { return reading == nullptr; }
+  void StopColourWorker(SelColor* worker) override {
+    StartSink::StopColourWorker(worker);
+    if (reading && Snapshot() != seen) ++writtenWhileRead;
+    reading = nullptr;
+  }
+
+ private:
+  // Each piece's cut image: where it is and its pixels.
+  QStringList Snapshot() const {
+    QStringList images;
+    for (int i = 0; i < reading->CountPieces(); ++i) {
+      const Image* cut = reading->GetPiece(i)->cutImage;
+      images << (cut ? QString::number(quintptr(cut)) + ":" + ze4test::PixelBytes(*cut).toBase64() : QString());
+    }
+    return images;
+  }
+
+  Puzzle* reading = nullptr;
+  QStringList seen;
+};
+
 // A puzzle of rows x cols pieces of 40 x 30 on a picture of that size, its
 // header read: the game start can run on it.
 class ReadyPuzzle : public Puzzle {

@@ -7,6 +7,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
 #include "tests/puzzle/CutTestKit.h"
+#include "tests/puzzle/GameStartKit.h"
 #include "tests/puzzle/PicturedGridKit.h"
 
 using picturetest::PicturedGrid;
@@ -153,6 +154,25 @@ class TestBlackWhite : public QObject {
     piece.ColourIn();
     ZE4_COMPARE_IMAGES(*puzzle->workingPicture, *once, 0);
     ZE4_COMPARE_IMAGES(*piece.cutImage, *cutOnce, 0);
+  }
+
+  // Colouring a piece in writes its cut image, which a running colour
+  // grouping reads on its own thread: the grouping stops first and starts
+  // again on the coloured pieces.
+  void colouringInWaitsForNoColourGrouping() {
+    startkit::ReadingWorkerSink sink;
+    auto puzzle = GreyGrid();
+    for (IdxPiece other : {1, 3, 5, 7}) puzzle->Link(4, other);
+    puzzle->StartColourGrouping(true);
+    const std::unique_ptr<Image> grey(puzzle->GetPiece(4)->cutImage->Clone());
+
+    puzzle->GetPiece(4)->ColourIn();
+
+    QVERIFY(ze4test::ImageDiff(*puzzle->GetPiece(4)->cutImage, *grey) != QString());
+    QCOMPARE(sink.writtenWhileRead, 0);
+    QCOMPARE(sink.starts, 2);
+    puzzle->StopColourGrouping();
+    QCOMPARE(sink.writtenWhileRead, 0);
   }
 
   void aPieceInATrayRepaintsBothMiniImages() {

@@ -371,6 +371,33 @@ class TestGameStart : public QObject {
     if (saved) QCOMPARE(puzzle.GetPiece(3)->rect.TopLeft().ToQPoint(), QPoint(250, 70));
   }
 
+  // A resize cuts every piece again: a colour grouping still reading the
+  // old cuts is stopped first and starts afresh on the new ones; one that
+  // has ended is kept.
+  void theResizeWaitsForNoColourGrouping_data() {
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("starts");
+    QTest::newRow("still running") << true << 2;
+    QTest::newRow("ended") << false << 1;
+  }
+  void theResizeWaitsForNoColourGrouping() {
+    QFETCH(bool, running);
+    QFETCH(int, starts);
+    testclock::ClockScope clock;
+    startkit::ReadingWorkerSink sink;
+    ReadyPuzzle puzzle(2, 2);
+    QVERIFY(puzzle.StartGame().Check());
+    QCOMPARE(sink.starts, 1);
+    if (!running) sink.StopColourWorker(puzzle.colourWorker);
+
+    QVERIFY(Puzzle::Resize(&puzzle, KwImgParms(2.0f)).Check());
+
+    QCOMPARE(puzzle.GetPiece(0)->cutImage->Width(), 80);
+    QCOMPARE(sink.writtenWhileRead, 0);
+    QCOMPARE(sink.starts, starts);
+    QCOMPARE(puzzle.colourWorker, sink.FakeColourWorker());
+  }
+
   // A saved game takes its scatter-by-colour choice from the option; the
   // score records colour grouping only when it is chosen.
   void scatterByColour_data() {
