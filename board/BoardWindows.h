@@ -466,9 +466,6 @@ class WTray : public WPuz {
   Tray& tray;
 };
 
-// The mini image of the solution in its own window.
-#include "board/MiniImage.h"
-
 // The application's record of the board layout, exchanged with saved
 // games: the desk window, the main board, the mini image's place on the
 // board and its window's, the solution frame's moved corner.

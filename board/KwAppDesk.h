@@ -20,6 +20,7 @@
 #include "app/options/SecoMonUpdate.h"
 #include "board/BoardWindows.h"
 #include "board/GrMenu.h"
+#include "board/MiniImage.h"
 #include "puzzle/Puzzle.h"
 
 class AnimatorList;

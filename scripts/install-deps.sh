@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
+  python3
 )
 
 missing=()

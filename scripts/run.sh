@@ -14,4 +14,4 @@ build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON
 cmake --build "$build" -j "$(nproc)" --target Tesselmarquin ze4_bench
-exec "$build/app/Tesselmarquin" "$@"
+exec "$build/program/Tesselmarquin" "$@"

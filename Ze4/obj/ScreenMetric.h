@@ -25,18 +25,6 @@ class RelDim {
   static void EnsureComputed();
   friend class ScreenMetric;
   friend float PixelsToMm(float pixels);
-
-// The distance a finger may move and still tap: 5.1 mm in pixels, stored
-// whenever a gesture recogniser is made so that it follows the screen.
-class TouchSlop {
- public:
-  static void Init();
-  // 0 until the first Init.
-  static float Pixels() { return pixels; }
-
- private:
-  static float pixels;
-};
   friend float MmToDiagonal(float mm);
 };
 

@@ -9,6 +9,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "app/graphics/Tray.h"
 #include "board/BoardWindows.h"
+#include "board/MiniImage.h"
 #include "puzzle/GameEvents.h"
 
 namespace boardtest {
