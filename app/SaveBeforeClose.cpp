@@ -1,6 +1,7 @@
 // The question before a game closes or the program quits: save the game,
 // and keep the saved copy of a completed one.
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 
 #include "Ze4/obj/Value.h"
 #include "Ze4/win/window/MessageBox.h"
@@ -16,13 +17,14 @@ enum : int {
   TextWithChanges = 13738,
   TextCompleted = 13739,
   TextSaveFailed = 13662,
+  TextSaveFolder = 19185,
   TextEraseCompleted = 12536,
-  ButtonsSaveFailed = 196,
   ButtonsErase = 770,
   AnswerOk = 130,
   AnswerCancel = 131,
   AnswerErase = 132,
   AnswerYes = 135,
+  AnswerNo = 136,
   SaveOnClose = 144,
 };
 
@@ -45,6 +47,29 @@ int AskCloseInBox(CloseQuestion& question) {
 int Ask(IdNum text, int buttons) {
   if (KwApp::Services().askQuestion) return KwApp::Services().askQuestion(text, buttons);
   MessageBox box(nullptr, text, buttons);
+  return box.Exec(false);
+}
+
+// The question after a failed save names what went wrong and the folder the
+// game was going to; Return and Escape keep the game open, since closing
+// now loses the moves the save did not keep.
+int AskCloseUnsaved(const Error& failure, const String& savedGame) {
+  MessageBox box(nullptr, IdNum(TextSaveFailed), BaseMessageBox::kWarning);
+  String details = failure.Text();
+  const String folder = savedGame.isEmpty() ? String() : String(QFileInfo(savedGame).absolutePath());
+  if (!folder.isEmpty()) {
+    String where = Tr(IdNum(TextSaveFolder));
+    where.ReplaceVar("%1", folder);
+    details += "\n\n" + where;
+  }
+  // Set after the marks were cut: a path may hold anything a mark is made of.
+  box.setInformativeText(details);
+  WPrms yes;
+  yes.SetButtonRole(QMessageBox::YesRole);
+  WPrms no;
+  no.SetButtonRole(QMessageBox::NoRole).SetWrap(true);
+  box.AddButtonDef(IdNum(AnswerYes), yes);
+  box.AddButtonDef(IdNum(AnswerNo), no);
   return box.Exec(false);
 }
 
@@ -90,11 +115,11 @@ Error KwApp::SaveBeforeClose(CurrentGame* current, bool closing) {
   }
   if (!result.IsOk() && !result.IsCancelled()) {
     // Offered once: the player may close without the save, and then the
-    // close goes on as if the save had worked.
-    if (Ask(IdNum(TextSaveFailed), ButtonsSaveFailed) == AnswerYes) {
-      result.MarkSeen();
-      result = Error();
-    }
+    // close goes on as if the save had worked. Either way the player has
+    // read the failure in the box.
+    const bool closeAnyway = AskCloseUnsaved(result, current->SavedGameFile()) == AnswerYes;
+    result.MarkSeen();
+    if (closeAnyway) result = Error();
   }
   if (result.IsOk() && closing) {
     if (userOptions.completedAskErase.GetBool() && current->IsCompleted() && !IsGiftPlayer() &&
