@@ -3,6 +3,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
+#include <cstdio>
+
 #include "Ze4/obj/Value.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/KwApp.h"
@@ -75,12 +77,23 @@ int AskCloseUnsaved(const Error& failure, const String& savedGame) {
 
 }  // namespace
 
+namespace {
+
+// One when the game has changes that are not saved, one more when its
+// score has changed.
+int ReasonsToSave(CurrentGame& current) {
+  int reasons = 0;
+  if (current.HeaderState() & (CurrentGame::StChanged | CurrentGame::StChangedMore)) ++reasons;
+  if (current.ScoreChanged()) ++reasons;
+  return reasons;
+}
+
+}  // namespace
+
 Error KwApp::SaveBeforeClose(CurrentGame* current, bool closing) {
   if (!current || !current->IsPlaying() || !makeTask.IsEmpty()) return Error();
   const quint32 state = current->HeaderState();
-  int reasons = 0;
-  if (state & (CurrentGame::StChanged | CurrentGame::StChangedMore)) ++reasons;
-  if (current->ScoreChanged()) ++reasons;
+  int reasons = ReasonsToSave(*current);
 
   if (!(state & CurrentGame::StFromSavedGame) && !IsGiftPlayer() && !(state & CurrentGame::StSavedAs)) {
     CloseQuestion question;
@@ -139,4 +152,21 @@ bool KwApp::ConfirmClose() {
   // The player has seen the question (and the failure box) already.
   result.MarkSeen();
   return ok;
+}
+
+Error KwApp::SaveAtEnd(CurrentGame* current) {
+  if (!current || !current->IsPlaying() || !makeTask.IsEmpty() || ReasonsToSave(*current) == 0) return Error();
+  // The start fills the macro a little after the desk is up; an end that
+  // comes before must still save.
+  FillSaveMacro();
+  const Value saved = saveMacro.Evaluate(Value(QVariant(SaveOnClose)));
+  Error failure = saved.IsError() ? saved.error : Error();
+  if (failure.IsOk()) return Error();
+  // A box would hold up the end the desktop waits for: the log and the
+  // error output keep the reason.
+  const QByteArray line = "The game could not be saved before the end: " + QString(failure.Text()).toUtf8() + "\n";
+  LogLine(String(QString::fromUtf8(line.trimmed())));
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+  failure.MarkSeen();
+  return failure;
 }

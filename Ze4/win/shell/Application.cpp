@@ -156,6 +156,8 @@ Application::~Application() {
   Unpublish();
 }
 
+void Application::EndRequested() { QCoreApplication::exit(0); }
+
 void Application::Publish() {
   AppLink::terminating = false;
   AppLink::preHandlers = &preHandlers;
