@@ -7,6 +7,7 @@
 
 #include "Ze4/sys/File.h"
 #include "Ze4/win/shell/DirLocations.h"
+#include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "puzzle/SavedGameFiles.h"
@@ -77,7 +78,10 @@ bool HasDirShelvesSecondary(DirLocations*, bool onlySet) {
   return onlySet || QFileInfo(folder).isDir();
 }
 
-String GetDirTemp() { return String(QDir::tempPath() + "/" + AppName() + "-temp"); }
+// A folder of a fixed name in the temporary location all accounts share
+// could be made by anyone, even as a link into the player's files, before
+// the start empties it.
+String GetDirTemp() { return OwnTempFolder(); }
 
 namespace {
 
