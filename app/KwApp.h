@@ -458,6 +458,10 @@ class KwApp : public Application, public KwAppMode {
   Error SaveBeforeClose(CurrentGame* current, bool closing);
   // True when the question before quitting let the program close.
   bool ConfirmClose();
+  // The save before the program ends at the desktop's request, where nobody
+  // may be there to answer: a game with changes is saved without a
+  // question, and a failure is only reported.
+  Error SaveAtEnd(CurrentGame* current);
 
   // --- Active shelf, data folder and small option services ---
   // The shelf spec texts of the last active shelf of any kind, folder

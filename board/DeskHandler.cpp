@@ -356,11 +356,28 @@ void KwAppDesk::Quit(EvnCommand& command) {
     command.SetStopped();
     return;
   }
+  // The desktop's end may have come while the question was open.
+  if (quitDone) return;
+  LeaveProgram(true);
+}
+
+void KwAppDesk::EndRequested() {
+  // Also while a quit waits at its question: the end goes on without it.
+  if (quitDone || IsTerminating()) return;
+  // The player's moves are kept as the quit keeps them, without the
+  // questions: the desktop that ends the session waits for nobody.
+  if (GameInPlay()) SaveAtEnd(Game()).MarkSeen();
+  if (Hooks().cloudExists && Hooks().cloudExists() && Hooks().cloudEndSession) Hooks().cloudEndSession();
+  LeaveProgram(false);
+}
+
+void KwAppDesk::LeaveProgram(bool fade) {
+  HandlerHooks& hooks = Hooks();
   quitDone = true;
   SetTerminating(true);
   if (Puzzle* current = Puzzle::Current()) current->Close(true);
   Window* desk = DeskWindow();
-  if (desk && AnimationsOn()) FadeOutDesk(*desk);
+  if (fade && desk && AnimationsOn()) FadeOutDesk(*desk);
   if (hooks.deleteHelp) hooks.deleteHelp();
   if (gallery) delete gallery.data();
   gallery = nullptr;

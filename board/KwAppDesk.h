@@ -49,6 +49,7 @@ class KwAppDesk : public KwApp {
 
   const void* ClassTag() const override;
   void End() override;
+  void EndRequested() override;
   long Event(Evn& event) override;
   // The gallery window when it is shown, else the proposed parent (the
   // main window when none is proposed).
@@ -282,6 +283,9 @@ class KwAppDesk : public KwApp {
   // The steps of the handler, each for its event kind.
   void OnCommand(EvnCommand& command);
   void Quit(EvnCommand& command);
+  // What the quit does once nothing holds it up: the game closes, the
+  // desk goes (faded out when asked) and the loop ends.
+  void LeaveProgram(bool fade);
   void OnOtherProcess(EvnOtherProcess& message);
   void OnHelpInfo(QryHelpInfo& query);
   void OnEntersTip(EvnEntersTip& tip);

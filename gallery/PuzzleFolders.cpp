@@ -5,8 +5,12 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include "Ze4/sys/File.h"
 #include "Ze4/win/shell/DirLocations.h"
+#include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
+#include "app/options/UserOptions.h"
+#include "puzzle/SavedGameFiles.h"
 
 namespace {
 
@@ -74,9 +78,40 @@ bool HasDirShelvesSecondary(DirLocations*, bool onlySet) {
   return onlySet || QFileInfo(folder).isDir();
 }
 
-String GetDirTemp() { return String(QDir::tempPath() + "/" + AppName() + "-temp"); }
+// A folder of a fixed name in the temporary location all accounts share
+// could be made by anyone, even as a link into the player's files, before
+// the start empties it.
+String GetDirTemp() { return OwnTempFolder(); }
+
+namespace {
+
+// Where saved games are written: beside their puzzles in the shelves of the
+// puzzles folder and of the secondary folder, and wherever the last games
+// went.
+QStringList SavedGameFolders() {
+  QStringList folders;
+  for (const String& root : {GetDirPuzzles(), GetDirShelvesSecondary()}) {
+    if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
+    folders << root;
+    for (const QFileInfo& shelf : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+      if (!shelf.isSymLink()) folders << shelf.absoluteFilePath();
+  }
+  if (KwApp* app = KwApp::Get())
+    for (const String& game : {app->User().lastSavedGame.GetString(), app->User().lastAutoSavedGame.GetString()})
+      if (!game.isEmpty()) folders << QFileInfo(game).absolutePath();
+  folders.removeDuplicates();
+  return folders;
+}
+
+}  // namespace
 
 void CleanTempFolders() {
+  // A save the program was ended in the middle of left its unfinished file
+  // beside the game, which stayed whole.
+  for (const QString& folder : SavedGameFolders()) {
+    File::RemoveLeftTempFilesIn(String(folder), String(QLatin1Char('.') + SavedGameSuffix));
+    File::RemoveLeftTempFilesIn(String(folder), String(QLatin1Char('.') + SavedGameBackupSuffix));
+  }
   QDir temp(GetDirTemp());
   if (!temp.exists()) return;
   // Only what lies inside the program's own folder goes; the folder stays.

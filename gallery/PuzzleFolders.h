@@ -30,7 +30,8 @@ String GetDirShelvesSecondary();
 // True when "secondaryDirShelves" is not empty and, unless only-set is
 // given, names an existing folder.
 bool HasDirShelvesSecondary(DirLocations* locations = nullptr, bool onlySet = false);
-// The program's temporary folder, beneath the system's.
+// The program's own temporary folder (OwnTempFolder), which no other
+// account may enter.
 String GetDirTemp();
 // Removes leftover files and folders of the program's temporary folder.
 void CleanTempFolders();

@@ -22,6 +22,7 @@
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
 #include "net/Cloud.h"
+#include "platform/EndRequests.h"
 #include "platform/Platform.h"
 #include "platform/Sounds.h"
 #include "image/paint/ImagePaint.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
   KwApp::SetServices(services);
   // A second start hands its command line to the copy that runs.
   Startup().instanceKey = &InstanceKey;
+  // The end of the session saves the game as the Quit command does.
+  Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
   return RunProgram(argc, argv, &CreateApplication);
 }

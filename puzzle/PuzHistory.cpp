@@ -16,13 +16,6 @@
 
 namespace {
 
-String ProgramTempFolder() {
-  StdDirParms parms;
-  parms.appSubFolder.Set(true);
-  parms.create.Set(true);
-  return TempFolder(parms);
-}
-
 template <class Field>
 bool Fits(qint64 value) {
   return value >= std::numeric_limits<Field>::min() && value <= std::numeric_limits<Field>::max();
@@ -85,7 +78,7 @@ PuzHistory::~PuzHistory() {
 
 void PuzHistory::Open(const String& folder) {
   String where = folder;
-  if (where.isEmpty()) where = folderSource ? folderSource() : ProgramTempFolder();
+  if (where.isEmpty()) where = folderSource ? folderSource() : OwnTempFolder();
   if (IsOpen()) Close().MarkSeen();
   const QDir dir(where);
   for (int n = 0; n < kMaxNames; ++n) {

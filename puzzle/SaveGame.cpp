@@ -63,6 +63,9 @@ SavedGameWriter::SavedGameWriter(const String& path) : FileEncr(path, StoredLite
 }
 
 Error SavedGameWriter::OpenForSave() {
+  // A save the program was ended in the middle of left its unfinished file
+  // beside the game; this save takes the game's place instead.
+  File::RemoveLeftTempFiles(AbsoluteFilePath());
   Error opened = Open(ModeReplace);
   if (!opened.IsOk()) return opened;
   // An old game that others could write keeps no such right in its

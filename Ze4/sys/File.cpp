@@ -11,6 +11,11 @@
 #include <limits>
 #include <new>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "Ze4/sys/Codec.h"
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/sys/StrParser.h"
@@ -71,11 +76,54 @@ QString TempPathBeside(const QString& target) {
   }
 }
 
+// The name of a temporary file that TempPathBeside makes for the target's
+// name: the dot, the name, a dot, the random part in base 36, ".tmp".
+bool IsTempNameFor(const QString& entry, const QString& targetName) {
+  const QString head = "." + targetName + ".";
+  const QLatin1String tail(".tmp");
+  if (!entry.startsWith(head) || !entry.endsWith(tail)) return false;
+  const QStringRef random = entry.midRef(head.size(), entry.size() - head.size() - tail.size());
+  if (random.isEmpty() || random.size() > 7) return false;
+  for (const QChar c : random)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
 // Puts the finished temporary file in the target's place in one step: POSIX
 // rename replaces an existing target atomically, which QFile::rename refuses.
 bool ReplaceWith(const QString& temp, const QString& target) {
   return std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) ==
          0;
+}
+
+// The system's reason for a failed write (a full disk, a file too large),
+// which says what to mend. Qt loses it when a write stops part-way, so the
+// call's errno comes first.
+String SystemReason(const QFile& file) {
+  if (errno != 0) return String(QString::fromLocal8Bit(std::strerror(errno)));
+  return String(file.errorString());
+}
+
+int SyncDescriptor(int descriptor) {
+#if defined(Q_OS_UNIX)
+  return ::fsync(descriptor);
+#else
+  (void)descriptor;
+  return 0;
+#endif
+}
+
+// A rename lives in the folder: until the folder's entries are on the disk, a
+// power cut can still bring back the old name.
+void SyncFolder(const QString& folder) {
+#if defined(Q_OS_UNIX)
+  const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  File::syncDescriptor(descriptor);
+  ::close(descriptor);
+#else
+  (void)folder;
+#endif
 }
 
 char* AllocateHalving(qint64& size) {
@@ -97,6 +145,8 @@ String Utf8UpToNul(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+int (*File::syncDescriptor)(int descriptor) = &SyncDescriptor;
 
 File::File() = default;
 
@@ -177,7 +227,17 @@ Error File::Open(int bits) {
 }
 
 Error File::Close() {
+  errno = 0;
   const bool flushed = !isOpen() || !isWritable() || flush();
+  String reason = flushed ? String() : SystemReason(*this);
+  // The new content must be on the disk before its name replaces the old
+  // file's: otherwise a crash of the system can leave the name on an empty
+  // or half-written file.
+  bool synced = true;
+  if (flushed && !replaceFailed && isOpen() && !replaceTarget.isEmpty() && syncDescriptor(handle()) != 0) {
+    synced = false;
+    reason = QString::fromLocal8Bit(std::strerror(errno));
+  }
   QFile::close();
   if (replaceTarget.isEmpty()) return Error();
 
@@ -186,26 +246,53 @@ Error File::Close() {
   replaceTarget.clear();
   QFile::setFileName(target);
   // A write that failed has been reported already; the old file stays as it was.
-  if (replaceFailed || !flushed) {
+  if (replaceFailed || !flushed || !synced) {
+    const bool reported = replaceFailed && flushed && synced;
     replaceFailed = false;
     QFile::remove(temp);
-    return flushed ? Error() : Error(kWriteFailed, target);
+    if (reported) return Error();
+    return Error(kWriteFailed, reason.isEmpty() ? target : String(target + "\n" + reason));
   }
   if (!ReplaceWith(temp, replaceReal)) {
-    const String reason = QString::fromLocal8Bit(std::strerror(errno));
+    const String why = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(temp);
-    return Error(kRenameFailed, target + "--" + reason);
+    return Error(kRenameFailed, target + "--" + why);
   }
+  SyncFolder(QFileInfo(replaceReal).absolutePath());
   return Error();
+}
+
+void File::RemoveLeftTempFiles(const String& target) {
+  const QFileInfo info(target);
+  const QDir folder(info.absolutePath());
+  const QString name = info.fileName();
+  // No pattern of the name: a name may hold the pattern's own characters.
+  const QStringList found = folder.entryList(QStringList{".*.tmp"}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& entry : found)
+    if (IsTempNameFor(entry, name)) QFile::remove(folder.filePath(entry));
+}
+
+void File::RemoveLeftTempFilesIn(const String& folderPath, const String& suffix) {
+  const QDir folder(folderPath);
+  const QStringList found = folder.entryList(QStringList{".*.tmp"}, QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& entry : found) {
+    // The target's name is what lies between the leading dot and the random part.
+    const int randomDot = entry.lastIndexOf('.', entry.size() - 5);
+    if (randomDot <= 1) continue;
+    const QString targetName = entry.mid(1, randomDot - 1);
+    if (targetName.endsWith(suffix) && IsTempNameFor(entry, targetName)) QFile::remove(folder.filePath(entry));
+  }
 }
 
 // ---- Byte level
 
 Error File::Write(const void* data, qint64 length) {
   if (length <= 0) return Error();
+  errno = 0;
   if (QFile::write(static_cast<const char*>(data), length) < length) {
     replaceFailed = true;
-    return Error(kWriteFailed, AbsoluteFilePath());
+    const String reason = SystemReason(*this);
+    return Error(kWriteFailed, reason.isEmpty() ? AbsoluteFilePath() : String(AbsoluteFilePath() + "\n" + reason));
   }
   return Error();
 }

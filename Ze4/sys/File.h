@@ -7,7 +7,8 @@
 // Opening with ModeReplace writes into a temporary file beside the target and
 // renames it over the target when the file is closed, so the old file stays
 // whole until the new one is complete; a write that failed on the way makes
-// Close throw the temporary file away instead.
+// Close throw the temporary file away instead. The new file reaches the disk
+// before it takes the target's place, and the rename reaches it after.
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -125,6 +126,15 @@ class File : public QFile {
   Error MoveTo(const String& destination);
 
   Error ErrorFromDevice(int deviceCode, int fallbackCode, const String& detail) const;
+
+  // Removes the temporary files that replacements of the target left beside
+  // it when the program was ended in the middle of one; the target stays.
+  static void RemoveLeftTempFiles(const String& target);
+  // The same for every target in the folder whose name ends with the suffix.
+  static void RemoveLeftTempFilesIn(const String& folder, const String& suffix);
+  // Brings an open descriptor's bytes to the disk (fsync); 0 on success, else
+  // -1 with errno set. Tests put in one that records or fails.
+  static int (*syncDescriptor)(int descriptor);
 
  private:
   Error ReadRawLine(QByteArray& bytes, qint64 limit);

@@ -1,10 +1,13 @@
 #include <QtTest/QtTest>
+#include <QtWidgets/QPushButton>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/KwApp.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/BoxTestKit.h"
+#include "tests/board/LangTestKit.h"
 #include "tests/app/AppTestKit.h"
 #include "tests/app/GameTestKit.h"
 #include "tests/app/KwTestApp.h"
@@ -151,22 +154,50 @@ class TestSaveBeforeClose : public QObject {
   }
 
   void aFailedSaveIsOfferedOnce_data() {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("close anyway") << 135 << true;
-    QTest::newRow("stay") << 136 << false;
+    QTest::newRow("close anyway") << "yes" << true;
+    QTest::newRow("stay") << "no" << false;
+    QTest::newRow("Return keeps playing") << "return" << false;
+    QTest::newRow("Escape keeps playing") << "escape" << false;
   }
+  // The box says why the save failed and where the game was to go, and
+  // only a click on Yes closes the game unsaved.
   void aFailedSaveIsOfferedOnce() {
-    QFETCH(int, answer);
+    QFETCH(QString, answer);
     QFETCH(bool, closes);
     World w;
+    langtest::EnglishScope english;
+    QTemporaryDir dir;
     w.game.state = 0x80;
-    w.game.saveResult = Error(IdNum(379), String("Qt:disk full"));
+    w.game.savedFile = dir.filePath("Harbour.Kwzl5Save");
+    w.game.saveResult = Error(IdNum(360), String(dir.filePath(".Harbour.Kwzl5Save.x1.tmp") + "\nNo space left on device"));
     closeAnswer = 130;
-    boxAnswer = answer;
+    QString text, details, preset;
+    boxtest::LoopDriver driver({[&] {
+      auto* box = qobject_cast<QMessageBox*>(boxtest::OpenModal());
+      if (!box) return;
+      text = box->text();
+      details = box->informativeText();
+      preset = box->defaultButton() ? box->defaultButton()->text().trimmed() : QString();
+      if (answer == "return") {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else if (answer == "escape") {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else {
+        const QString caption = Tr(IdNum(answer == "yes" ? 135 : 136));
+        for (QAbstractButton* button : box->buttons())
+          if (button->text().trimmed() == caption) button->click();
+      }
+    }});
     // The question before quitting: the program closes only when allowed.
     QCOMPARE(w.App().ConfirmClose(), closes);
-    QCOMPARE(asked, (QStringList{"13738 frstSav 0", "box 13662 196"}));
+    QCOMPARE(driver.Left(), 0);
+    QCOMPARE(asked, QStringList{"13738 frstSav 0"});
+    QCOMPARE(text, QString("The game could not be saved. Close it anyway?"));
+    QVERIFY2(details.contains(QString(w.game.saveResult.Text())), qPrintable(details));
+    QVERIFY2(details.contains(dir.path()), qPrintable(details));
+    QCOMPARE(preset, QString("No"));
     QVERIFY(w.game.closedKeeping.isEmpty());
     w.game.saveResult.MarkSeen();
   }

@@ -1,8 +1,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "Ze4/sys/File.h"
 #include "app/KwApp.h"
+#include "app/options/UserOptions.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
@@ -215,6 +220,58 @@ class TestPuzzleFolders : public QObject {
     CleanTempFolders();
     QVERIFY(QFileInfo(temp).isDir());
     QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+  }
+
+  // A save killed in the middle leaves its unfinished file beside the game;
+  // the next start removes it wherever games are saved, and nothing else.
+  void aKilledSaveLeavesNothingAfterTheNextStart_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("a shelf of the puzzles folder") << "puzzles/Stock";
+    QTest::newRow("the puzzles folder") << "puzzles";
+    QTest::newRow("a shelf of the secondary folder") << "second/Far";
+    QTest::newRow("the folder of the last game") << "elsewhere";
+  }
+  void aKilledSaveLeavesNothingAfterTheNextStart() {
+    QFETCH(QString, where);
+    FolderWorld w;
+    QTemporaryDir elsewhere;
+    QString folder = where == "elsewhere" ? elsewhere.path() : where.startsWith("second") ? w.second.path() : w.Data();
+    if (where.contains('/')) folder += where.mid(where.indexOf('/'));
+    QVERIFY(QDir().mkpath(folder));
+    const QString game = folder + "/Meadow.Kwzl5Save";
+    QFile old(game);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old game") == 8);
+    old.close();
+    if (where == "elsewhere") w.App().User().lastAutoSavedGame.SetValue(Value(String(game)));
+    // Files of other kinds that look alike stay.
+    for (const char* other : {"notes.tmp", ".photo.png.x1.tmp", ".Meadow.Kwzl5Save.keep"}) {
+      QFile file(folder + "/" + other);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      File save(game);
+      if (!save.Open(File::ModeReplace).IsOk() || !save.WriteBytes(QByteArray("new ga")).IsOk() || !save.flush())
+        ::_exit(1);
+      ::kill(::getpid(), SIGKILL);
+      ::_exit(2);
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    QStringList alike{".Meadow.Kwzl5Save.keep", ".photo.png.x1.tmp", "Meadow.Kwzl5Save", "notes.tmp"};
+    alike.sort();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), alike.size() + 1);
+
+    CleanTempFolders();
+    QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    kept.sort();
+    QCOMPARE(kept, alike);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old game"));
+    w.App().User().lastAutoSavedGame.SetValue(Value(String()));
   }
 
   // The services this build does not have fail clearly, never silently.

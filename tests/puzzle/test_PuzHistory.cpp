@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
 #include <QtCore/QTemporaryDir>
+#include <unistd.h>
 
 #include "puzzle/Pieces.h"
 #include "puzzle/PuzHistory.h"
@@ -260,6 +261,25 @@ class TestPuzHistory : public QObject {
     QFile leftover(QDir(dir.path()).filePath("history0.tmp"));
     QVERIFY(leftover.open(QIODevice::ReadOnly));
     QCOMPARE(leftover.readAll(), QByteArray("keep"));
+  }
+
+  // The journal lies where no other account may look or put a file of its
+  // own in its place: in a folder of this account that only it may enter.
+  void theJournalIsThePlayersOwn() {
+    PuzHistory history;
+    history.Open(String());
+    QVERIFY(history.IsOpen());
+    const QFileInfo folder(QFileInfo(history.fileName()).absolutePath());
+    const QFileInfo parent(folder.absolutePath());
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions othersWrite = QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QString where = folder.absoluteFilePath();
+    QVERIFY2(!folder.isSymLink(), qPrintable(where));
+    QCOMPARE(folder.ownerId(), uint(::geteuid()));
+    QVERIFY2(!(folder.permissions() & othersWrite), qPrintable(where));
+    QVERIFY2(!(folder.permissions() & others) || (parent.ownerId() == folder.ownerId() && !(parent.permissions() & others)),
+             qPrintable(where));
   }
 
   void aFolderThatCannotBeUsedCountsAFailure() {

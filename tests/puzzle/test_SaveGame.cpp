@@ -3,9 +3,16 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/File.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "puzzle/SavedGameFiles.h"
@@ -32,6 +39,91 @@ QString OptionText(const char* which) {
   UserOptions& user = KwApp::Get()->User();
   return QString(which == QLatin1String("auto") ? user.lastAutoSavedGame.GetString() : user.lastSavedGame.GetString());
 }
+
+// The account of an ordinary user that root's runs switch to.
+constexpr int kNobody = 65534;
+
+// The moments a save in a child process is cut off at.
+enum class Cut { AtByte, BeforeRename, AfterRename, FullDisk, ReadOnlyFolder };
+
+// What a sync of the save saw: the file synced and, at that moment, the
+// bytes of the file synced and of the game.
+struct SyncSeen {
+  QString path;
+  QByteArray synced;
+  QByteArray game;
+};
+QList<SyncSeen> syncs;
+QString watchedGame;
+int syncsBeforeKill = -1;
+
+int RecordSync(int descriptor) {
+  SyncSeen seen;
+  seen.path = QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
+  if (QFileInfo(seen.path).isFile()) seen.synced = Stored(seen.path);
+  seen.game = Stored(watchedGame);
+  syncs << seen;
+  return ::fsync(descriptor);
+}
+
+int FailSync(int descriptor) {
+  (void)descriptor;
+  errno = EIO;
+  return -1;
+}
+
+// The kill -9 of a save: at the given sync, or at the write that passes
+// the file-size limit.
+int KillAtSync(int descriptor) {
+  if (syncsBeforeKill-- == 0) ::kill(::getpid(), SIGKILL);
+  return ::fsync(descriptor);
+}
+void KillAtLimit(int) { ::kill(::getpid(), SIGKILL); }
+
+// Saves the game in a child process cut off as asked, and answers its wait
+// status. The child exits 0 when its save failed with the system's reason
+// in the error, 1 when the save succeeded, 2 when it failed otherwise.
+int SaveInChild(Game& game, Cut cut, qint64 limit) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = ::fork();
+  if (child != 0) {
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return status;
+  }
+  ::alarm(60);
+  struct rlimit noCore = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
+  QByteArray reason;
+  switch (cut) {
+    case Cut::AtByte:
+    case Cut::FullDisk: {
+      std::signal(SIGXFSZ, cut == Cut::AtByte ? &KillAtLimit : SIG_IGN);
+      struct rlimit size = {rlim_t(limit), rlim_t(limit)};
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      reason = std::strerror(EFBIG);
+      break;
+    }
+    case Cut::BeforeRename:
+    case Cut::AfterRename:
+      syncsBeforeKill = cut == Cut::BeforeRename ? 0 : 1;
+      File::syncDescriptor = &KillAtSync;
+      break;
+    case Cut::ReadOnlyFolder:
+      if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+      reason = std::strerror(EACCES);
+      break;
+  }
+  Error e = game.Save(Puzzle::SaveAutomatic);
+  const bool saved = e.IsOk();
+  const bool says = !saved && QString(e.Detail()).contains(QString::fromLocal8Bit(reason));
+  if (!saved && !says) std::fprintf(stderr, "the save failed with: %s\n", QString(e.Text()).toUtf8().constData());
+  e.MarkSeen();
+  ::_exit(saved ? 1 : says ? 0 : 2);
+}
+
+bool KilledByKill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
 }  // namespace
 
@@ -211,6 +303,133 @@ class TestSaveGame : public QObject {
       QCOMPARE(savedgame::Read(game.Path()).fault, QString());
       QFile::remove(left);
     }
+  }
+
+  // The new file is on the disk before it takes the game's name, and the
+  // folder, which holds the name, after.
+  void theGameReachesTheDiskBeforeItsNameMoves() {
+    savedgame::Sink sink;
+    Game game(2, 2);
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+    const QByteArray before = Stored(game.Path());
+    game.puzzle().GetPiece(1)->rect.x = 300;
+    syncs.clear();
+    watchedGame = game.Path();
+    int (*const system)(int) = File::syncDescriptor;
+    File::syncDescriptor = &RecordSync;
+    Error e = game.Save(Puzzle::SaveAutomatic);
+    File::syncDescriptor = system;
+    QVERIFY(e.Check());
+    const QByteArray after = Stored(game.Path());
+    QCOMPARE(syncs.size(), 2);
+    QVERIFY2(QFileInfo(syncs[0].path).fileName().startsWith(".Meadow.Kwzl5Save."), qPrintable(syncs[0].path));
+    QCOMPARE(syncs[0].synced, after);
+    QCOMPARE(syncs[0].game, before);
+    QCOMPARE(syncs[1].path, QFileInfo(game.dir.path()).canonicalFilePath());
+    QCOMPARE(syncs[1].game, after);
+  }
+
+  // A file the system could not bring to the disk never replaces the game.
+  void aFailedSyncKeepsThePreviousGame() {
+    savedgame::Sink sink;
+    Game game(2, 2);
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+    const QByteArray before = Stored(game.Path());
+    game.puzzle().GetPiece(1)->rect.x = 300;
+    int (*const system)(int) = File::syncDescriptor;
+    File::syncDescriptor = &FailSync;
+    Error e = game.Save(Puzzle::SaveAutomatic);
+    File::syncDescriptor = system;
+    QVERIFY(!e.IsOk());
+    QVERIFY2(QString(e.Detail()).contains(QString::fromLocal8Bit(std::strerror(EIO))), qPrintable(e.Detail()));
+    e.MarkSeen();
+    QCOMPARE(Stored(game.Path()), before);
+    QCOMPARE(savedgame::FilesIn(game.dir.path()), QStringList{"Meadow.Kwzl5Save"});
+  }
+
+  // kill -9 at any byte of the new file, before its rename or after it:
+  // the game on disk is the old one or the new one, whole, and the next
+  // save leaves nothing of the cut one behind.
+  void aSaveKilledAnywhereLeavesOneWholeGame_data() {
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<bool>("newGame");
+    QTest::newRow("at the start and the end of every field") << int(Cut::AtByte) << false;
+    QTest::newRow("written, before the rename") << int(Cut::BeforeRename) << false;
+    QTest::newRow("after the rename") << int(Cut::AfterRename) << true;
+  }
+  void aSaveKilledAnywhereLeavesOneWholeGame() {
+    QFETCH(int, cut);
+    QFETCH(bool, newGame);
+    savedgame::Sink sink;
+    Game game(3, 3);
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+    const QByteArray before = Stored(game.Path());
+    const Fields old = savedgame::Read(game.Path());
+    game.puzzle().GetPiece(4)->rect.x = 321;
+    const QByteArray newRecords = RecordsOf(game.puzzle());
+    QVERIFY(newRecords != old.records);
+    // The byte counts the write is cut at: none, one, and where each field
+    // of the file begins and ends, short of the whole file.
+    QList<qint64> limits{0};
+    if (Cut(cut) == Cut::AtByte) {
+      limits << 1;
+      for (int end : old.boundaries)
+        if (end < before.size()) limits << end << end + 1;
+    }
+    for (qint64 limit : limits) {
+      const QString where = QString("cut at %1 of %2 bytes").arg(limit).arg(before.size());
+      const int status = SaveInChild(game, Cut(cut), limit);
+      QVERIFY2(KilledByKill(status), qPrintable(where + QString(": status %1").arg(status)));
+      const Fields left = savedgame::Read(game.Path());
+      QVERIFY2(left.fault.isEmpty(), qPrintable(where + ": " + left.fault));
+      QVERIFY2(left.records == (newGame ? newRecords : old.records), qPrintable(where));
+      if (!newGame) {
+        QVERIFY2(Stored(game.Path()) == before, qPrintable(where));
+        // The cut file is left beside the game, never in its place.
+        QVERIFY2(savedgame::FilesIn(game.dir.path()).size() == 2, qPrintable(where));
+      }
+      // The next save puts the game in place and leaves nothing else.
+      QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+      QVERIFY2(savedgame::FilesIn(game.dir.path()) == QStringList{"Meadow.Kwzl5Save"}, qPrintable(where));
+      QCOMPARE(savedgame::Read(game.Path()).records, newRecords);
+      QVERIFY(savedgame::StoreRaw(game.Path(), before));
+    }
+  }
+
+  // A full disk (a file-size limit gives the same short write) or a folder
+  // the player may not write: the save fails with the system's reason and
+  // the old game stays as it was, alone.
+  void aFullDiskOrAReadOnlyFolderKeepsTheGame_data() {
+    QTest::addColumn<int>("cut");
+    QTest::newRow("a full disk") << int(Cut::FullDisk);
+    QTest::newRow("a read-only folder") << int(Cut::ReadOnlyFolder);
+  }
+  void aFullDiskOrAReadOnlyFolderKeepsTheGame() {
+    QFETCH(int, cut);
+    savedgame::Sink sink;
+    Game game(3, 3);
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+    const QByteArray before = Stored(game.Path());
+    game.puzzle().GetPiece(4)->rect.x = 321;
+    const QString folder = game.dir.path();
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (Cut(cut) == Cut::ReadOnlyFolder) {
+      if (::geteuid() == 0) {
+        // Root writes every folder: the child saves as an ordinary account,
+        // which owns the game but may not write its folder.
+        QVERIFY(::chown(QFile::encodeName(folder).constData(), kNobody, kNobody) == 0);
+        QVERIFY(::chown(QFile::encodeName(game.Path()).constData(), kNobody, kNobody) == 0);
+      }
+      QVERIFY(QFile::setPermissions(folder, readOnly));
+    }
+    const int status = SaveInChild(game, Cut(cut), 16);
+    QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) QSKIP("running as root without an ordinary account to switch to");
+    QVERIFY2(WIFEXITED(status), qPrintable(QString("status %1").arg(status)));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(Stored(game.Path()), before);
+    QCOMPARE(savedgame::FilesIn(folder), QStringList{"Meadow.Kwzl5Save"});
   }
 
   // The game start reads the piece block from the saved game; a block cut

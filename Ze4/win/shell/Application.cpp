@@ -62,19 +62,15 @@ class NestingGuard {
   std::atomic<int>* count;
 };
 
-// The application's own sub-folder of the temporary folder goes when the
-// run leaves it empty.
-void RemoveEmptyTempFolder(const String& appName) {
-  if (appName.isEmpty()) return;
-  StdDirParms parms;
-  QDir temp(TempFolder(parms));
-  QDir own(temp.filePath(appName));
-  if (!own.exists()) return;
-  if (!own.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                     QDir::NoSort)
+// The application's own temporary folder goes when the run leaves it empty.
+void RemoveEmptyTempFolder() {
+  const String own = OwnTempFolder();
+  if (own.isEmpty()) return;
+  QDir folder(own);
+  if (!folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort)
            .isEmpty())
     return;
-  temp.rmdir(appName);
+  folder.rmdir(own);
 }
 }  // namespace
 
@@ -149,12 +145,14 @@ Application::~Application() {
   mediumFont.reset();
   normalFont.reset();
   messageFont.reset();
-  RemoveEmptyTempFolder(AppName(this, false));
+  RemoveEmptyTempFolder();
   StopTimer();
   clock.reset();
   ownUi.reset();
   Unpublish();
 }
+
+void Application::EndRequested() { QCoreApplication::exit(0); }
 
 void Application::Publish() {
   AppLink::terminating = false;

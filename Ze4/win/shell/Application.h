@@ -97,6 +97,10 @@ class Application : public TQApplication, public AppDefinition {
   long Event(Evn& event) override;
   // Called once by the start-up; does nothing here.
   virtual void OnInit() {}
+  // The desktop asks the program to end (the session ends, the system shuts
+  // down): nobody may be there to answer a question. The game keeps what
+  // the player did and quits; here the event loop just quits.
+  virtual void EndRequested();
   virtual bool IsCommandAllowed(IdNum command, quint16 options) { return true; }
   // The text of a (group, number) the translator lacks; empty here.
   virtual String MissingText(int group, int number) { return String(); }

@@ -1,5 +1,7 @@
 #include "Ze4/win/shell/ProgramEntry.h"
 
+#include <QtCore/QObject>
+
 #include <memory>
 
 #include "Ze4/obj/Broadcast.h"
@@ -85,11 +87,13 @@ int RunProgram(int argc, char** argv, AppFactory create) {
   }
   InitApplication(*application);
   if (Startup().registerScrollDefaults) Startup().registerScrollDefaults();
+  std::unique_ptr<QObject> endRequests(Startup().catchEndRequests ? Startup().catchEndRequests(*application) : nullptr);
 
   application->SetStarting(true);
   const bool started = application->Start();
   application->SetStarting(false);
   if (!started) {
+    endRequests.reset();
     application->SetTerminating();
     AnnounceTermination();
     application.reset();
@@ -102,6 +106,7 @@ int RunProgram(int argc, char** argv, AppFactory create) {
   PostEvnToAll(new EvnAppReady, Ticks(0), 0);
   application->StartMark() = TimeMark();
   const int code = RunApplication(*application);
+  endRequests.reset();
   application->SetTerminating();
   application->End();
   AnnounceTermination();

@@ -10,6 +10,7 @@
 #include "Ze4/sys/String.h"
 
 class Application;
+class QObject;
 class AppRuns;
 class Object;
 
@@ -40,6 +41,10 @@ struct StartupHooks {
   // copy serving the key hands its command line over to it and ends. Unset
   // or empty: every start runs on its own.
   String (*instanceKey)(const Application& application) = nullptr;
+  // Catches the desktop's requests that the program end from the start on
+  // and hands those that come while the event loop runs to the
+  // application's EndRequested; deleting the answer stops it.
+  QObject* (*catchEndRequests)(Application& application) = nullptr;
 };
 StartupHooks& Startup();
 void SetTranslatorLoader(Error (*load)(Application& application));

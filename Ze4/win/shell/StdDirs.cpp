@@ -1,7 +1,9 @@
 #include "Ze4/win/shell/StdDirs.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 namespace {
 // The Mac's two machine-wide folders, the application support folder and the
@@ -58,3 +60,19 @@ String PicturesFolder(StdDirParms& parms) { return StandardFolder(QStandardPaths
 String TempFolder(StdDirParms& parms) { return StandardFolder(QStandardPaths::TempLocation, parms); }
 String DesktopFolder(StdDirParms& parms) { return StandardFolder(QStandardPaths::DesktopLocation, parms); }
 String CacheFolder(StdDirParms& parms) { return StandardFolder(QStandardPaths::CacheLocation, parms); }
+
+String OwnTempFolder() {
+  const QString name =
+      QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Ze4") : QCoreApplication::applicationName();
+  // Qt checks that the runtime folder belongs to the account and that only
+  // the account may enter it, and answers nothing otherwise.
+  static const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty()) {
+    const QString path = QDir(runtime).filePath(name);
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) return String(path);
+    if (!info.exists() && QDir(runtime).mkdir(name)) return String(path);
+  }
+  static QTemporaryDir ownRun(QDir(QDir::tempPath()).filePath(name + QStringLiteral("-own-XXXXXX")));
+  return ownRun.isValid() ? String(ownRun.path()) : String();
+}

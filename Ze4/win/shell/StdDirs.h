@@ -34,6 +34,13 @@ String PicturesFolder(StdDirParms& parms);
 String TempFolder(StdDirParms& parms);
 String DesktopFolder(StdDirParms& parms);
 String CacheFolder(StdDirParms& parms);
+// The program's own temporary folder, which no other account may enter: the
+// folder of the application's name in the account's runtime folder
+// (XDG_RUNTIME_DIR, else Qt's /tmp/runtime-<user>; kept for the account
+// alone), made when missing. Where the system offers no usable runtime folder, a folder made
+// for this run under the temporary location, with a name nobody can guess,
+// that only the account may enter and that goes when the program ends.
+String OwnTempFolder();
 
 // Sets the path's name to the sub-folder the parameters ask for and creates
 // what they ask. Only a failure to create the folder itself is returned.

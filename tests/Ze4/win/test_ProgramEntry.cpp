@@ -101,12 +101,13 @@ class TestProgramEntry : public QObject {
   }
   void emptyTemporaryFolderIsRemoved() {
     QFETCH(bool, withFile);
+    // The account's runtime folder, which only the account may enter.
     QTemporaryDir temp;
     const QString own = temp.filePath("Ze4Entry");
     QVERIFY(QDir().mkpath(own));
     if (withFile) ze4test::WriteFile(own + "/left.tmp");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TMPDIR", temp.path());
+    environment.insert("XDG_RUNTIME_DIR", temp.path());
     const Run run = RunHelper({"run", "0"}, environment);
     QVERIFY(run.finished);
     QCOMPARE(QFileInfo(own).isDir(), withFile);

@@ -11,6 +11,12 @@
 // before the program was gone; otherwise a line on stderr says what was
 // left behind and the exit code is 3 (the sanitizer's own report fails the
 // run by itself).
+//
+// ending_program moved <folder>: the game is saved in the folder, then a
+// piece is moved as a drop moves it, and the program waits for the desktop
+// to end it. One line on stdout gives the saved game's path, the piece
+// count, and the moved piece's record as saved and after the move (in
+// hexadecimal).
 
 #include <QtCore/QDir>
 #include <QtCore/QSemaphore>
@@ -40,7 +46,9 @@
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "image/paint/ImagePaint.h"
+#include "platform/EndRequests.h"
 #include "platform/Sounds.h"
+#include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
 #include "windows/PuzzleWriter.h"
 
@@ -50,7 +58,7 @@ constexpr int kWaitForWorkerMs = 120000;
 constexpr int kSquareShape = 5;
 
 std::string work;
-QTemporaryDir* folder = nullptr;
+QString folder;
 // What went wrong, for the line on stderr.
 std::string failure;
 
@@ -88,7 +96,7 @@ bool StartGame() {
   made.rows = 4;
   made.cols = 6;
   made.shape = kSquareShape;
-  const String path(QDir(folder->path()).filePath(QStringLiteral("Ending.KwzlPuzzle")));
+  const String path(QDir(folder).filePath(QStringLiteral("Ending.KwzlPuzzle")));
   Error written = WritePuzzleFile(made, path);
   if (!written.IsOk()) {
     written.MarkSeen();
@@ -106,6 +114,39 @@ bool StartGame() {
   return true;
 }
 
+QByteArray PieceRecord(const Puzzle& puzzle, int index) {
+  ByteArray bytes;
+  puzzle.GetPiece(index)->WriteState(bytes, PuzHeader::SaveFormatVersion);
+  return bytes;
+}
+
+// The game saved, one piece moved since, and the desktop's end to come;
+// once the start's animations have put every piece where it stays.
+void MoveAndWait() {
+  AnimationDriver* driver = AnimationDriver::Get(false);
+  if (driver && driver->GroupCount() > 0) {
+    QTimer::singleShot(50, MoveAndWait);
+    return;
+  }
+  Puzzle* puzzle = Puzzle::Current();
+  Error saved = puzzle->SavePuz(Puzzle::SaveAutomatic);
+  if (!saved.IsOk()) {
+    saved.MarkSeen();
+    failure = "the game could not be saved";
+    QCoreApplication::quit();
+    return;
+  }
+  const QByteArray before = PieceRecord(*puzzle, 0);
+  Piece* piece = puzzle->GetPiece(0);
+  piece->rect.x += 37;
+  piece->rect.y += 23;
+  puzzle->SetModified(true);
+  const QByteArray line = QString(puzzle->savedGameFile).toUtf8() + '\t' + QByteArray::number(puzzle->CountPieces()) +
+                          '\t' + before.toHex() + '\t' + PieceRecord(*puzzle, 0).toHex() + '\n';
+  std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+  std::fflush(stdout);
+}
+
 // Runs once the event loop runs: the game, the work, the quit.
 void SetToWork() {
   Application* app = Application::Get();
@@ -117,6 +158,10 @@ void SetToWork() {
   }
   if (work != "grouping at the end" && !StartGame()) {
     QCoreApplication::quit();
+    return;
+  }
+  if (work == "moved") {
+    MoveAndWait();
     return;
   }
   if (work == "grouping") {
@@ -158,6 +203,10 @@ Error LoadAtTheEnd() {
 
 Application* MakeApplication(AppCreateRecord& record) {
   Application* app = CreateApplication(record);
+  // The game of the case is the one on the desk; the start-up load would
+  // take up its saved copy in its place.
+  if (work == "moved")
+    if (KwApp* game = dynamic_cast<KwApp*>(app)) game->SetDocumentTaken();
   QTimer::singleShot(0, SetToWork);
   return app;
 }
@@ -206,7 +255,9 @@ int main(int argc, char** argv) {
   SelColor::pieceCounted = &HoldGrouping;
 
   QTemporaryDir files;
-  folder = &files;
+  folder = work == "moved" && argc > 2 ? QString::fromLocal8Bit(argv[2]) : files.path();
+  // The end of the session reaches the game as the program's entry plugs it.
+  Startup().catchEndRequests = &Platform::CatchEndRequests;
   // The entry reads no work name as a puzzle to open.
   int entryArgc = 1;
   const int code = RunProgram(entryArgc, argv, &MakeApplication);
