@@ -125,7 +125,13 @@ bool WKwDesk::ReadPlacement(WinPos& placement, const String& text) {
     const Rect area = PrimaryArea();
     placement.size = Size(area.width, area.height);
   }
-  if (placement.fullScreen || placement.maximized) return true;
+  if (placement.fullScreen || placement.maximized) {
+    // The window returns to this size when it leaves that state: never
+    // larger than the screen it was made for.
+    const Rect area = PrimaryArea();
+    placement.size = Size(qMin(placement.size.x, area.width), qMin(placement.size.y, area.height));
+    return true;
+  }
   placement.FitToScreens(Size());
   return false;
 }

@@ -17,13 +17,16 @@
 
 namespace {
 
-// A few header bytes may announce millions of pixels, which every decoder but
-// JPEG's fills row by row before Qt scales them down to a wanted size: a
-// second per input spent on filling memory, not on the decoding paths. Such
-// pictures are left out, except JPEGs at a wanted size, which libjpeg decodes
-// at a fraction of their size.
-constexpr qint64 kMaxFullPixels = qint64(1) << 20;
-constexpr qint64 kMaxScaledJpegPixels = qint64(1) << 26;
+// A few header bytes may announce millions of pixels: the decoder's limit
+// refuses what is above it before decoding, and what is below it is decoded,
+// decompression bombs included. The checks that read every pixel back, and
+// the second decode of a part, are left to pictures of a size they take
+// moments for; a large one is only decoded, once.
+constexpr qint64 kMaxCheckedPixels = qint64(1) << 20;
+// The decoder's limit as the game sets it, at a size the sanitizers decode
+// in a second: at the full 128 megapixels their checks of every copied byte
+// take a unit past the fuzzer's timeout, which would hide the findings.
+constexpr qint64 kDecodeLimit = qint64(1) << 24;
 
 bool SamePixels(const Image& a, const Image& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format()) return false;
@@ -55,23 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                         : ::Size(-wantedSide, -(wantedSide / 3 + 1));
   const ::Size* wantedPtr = wantedMode == 0 ? nullptr : &wanted;
 
+  bool large = false;
   {
     QBuffer probe(&bytes);
     probe.open(QIODevice::ReadOnly);
     QImageReader reader(&probe);
     const QSize announced = reader.size();
-    const bool scaledJpeg = wantedPtr && reader.format() == "jpeg";
-    const qint64 pixels = qint64(announced.width()) * announced.height();
-    if (pixels > (scaledJpeg ? kMaxScaledJpegPixels : kMaxFullPixels)) return 0;
-    // Covering a box with a long thin picture enlarges it as much: a 2 x 65535
-    // picture covering 57 x 20 is 57 x 1.9 million pixels.
-    if (wantedPtr && wanted.x < 0 && pixels > 0) {
-      const double scale = qMax(double(-wanted.x) / announced.width(), double(-wanted.y) / announced.height());
-      if (scale * scale * double(pixels) > double(kMaxFullPixels)) return 0;
-    }
+    large = qint64(announced.width()) * announced.height() > kMaxCheckedPixels;
   }
 
   Image image(ImgGeometry(0, 0, channels));
+  image.SetDecodeLimit(kDecodeLimit);
   Error e;
   if (side & 0x80) {
     // The picture between bytes of other things, as in a puzzle file.
@@ -83,7 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ImagePartDevice part(file, before, bytes.size());
     ZE4_FUZZ_CHECK(part.Status().IsOk(), "a part inside its file opens");
     e = image.LoadFromDevice(part, wantedPtr);
+    if (large) {
+      if (e.Check())
+        ZE4_FUZZ_CHECK(qint64(image.Width()) * image.Height() <= kDecodeLimit,
+                       "a loaded picture keeps to the limit");
+      return 0;
+    }
     Image fromBytes(ImgGeometry(0, 0, channels));
+    fromBytes.SetDecodeLimit(kDecodeLimit);
     Error direct = fromBytes.LoadFromBuffer(ByteArray(bytes), wantedPtr);
     ZE4_FUZZ_CHECK(e.IsOk() == direct.IsOk(), "a part loads as its bytes do");
     if (e.IsOk() && direct.IsOk()) ZE4_FUZZ_CHECK(SamePixels(image, fromBytes), "a part decodes as its bytes do");
@@ -96,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e = image.LoadFromBuffer(ByteArray(bytes), wantedPtr);
   }
   if (!e.Check()) return 0;
+  ZE4_FUZZ_CHECK(qint64(image.Width()) * image.Height() <= kDecodeLimit,
+                 "a loaded picture keeps to the limit");
+  if (large || qint64(image.Width()) * image.Height() > kMaxCheckedPixels) return 0;
 
   const int expectChannels = channels == 0 ? 3 : channels;
   ZE4_FUZZ_CHECK(image.Format() == expectChannels, "the image keeps its channels");

@@ -83,7 +83,13 @@ class Painter;
 class Image {
  public:
   enum : quint16 { FlagBorrowed = 0x0001, FlagBgr = 0x0010 };
-  enum : int { ErrCancelled = 353, ErrNoMemory = 356 };
+  enum : int { ErrCancelled = 353, ErrNoMemory = 356, ErrPictureTooLarge = 383 };
+  // The most pixels a picture may decode to: 128 megapixels, a photo of the
+  // largest cameras, at 8 bits a channel (a picture of 16 bits a channel
+  // counts twice). A thumbnail is never larger than a few hundred pixels a
+  // side; one the size of a photo is a damaged or crafted file.
+  static constexpr qint64 PictureDecodeLimit = qint64(1) << 27;
+  static constexpr qint64 ThumbnailDecodeLimit = qint64(1) << 22;
 
   // 0 x 0 with 4 channels (so B,G,R order), no pixels.
   Image();
@@ -515,6 +521,13 @@ class Image {
   // Decodes length bytes at offset of the file (all of it when both are 0),
   // opening it when it is closed.
   Error LoadPart(File& device, const ::Size* wanted, qint64 offset, qint64 length);
+  // The most pixels a load into this image decodes, judged from the picture's
+  // header before any pixel is decoded: a few bytes of a file can announce
+  // gigabytes. A JPEG decoded reduced counts at its reduced size, a picture
+  // scaled to cover a wanted size at that size too. More is refused with
+  // ErrPictureTooLarge.
+  void SetDecodeLimit(qint64 pixels) { decodeLimit = pixels; }
+  qint64 DecodeLimit() const { return decodeLimit; }
   // Decodes the bytes; the result is the status, the source becomes empty.
   Error LoadFromBuffer(const ByteArray& bytes, const ::Size* wanted = nullptr);
   // The same from an open device, read from where it stands.
@@ -534,6 +547,7 @@ class Image {
   ::Size nativeSize;
   String source;
   Error status;
+  qint64 decodeLimit = PictureDecodeLimit;
   std::atomic<bool> cancelFlag{false};
 };
 

@@ -1,5 +1,6 @@
 #include "image/ImageMem.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,7 +33,32 @@ void PreferLargePages(uchar* data, qint64 size) {
 #endif
 }
 
+std::atomic<qint64> liveBytes{0};
+std::atomic<qint64> peakBytes{0};
+std::atomic<qint64> budgetBytes{0};
+
+// Counts the bytes in, false (nothing counted) when they would pass the
+// budget.
+bool Reserve(qint64 bytes) {
+  const qint64 budget = budgetBytes.load(std::memory_order_relaxed);
+  const qint64 now = liveBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  if (budget > 0 && now > budget) {
+    liveBytes.fetch_sub(bytes, std::memory_order_relaxed);
+    return false;
+  }
+  qint64 peak = peakBytes.load(std::memory_order_relaxed);
+  while (now > peak && !peakBytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
+  return true;
+}
+
 }  // namespace
+
+qint64 HeapMem::LiveBytes() { return liveBytes.load(std::memory_order_relaxed); }
+qint64 HeapMem::PeakBytes() { return peakBytes.load(std::memory_order_relaxed); }
+void HeapMem::ResetPeak() { peakBytes.store(LiveBytes(), std::memory_order_relaxed); }
+void HeapMem::SetBudget(qint64 bytes) { budgetBytes.store(qMax<qint64>(0, bytes), std::memory_order_relaxed); }
+qint64 HeapMem::Budget() { return budgetBytes.load(std::memory_order_relaxed); }
 
 HeapMem::HeapMem(qint64 size, bool cleared) : cleared(cleared) {
   dataRef = &data;
@@ -48,8 +74,10 @@ bool HeapMem::Alloc(qint64 wanted) {
   // large fresh block then cost nothing until the pages are touched. A small
   // block is zeroed byte by byte, which a block about to be overwritten
   // whole does without.
-  if (wanted > 0 && quint64(wanted) <= quint64(SIZE_MAX))
+  if (wanted > 0 && quint64(wanted) <= quint64(SIZE_MAX) && Reserve(wanted)) {
     data = static_cast<uchar*>(cleared ? std::calloc(size_t(wanted), 1) : std::malloc(size_t(wanted)));
+    if (!data) liveBytes.fetch_sub(wanted, std::memory_order_relaxed);
+  }
   if (wanted < 0 || (wanted > 0 && !data)) {
     failed = 1;
     size = 0;
@@ -64,6 +92,7 @@ bool HeapMem::Free() {
   if (!data) return true;
   while (lockCount > 0) Unlock();
   std::free(data);
+  liveBytes.fetch_sub(size, std::memory_order_relaxed);
   data = nullptr;
   size = 0;
   return true;

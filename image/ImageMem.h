@@ -48,6 +48,17 @@ class HeapMem : public BaseMem {
   qint64 Size() const { return size; }
   int LockCount() const { return lockCount; }
 
+  // The bytes all heap blocks hold at once, and the most they held since the
+  // last ResetPeak: how a caller sees what a reader of a file cost.
+  static qint64 LiveBytes();
+  static qint64 PeakBytes();
+  static void ResetPeak();
+  // A block that would take the bytes held beyond the budget fails as if the
+  // memory were not there; 0 is no budget. For a check that a reader keeps
+  // within what it should need, and fails fast where it does not.
+  static void SetBudget(qint64 bytes);
+  static qint64 Budget();
+
  private:
   uchar* data = nullptr;
   qint64 size = 0;

@@ -177,14 +177,31 @@ Error QtImgEngine::Decode(QIODevice* device, Image* image, const Size* wanted, i
   }
   const int divisor = hasWanted ? ReductionDivisor(size, fitInto) : 1;
   const QSize decodedSize = divisor > 1 ? QSize(size.width() / divisor, size.height() / divisor) : size;
-  if (divisor > 1) reader.setScaledSize(decodedSize);
+  // Judged before a pixel is decoded. Only libjpeg decodes reduced; every
+  // other decoder fills the whole picture before Qt scales it. A picture of
+  // more than 8 bits a channel is decoded at that depth first.
+  const QSize filled = reader.format() == "jpeg" ? decodedSize : size;
+  const QImage::Format announced = reader.imageFormat();
+  const qint64 depthWeight =
+      announced != QImage::Format_Invalid && QImage::toPixelFormat(announced).bitsPerPixel() > 32 ? 2 : 1;
+  const QSizeF placed = hasWanted ? TargetSize(decodedSize, fitInto, cover) : QSizeF(decodedSize);
+  const qint64 limit = image->DecodeLimit();
+  if (limit > 0 && (qint64(filled.width()) * filled.height() * depthWeight > limit ||
+                    placed.width() * placed.height() > double(limit))) {
+    const String pixels = String::number(size.width()) + " x " + String::number(size.height());
+    return Error(Image::ErrPictureTooLarge, name.isEmpty() ? pixels : name + " (" + pixels + ")");
+  }
+  // Only libjpeg decodes reduced; any other reader would decode the whole
+  // picture and then smooth-scale it, which for a picture of thousands of
+  // rows a pixel wide takes minutes. The sizing below scales it instead.
+  if (divisor > 1 && reader.format() == "jpeg") reader.setScaledSize(decodedSize);
   reader.setQuality(49);
   QImage picture;
   // A JPEG that becomes a 4-channel image as it is decoded is decoded into
   // the image's own pixels: the decoder fills a picture of its size and
   // format where it is given one, which saves a photo's worth of memory and
   // its copy. RGB32 keeps 0xFF in its alpha byte, the bytes ARGB32 reads.
-  const QSize inPlaceSize = (hasWanted ? TargetSize(decodedSize, fitInto, cover) : QSizeF(decodedSize)).toSize();
+  const QSize inPlaceSize = placed.toSize();
   const bool inPlace = orientation == 0 && reader.format() == "jpeg" &&
                        image->Geometry().QImageFormat() == QImage::Format_ARGB32 && inPlaceSize == decodedSize;
   const ::Size before(image->Width(), image->Height());
@@ -234,7 +251,14 @@ Error QtImgEngine::Decode(QIODevice* device, Image* image, const Size* wanted, i
   else if (view.size() == picture.size() && view.format() == QImage::Format_RGB888 &&
            picture.format() == QImage::Format_RGB32)
     CopyRgb32RowsToRgb888(picture, view);
-  else
+  else if (view.size() == picture.size() && view.format() == QImage::Format_RGB888 &&
+           (picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_ARGB32_Premultiplied)) {
+    // Premultiplied colours are the colours over black, as OpaqueInFormat
+    // gives them; converted in the decoded picture's own bytes, a large
+    // transparent picture costs no second copy of itself.
+    picture = std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    CopyRgb32RowsToRgb888(picture, view);
+  } else
     DrawInto(view, picture, picture.rect());
   image->SetBgr(IsBgrLayout(view));
   return Error();

@@ -19,6 +19,7 @@
 
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/win/controls/Painter.h"
+#include "app/KwApp.h"
 #include "image/Image.h"
 #include "puzzle/CellGrid.h"
 #include "puzzle/Concurrentor.h"
@@ -264,7 +265,10 @@ Error Puzzle::CreatePieces(float scale) {
   const int rows = GetRows(-1);
   const int cols = GetCols(-1);
   const int shape = level.shape;
-  if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces) return Error(Piece::ErrBuild, "Pc:build");
+  // Rows and columns come from a file: none, or more than a game holds, is
+  // damage, not a level.
+  if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces)
+    return Error(ErrBadPieceCount, String("%1 x %2").arg(rows).arg(cols));
   // No piece class cuts this type; refused before anything is built, so a
   // game never starts with a list of pieces that does not fill its grid.
   if (shape == kCandyShape) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
@@ -274,6 +278,11 @@ Error Puzzle::CreatePieces(float scale) {
 
   const Image* picture = workingPicture.get();
   if (!picture || !picture->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  // A piece narrower or lower than a pixel cannot be cut, shown or picked
+  // up; every one of tens of thousands of them would still take a piece's
+  // images.
+  if (picture->Width() / cols < 1 || picture->Height() / rows < 1)
+    return Error(KwApp::ErrPiecesTooSmall, String("%1 x %2").arg(rows).arg(cols));
   const int n = rows * cols;
   // A resize keeps the pieces (and a grid type its grid); one that would
   // not find them all is refused.

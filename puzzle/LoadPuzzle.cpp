@@ -2,6 +2,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 #include <climits>
+#include <utility>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/Incrementer.h"
@@ -83,6 +84,16 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     p.ReadState(p.savedHeaderText, true);
     p.SetStartDateFromFile();
     p.FixShape(p.level, true);
+    // The factors scale the picture on the board: one that no board could
+    // show is damage, refused before anything of that size is made.
+    for (const auto& [factor, name] : {std::pair<float, const char*>(p.savedPictureFactor, "picture factor"),
+                                       std::pair<float, const char*>(p.resizeFactor, "resize factor")}) {
+      if (!(factor > 0.0f && factor <= float(MaxBoardPictureSide))) {
+        p.ClosePuzzleReader();
+        p.ClearLoading();
+        return Error(ErrBadPictureScale, String(name) + " " + String::FromDouble(-1, double(factor)));
+      }
+    }
   }
   Notice(NoticeLoading);
   if (!loadOnly && !p.IsSavedGame()) p.galleryItem.Clear();
@@ -195,17 +206,28 @@ Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
     SizeF size = BoardSide::Get().PictureSizeOnBoard(native, preview, pieceScale);
     return SizeF(size.x * factor, size.y * factor);
   };
+  // The size follows factors a saved game brings: one that no board shows
+  // is damage, refused before a picture of that size is made.
+  auto fitsABoard = [](const SizeF& size) {
+    return size.x >= 0.5f && size.y >= 0.5f && size.x <= float(MaxBoardPictureSide) &&
+           size.y <= float(MaxBoardPictureSide) && double(size.x) * double(size.y) <= double(MaxBoardPicturePixels);
+  };
   Error result = ReadPuzzlePicture(
       *this,
       [&](const Size& native) {
         const SizeF size = onBoard(native);
-        return Size(qRound(size.x), qRound(size.y));
+        return fitsABoard(size) ? Size(qRound(size.x), qRound(size.y)) : Size();
       },
       picture);
   if (!result.IsOk()) return result;
 
   const Size native = picture->NativeSize().x > 0 ? picture->NativeSize() : Size(picture->Width(), picture->Height());
   const SizeF size = onBoard(native);
+  if (!fitsABoard(size)) {
+    // NaN and infinity print as themselves; the text names what is wrong.
+    return Error(ErrBadPictureScale,
+                 QString("%1 x %2 pixels").arg(double(size.x), 0, 'f', 0).arg(double(size.y), 0, 'f', 0));
+  }
   workingPicture.reset();
   PuzzleWaiting(progress).Do(false);
   result = MakeWorkingImage(Size(qRound(size.x), qRound(size.y)));

@@ -23,6 +23,10 @@ Size SourceSizeOf(const Puzzle& puzzle) {
   return native.x > 0 && native.y > 0 ? native : Size(source->Width(), source->Height());
 }
 
+// A side in whole pixels; factors from a file may make it any float, which
+// only the caller's check of the size can refuse.
+int Side(float v) { return v > 0.0f ? (v < 1e9f ? qRound(v) : 1000000000) : 0; }
+
 }  // namespace
 
 float Puzzle::FitPictureFactor(const Size& picture, const Size& limit) const {
@@ -43,7 +47,9 @@ Size Puzzle::PlaySize(float requested, bool sizeOnly, const Size& source) {
   const bool saved = IsSavedGame();
   if (!saved || sizeOnly) {
     savedPictureFactor = FitPictureFactor(source, Size());
-    if (sizeOnly) return Size(int(float(source.x) * savedPictureFactor), int(float(source.y) * savedPictureFactor));
+    if (sizeOnly)
+      return Size(Side(std::floor(float(source.x) * savedPictureFactor)),
+                  Side(std::floor(float(source.y) * savedPictureFactor)));
   }
   const Size desk = BoardSide::Get().DeskWindowSize();
   // Without a desk window nothing limits the size; a tiny one counts as
@@ -57,13 +63,13 @@ Size Puzzle::PlaySize(float requested, bool sizeOnly, const Size& source) {
     resizeFactor = requested;
     if (limited && sw > 0 && dw < resizeFactor * sw) resizeFactor = dw / sw;
     if (limited && sh > 0 && dh < resizeFactor * sh) resizeFactor = dh / sh;
-    return Size(qRound(sw * resizeFactor), qRound(sh * resizeFactor));
+    return Size(Side(sw * resizeFactor), Side(sh * resizeFactor));
   }
   float k = 1.0f;
   if (limited && sw > 0 && resizeFactor > 0 && dw < resizeFactor * sw) k = (dw / sw) / resizeFactor;
   if (limited && sh > 0 && resizeFactor > 0 && dh < resizeFactor * sh) k = qMin(k, (dh / sh) / resizeFactor);
   if ((state & StPiecesKept) == 0) displayFactor *= k;
-  return Size(qRound(sw * resizeFactor), qRound(sh * resizeFactor));
+  return Size(Side(sw * resizeFactor), Side(sh * resizeFactor));
 }
 
 void Puzzle::ResizeLimits(float width, float height, float& smallest, float& fitting) const {

@@ -192,7 +192,9 @@ Error Piece::ReadState(const ByteArray& bytes, int position, int version) {
   RecordReader in(bytes, int(at));
   const int x = in.S16();
   const int y = in.S16();
-  SetRotation(in.S8() * 45);
+  // An eighth of a turn a step; a byte beyond a full turn is damage, kept
+  // to a turn the game can show.
+  SetRotation((in.S8() % 8) * 45);
   if (version >= kVersionOrderSlot) {
     const int slot = in.S16();
     // A slot outside the order is not used; ReadStates rebuilds the order.

@@ -366,6 +366,15 @@ Error Piece::MergeImageInto(Piece& other, Pieces* set) {
   const Rect u = r1.Union(r2);
   const Point off1(r1.x - u.x, r1.y - u.y);
   const Point off2(r2.x - u.x, r2.y - u.y);
+  // Joined pieces lie side by side, so that their picture, turned any way,
+  // stays within twice the working picture's width and height together.
+  // Pieces a damaged saved game links from far apart would make one of
+  // gigabytes: they keep their own pictures.
+  if (const Image* working = owner->workingPicture.get()) {
+    const qint64 reach = 2 * (qint64(working->Width()) + working->Height());
+    if (u.width > reach || u.height > reach)
+      return Error(ErrBadRecords, String("pieces %1 and %2 are joined but lie apart").arg(index).arg(other.index));
+  }
 
   if (dispImage->Width() < u.width || dispImage->Height() < u.height) {
     auto* grown = new Texture(ImgGeometry(u.width, u.height, dispImage->Format()));

@@ -101,6 +101,13 @@ class Puzzle : public PuzHeader, public Object {
   enum : int { CmdRestoreAtStart = 12436 };
   // Text ids and error codes.
   enum : int { ErrCannotLoad = 13800 };
+  // A file's rows and columns, or its picture's size on the board, that no
+  // game can be played with: a damaged or crafted file.
+  enum : int { ErrBadPieceCount = 13822, ErrBadPictureScale = 13823 };
+  // The most pixels the picture may take on the board (a side, all of it):
+  // several screens' worth, far beyond any board a game was saved on.
+  static constexpr int MaxBoardPictureSide = 16384;
+  static constexpr qint64 MaxBoardPicturePixels = qint64(1) << 26;
   // Bits of the state word that the save prompt reads.
   enum : quint32 { StSaveAsked = 0x100 };
   // The game-options flag word's bit that the game start sets.

@@ -193,6 +193,16 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
       e.MarkSeen();
       return damaged();
     }
+    // The thumbnail is only the gallery's picture of the game, and the
+    // pieces' records follow it wherever its decode stopped: one that does
+    // not decode, or would decode to millions of pixels (the game writes a
+    // few hundred a side), is left out and the game read on.
+    if (!e.IsOk()) {
+      e.MarkSeen();
+      e = Error();
+      picture.reset();
+      state |= StNoSavedThumb;
+    }
   } else {
     state |= StNoSavedThumb;
   }
@@ -263,6 +273,7 @@ Error PuzHeader::ReadPicturePart(File& file, qint64 size, bool flag) {
       return Error(ErrBadSavedGame, savedGameFile);
     if (count == 0) return Error();
     const qint64 start = file.Pos();
+    image->SetDecodeLimit(Image::ThumbnailDecodeLimit);
     Error e = image->LoadPart(file, nullptr, start, count);
     // The piece records follow the picture, whatever the decoder read.
     const Error seek = file.Seek(start + count);

@@ -124,6 +124,9 @@ class TestDeskWindow : public QObject {
     QTest::newRow("off-screen") << "5000,4000,800,600," << false << false << false << QRect();
     QTest::newRow("mostly outside and larger") << "-1000,-500,2000,1400," << false << false << false << QRect();
     QTest::newRow("huge") << "2147483647,-2147483648,2147483647,2147483647," << false << false << false << QRect();
+    // Larger than the screen: the size the window leaves that state for is the screen's.
+    QTest::newRow("huge, maximised") << "0,0,32767,32767,x" << true << true << false << QRect(0, 0, 1600, 1000);
+    QTest::newRow("huge, full screen") << "10,20,32767,900,f" << true << false << true << QRect(10, 20, 1600, 900);
   }
   void readsPlacement() {
     QFETCH(QString, text);

@@ -59,6 +59,62 @@ class OutOfMemory {
   cImageMemProvider* saved;
 };
 
+// Caps what the image blocks may hold together while it lives, and starts
+// counting their peak afresh: a reader that runs away fails fast at the cap
+// instead of filling the machine, in every build (an address-space limit
+// would not do under AddressSanitizer, which reserves terabytes).
+class HeapBudget {
+ public:
+  explicit HeapBudget(qint64 bytes) : saved(HeapMem::Budget()) {
+    HeapMem::SetBudget(HeapMem::LiveBytes() + bytes);
+    HeapMem::ResetPeak();
+    start = HeapMem::LiveBytes();
+  }
+  ~HeapBudget() { HeapMem::SetBudget(saved); }
+  HeapBudget(const HeapBudget&) = delete;
+  HeapBudget& operator=(const HeapBudget&) = delete;
+  // The most the blocks held beyond what they held at the start.
+  qint64 PeakUse() const { return HeapMem::PeakBytes() - start; }
+
+ private:
+  qint64 saved;
+  qint64 start = 0;
+};
+
+// The bytes of a PNG of the size whose pixels are all 0, as small as zlib
+// packs them: a few hundred bytes a megapixel, a decompression bomb for a
+// reader that trusts the size. bitDepth 1 with colourType 0 is black and
+// white, 16 with 6 is RGBA of 16 bits a channel.
+inline QByteArray ZeroPng(int width, int height, int bitDepth = 1, int colourType = 0) {
+  const auto crc = [](const QByteArray& bytes) {
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+      c ^= quint8(ch);
+      for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const auto be32 = [](quint32 v) {
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[i] = char((v >> (8 * (3 - i))) & 0xFF);
+    return out;
+  };
+  const auto chunk = [&](const char* type, const QByteArray& data) {
+    const QByteArray body = QByteArray(type) + data;
+    return be32(quint32(data.size())) + body + be32(crc(body));
+  };
+  const int channels = colourType == 6 ? 4 : colourType == 2 ? 3 : colourType == 4 ? 2 : 1;
+  const qint64 rowBytes = 1 + (qint64(width) * channels * bitDepth + 7) / 8;
+  QByteArray header = be32(quint32(width)) + be32(quint32(height));
+  header += char(bitDepth);
+  header += char(colourType);
+  header += QByteArray(3, '\0');
+  // qCompress puts the length in front of the zlib stream.
+  const QByteArray rows(int(rowBytes * height), '\0');
+  const QByteArray packed = qCompress(rows, 9).mid(4);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", QByteArray());
+}
+
 // True when the result failed with the code; the failure counts as seen, so
 // that it is not reported when the test drops it.
 inline bool FailedWith(Error error, int code) {

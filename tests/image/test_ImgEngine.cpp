@@ -397,6 +397,54 @@ class TestImgEngine : public QObject {
     }
   }
 
+  // A picture is judged by the size its header announces before a pixel is
+  // decoded: a few kilobytes announcing more than the image takes are
+  // refused at once, at no cost, whatever they would have decoded to. A
+  // JPEG decoded reduced counts at its reduced size, a picture scaled to
+  // cover a wanted size at the size it is scaled to.
+  void picturesLargerThanTheLimitAreRefusedFromTheirHeader_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("limit");
+    // 0 x 0: none.
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<int>("code");
+    const qint64 standard = Image::PictureDecodeLimit;
+    QTest::newRow("400 megapixels in 50 KB") << ze4test::ZeroPng(20000, 20000) << standard << QSize(0, 0) << 383;
+    QTest::newRow("16 bits a channel count twice") << ze4test::ZeroPng(300, 200, 16, 6) << qint64(100000) << QSize(0, 0)
+                                                   << 383;
+    QTest::newRow("8 bits a channel once") << ze4test::ZeroPng(300, 200, 8, 6) << qint64(100000) << QSize(0, 0) << 0;
+    QTest::newRow("a thin picture covering a box") << ze4test::ZeroPng(1, 65535) << standard << QSize(-200, -200) << 383;
+    QTest::newRow("a thumbnail the size of a photo")
+        << ze4test::ZeroPng(4000, 3000) << Image::ThumbnailDecodeLimit << QSize(0, 0) << 383;
+    QTest::newRow("within the limit") << ze4test::ZeroPng(2000, 1000) << qint64(2000 * 1000) << QSize(0, 0) << 0;
+    const QByteArray jpeg = Encoded(Halves(400, 300), "JPG");
+    QTest::newRow("a JPEG decoded at a quarter") << jpeg << qint64(100 * 75) << QSize(100, 75) << 0;
+    QTest::newRow("the same JPEG whole") << jpeg << qint64(100 * 75) << QSize(0, 0) << 383;
+    QTest::newRow("the same as PNG, fitted") << Encoded(Halves(400, 300), "PNG") << qint64(100 * 75) << QSize(100, 75)
+                                             << 383;
+  }
+  void picturesLargerThanTheLimitAreRefusedFromTheirHeader() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, limit);
+    QFETCH(QSize, wanted);
+    QFETCH(int, code);
+    // Before the check, the largest of these filled gigabytes.
+    ze4test::HeapBudget budget(qint64(256) << 20);
+    Image image(ImgGeometry(0, 0, 3));
+    image.SetDecodeLimit(limit);
+    const ::Size size(wanted.width(), wanted.height());
+    Error e = image.LoadFromBuffer(ByteArray(bytes), &size);
+    if (code == 0) {
+      QVERIFY2(e.Check(), qPrintable(e.Detail()));
+      QVERIFY(image.IsValid());
+      return;
+    }
+    QVERIFY2(ze4test::FailedWith(e, code), qPrintable(QString(e.Text())));
+    QVERIFY(!image.IsValid());
+    // Nothing of its size was made.
+    QVERIFY2(budget.PeakUse() < (qint64(1) << 20), qPrintable(QString::number(budget.PeakUse())));
+  }
+
   void noMemoryForThePixelsIsAFailure() {
     Image image(ImgGeometry(0, 0, 3));
     Error e;

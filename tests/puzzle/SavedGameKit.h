@@ -142,6 +142,30 @@ inline Fields ReadPlain(const QByteArray& b) {
 
 inline Fields Read(const QString& path) { return ReadPlain(Plain(path)); }
 
+// The plain bytes of a saved game from its fields, as the game lays them
+// out: ReadPlain's reverse, for a test that changes a field.
+inline QByteArray Join(const Fields& f) {
+  QByteArray out;
+  const auto u16 = [&out](int v) {
+    out += char((v >> 8) & 0xFF);
+    out += char(v & 0xFF);
+  };
+  u16(f.version.size());
+  out += f.version;
+  for (QChar c : f.text) u16(c.unicode());
+  u16(0);
+  out += char(f.hasThumb ? 1 : 0);
+  if (f.hasThumb) {
+    u16((f.thumb.size() >> 16) & 0xFFFF);
+    u16(f.thumb.size() & 0xFFFF);
+    out += f.thumb;
+  }
+  u16(f.count);
+  u16(f.recordSize);
+  out += f.records;
+  return out;
+}
+
 // The files of a folder, hidden ones included, sorted.
 inline QStringList FilesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

@@ -82,22 +82,25 @@ class TestPiece : public QObject {
   void createPiecesRefusesAGridItCannotKeep_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("cols");
-    QTest::newRow("no rows") << 0 << 4;
-    QTest::newRow("negative") << 3 << -1;
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("no rows") << 0 << 4 << "0 x 4";
+    QTest::newRow("negative") << 3 << -1 << "3 x -1";
     // Order slots are saved in 16 bits.
-    QTest::newRow("too many") << 200 << 200;
+    QTest::newRow("too many") << 200 << 200 << "200 x 200";
   }
   void createPiecesRefusesAGridItCannotKeep() {
     QFETCH(int, rows);
     QFETCH(int, cols);
+    QFETCH(QString, detail);
     puztest::Texts texts;
     Puzzle puzzle;
     puzzle.rows[0] = rows;
     puzzle.cols[0] = cols;
     Error error = puzzle.CreatePieces();
-    QVERIFY(error.IsCode(Piece::ErrBuild));
-    QCOMPARE(error.Detail(), String("Pc:build"));
     error.MarkSeen();
+    // Named as what it is, not as a shortage of memory.
+    QVERIFY(error.IsCode(Puzzle::ErrBadPieceCount));
+    QCOMPARE(QString(error.Detail()), detail);
     QCOMPARE(puzzle.CountPieces(), 0);
   }
 
