@@ -78,6 +78,20 @@ bool HasDirShelvesSecondary(DirLocations*, bool onlySet) {
   return onlySet || QFileInfo(folder).isDir();
 }
 
+bool IsInPlayerShelves(const String& path, DirLocations* locations) {
+  const QFileInfo file(path);
+  if (file.isSymLink() || !file.isFile()) return false;
+  const QString real = file.canonicalFilePath();
+  if (real.isEmpty()) return false;
+  QStringList roots{GetDirPuzzles(locations), GetDirShelvesProgramData(locations)};
+  if (HasDirShelvesSecondary(locations)) roots << GetDirShelvesSecondary();
+  for (const QString& root : roots) {
+    const QString folder = QFileInfo(root).canonicalFilePath();
+    if (!folder.isEmpty() && real.startsWith(folder + QLatin1Char('/'))) return true;
+  }
+  return false;
+}
+
 // A folder of a fixed name in the temporary location all accounts share
 // could be made by anyone, even as a link into the player's files, before
 // the start empties it.

@@ -30,6 +30,10 @@ String GetDirShelvesSecondary();
 // True when "secondaryDirShelves" is not empty and, unless only-set is
 // given, names an existing folder.
 bool HasDirShelvesSecondary(DirLocations* locations = nullptr, bool onlySet = false);
+// True when the path is a file (not a link) in the player's puzzles folder,
+// the program-data shelves or the secondary shelves, or in a folder below
+// one of them, whatever links its folders go through.
+bool IsInPlayerShelves(const String& path, DirLocations* locations = nullptr);
 // The program's own temporary folder (OwnTempFolder), which no other
 // account may enter.
 String GetDirTemp();

@@ -24,6 +24,7 @@
 #include "net/Cloud.h"
 #include "platform/EndRequests.h"
 #include "platform/Platform.h"
+#include "puzzle/PuzHeader.h"
 #include "platform/Sounds.h"
 #include "image/paint/ImagePaint.h"
 #include "platform/MachineIdLookup.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
   services.writeBackup = &WriteBackup;
   services.osVersion = &Platform::OsVersion;
   services.dirPuzzles = [] { return GetDirPuzzles(); };
+  // A new puzzle id is written only into puzzle files of the player's shelves.
+  PuzHeader::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   services.cleanTempFolders = &CleanTempFolders;
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;

@@ -138,10 +138,14 @@ Error RunStart(Puzzle& puzzle) {
     Puzzle::Resize(&puzzle, parms).MarkSeen();
   }
   // A saved game whose places cannot be read goes on with the pieces where
-  // the building put them; the error reports itself to the player.
+  // the building put them; the error reports itself to the player. The
+  // file was not read whole: the game's saves go to a name of their own.
   if (!isNew) {
     Error places = puzzle.LoadLocOfSavedPieces();
-    (void)places;
+    if (!places.IsOk()) {
+      puzzle.ownSavedGame = String();
+      puzzle.UpdateSavePath();
+    }
   }
   puzzle.DoBevelPieces().MarkSeen();
   if (gift) puzzle.state |= PuzHeader::StSingleGift;

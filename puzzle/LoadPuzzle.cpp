@@ -121,18 +121,23 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     p.workingPicture = std::make_unique<Image>(ImgGeometry(800, 600, 3));
 
   const bool plain = !p.IsSavedGame();
+  // The file the game was read from is the one its saves replace, unless
+  // the start cannot read its pieces' places.
+  const bool backup =
+      !plain && QFileInfo(p.savedGameFile).completeBaseName().startsWith(QLatin1String(kAutoBackupPrefix));
+  if (!plain && !backup) p.ownSavedGame = p.savedGameFile;
   error = p.StartGame();
   if (!error.IsOk()) {
+    p.ownSavedGame = String();
     Notice(NoticeLoadFailed);
     return error;
   }
   board.RelayoutTrays();
   progressPoint();
   // An automatic backup is only where the game was rescued from: the next
-  // save goes to the game's own file, which the backup records.
-  if (!plain && QFileInfo(p.savedGameFile).completeBaseName().startsWith(QLatin1String(kAutoBackupPrefix)) &&
-      !p.savedGameFileAsRead.isEmpty())
-    p.savedGameFile = p.savedGameFileAsRead;
+  // save goes to a name of the game's own, computed here and never the
+  // path the file's text names ("/FileSav:"), which could name any file.
+  if (backup) p.UpdateSavePath();
   p.CloseFiles();
   p.ClearLoading();
   board.RefreshScoreLine();

@@ -396,6 +396,10 @@ class PuzHeader {
   // until those subsystems plug in; SetMystery then fails plainly.
   static Error (*saveGalleryItem)(PuzHeader& header);
   static Error (*rewritePuzzleFile)(const String& path, bool mystery);
+  // A puzzle file the game may write a new id into: one in the player's
+  // shelves, which the puzzle folders tell. None: no puzzle file is
+  // changed, and a new id stays in memory.
+  static bool (*inPlayerShelves)(const String& path);
   // Set once the failure to open a file for its labels was shown.
   static std::atomic<bool> labelFailureShown;
 

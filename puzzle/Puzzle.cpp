@@ -106,6 +106,7 @@ void Puzzle::Close(bool full) {
   storedSeed = 0;
   shapeParms.fill(0);
   Clear();
+  ownSavedGame = String();
   picture.reset();
   workingPicture.reset();
   colourCopy.reset();
@@ -142,13 +143,23 @@ void Puzzle::Close(bool full) {
   board.RefreshScoreLine();
 }
 
-bool Puzzle::IsResumable(const String& savedGame) {
-  if (savedGame.isEmpty() || !QFileInfo(savedGame).isFile()) return false;
+bool Puzzle::IsResumable(const String& savedGame, Error* why) {
+  const auto refuse = [&](int code) {
+    if (why) *why = Error(code, String(QFileInfo(savedGame).fileName()));
+    return false;
+  };
+  if (savedGame.isEmpty()) return false;
+  const QFileInfo info(savedGame);
+  if (!info.exists()) return refuse(ErrResumeMissing);
+  if (!info.isFile()) return refuse(ErrResumeDamaged);
   // A finished game or one behind a password is not reopened by itself.
   PuzHeader header;
   header.SetFile(savedGame);
-  return header.LoadHeader(KwParms().Set(KwParms::kNoUpdate)).Check() && header.IsSavedGame() &&
-         !header.IsCompleted() && header.password.isEmpty();
+  if (!header.LoadHeader(KwParms().Set(KwParms::kNoUpdate)).Check() || !header.IsSavedGame())
+    return refuse(ErrResumeDamaged);
+  if (header.IsCompleted()) return refuse(ErrResumeCompleted);
+  if (!header.password.isEmpty()) return refuse(ErrResumePassword);
+  return true;
 }
 
 void Puzzle::RestoreAtStart() {
@@ -159,15 +170,26 @@ void Puzzle::RestoreAtStart() {
   // A backup left by a save that never finished takes the game's name first.
   String candidate = LastAutoSavedGameFile();
   if (!restorePath.isEmpty()) candidate = restorePath;
+  // Why the game the player left is not taken up; told once nothing loaded.
+  Error why;
+  String whyFile;
   if (candidate.isEmpty() && user.continueLastSavedGame.GetBool() && user.autoloadLastPuz.GetBool()) {
     const String last = user.lastSavedGame.GetString();
-    if (IsResumable(last)) candidate = last;
+    if (IsResumable(last, &why))
+      candidate = last;
+    else
+      whyFile = last;
   }
 
   bool loaded = false;
   const QFileInfo info(candidate);
   Settings* settings = app->UserSettings();
-  if (!candidate.isEmpty() && info.isFile() && info.isWritable() && settings) {
+  const String name(info.fileName());
+  if (!candidate.isEmpty() && !info.exists()) {
+    why = Error(ErrResumeMissing, name);
+  } else if (!candidate.isEmpty() && (!info.isFile() || !info.isWritable())) {
+    why = Error(info.isFile() ? ErrResumeNotWritable : ErrResumeDamaged, name);
+  } else if (!candidate.isEmpty() && settings) {
     // A restore that crashes the program leaves the key set, so the same
     // file is passed over at the next start.
     const String attempt = ReadSettingText(*settings, String(RestartAttemptKey));
@@ -176,12 +198,40 @@ void Puzzle::RestoreAtStart() {
       SyncSettings(*settings);
       state |= StRestoring;
       // The load reads the header itself.
-      loaded = LoadPuz(this, candidate).Check();
-      if (loaded) SetModified(true);
+      Error load = LoadPuz(this, candidate);
+      loaded = load.Check();
+      if (loaded) {
+        SetModified(true);
+      } else {
+        // The header tells a password or damage the player can make sense
+        // of; anything else is damage further in.
+        Error cause;
+        if (IsResumable(candidate, &cause) || cause.IsCode(ErrResumeCompleted)) {
+          cause.MarkSeen();
+          cause = Error(ErrResumeDamaged, name);
+        }
+        why = cause;
+      }
+    } else {
+      why = Error(ErrResumeCrashed, name);
     }
     RemoveSetting(*settings, String(RestartAttemptKey));
     SyncSettings(*settings);
   }
+  if (!candidate.isEmpty()) whyFile = candidate;
+  // The file stays as it is: the game that starts instead never takes its
+  // name (see ownSavedGame).
+  if (!loaded && !why.IsOk()) TellPassedOver(whyFile, why);
   if (!loaded) BoardSide::Get().ShowGallery();
 }
 
+void Puzzle::TellPassedOver(const String& savedGame, Error why) {
+  passedOver = savedGame;
+  const String text = why.Text();
+  why.MarkSeen();
+  // A notice, not a box: the start goes on to the game that takes its place.
+  if (const auto show = KwApp::Services().showNotice)
+    show(IdNum(TextPassedOverTitle), text, 0, true);
+  else
+    qWarning("%s", qPrintable(text));
+}

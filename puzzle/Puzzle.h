@@ -131,8 +131,20 @@ class Puzzle : public PuzHeader, public Object {
   // The start-up restore of the game in progress when the program last ended.
   void RestoreAtStart();
   // A saved game that may be reopened without the player choosing it: it
-  // exists, reads, is not completed and has no password.
-  static bool IsResumable(const String& savedGame);
+  // exists, reads, is not completed and has no password. Otherwise why, when
+  // given, says so to the player (nothing for an empty path).
+  static bool IsResumable(const String& savedGame, Error* why = nullptr);
+  // Why the game the player left was not taken up at start; each text names
+  // the file (%1) and says that a new game starts beside it.
+  enum : int {
+    TextPassedOverTitle = 19230,
+    ErrResumeMissing = 19231,
+    ErrResumeDamaged = 19232,
+    ErrResumePassword = 19233,
+    ErrResumeCompleted = 19234,
+    ErrResumeCrashed = 19235,
+    ErrResumeNotWritable = 19236,
+  };
   // Loads a puzzle or a saved game into the puzzle, at the level given or
   // the one the file names.
   static Error LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* level = nullptr);
@@ -181,8 +193,19 @@ class Puzzle : public PuzHeader, public Object {
   // Renames the saved game after its title or player changed; the file, if
   // there is one, follows the new name. unused has no effect.
   Error RenameSavedGame(const String& newTitle, const String& newPlayer, const String& unused = String());
-  // The saved-game path for this puzzle and the current player.
+  // The saved-game path for this puzzle and the current player, in the
+  // saved-games folder: a name no other file has (the game's own file
+  // aside), cut to what the file system takes.
   void UpdateSavePath();
+  // A save may write the path: no file is there, or the game's own, and its
+  // name leaves room for the temporary file beside it.
+  bool MaySaveTo(const String& path) const;
+  // The saved-game path of this title and player that UpdateSavePath tries
+  // n-th: 1 the plain name, then the name with " 2", " 3" after it.
+  String SavePathNumbered(int n) const;
+  // The longest saved-game file name in UTF-8 bytes: a file system's 255
+  // less what the save's temporary name (13) and the backup's "BK" add.
+  static constexpr int SaveNameMaxBytes = 255 - 13 - 2;
   // A title or player name as a part of a file name: no folder separators,
   // no "..", no characters file systems refuse.
   static String SafeNamePart(const String& text);
@@ -481,6 +504,16 @@ class Puzzle : public PuzHeader, public Object {
   TimeMark boardMark;
   // When set, the start-up restore takes this path.
   String restorePath;
+  // The saved game the start could not take up and has told the player
+  // about; the stand-in for the gallery does not try it again.
+  String passedOver;
+  // Tells the player in a notice, which stays until clicked, why the saved
+  // game was not taken up, and remembers it as passed over.
+  void TellPassedOver(const String& savedGame, Error why);
+  // The saved game this game was read from whole, or last wrote: the only
+  // existing file a save may replace. Any other file at the save path
+  // belongs to another game, or is one the game could not read.
+  String ownSavedGame;
   std::unique_ptr<ShapeData> buildingData;
   quint16 gameOptionsFlags = 0;
   // --- Board windows ---

@@ -21,6 +21,8 @@
 #include "puzzle/Puzzle.h"
 #include "app/ShapeRecord.h"
 
+bool (*PuzHeader::inPlayerShelves)(const String& path) = nullptr;
+
 namespace {
 
 const char* const ThumbnailSuffix = "KwzlThumb";
@@ -275,8 +277,11 @@ Error PuzHeader::ReadPuzzleFile(const KwParms& parms) {
     puzzleId = ReadId(block);
     QByteArray stored(reinterpret_cast<const char*>(block.data()), int(block.size()));
     file.Crypt(idBlockPos, stored.data(), stored.size());
-    // While another header reads the file, the new id stays in memory.
-    readerHold.RunIfAlone([&]() { RewriteBlock(puzzleFile, idBlockPos, stored); });
+    // While another header reads the file, or when the file is not the
+    // player's own (a saved game may name any file), the new id stays in
+    // memory.
+    if (inPlayerShelves && inPlayerShelves(puzzleFile))
+      readerHold.RunIfAlone([&]() { RewriteBlock(puzzleFile, idBlockPos, stored); });
     if (!file.Seek(resume).Check()) return refuse();
   }
 

@@ -26,6 +26,22 @@ String ParkingPath(const QFileInfo& saved) {
   return String(path);
 }
 
+// The name with the number after it, the name cut at a character so that
+// with the suffix it stays within a saved game's longest name.
+QString FittingStem(const QString& name, const QString& number) {
+  const int room = Puzzle::SaveNameMaxBytes - int(qstrlen(SavedGameSuffix)) - number.toUtf8().size();
+  QString stem = name;
+  while (!stem.isEmpty() && stem.toUtf8().size() > room) {
+    const int n = stem.size();
+    const bool pair = n >= 2 && QChar::isLowSurrogate(stem.at(n - 1).unicode()) &&
+                      QChar::isHighSurrogate(stem.at(n - 2).unicode());
+    stem.chop(pair ? 2 : 1);
+  }
+  // A cut may leave the dot or space SafeNamePart keeps off the ends.
+  while (!stem.isEmpty() && (stem.back() == '.' || stem.back() == ' ')) stem.chop(1);
+  return stem + number;
+}
+
 }  // namespace
 
 String Puzzle::SafeNamePart(const String& text) {
@@ -45,7 +61,7 @@ String Puzzle::SafeNamePart(const String& text) {
   return String(part);
 }
 
-void Puzzle::UpdateSavePath() {
+String Puzzle::SavePathNumbered(int n) const {
   String folder = savedGamesFolder ? savedGamesFolder(*this) : String();
   if (folder.isEmpty()) {
     const String beside = savedGameFile.isEmpty() ? puzzleFile : savedGameFile;
@@ -55,7 +71,26 @@ void Puzzle::UpdateSavePath() {
   const String safePlayer = SafeNamePart(player);
   if (!safePlayer.isEmpty()) name = String(name + " - " + safePlayer);
   if (name.isEmpty()) name = String("game");
-  savedGameFile = String(QDir(folder).filePath(name + SavedGameSuffix));
+  const QString number = n <= 1 ? QString() : " " + QString::number(n);
+  return String(QDir(folder).filePath(FittingStem(name, number) + SavedGameSuffix));
+}
+
+void Puzzle::UpdateSavePath() {
+  for (int n = 1;; ++n) {
+    const String path = SavePathNumbered(n);
+    if (MaySaveTo(path)) {
+      savedGameFile = path;
+      return;
+    }
+  }
+}
+
+bool Puzzle::MaySaveTo(const String& path) const {
+  const QFileInfo info(path);
+  if (info.fileName().toUtf8().size() > SaveNameMaxBytes) return false;
+  // A link, even one that leads nowhere, is a file of someone else's.
+  if (!info.exists() && !info.isSymLink()) return true;
+  return !ownSavedGame.isEmpty() && info.absoluteFilePath() == QFileInfo(ownSavedGame).absoluteFilePath();
 }
 
 Error Puzzle::RenameSavedGame(const String& newTitle, const String& newPlayer, const String& unused) {
@@ -76,12 +111,21 @@ Error Puzzle::RenameSavedGame(const String& newTitle, const String& newPlayer, c
   const String oldPlayer = player;
   savedTitle = newTitle;
   player = newPlayer;
-  UpdateSavePath();
-  if (!existed) return Error();
+  if (!existed) {
+    UpdateSavePath();
+    return Error();
+  }
+  // The plain new name: a game of that name already there is the player's
+  // to keep, and the rename fails rather than pick another.
+  savedGameFile = SavePathNumbered(1);
 
   File parked(parking);
   Error moved = parked.Rename(savedGameFile);
-  if (moved.IsOk()) return moved;
+  if (moved.IsOk()) {
+    if (!ownSavedGame.isEmpty() && QFileInfo(ownSavedGame).absoluteFilePath() == oldInfo.absoluteFilePath())
+      ownSavedGame = savedGameFile;
+    return moved;
+  }
   // The new name is taken or cannot be made: the game goes back where it
   // was, under its old name, and the failure is reported.
   File back(parking);

@@ -93,7 +93,9 @@ Error Puzzle::SavePuz(int options) { return WriteGame(options); }
 Error Puzzle::WriteGame(int options) {
   const bool explicitSave = (options & SaveExplicit) != 0;
   const bool automatic = (options & SaveAutomatic) != 0;
-  if (savedGameFile.isEmpty()) UpdateSavePath();
+  // Only a file the game read or wrote itself is replaced; a path from a
+  // file's own text, or a name another game took meanwhile, is not.
+  if (savedGameFile.isEmpty() || !MaySaveTo(savedGameFile)) UpdateSavePath();
   const String path = savedGameFile;
   const QFileInfo info(path);
 
@@ -200,6 +202,7 @@ Error Puzzle::WriteGameFile(const String& path, const Image* thumbnail) {
   if (!e.IsOk()) return e;
 
   savedHeaderText = text;
+  ownSavedGame = path;
   if (thumbnail) {
     state &= ~quint32(StSavedNoThumb);
     SaveHooks& hooks = TheSaveHooks();

@@ -91,11 +91,15 @@ Error LoadStartingPuzzle() {
   KwApp* app = KwApp::Get();
   Puzzle* current = Puzzle::Current();
   const String last = app ? app->User().lastSavedGame.GetString() : String();
-  if (current && Puzzle::IsResumable(last)) {
-    // A saved game that no longer loads is shown to the player, who then
-    // gets the stock puzzle instead.
-    Error resumed = Puzzle::LoadPuz(current, last, nullptr);
-    if (resumed.IsOk()) return resumed;
+  // The start-up restore has told the player why it passed that game over.
+  if (current && !last.isEmpty() && last != current->passedOver) {
+    Error why;
+    if (Puzzle::IsResumable(last, &why)) {
+      Error resumed = Puzzle::LoadPuz(current, last, nullptr);
+      if (resumed.Check()) return resumed;
+      why = Error(Puzzle::ErrResumeDamaged, String(QFileInfo(last).fileName()));
+    }
+    if (!why.IsOk()) current->TellPassedOver(last, why);
   }
   return LoadFirstStockPuzzle();
 }

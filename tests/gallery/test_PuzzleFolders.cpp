@@ -48,6 +48,11 @@ void MakeShelf(const QString& root, const QString& name, bool withFile) {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QStringList shown;
 void NoteProblem(const String& text) { shown << QString(text); }
 
@@ -336,6 +341,52 @@ class TestPuzzleFolders : public QObject {
       QVERIFY(!record.IsOk());
       record.MarkSeen();
     }
+  }
+
+  // Which files count as the player's own puzzles, the ones the game may
+  // write a new id into. where: "data", "second" or "outside" root, then
+  // the path below it; link: the file is a link to the outside one.
+  void onlyFilesInTheShelvesAreThePlayers_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("inShelves");
+    QTest::newRow("a shelf of the puzzles folder") << "data" << "Mine/p.KwzlPuzzle" << false << true;
+    QTest::newRow("a shelf of the secondary folder") << "second" << "More/p.KwzlPuzzle" << false << true;
+    QTest::newRow("a folder elsewhere") << "outside" << "Any/p.KwzlPuzzle" << false << false;
+    QTest::newRow("out of a shelf by ..") << "data" << "Mine/%ELSEWHERE%" << false << false;
+    QTest::newRow("a link in a shelf to elsewhere") << "data" << "Mine/p.KwzlPuzzle" << true << false;
+    QTest::newRow("a folder beside the puzzles folder, by name") << "data" << "@/p.KwzlPuzzle" << false << false;
+  }
+  void onlyFilesInTheShelvesAreThePlayers() {
+    QFETCH(QString, where);
+    QFETCH(QString, path);
+    QFETCH(bool, link);
+    QFETCH(bool, inShelves);
+    FolderWorld folders;
+    QTemporaryDir outside;
+    const QString elsewhere = outside.filePath("x/p.KwzlPuzzle");
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+    QVERIFY(WriteFile(elsewhere, "puzzle"));
+    QString root = where == "data" ? folders.Data() : where == "second" ? folders.second.path() : outside.path();
+    // A folder whose name starts with the puzzles folder's is not inside it.
+    const bool beside = path.startsWith('@');
+    if (beside) {
+      root += "-beside";
+      path.remove(0, 1);
+      QVERIFY(QDir().mkpath(root));
+    }
+    QVERIFY(QDir().mkpath(root + "/Mine"));
+    path.replace("%ELSEWHERE%", QDir(root + "/Mine").relativeFilePath(elsewhere));
+    const QString file = root + "/" + path;
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    if (link)
+      QVERIFY(QFile::link(elsewhere, file));
+    else if (!QFileInfo::exists(file))
+      QVERIFY(WriteFile(file, "puzzle"));
+    const bool found = IsInPlayerShelves(String(file));
+    if (beside) QDir(root).removeRecursively();
+    QCOMPARE(found, inShelves);
   }
 };
 

@@ -32,7 +32,10 @@
 #include "tests/board/DeskTestApp.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
+#include "Ze4/win/shell/ErrorBox.h"
+#include "app/options/UserOptions.h"
 #include "tests/game/GameTestApp.h"
+#include "tests/puzzle/SavedGameKit.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
@@ -41,6 +44,9 @@ using gametest::GameTestApp;
 namespace {
 
 QTemporaryDir* puzzlesFolder = nullptr;
+// The texts of the notices and error boxes shown while a test catches them.
+QStringList notices;
+QStringList boxes;
 Settings* commonSettings = nullptr;
 QStringList* closeQuestions = nullptr;
 constexpr int kAnswerOk = 130;
@@ -465,11 +471,8 @@ class TestPlayStockPuzzle : public QObject {
     StartProgram(world, clock);
     QVERIFY(world.puzzle.IsPlaying());
     if (left == QLatin1String("completed")) {
-      Player player(*app->MainBoard(), world.puzzle, clock);
-      for (int i = 0; i < world.puzzle.CountPieces() && !QTest::currentTestFailed(); ++i)
-        PlacePiece(player, i, PictureOrigin(*app->MainBoard()));
+      PlayToTheEnd(world, clock);
       if (QTest::currentTestFailed()) return;
-      QVERIFY(world.puzzle.IsCompleted());
     }
     QVERIFY(world.puzzle.SavePuz(Puzzle::SaveExplicit).Check());
     const String saved = world.puzzle.savedGameFile;
@@ -484,6 +487,102 @@ class TestPlayStockPuzzle : public QObject {
     QCOMPARE((world.puzzle.state & PuzHeader::StSavedGame) != 0, resumed);
     QCOMPARE(QString(world.puzzle.title), QString(StockPuzzles().front().title));
     QVERIFY(!world.puzzle.IsCompleted());
+    app->EndDeskWindow();
+  }
+
+  // A saved game the start cannot take up is told to the player, by the
+  // reason; the game that starts instead takes a name of its own, and the
+  // old file is never written. damage: "cut:N" ends the file at the N-th
+  // field boundary before the piece records ("cut:-1" after one byte),
+  // "flip:N" changes byte N, "password", "completed", "settings" (the
+  // settings name the game with a letter changed). code 0: the game is
+  // taken up without its pieces' places, which an error box tells.
+  void aLastGameTheStartCannotTakeUpIsToldAndKept_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("code");
+    const int damaged = Puzzle::ErrResumeDamaged;
+    QTest::newRow("cut after one byte") << "cut:-1" << damaged;
+    QTest::newRow("cut after the version") << "cut:0" << damaged;
+    QTest::newRow("cut in the header text") << "cut:text" << damaged;
+    QTest::newRow("cut after the header text") << "cut:1" << damaged;
+    QTest::newRow("cut after the picture flag") << "cut:2" << 0;
+    QTest::newRow("cut after the piece count") << "cut:3" << 0;
+    QTest::newRow("the version length changed") << "flip:0" << damaged;
+    QTest::newRow("the header text's end changed") << "flip:end" << damaged;
+    QTest::newRow("behind a password") << "password" << int(Puzzle::ErrResumePassword);
+    QTest::newRow("finished") << "completed" << int(Puzzle::ErrResumeCompleted);
+    QTest::newRow("the settings entry changed") << "settings" << int(Puzzle::ErrResumeMissing);
+  }
+  void aLastGameTheStartCannotTakeUpIsToldAndKept() {
+    QFETCH(QString, damage);
+    QFETCH(int, code);
+    FirstStartWorld world;
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    GameTestApp* app = gametest::Shared();
+    StartProgram(world, clock);
+    QVERIFY(world.puzzle.IsPlaying());
+    if (damage == QLatin1String("completed")) {
+      PlayToTheEnd(world, clock);
+      if (QTest::currentTestFailed()) return;
+    }
+    if (damage == QLatin1String("password")) world.puzzle.password = "secret";
+    // As the quit saves it; a finished game the player saved last.
+    QVERIFY(world.puzzle.SavePuz(damage == QLatin1String("completed") ? Puzzle::SaveExplicit : Puzzle::SaveAutomatic)
+                .Check());
+    const QString saved = world.puzzle.savedGameFile;
+    world.puzzle.Close(false);
+    app->EndDeskWindow();
+
+    const savedgame::Fields fields = savedgame::Read(saved);
+    QCOMPARE(fields.fault, QString());
+    QByteArray bytes = savedgame::Stored(saved);
+    const QString kind = damage.section(':', 0, 0);
+    const QString where = damage.section(':', 1);
+    // The middle of the header text, where its items are.
+    const int text = (fields.boundaries[0] + fields.boundaries[1]) / 2;
+    const int at = where == QLatin1String("text")  ? text
+                   : where == QLatin1String("end") ? fields.boundaries[1] - 1
+                                                   : where.toInt();
+    if (kind == QLatin1String("cut")) bytes.truncate(at < 0 ? 1 : where == QLatin1String("text") ? text : fields.boundaries[at]);
+    if (kind == QLatin1String("flip")) bytes[at] = char(bytes[at] ^ 0x5A);
+    QVERIFY(savedgame::StoreRaw(saved, bytes));
+    if (kind == QLatin1String("settings")) {
+      // One letter of the name changed, as a damaged settings file has it.
+      const QString changed = QFileInfo(saved).absolutePath() + "/X" + QFileInfo(saved).fileName().mid(1);
+      UserOptions& user = app->User();
+      user.lastSavedGame.SetValue(::Value(QVariant(changed)));
+      user.lastAutoSavedGame.SetValue(::Value(QVariant(changed)));
+    }
+    const QByteArray before = savedgame::Stored(saved);
+    const QString told = code == 0 ? QString() : [&] {
+      String named = QFileInfo(saved).fileName();
+      if (kind == QLatin1String("settings")) named = "X" + named.mid(1);
+      Error expected(code, named);
+      const QString text = expected.Text();
+      expected.MarkSeen();
+      return text;
+    }();
+
+    notices.clear();
+    boxes.clear();
+    KwAppServices withNotices = KwApp::Services();
+    withNotices.showNotice = [](IdNum, const String& text, int, bool) { notices << QString(text); };
+    KwApp::SetServices(withNotices);
+    const ErrorBoxFn priorBox = SetErrorBox([](const String& text) { boxes << QString(text); });
+    StartProgram(world, clock);
+    SetErrorBox(priorBox);
+    QVERIFY(world.puzzle.IsPlaying());
+    QCOMPARE((world.puzzle.state & PuzHeader::StSavedGame) != 0, code == 0);
+    QCOMPARE(notices, code == 0 ? QStringList() : QStringList{told});
+    QCOMPARE(boxes.size(), code == 0 ? 1 : 0);
+    // The new game's first save, and the quit's.
+    QVERIFY(world.puzzle.SavePuz(Puzzle::SaveAutomatic).Check());
+    QVERIFY(world.puzzle.SavePuz(Puzzle::SaveAutomatic).Check());
+    const QString now = world.puzzle.savedGameFile;
+    QVERIFY2(QFileInfo(now).absoluteFilePath() != QFileInfo(saved).absoluteFilePath(), qPrintable(now));
+    QCOMPARE(savedgame::Read(now).fault, QString());
+    QCOMPARE(savedgame::Stored(saved), before);
     app->EndDeskWindow();
   }
 
@@ -544,6 +643,16 @@ class TestPlayStockPuzzle : public QObject {
     const Rect frame = board.solutionFrame;
     const int border = picture ? (frame.width - picture->Width()) / 2 : 0;
     return QPoint(frame.x + border, frame.y + border);
+  }
+
+  // Every piece put in its place with the mouse.
+  static void PlayToTheEnd(FirstStartWorld& world, testclock::ClockScope& clock) {
+    WPuz& board = *gametest::Shared()->MainBoard();
+    Player player(board, world.puzzle, clock);
+    for (int i = 0; i < world.puzzle.CountPieces() && !QTest::currentTestFailed(); ++i)
+      PlacePiece(player, i, PictureOrigin(board));
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(world.puzzle.IsCompleted());
   }
 
   // As the program's start does it: the desk, the second reading of the

@@ -43,6 +43,25 @@ PuzHeader::IdBlock FullIdBlock() {
   return block;
 }
 
+// The shelves as the puzzle folders tell them, for one test: every file
+// below the folder given.
+class Shelves {
+ public:
+  explicit Shelves(const QString& folder) {
+    Root() = QDir(folder).absolutePath() + "/";
+    PuzHeader::inPlayerShelves = [](const String& path) { return QFileInfo(path).absoluteFilePath().startsWith(Root()); };
+  }
+  ~Shelves() { PuzHeader::inPlayerShelves = nullptr; }
+  Shelves(const Shelves&) = delete;
+  Shelves& operator=(const Shelves&) = delete;
+
+ private:
+  static QString& Root() {
+    static QString root;
+    return root;
+  }
+};
+
 QStringList Entries(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -229,6 +248,7 @@ class TestPuzzleFile : public QObject {
     QFETCH(bool, noUpdate);
     QFETCH(bool, written);
     FreshKwApp fresh;
+    Shelves shelves(dir.path());
     Layout layout;
     const QString path = Path("i.KwzlPuzzle");
     const QByteArray before = puzzlefile::Write(spec, path, &layout);
@@ -262,6 +282,7 @@ class TestPuzzleFile : public QObject {
   }
   void idWriteBackKeepsPermissions() {
     FreshKwApp fresh;
+    Shelves shelves(dir.path());
     const QString path = Path("p.KwzlPuzzle");
     puzzlefile::Write(Spec(), path);
     const QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
@@ -276,6 +297,7 @@ class TestPuzzleFile : public QObject {
   // While another header reads the file, the id stays in memory.
   void idWriteBackWaitsForOtherReaders() {
     FreshKwApp fresh;
+    Shelves shelves(dir.path());
     const QString path = Path("o.KwzlPuzzle");
     const QByteArray before = puzzlefile::Write(Spec(), path);
     KwParms forPlay = NoUpdate();

@@ -125,6 +125,16 @@ int SaveInChild(Game& game, Cut cut, qint64 limit) {
 
 bool KilledByKill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
 
+// A 3 x 4 puzzle "Meadow" in the folder.
+QString MeadowPuzzle(const QTemporaryDir& dir) {
+  puzzlefile::Spec spec;
+  spec.picture = puzzlefile::GradientPng(160, 120);
+  spec.headerText = "/Tit:Meadow/Med0:3#4";
+  const QString path = dir.filePath("Meadow.KwzlPuzzle");
+  puzzlefile::Write(spec, path);
+  return path;
+}
+
 }  // namespace
 
 class TestSaveGame : public QObject {
@@ -538,6 +548,195 @@ class TestSaveGame : public QObject {
     { Error e = game.Save(Puzzle::SaveExplicit); }
     QCOMPARE(reports->Codes(), (QList<int>{Puzzle::ErrSaveNotWritable, Puzzle::ErrSaveNotWritable}));
     QCOMPARE(Stored(game.Path()), before);
+  }
+
+  // --- Where a save goes ---
+
+  // A file at the save's name that the game did not read, or a link there,
+  // belongs to someone else: the save takes the next free name and leaves
+  // it as it was.
+  void aSaveNeverReplacesAFileTheGameDidNotRead_data() {
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("another game's file") << "file" << "Meadow 2.Kwzl5Save";
+    QTest::newRow("a link to a file elsewhere") << "link" << "Meadow 2.Kwzl5Save";
+    QTest::newRow("a link that leads nowhere") << "dangling" << "Meadow 2.Kwzl5Save";
+    QTest::newRow("nothing") << "" << "Meadow.Kwzl5Save";
+  }
+  void aSaveNeverReplacesAFileTheGameDidNotRead() {
+    QFETCH(QString, there);
+    QFETCH(QString, name);
+    Game game(1, 2);
+    QTemporaryDir elsewhere;
+    const QString taken = game.dir.filePath("Meadow.Kwzl5Save");
+    const QString target = elsewhere.filePath("notes.txt");
+    QVERIFY(savedgame::StoreRaw(target, "the player's notes"));
+    if (there == "file") savedgame::WritePlain(taken, "a game that could not be read");
+    if (there == "link") QVERIFY(QFile::link(target, taken));
+    if (there == "dangling") QVERIFY(QFile::link(elsewhere.filePath("gone"), taken));
+    const QByteArray before = Stored(taken);
+    // A new game: its name comes from its title.
+    game.puzzle().savedGameFile = String();
+
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+
+    QCOMPARE(QFileInfo(game.Path()).fileName(), name);
+    QCOMPARE(savedgame::Read(game.Path()).fault, QString());
+    QCOMPARE(Stored(target), QByteArray("the player's notes"));
+    if (!there.isEmpty()) {
+      QCOMPARE(Stored(taken), before);
+      QCOMPARE(QFileInfo(taken).isSymLink(), there != "file");
+    }
+    QCOMPARE(OptionText("auto"), QFileInfo(game.Path()).absoluteFilePath());
+  }
+
+  // A game loaded from its file keeps saving into it.
+  void aLoadedGameSavesIntoItsOwnFile() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    startkit::StartSink sink;
+    const QString puzzlePath = MeadowPuzzle(dir);
+    const QString saved = dir.filePath("Meadow.Kwzl5Save");
+    {
+      Puzzle first;
+      QVERIFY(Puzzle::LoadPuz(&first, puzzlePath).Check());
+      QCOMPARE(QString(first.savedGameFile), saved);
+      QVERIFY(first.SavePuz(Puzzle::SaveAutomatic).Check());
+    }
+    Puzzle second;
+    QVERIFY(Puzzle::LoadPuz(&second, saved).Check());
+    second.GetPiece(3)->rect.x = 321;
+    QVERIFY(second.SavePuz(Puzzle::SaveAutomatic).Check());
+    QCOMPARE(QString(second.savedGameFile), saved);
+    QCOMPARE(savedgame::Read(saved).records, QByteArray(RecordsOf(second)));
+    QCOMPARE(savedgame::FilesIn(dir.path()), (QStringList{"Meadow.Kwzl5Save", "Meadow.KwzlPuzzle"}));
+  }
+
+  // A saved game's text names the file it was saved as ("/FileSav:"), and a
+  // backup's the game it was made from; but a path read from a file never
+  // chooses what a save writes. A backup's game goes to a name the game
+  // makes beside the backup, and the file its text names stays as it was.
+  void aPathInTheFileNeverChoosesWhereTheSaveGoes_data() {
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a file of the player's") << "notes.txt";
+    QTest::newRow("a file not there yet") << "new.Kwzl5Save";
+  }
+  void aPathInTheFileNeverChoosesWhereTheSaveGoes() {
+    QFETCH(QString, named);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    QTemporaryDir other;
+    startkit::StartSink sink;
+    const QString puzzlePath = MeadowPuzzle(dir);
+    const QString target = other.filePath(named);
+    const QString backup = dir.filePath("__AutoBackup__Meadow.Kwzl5Save");
+    {
+      // The game's own writer makes the file whose text names the target.
+      Puzzle first;
+      QVERIFY(Puzzle::LoadPuz(&first, puzzlePath).Check());
+      first.savedGameFile = target;
+      QVERIFY(first.SavePuz(Puzzle::SaveAutomatic).Check());
+      QVERIFY(QFile::rename(target, backup));
+    }
+    const bool present = named.endsWith(".txt");
+    if (present) QVERIFY(savedgame::StoreRaw(target, "the player's notes"));
+    const QByteArray backupBefore = Stored(backup);
+
+    Puzzle second;
+    QVERIFY(Puzzle::LoadPuz(&second, backup).Check());
+    QCOMPARE(QString(second.savedGameFileAsRead), target);
+    QVERIFY(second.SavePuz(Puzzle::SaveAutomatic).Check());
+
+    QCOMPARE(QString(second.savedGameFile), dir.filePath("Meadow.Kwzl5Save"));
+    QCOMPARE(savedgame::Read(second.savedGameFile).fault, QString());
+    QCOMPARE(QFileInfo::exists(target), present);
+    if (present) QCOMPARE(Stored(target), QByteArray("the player's notes"));
+    QCOMPARE(Stored(backup), backupBefore);
+  }
+
+  // However long the title and the player's name, the save's name leaves
+  // room for its temporary file within a file system's 255 bytes, is cut
+  // between characters, and stays the game's own.
+  void aLongTitleIsCutToANameTheFolderTakes_data() {
+    QTest::addColumn<QString>("title");
+    QTest::newRow("233 letters") << QString(233, QChar('a'));
+    QTest::newRow("400 letters") << QString(400, QChar('a'));
+    QTest::newRow("two bytes each") << QString(200, QChar(0xE9));
+    QTest::newRow("three bytes each") << QString(120, QChar(0x6C34));
+    QString puzzles;
+    for (int i = 0; i < 90; ++i) puzzles += QString::fromUcs4(U"\U0001F9E9");
+    QTest::newRow("four bytes each") << puzzles;
+    QTest::newRow("a dot where the cut falls") << QString(225, QChar('a')) + ". " + QString(40, QChar('b'));
+    QTest::newRow("a player after a long title") << QString(240, QChar('a')) + "\t" + "Ann";
+  }
+  void aLongTitleIsCutToANameTheFolderTakes() {
+    QFETCH(QString, title);
+    Game game(1, 2);
+    const auto name = [](Puzzle& puzzle, const QString& text) {
+      puzzle.title = String(text.section('\t', 0, 0));
+      puzzle.player = String(text.section('\t', 1));
+      puzzle.savedGameFile = String();
+    };
+    name(game.puzzle(), title);
+    QVERIFY(game.Save(Puzzle::SaveAutomatic).Check());
+    QVERIFY(game.Save(Puzzle::SaveExplicit).Check());
+    const QString first = game.Path();
+    const QByteArray firstBytes = Stored(first);
+    QCOMPARE(savedgame::Read(first).fault, QString());
+    const QString stem = QFileInfo(first).completeBaseName();
+    QVERIFY2(QString(title).replace('\t', " - ").startsWith(stem), qPrintable(stem));
+    QVERIFY(!stem.isEmpty() && !QChar::isHighSurrogate(stem.at(stem.size() - 1).unicode()) && !stem.endsWith('.') && !stem.endsWith(' '));
+
+    // A second game of the same title in the same folder.
+    piecestest::Grid other(1, 2);
+    name(other.puzzle, title);
+    other.puzzle.puzzleFile = game.puzzle().puzzleFile;
+    QVERIFY(other.puzzle.SavePuz(Puzzle::SaveAutomatic).Check());
+    QVERIFY(QString(other.puzzle.savedGameFile) != first);
+    QCOMPARE(savedgame::Read(other.puzzle.savedGameFile).fault, QString());
+    QCOMPARE(Stored(first), firstBytes);
+    QCOMPARE(QDir(game.dir.path()).entryList(QStringList{"*.tmp"}, QDir::Files | QDir::Hidden), QStringList());
+  }
+
+  // A saved game may name its puzzle anywhere ("/filePuz:"); a puzzle file
+  // without an id gets one written into it only on the player's shelves.
+  void aPuzzleOutsideTheShelvesIsNeverWritten_data() {
+    QTest::addColumn<bool>("onShelf");
+    QTest::newRow("a puzzle elsewhere") << false;
+    QTest::newRow("a puzzle on a shelf") << true;
+  }
+  void aPuzzleOutsideTheShelvesIsNeverWritten() {
+    QFETCH(bool, onShelf);
+    testclock::ClockScope clock;
+    QTemporaryDir shelf;
+    QTemporaryDir elsewhere;
+    QTemporaryDir saves;
+    startkit::StartSink sink;
+    static QString shelfRoot;
+    shelfRoot = QDir(shelf.path()).absolutePath() + "/";
+    PuzHeader::inPlayerShelves = [](const String& path) {
+      return QFileInfo(path).absoluteFilePath().startsWith(shelfRoot);
+    };
+    puzzlefile::Spec spec;
+    spec.picture = puzzlefile::GradientPng(160, 120);
+    spec.headerText = "/Tit:Meadow/Med0:3#4";
+    const QString puzzlePath = (onShelf ? shelf : elsewhere).filePath("Meadow.KwzlPuzzle");
+    const QByteArray before = puzzlefile::Write(spec, puzzlePath);
+    const QString saved = saves.filePath("Meadow.Kwzl5Save");
+    {
+      Puzzle first;
+      QVERIFY(Puzzle::LoadPuz(&first, puzzlePath).Check());
+      first.savedGameFile = saved;
+      QVERIFY(first.SavePuz(Puzzle::SaveAutomatic).Check());
+    }
+    Puzzle second;
+    const bool loaded = Puzzle::LoadPuz(&second, saved).Check();
+    PuzHeader::inPlayerShelves = nullptr;
+    QVERIFY(loaded);
+    QCOMPARE(QString(second.puzzleFile), puzzlePath);
+    QCOMPARE(Stored(puzzlePath) != before, onShelf);
+    QCOMPARE(second.IdState(), 2);
   }
 
   // --- The application's save reaches the game ---
