@@ -181,7 +181,9 @@ Error File::Open(int bits) {
   if (!(bits & (ModeReadWrite | ModeReplace)) && !QFile::exists()) return Error(kMissing, path);
 
   if (!replace) {
-    if ((bits & ModeRead) && !(bits & (ModeReadWrite | ModeReplace | ModeAppend)) && !isOpen())
+    // A file of the program's own resources is no file on disk.
+    if ((bits & ModeRead) && !(bits & (ModeReadWrite | ModeReplace | ModeAppend)) && !isOpen() &&
+        QFileInfo(QFile::fileName()).isNativePath())
       return OpenForReading(mode);
     if (!QFile::open(mode)) return Error(kOpenFailed, path + "\n" + errorString());
     if (!(bits & ModeAppend) && !QFile::seek(0)) return ErrorFromDevice(error(), kSeekFailed, "");
