@@ -170,6 +170,8 @@ void KwApp::ShowGallery(const String& shelf) {
   Q_UNUSED(shelf);
   if (game && game->HasPieces()) return;
   if (!Services().loadStartingPuzzle) return;
-  Error loaded = Services().loadStartingPuzzle();
-  Q_UNUSED(loaded);
+  // Shown now: a failed picture keeps a copy of its failure, which would
+  // keep the failure from showing itself, and the player would meet an
+  // empty desk without a word.
+  Services().loadStartingPuzzle().ReportIfDue();
 }

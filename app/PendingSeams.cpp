@@ -43,7 +43,7 @@ const PendingSeam rows[] = {
     {"BoardSide::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
-    {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open", P::NoticeGallery},
+    {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Sound ---
     {"BoardSide::IsSoundOn", "sound", "a completing drop plays the link sound", 0},
     // --- Options window ---
@@ -72,7 +72,7 @@ const PendingSeam rows[] = {
     {"KwAppServices::openCapture", "installers and utility windows", "the capture window does not open", P::NoticeUtility},
     {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
     {"WinKw::openDebugInfo", "installers and utility windows", "the debug window does not open", P::NoticeUtility},
-    {"KwAppDesk::Hooks().installPuzzle", "installers and utility windows", "a dropped pack is not installed", P::NoticeInstall},
+    {"KwAppDesk::Hooks().installPuzzle", "installers and utility windows", "a puzzle from elsewhere is played where it lies; a pack or backup is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().installAddOn", "installers and utility windows", "a dropped add-on is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().addOnMinVersion", "installers and utility windows", "add-ons are taken to need no version", 0},
     {"KwAppDesk::Hooks().openFolderReport", "installers and utility windows", "the folder report does not open", P::NoticeUtility},

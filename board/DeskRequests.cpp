@@ -17,8 +17,10 @@
 #include "Ze4/win/window/BusyCursor.h"
 #include "image/Image.h"
 #include "app/AppServices.h"
+#include "app/PendingSeams.h"
 #include "app/SecondInstanceText.h"
 #include "board/KwAppDesk.h"
+#include "puzzle/Puzzle.h"
 
 namespace {
 
@@ -66,10 +68,15 @@ String PictureKey(const Image& image) {
           .toHex()));
 }
 
-QList<Window*> RegisteredWindows() {
+// The framework's open modal windows among Qt's top-level widgets: a dialog
+// such as the load window may take a file a second start hands over, or
+// hold it back; the desk window and the other plain windows have no say.
+QList<Window*> OpenModalWindows() {
   QList<Window*> windows;
-  for (QWidget* widget : QApplication::topLevelWidgets())
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (!widget->isVisible() || !widget->isModal()) continue;
     if (Window* window = dynamic_cast<Window*>(widget)) windows.append(window);
+  }
   return windows;
 }
 
@@ -113,7 +120,7 @@ void KwAppDesk::OnOtherProcess(EvnOtherProcess& message) {
   }
   message.replyCode = 1;
   if (request.action == SecondInstanceRequest::Open) {
-    const QList<Window*> windows = Hooks().topLevelWindows ? Hooks().topLevelWindows() : RegisteredWindows();
+    const QList<Window*> windows = Hooks().topLevelWindows ? Hooks().topLevelWindows() : OpenModalWindows();
     bool approved = false;
     if (windows.isEmpty()) {
       approved = !(Hooks().editorOpen ? Hooks().editorOpen() : (editor && editor->isVisible()));
@@ -157,15 +164,21 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
 
   if (puzzleFile || savedGame) {
     const QString puzzles = hooks.puzzleFolder ? QString(hooks.puzzleFolder()) : QString();
-    if ((SameFolder(folder, puzzles) || SameFolder(parent, puzzles)) && ConfirmLeave(true)) {
+    // Until the player's puzzle folder is known, a saved game from anywhere
+    // is the player's to take up.
+    const bool ours = SameFolder(folder, puzzles) || SameFolder(parent, puzzles) || (savedGame && !hooks.puzzleFolder);
+    if (ours && ConfirmLeave(true)) {
       if (savedGame) {
-        // A load that fails reports itself.
-        if (Puzzle* current = Puzzle::Current()) Puzzle::LoadPuz(current, request.path);
         SetDocumentTaken();
+        PlayDocument(request.path);
         return;
       }
       SetDocumentTaken();
       if (gallery) GalleryOff();
+      if (!hooks.openLoad) {
+        PlayDocument(request.path);
+        return;
+      }
       int answer = AnswerNo;
       do {
         answer = hooks.openLoad ? hooks.openLoad(request.path) : AnswerNo;
@@ -187,7 +200,11 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
     Incrementer handOver(&fileHandOver);
     BringDeskForward();
     if (!puzzleFile) {
-      if (hooks.installPuzzle) hooks.installPuzzle(request.path);
+      if (hooks.installPuzzle) {
+        hooks.installPuzzle(request.path);
+      } else {
+        PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().installPuzzle");
+      }
       return;
     }
     GalleryOff();
@@ -201,6 +218,8 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
       }
     } else if (hooks.installPuzzle) {
       hooks.installPuzzle(request.path);
+    } else {
+      PlayDocument(request.path);
     }
     return;
   }
@@ -244,6 +263,15 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
     if (hooks.openEditDesk) hooks.openEditDesk(image, request.path);
   }
   // Any other document is left alone.
+}
+
+void KwAppDesk::PlayDocument(const String& path) {
+  Puzzle* current = Puzzle::Current();
+  if (!current) return;
+  // The puzzle at the level its file gives, or the saved game as it was
+  // left. A failure is shown now: a copy of it may live on (a picture that
+  // did not decode keeps one) and keep it from showing itself.
+  Puzzle::LoadPuz(current, path, nullptr).ReportIfDue();
 }
 
 void KwAppDesk::OnSysDrag(EvnSysDrag& drag) {

@@ -264,8 +264,9 @@ class KwAppDesk : public KwApp {
     std::function<void()> openDownloadPage;
     // The current puzzle's picture at most the size.
     std::function<void(Image&, const Size&)> puzzlePicture;
-    // The registered top-level windows, oldest first (empty: the
-    // framework's windows among Qt's top-level widgets).
+    // The open modal windows, oldest first, which may take a file a second
+    // start hands over (empty: the framework's visible modal windows among
+    // Qt's top-level widgets).
     std::function<QList<Window*>()> topLevelWindows;
     // The puzzle editor window is open (empty: the desk's editor is shown).
     std::function<bool()> editorOpen;
@@ -290,6 +291,9 @@ class KwAppDesk : public KwApp {
   void OnHelpInfo(QryHelpInfo& query);
   void OnEntersTip(EvnEntersTip& tip);
   void OnOpenFile(EvnSysOpenFile& request);
+  // Until the load window and the installer exist they stand in for them:
+  // the puzzle file or saved game is loaded into the current game.
+  void PlayDocument(const String& path);
   void OnSysDrag(EvnSysDrag& drag);
   void OnClipboard(EvnClipboard& change);
   // False when the base handler is not to get the event.

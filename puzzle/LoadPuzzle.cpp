@@ -188,6 +188,8 @@ Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>
       const bool reduced = leastFor && ReducedJpegSize(device, leastFor, wanted);
       device.seek(0);
       result = out->LoadFromDevice(device, reduced ? &wanted : nullptr);
+      // A picture read from inside the file has no name of its own.
+      if (!result.IsOk() && result.Detail().isEmpty()) result.SetDetail(p.puzzleFile);
     }
   }
   if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();

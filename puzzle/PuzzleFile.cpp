@@ -155,7 +155,10 @@ Error PuzHeader::OpenPuzzleFile(bool forWriting) {
   puzzleReader.SetKey(QByteArray(), OpenCipherStart);
   Error e = puzzleReader.Open(forWriting ? File::ModeReplace : File::ModeRead);
   if (!e.IsOk()) {
-    e.SetDetail(puzzleFile);
+    // The file as the puzzle names it, and why it did not open.
+    const String detail = e.Detail();
+    const int reason = detail.indexOf(QLatin1Char('\n'));
+    e.SetDetail(reason < 0 ? puzzleFile : puzzleFile + detail.mid(reason));
     puzzleReader.Close().MarkSeen();
     return e;
   }

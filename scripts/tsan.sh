@@ -39,6 +39,14 @@ for exe in "${order[@]}"; do targets+=("$(basename "$exe")"); done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}" || exit 1
 
 export QT_QPA_PLATFORM=offscreen
+# Every QThread makes a GLib main context, whose small blocks come from GLib's
+# slice allocator: slabs taken with posix_memalign, handed between threads
+# through a depot under a GMutex, and freed by whichever thread empties them.
+# That GMutex waits on the futex itself, which the tool does not see, so a
+# slab that one worker took and another freed reads as a race in GLib's own
+# frames (free against posix_memalign). GLib then hands every block to
+# malloc and free instead, which the tool follows; nothing is hidden.
+export G_SLICE=always-malloc
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
 
 failed=()

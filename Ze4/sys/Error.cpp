@@ -80,6 +80,14 @@ void Error::Report(const String& extra) const {
   if (d) ReportError(*d, extra);
 }
 
+Error& Error::ReportIfDue() {
+  if (d) {
+    d->ReportIfDue();
+    d->SetFlag(ErrorData::Seen);
+  }
+  return *this;
+}
+
 Error& Error::ReportOnce(const String& key) {
   // A success must not use up the key, or the first real failure of that kind
   // would be silenced.

@@ -68,6 +68,10 @@ class Error {
   void SetDetail(const String& detail);
   // Reports at once, whatever the flags say.
   void Report(const String& extra) const;
+  // Reports at once a failure nobody looked at and nobody reported yet, and
+  // marks it seen: for a caller that drops a result while a copy of it may
+  // live on elsewhere and so keep it from reporting itself.
+  Error& ReportIfDue();
   // Lets each kind of error (by key, or by detail when the key is empty) reach
   // the user once per run; later ones of the same key are marked seen.
   Error& ReportOnce(const String& key);

@@ -4,6 +4,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QRandomGenerator>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +58,9 @@ constexpr qint64 kMaxCopyBuffer = qint64(64) << 20;
 // allocation also carries the header and the closing 0 byte.
 constexpr qint64 kMaxArrayBytes =
     qint64(std::numeric_limits<int>::max()) - qint64(sizeof(QByteArrayData)) - 1;
+
+// The reason an open for reading gives for what is not a file of bytes.
+const char* const kNotAFileReason = "This is not an ordinary file but a pipe, a device or a folder.";
 
 String TooLargeDetail(const String& path, qint64 n) {
   return path + "\n" + String(QStringLiteral("%1 bytes are more than can be read at once").arg(n));
@@ -166,11 +173,43 @@ void File::SetFileInfo(const QFileInfo& info) { QFile::setFileName(info.absolute
 
 void File::SetFileName(const String& path) { QFile::setFileName(path); }
 
-bool File::Exists() const { return QFile::exists(); }
+bool File::Exists() const { return readPath.isEmpty() ? QFile::exists() : QFileInfo::exists(readPath); }
+
+QString File::fileName() const { return readPath.isEmpty() ? QFile::fileName() : QString(readPath); }
 
 String File::AbsoluteFilePath() const {
   if (!replaceTarget.isEmpty()) return replaceTarget;
+  if (!readPath.isEmpty()) return readPath;
   return QFileInfo(*this).absoluteFilePath();
+}
+
+void File::ReleaseDescriptor() {
+  if (readPath.isEmpty()) return;
+  QFile::close();
+  QFile::setFileName(readPath);
+  readPath.clear();
+}
+
+Error File::OpenForReading(QIODevice::OpenMode mode) {
+  const String path = AbsoluteFilePath();
+  // Opened without waiting and checked on the descriptor that is then read:
+  // a pipe without a writer would hold the open for ever, a device the reads,
+  // and a file swapped for one after a check by name would still be opened.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Error(kOpenFailed, path + "\n" + QString::fromLocal8Bit(std::strerror(errno)));
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return Error(kOpenFailed, path + "\n" + kNotAFileReason);
+  }
+  const int fdFlags = ::fcntl(fd, F_GETFL);
+  if (fdFlags != -1) ::fcntl(fd, F_SETFL, fdFlags & ~O_NONBLOCK);
+  // Once handed over, the descriptor is QFile's to close, also when it is
+  // refused.
+  if (!QFile::open(fd, mode, QFileDevice::AutoCloseHandle)) return Error(kOpenFailed, path + "\n" + errorString());
+  // QFile knows no name for a descriptor it was given; the file keeps it.
+  readPath = path;
+  return Error();
 }
 
 String File::FolderPath() const { return QFileInfo(AbsoluteFilePath()).absolutePath(); }
@@ -192,6 +231,10 @@ Error File::Open(int bits) {
   if (!(bits & (ModeReadWrite | ModeReplace)) && !QFile::exists()) return Error(kMissing, path);
 
   if (!replace) {
+    // A file of the program's own resources is no file on disk.
+    if ((bits & ModeRead) && !(bits & (ModeReadWrite | ModeReplace | ModeAppend)) && !isOpen() &&
+        QFileInfo(QFile::fileName()).isNativePath())
+      return OpenForReading(mode);
     if (!QFile::open(mode)) return Error(kOpenFailed, path + "\n" + errorString());
     if (!(bits & ModeAppend) && !QFile::seek(0)) return ErrorFromDevice(error(), kSeekFailed, "");
     return Error();
@@ -239,6 +282,7 @@ Error File::Close() {
     reason = QString::fromLocal8Bit(std::strerror(errno));
   }
   QFile::close();
+  ReleaseDescriptor();
   if (replaceTarget.isEmpty()) return Error();
 
   const QString temp = fileName();
@@ -654,15 +698,17 @@ String File::ReadStreamLine() {
 // ---- Whole-file operations
 
 Error File::Remove() {
+  ReleaseDescriptor();
   const bool existed = QFile::exists();
   const String path = AbsoluteFilePath();
   if (QFile::remove()) return Error();
   return Error(kRemoveFailed, existed ? path : "inexistent " + path);
 }
 
-Error File::RemoveIfExists() { return QFile::exists() ? Remove() : Error(); }
+Error File::RemoveIfExists() { return Exists() ? Remove() : Error(); }
 
 Error File::Rename(const String& newName) {
+  ReleaseDescriptor();
   const String path = AbsoluteFilePath();
   if (QFile::rename(newName)) return Error();
   return Error(kRenameFailed, path + "--" + newName);
@@ -753,7 +799,7 @@ quint32 File::Crc32(qint64 position, qint64 length) {
 Error File::CopyTo(File& destination, qint64 destPos, qint64 length, qint64 sourcePos,
                    const FSParms& parms) {
   const String sourcePath = AbsoluteFilePath();
-  if (!QFile::exists()) return Error(kNoSource, sourcePath);
+  if (!Exists()) return Error(kNoSource, sourcePath);
   if (IsSameExistingFile(sourcePath, destination.AbsoluteFilePath()))
     return Error(kSameFile, sourcePath + "\n\n" + destination.AbsoluteFilePath());
 
@@ -816,6 +862,7 @@ Error File::CopyFile(const String& destination, const FSParms& parms) {
   // The copy goes beside the destination first, so an existing destination
   // stays whole until the copy is complete.
   const QString temp = TempPathBeside(destination);
+  ReleaseDescriptor();
   if (!QFile::copy(temp)) {
     Error e = ErrorFromDevice(error(), kCopyFailed, "");
     QFile::remove(temp);

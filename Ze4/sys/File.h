@@ -58,6 +58,9 @@ class File : public QFile {
   qint64 Pos() const { return pos(); }
   bool AtEnd() const { return atEnd(); }
   bool Exists() const;
+  // The file's path, also while it is open for reading (QFile itself then
+  // holds a descriptor without a name).
+  QString fileName() const override;
   String AbsoluteFilePath() const;
   String FolderPath() const;
 
@@ -141,10 +144,18 @@ class File : public QFile {
   Error ReadLineBytes(QByteArray& bytes);
   Error PutBytes(const void* data, qint64 length);
   void DiscardReplacement() { replaceFailed = true; }
+  // Opens an ordinary file for reading only; a pipe, a device or a folder is
+  // refused without waiting on it.
+  Error OpenForReading(QIODevice::OpenMode mode);
+  // A file open for reading through its descriptor is closed and has its
+  // name back, for the QFile calls that go by name.
+  void ReleaseDescriptor();
 
   quint16 flags = FlagLittleEndian;
   // While a ModeReplace file is open: the path it will replace.
   String replaceTarget;
   String replaceReal;  // the file that target names, through a link
   bool replaceFailed = false;
+  // While open for reading: the path, which QFile does not know then.
+  String readPath;
 };

@@ -1,3 +1,4 @@
+#include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/EvnApp.h"
@@ -48,6 +49,32 @@ class DeveloperScope {
  private:
   bool (*old)();
 };
+
+QList<QUrl> opened;
+bool RecordOpen(const QUrl& url) {
+  opened << url;
+  return true;
+}
+
+// The address the application queues for itself when the score's page is
+// opened with the selector "s".
+QString QueuedAddress(const ScoreEntries& score) {
+  queuetest::DrainQueue();
+  KwApp* app = kwtest::Shared();
+  app->OpenScorePage(score, String("s"));
+  QString text;
+  {
+    MutexLocker lock(QueueLock());
+    for (int i = 0; i < QueueCount(); ++i) {
+      QueueRecord* record = QueueRecordAt(i);
+      if (record->target != app || !record->event || record->event->kind != EvnGeneric::evnKind.Value()) continue;
+      auto* request = static_cast<EvnGeneric*>(record->event);
+      if (request->id.Get() == int(OpenWebUrlEvent)) text = request->text;
+    }
+  }
+  queuetest::DrainQueue();
+  return text;
+}
 
 }  // namespace
 
@@ -110,22 +137,42 @@ class TestScoreLinks : public QObject {
   // request it queues for itself), never straight to a browser.
   void openingReachesTheWebLink() {
     DeveloperScope scope(false);
-    queuetest::DrainQueue();
     FakeScore score;
-    KwApp* app = kwtest::Shared();
-    app->OpenScorePage(score, String("s"));
-    QString text;
-    {
-      MutexLocker lock(QueueLock());
-      for (int i = 0; i < QueueCount(); ++i) {
-        QueueRecord* record = QueueRecordAt(i);
-        if (record->target != app || !record->event || record->event->kind != EvnGeneric::evnKind.Value()) continue;
-        auto* request = static_cast<EvnGeneric*>(record->event);
-        if (request->id.Get() == int(OpenWebUrlEvent)) text = request->text;
-      }
-    }
-    queuetest::DrainQueue();
+    const QString text = QueuedAddress(score);
     QVERIFY2(text.contains("/jigsaw-puzzle-score-Red-hat?pz=pz_&sh=sh-plain&ve=ve_&us=us_&gm=gm_"), qPrintable(text));
+  }
+
+  // What the browser gets: the title stays in the page's name and the
+  // value in its pair, whatever address characters they hold.
+  void theOpenedAddressKeepsTheEscapes_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("query characters") << "a&b=c" << "x&us=evil";
+    QTest::newRow("fragment") << "a#top" << "x#top";
+    QTest::newRow("percent") << "100%25 a" << "%41%";
+    QTest::newRow("question mark") << "why?ve=1" << "?gm=2";
+  }
+  void theOpenedAddressKeepsTheEscapes() {
+    QFETCH(QString, title);
+    QFETCH(QString, value);
+    DeveloperScope scope(false);
+    FakeScore score;
+    score.title = String(title);
+    score.values["pz"] = value;
+    const QString address = QueuedAddress(score);
+    opened.clear();
+    const WebUrlOpenerFn before = SetWebUrlOpener(RecordOpen);
+    Error result = OpenWebUrl(String(address));
+    SetWebUrlOpener(before);
+    QVERIFY2(result.Check(), qPrintable(address));
+    QCOMPARE(opened.size(), 1);
+    const QUrl url = opened.first();
+    QCOMPARE(url.fileName(QUrl::FullyDecoded), "jigsaw-puzzle-score-" + QString(title).replace(' ', '-'));
+    QVERIFY(!url.hasFragment());
+    QStringList keys;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) keys << item.first;
+    QCOMPARE(keys, (QStringList{"pz", "sh", "ve", "us", "gm"}));
+    QCOMPARE(QUrlQuery(url).queryItemValue("pz", QUrl::FullyDecoded), "pz_" + value);
   }
 
   // The choice's index to "showScore": 0 always, 1 once completed, any

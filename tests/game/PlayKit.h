@@ -75,13 +75,15 @@ struct FirstStartWorld {
 };
 
 // As the program's start does it: the desk, the second reading of the
-// command line, the start-up load it posts to the game and the save macro
-// it fills; the delayed load comes due once the desk is laid out.
-inline void StartProgram(FirstStartWorld& world, testclock::ClockScope& clock) {
+// command line (its arguments after the program's name), the start-up load
+// it posts to the game and the save macro it fills; the delayed load comes
+// due once the desk is laid out.
+inline void StartProgram(FirstStartWorld& world, testclock::ClockScope& clock,
+                         const QStringList& arguments = QStringList()) {
   gametest::GameTestApp* app = gametest::Shared();
   QVERIFY(app->CreateDeskWindow());
   app->ShowDeskWindow();
-  QVERIFY(!app->ReadCommandLine(false, QStringList()).Quits());
+  QVERIFY(!app->ReadCommandLine(false, arguments).Quits());
   PostEvn(new EvnCommand(IdNum(KwApp::CmdStartLoad), 0), &world.puzzle, Ticks(KwApp::DelayStartLoadMs));
   PostEvn(new EvnCommand(IdNum(KwApp::CmdFillSaveMacro), 0), app, Ticks(KwApp::DelaySaveMacroMs));
   for (int round = 0; round < 10; ++round) {

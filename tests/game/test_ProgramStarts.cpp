@@ -3,6 +3,7 @@
 // account's run keeps its common settings in the account's own data folder.
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
@@ -19,6 +20,8 @@
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/game/GameTestApp.h"
+#include "tests/game/PlayKit.h"
+#include "tests/puzzle/PuzzleFileKit.h"
 
 namespace {
 
@@ -88,6 +91,47 @@ class TestProgramStarts : public QObject {
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), 0);
     QCOMPARE(spy.paths, QStringList{puzzle});
+  }
+
+  // The real handling this time: the running game, its desk up, plays the
+  // puzzle a second start hands over.
+  void aSecondStartsPuzzleIsPlayedInTheRunningGame() {
+    gametest::GameTestApp& app = *gametest::Shared();
+    playkit::FirstStartWorld world;
+    testclock::ClockScope clock;
+    playkit::StartProgram(world, clock);
+    QVERIFY(world.puzzle.IsPlaying());
+    DiscardQueue();
+    SharedMemory& memory = app.InstanceMemory();
+    QVERIFY(memory.MayStart(InstanceKey(app), String(), String()));
+    QTemporaryDir dir;
+    puzzlefile::Spec spec;
+    spec.title = "Meadow";
+    spec.headerText = "/Tit:Meadow/rows:3/cols:4";
+    spec.picture = puzzlefile::GradientPng(160, 120);
+    const QString puzzle = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(spec, puzzle);
+
+    Copy second;
+    second.process.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.process.start(QStringLiteral(TM_PROGRAM), {puzzle});
+    QVERIFY(second.process.waitForStarted());
+    // The request is read at the application's ticks, as its timer does.
+    QElapsedTimer waited;
+    waited.start();
+    while (QString(world.puzzle.title) != QLatin1String("Meadow") && waited.elapsed() < kEndsWithinMs) {
+      clock.Advance(100);
+      memory.Watch();
+      DispatchPosted(&app, true);
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (second.process.state() != QProcess::NotRunning) QVERIFY(second.process.waitForFinished(kEndsWithinMs));
+    memory.detach();
+    QCOMPARE(second.process.exitCode(), 0);
+    QCOMPARE(QString(world.puzzle.title), QString("Meadow"));
+    QVERIFY(world.puzzle.IsPlaying());
+    app.EndDeskWindow();
+    DiscardQueue();
   }
 
   void anOrdinaryAccountKeepsItsCommonSettings() {

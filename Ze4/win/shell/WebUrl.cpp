@@ -102,7 +102,12 @@ void MakeWebUrl(const WebUrlFacts& facts, Object* receiver, const String& path,
 }
 
 Error OpenWebUrl(const String& address) {
-  const QString decoded = QUrl::fromPercentEncoding(address.toUtf8());
+  // The escapes of an address are part of it: a title in a score link is
+  // escaped so that its "&", "#" or "=" stay inside its value. Only an
+  // address escaped as a whole, its scheme's colon too, is decoded (once).
+  QString decoded = address;
+  if (QUrl(address, QUrl::TolerantMode).scheme().isEmpty() && !QFileInfo(address).isAbsolute())
+    decoded = QUrl::fromPercentEncoding(address.toUtf8());
   QUrl url(decoded, QUrl::TolerantMode);
   // A plain absolute path names a local file: it opens as a file URL, so the
   // desktop never guesses a scheme for it.

@@ -90,8 +90,9 @@ void MakeWebUrl(Application* application, const String& path, const WwwParms& pa
 void MakeWebUrl(const WebUrlFacts& facts, Object* receiver, const String& path,
                 const WwwParms& parms);
 
-// Opens an address the way the application's handler does: percent-decoded,
-// parsed tolerantly, handed to the desktop. Only http and https addresses
+// Opens an address the way the application's handler does: parsed tolerantly
+// with its escapes kept (an address escaped as a whole, scheme and all, is
+// decoded once first), handed to the desktop. Only http and https addresses
 // with a host, and file URLs of local files that exist, are opened; anything
 // else is refused with WebUrlRefusedCode.
 Error OpenWebUrl(const String& address);

@@ -1,7 +1,13 @@
 #include <QtTest/QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <QtCore/QDir>
+#include <QtCore/QThread>
+#include <atomic>
+#include <thread>
 #include <QtCore/QTemporaryDir>
 
 #include "Ze4/sys/ErrorReporter.h"
@@ -354,6 +360,71 @@ class TestFile : public QObject {
     QVERIFY(e.Detail().startsWith(inside.AbsoluteFilePath() + "\n"));
     File again(dir.filePath("plain/new.bin"));
     QCOMPARE(CodeOf(again.Open(File::ModeReadWrite)), 359);
+  }
+
+  // Only a file of bytes opens for reading; anything else is refused at
+  // once: a pipe with no writer would hold the open for ever, a device
+  // never ends its reads.
+  void onlyOrdinaryFilesOpenForReading_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a folder") << "folder";
+  }
+  void onlyOrdinaryFilesOpenForReading() {
+    QFETCH(QString, kind);
+    QString path = dir.filePath("thing.KwzlPuzzle");
+    if (kind == "pipe")
+      QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == "device")
+      path = "/dev/zero";
+    else
+      QVERIFY(QDir().mkpath(path));
+    File f(path);
+    Error e;
+    std::atomic<bool> done{false};
+    std::thread opener([&] {
+      e = f.Open(File::ModeRead);
+      done = true;
+    });
+    // An open that waits on the pipe is let go by a late writer, and fails.
+    for (int waited = 0; !done && waited < 10000; waited += 10) QThread::msleep(10);
+    const bool waitedOnPipe = !done;
+    if (waitedOnPipe) {
+      const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+      opener.join();
+      if (writer >= 0) ::close(writer);
+    } else {
+      opener.join();
+    }
+    QVERIFY2(!waitedOnPipe, "the open waited for a writer");
+    QCOMPARE(CodeOf(e), 359);
+    QVERIFY(!f.IsOpen());
+    QVERIFY2(e.Detail().startsWith(f.AbsoluteFilePath() + "\n"), qPrintable(e.Detail()));
+    QVERIFY2(e.Detail().contains("not an ordinary file"), qPrintable(e.Detail()));
+  }
+
+  // Open for reading, a file still answers by its name.
+  void aFileOpenForReadingKeepsItsName() {
+    const QString path = dir.filePath("named.bin");
+    Put(path, "abcdef");
+    File f(path);
+    QVERIFY(f.Open(File::ModeRead).Check());
+    QCOMPARE(QString(f.AbsoluteFilePath()), QFileInfo(path).absoluteFilePath());
+    QCOMPARE(f.fileName(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(f.Exists());
+    QCOMPARE(f.Size(), qint64(6));
+    QVERIFY(f.Seek(2).Check());
+    ByteArray bytes;
+    QVERIFY(f.ReadBytes(bytes, 3).Check());
+    QCOMPARE(QByteArray(bytes), QByteArray("cde"));
+    QVERIFY(f.Close().Check());
+    QCOMPARE(QFileInfo(f.fileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(f.Open(File::ModeRead).Check());
+    QVERIFY(f.CopyFile(dir.filePath("copy.bin")).Check());
+    QCOMPARE(Raw(dir.filePath("copy.bin")), QByteArray("abcdef"));
+    QVERIFY(f.Remove().Check());
+    QVERIFY(!QFileInfo::exists(path));
   }
 
   void seekOnAClosedFile() {

@@ -266,8 +266,8 @@ class TestAppEvent : public QObject {
     QCOMPARE(int(kept.flag2), 4);
   }
 
-  // An address is opened percent-decoded once; with Shift alone the user
-  // may copy it or cancel instead.
+  // An address is opened with its escapes as they are (an escaped "%20"
+  // stays escaped); with Shift alone the user may copy it or cancel instead.
   void opensWebAddresses_data() {
     QTest::addColumn<bool>("shift");
     QTest::addColumn<int>("answer");
@@ -291,7 +291,7 @@ class TestAppEvent : public QObject {
     if (shift) key.Press();
     EvnGeneric open(IdNum(176), address);
     QVERIFY(SendEvn(open, &fresh.App()) != 0);
-    QCOMPARE(opened, opens ? QStringList{"http://example.com/a%20b"} : QStringList());
+    QCOMPARE(opened, opens ? QStringList{"http://example.com/a%2520b"} : QStringList());
     QCOMPARE(QGuiApplication::clipboard()->text(), copies ? QString(address) : QString("before"));
     QCOMPARE(urlBoxTexts, shift ? QStringList{"Open url or {@copy@}:\n\n" + address} : QStringList());
   }
