@@ -183,6 +183,11 @@ String File::AbsoluteFilePath() const {
   return QFileInfo(*this).absoluteFilePath();
 }
 
+void File::close() {
+  QFile::close();
+  ReleaseDescriptor();
+}
+
 void File::ReleaseDescriptor() {
   if (readPath.isEmpty()) return;
   QFile::close();

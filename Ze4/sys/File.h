@@ -61,6 +61,10 @@ class File : public QFile {
   // The file's path, also while it is open for reading (QFile itself then
   // holds a descriptor without a name).
   QString fileName() const override;
+  // Qt's own close, which callers reach through QIODevice too: the name the
+  // descriptor was opened under goes back to QFile, so that the next open
+  // finds the file again.
+  void close() override;
   String AbsoluteFilePath() const;
   String FolderPath() const;
 

@@ -294,6 +294,7 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().openDownloadPage", bool(desk.openDownloadPage)},
       {"KwAppDesk::Hooks().openCreator", bool(desk.openCreator)},
       {"KwAppDesk::Hooks().openEditDesk", bool(desk.openEditDesk)},
+      {"KwAppDesk::Hooks().clipboardImage", bool(desk.clipboardImage)},
       {"KwAppDesk::Hooks().openGift", bool(desk.openGift)},
       {"KwAppDesk::Hooks().installPuzzle", bool(desk.installPuzzle)},
       {"KwAppDesk::Hooks().installAddOn", bool(desk.installAddOn)},

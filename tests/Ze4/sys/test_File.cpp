@@ -421,6 +421,10 @@ class TestFile : public QObject {
     QVERIFY(f.Close().Check());
     QCOMPARE(QFileInfo(f.fileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
     QVERIFY(f.Open(File::ModeRead).Check());
+    // Closed as any device is closed, it opens again by its name.
+    static_cast<QIODevice&>(f).close();
+    QCOMPARE(f.fileName(), QFileInfo(path).absoluteFilePath());
+    QVERIFY(f.Open(File::ModeRead).Check());
     QVERIFY(f.CopyFile(dir.filePath("copy.bin")).Check());
     QCOMPARE(Raw(dir.filePath("copy.bin")), QByteArray("abcdef"));
     QVERIFY(f.Remove().Check());

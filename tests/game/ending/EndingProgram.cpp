@@ -39,6 +39,7 @@
 #include "board/AniParms.h"
 #include "board/Animation.h"
 #include "board/AnimationDriver.h"
+#include "board/Animator.h"
 #include "board/AutoPlayer.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
@@ -123,8 +124,11 @@ QByteArray PieceRecord(const Puzzle& puzzle, int index) {
 // The game saved, one piece moved since, and the desktop's end to come;
 // once the start's animations have put every piece where it stays.
 void MoveAndWait() {
+  // An animation still to finish would put its piece at its own end place
+  // when the program ends, over the move.
   AnimationDriver* driver = AnimationDriver::Get(false);
-  if (driver && driver->GroupCount() > 0) {
+  AnimatorList* animators = AnimatorList::Current();
+  if ((driver && driver->GroupCount() > 0) || (animators && !animators->IsEmpty())) {
     QTimer::singleShot(50, MoveAndWait);
     return;
   }
