@@ -177,3 +177,7 @@ Application* CreateApplication(AppCreateRecord& record) {
   record.stop = false;
   return new KwAppDesk;
 }
+
+WPuz* KwAppDesk::BoardWindowAt(const Point& screenPos, bool skipMinimized) {
+  return PuzWindowOf(WinIdAtScreenPos(PosInWin(screenPos, WinId::kScreen), skipMinimized));
+}

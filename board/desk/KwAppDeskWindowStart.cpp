@@ -60,3 +60,28 @@ void DeskBoardSide::SetDeskPlaying(bool playing) {
   window->SetPlayingMode(playing);
   window->UpdateTitle();
 }
+
+void KwAppDesk::ShowMiniImageWindow(Window* window, bool show, int fadeMs) {
+  (void)window, (void)fadeMs;
+  if (!show) {
+    if (miniImage) miniImage->Hide();
+    return;
+  }
+  if (!miniImage) {
+    Window* desk = DeskWindow();
+    if (!desk) return;
+    new WImage(desk, true);
+    if (!miniImage) return;
+  }
+  WImage* mini = miniImage.data();
+  // The game's window is made before its picture is read: it takes the
+  // picture's size when it is first shown.
+  mini->Layout();
+  mini->show();
+  mini->raise();
+  mini->activateWindow();
+  mini->setFocus();
+  EvnOptionChanged changed(nullptr, IdNum(WImage::CmdShown));
+  changed.value = 1;
+  SendEvn(changed, this);
+}

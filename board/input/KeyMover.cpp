@@ -277,15 +277,3 @@ PointF KeyMover::NearestSelected(WPuz& window, const Rect& rect) {
 }
 
 // ---- The desk's keyboard mouse
-
-void KwAppDesk::UpdateKeyMover() {
-  if (!MouseByKeyboard())
-    keyMover.reset();
-  else if (!keyMover)
-    keyMover = std::make_unique<KeyMover>();
-}
-
-void KwAppDesk::OnTick() {
-  KwApp::OnTick();
-  if (keyMover) keyMover->Step();
-}

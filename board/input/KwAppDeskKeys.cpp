@@ -8,6 +8,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "app/options/UserOptions.h"
 #include "board/desk/KwAppDesk.h"
+#include "board/input/KeyMover.h"
 
 namespace {
 
@@ -123,4 +124,16 @@ void KwAppDesk::RebuildBoardKeys() {
   BuildBoardKeys(*table, MouseByKeyboard());
   // The old table goes with the swap.
   SetBindings(table);
+}
+
+void KwAppDesk::UpdateKeyMover() {
+  if (!MouseByKeyboard())
+    keyMover.reset();
+  else if (!keyMover)
+    keyMover = std::make_unique<KeyMover>();
+}
+
+void KwAppDesk::OnTick() {
+  KwApp::OnTick();
+  if (keyMover) keyMover->Step();
 }

@@ -42,23 +42,6 @@ Rect Doubled(const Rect& r) { return Rect(r.x - r.width / 2, r.y - r.height / 2,
 
 void (*WPuz::warpPointer)(const Point& screenPoint) = SystemWarp;
 
-void WPuz::WarpCursor(const Point& inWindow) {
-  if (warpPointer) warpPointer(PosInWin(inWindow, GetWinId()).ToScreen());
-}
-
-void WPuz::HandOverMouse(WPuz& to) {
-  if (&to == this) return;
-  // Only a grab the drag holds moves over; taking one that no press made
-  // would swallow the player's next click.
-  if (QWidget::mouseGrabber() == this) {
-    releaseMouse();
-    to.grabMouse();
-  }
-  to.setCursor(Qt::BlankCursor);
-  if (to.GetWinId().IsTray())
-    if (KwAppDesk* desk = KwAppDesk::Get()) desk->MoveTrayInOrder(to.GetWinId().Value(), 0);
-}
-
 // ---- Sprite
 
 void Sprite::Track(const PosInWin& position, bool noFit, bool keepWindow) {

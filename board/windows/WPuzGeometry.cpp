@@ -51,7 +51,6 @@ Rect FrameIn(const QWidget& window, const QWidget& board) {
   return frame;
 }
 
-
 // The piece that the last send moved and where it then lay, so that a
 // repeated command on it does nothing until it moved again.
 struct LastSent {
@@ -67,10 +66,6 @@ void (*WPuz::moveToWindow)(Pieces& set, WinId target, bool finishFirst) = GroupS
 // ---- Lookups
 
 WPuz* PuzWindowOf(WinId id) { return dynamic_cast<WPuz*>(id.GetWindow()); }
-
-WPuz* KwAppDesk::BoardWindowAt(const Point& screenPos, bool skipMinimized) {
-  return PuzWindowOf(WinIdAtScreenPos(PosInWin(screenPos, WinId::kScreen), skipMinimized));
-}
 
 bool OverlapsRect(const WPuz& window, const Piece& piece, const Rect* rect) {
   const WinId id = window.GetWinId();

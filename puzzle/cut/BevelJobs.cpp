@@ -14,16 +14,3 @@ void BevelJob::DoItem(qint32) {
     if (!error.IsOk()) SetResult(error);
   }
 }
-
-Error Puzzle::DoBevelPieces(int threads) {
-  const BevelSettings settings = BevelSettings::Of(*this);
-  Error result;
-  const int count = CountPieces();
-  if (count == 0) return result;
-  std::atomic<int> next{0};
-  const BevelJob job(this, &settings, &next);
-  // One item per worker; each takes pieces until all are done.
-  const int workers = threads > 0 ? threads : qMax(1, QThread::idealThreadCount());
-  Concurrentor::Run(result, job, qMin(count, workers), threads);
-  return result;
-}

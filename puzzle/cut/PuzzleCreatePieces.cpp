@@ -351,3 +351,7 @@ Error Puzzle::CreatePieces(float scale) {
   if (grid) return cellGrid->LinkPieces(*this, shape, resizing);
   return Error();
 }
+
+IdxPiece Puzzle::IndexAt(int row, int column) const { return row * GetCols(-1) + column; }
+
+int Puzzle::VertexIndex(int row, int column) const { return column + row * (GetCols(-1) + 1); }

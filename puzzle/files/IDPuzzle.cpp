@@ -37,3 +37,8 @@ void IDPuzzle::SetAttrib(const String& key, const String& value) {
   if (end < 0) end = attribs.Length();
   attribs.Replace(start, end - start, stored);
 }
+
+IDPuzzle& IDPuzzle::SetAttribInt(const String& key, int value) {
+  SetAttrib(key, String::number(value));
+  return *this;
+}

@@ -23,11 +23,6 @@ constexpr int ErrNotAvailable = 13805;
 
 }  // namespace
 
-IDPuzzle& IDPuzzle::SetAttribInt(const String& key, int value) {
-  SetAttrib(key, String::number(value));
-  return *this;
-}
-
 bool PuzHeader::HasSavedGames(const String& path) {
   return catalogueHasSavedGames && catalogueHasSavedGames(path);
 }
@@ -71,4 +66,11 @@ Error PuzHeader::WriteLabelLines(PuzHeader& header, const ArrayP<String>& lines)
   if (e.IsOk()) e = bag.WriteBag();
   const Error closed = bag.Close();
   return e.IsOk() ? closed : e;
+}
+
+void PuzHeader::CloseFiles() {
+  ClosePuzzleReader();
+  // File::Close, not QFile::close: a saved game opened for replacing is
+  // only renamed over the old one there.
+  if (savedFile.IsOpen()) savedFile.Close().MarkSeen();
 }

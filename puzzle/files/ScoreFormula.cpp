@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "puzzle/files/PuzHeader.h"
 #include "puzzle/files/ScoreRecord.h"
 
 namespace {
@@ -94,4 +95,9 @@ int ScoreFormula::Points(const ScoreRecord& record) const {
   if (total >= double(INT_MAX)) return INT_MAX;
   if (total <= double(INT_MIN)) return INT_MIN;
   return int(total);
+}
+
+void ScoreFormula::Setup(const Point& at, const PuzHeader& header) {
+  Setup(at, header.level.shape, header.IsNoRotable(), header.level.IsBlackWhite(),
+        header.IsMystery());
 }

@@ -18,11 +18,6 @@ ScoreRecord::ClosedLinksAt closedLinksAt = nullptr;
 Point GridOf(const PuzHeader& header) { return Point(header.GetCols(-1), header.GetRows(-1)); }
 }  // namespace
 
-void ScoreFormula::Setup(const Point& at, const PuzHeader& header) {
-  Setup(at, header.level.shape, header.IsNoRotable(), header.level.IsBlackWhite(),
-        header.IsMystery());
-}
-
 void ScoreRecord::FromText(const String& text, const String& source, const Puzzle* game) {
   if (!game) {
     FromText(text, source, static_cast<const Point*>(nullptr));
@@ -119,24 +114,6 @@ void ScoreRecord::MarkHeaderModified() {
 }
 
 String ScoreRecord::TitleShown() const { return puzzle ? puzzle->GetTitleShown() : String(); }
-
-ScoreRecordEntries::ScoreRecordEntries(const ScoreRecord& record) : record(record) {}
-
-String ScoreRecordEntries::EntryText(const char* key) const {
-  for (int k = 0; k < ScoreRecord::KeyCount; ++k) {
-    const ScoreValue& entry = record.Entry(ScoreRecord::Key(k));
-    if (qstrcmp(entry.Key(), key) == 0)
-      return entry.IsText() ? entry.Text() : String::FromInt(qint64(entry.GetNum()));
-  }
-  return String();
-}
-
-String ScoreRecordEntries::EntryPlain(const char* key) const { return EntryText(key); }
-
-String ScoreRecordEntries::TitleShown() const {
-  const Puzzle* puzzle = record.GetPuzzle();
-  return puzzle ? puzzle->GetTitleShown() : String();
-}
 
 String RankingsLink(const ScoreRecord& record, const String& options) {
   Application* app = Application::Get();

@@ -13,6 +13,9 @@ class EvnKwDropAgent : public EvnKw, public Object {
   enum : int { CmdAutoSave = 12437, CmdHiliteLinked = 13084 };
   // The parameter of the automatic save: after a link, after a drop.
   enum : int { kSaveAfterLink = 1, kSaveAfterDrop = 2 };
+  // The wait before a drop's follow-up commands: the save, the highlight of
+  // the pieces just linked.
+  enum : int { kDropDelayMs = 100 };
   // Sound slots.
   enum : int { kSoundDrop = 3, kSoundLink = 6, kSoundAnchor = 7, kSoundOvation = 8 };
 

@@ -284,6 +284,8 @@ class Piece {
   // Whether the board draws the piece in the window; hidden tells whether
   // only the hide flags keep it from being drawn.
   bool IsDrawnIn(WinId target, bool& hidden) const;
+  // Both windows are mirror boards (negative ids), which show the same pieces.
+  static bool BothMirrored(WinId a, WinId b);
   // More than fraction (0: 0.6) of the turned cell lies inside the area.
   bool IsMostlyInside(const RectF& area, float fraction = 0) const;
 

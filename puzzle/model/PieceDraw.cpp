@@ -8,7 +8,10 @@
 #include "app/graphics/NailPicture.h"
 #include "image/Image.h"
 #include "puzzle/model/Nails.h"
+#include "puzzle/model/Invalidater.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 
@@ -164,4 +167,76 @@ RectF Piece::RectGlobal(WinId in) const {
   }
   const Point origin = target.ScreenRect(true).TopLeft();
   return RectF(float(r.x + origin.x), float(r.y + origin.y), float(r.width), float(r.height));
+}
+
+void Piece::MoveInOrder(int slot, Pieces* set) {
+  Puzzle* puzzle = owner;
+  const int n = puzzle->order.Count();
+  if (n == 0 || slot == orderSlot) return;
+  if (slot >= n) slot = n - 1;
+  if (slot < 0) slot = 0;
+
+  if (set) {
+    for (int i = 0; i < set->Count(); ++i) {
+      Piece* member = set->GetPiece(i);
+      if (member && member != this && member->orderSlot == slot) {
+        const int mine = orderSlot;
+        puzzle->SetOrderSlot(member->index, mine);
+        puzzle->SetOrderSlot(index, slot);
+        return;
+      }
+    }
+  }
+
+  Pieces* own = nullptr;
+  if (!set) set = own = new Pieces(puzzle, this);
+  const Rect before = set->Bounds();
+  Rect dirty;
+
+  // A slot is free once its piece has a place in the new list. Members whose
+  // slot was already taken (a set that names a piece twice) are placed once.
+  QVector<bool> freed(n, false);
+  QVector<Piece*> members;
+  members.reserve(set->Count());
+  for (int i = 0; i < set->Count(); ++i) {
+    Piece* member = set->GetPiece(i);
+    if (!member || member->orderSlot < 0 || member->orderSlot >= n || freed[member->orderSlot])
+      continue;
+    freed[member->orderSlot] = true;
+    members.append(member);
+  }
+
+  QVector<IdxPiece> fresh;
+  fresh.reserve(n);
+  const int limit = (members.size() + slot - 1 >= n - 1) ? n : slot;
+  for (int old = 0; old < limit && fresh.size() < slot; ++old) {
+    if (freed[old]) continue;
+    Piece* piece = puzzle->GetPiece(puzzle->order.At(old));
+    piece->orderSlot = fresh.size();
+    piece->ClearCoverCache();
+    dirty.Unite(piece->GetRect());
+    freed[old] = true;
+    fresh.append(piece->index);
+  }
+  for (Piece* member : members) {
+    member->orderSlot = fresh.size();
+    member->ClearCoverCache();
+    if (slot == n - 1) dirty.Unite(member->GetRect());
+    fresh.append(member->index);
+  }
+  for (int old = 0; old < n; ++old) {
+    if (freed[old]) continue;
+    Piece* piece = puzzle->GetPiece(puzzle->order.At(old));
+    const int now = fresh.size();
+    // A piece that went further back may now lie under the moved block.
+    if (piece->GetRect().Intersects(before) && piece->orderSlot < now)
+      dirty.Unite(piece->GetRect());
+    piece->orderSlot = now;
+    piece->ClearCoverCache();
+    fresh.append(piece->index);
+  }
+  for (int k = 0; k < n; ++k) puzzle->order.At(k) = fresh.at(k);
+  delete own;
+
+  if (!dirty.IsNull()) Invalidater().SetPiece(this).SetRect(dirty);
 }

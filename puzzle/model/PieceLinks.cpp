@@ -1,5 +1,5 @@
-// Links between neighbours and the connect test that decides, after a drop,
-// which neighbours a dropped piece joins; and the nail bookkeeping that
+// Links between neighbours and the connect test of one piece, which decides
+// after a drop which neighbours it joins; and the nail bookkeeping that
 // linking keeps up.
 
 #include <cmath>
@@ -182,16 +182,6 @@ Piece* Piece::TryConnect(KwParms& parms, const Pieces* dragged) {
     parms.connectionTotal += total;
   }
   return first;
-}
-
-int Pieces::TryConnectAll(KwParms& parms) {
-  for (int i = 0; i < Count(); ++i) {
-    Piece* piece = GetPiece(i);
-    if (!piece) continue;
-    Piece* partner = piece->TryConnect(parms, this);
-    if (partner && parms.Partners()) parms.Partners()->AddIfAbsent(partner);
-  }
-  return 0;
 }
 
 void Piece::GetNeighbourBySide(int sides[4]) const {

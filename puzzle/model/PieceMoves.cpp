@@ -1,5 +1,5 @@
 // Putting a piece somewhere else, and its solution place: the near-home
-// test, the anchored state and the progress counts of the score window.
+// test, the anchored state and the undo of one journal record.
 
 #include <cmath>
 
@@ -12,9 +12,15 @@
 
 namespace {
 
-bool CanAnchor() {
-  UserOptions* options = UserOptions::Current();
-  return options && options->canAnchor.GetBool();
+// Only windows that are there now: the board, a mirror board of a screen
+// that exists, a tray that exists.
+bool WindowExists(WinId id) {
+  if (id.Value() == WinId::kMainBoard) return true;
+  if (id.Value() < WinId::kMainBoard) {
+    const int screens = System::Get() ? System::Get()->ScreenList().Count() : 0;
+    return -id.Value() <= screens;
+  }
+  return id.IsTray() && id.GetTray();
 }
 
 }  // namespace
@@ -68,27 +74,20 @@ void Piece::SetAnchored(bool on) {
   BoardSide::Get().RefreshScoreLine();
 }
 
-bool Puzzle::IsAnchoringOn() const { return CanAnchor() && !IsCompleted(); }
-
-float Puzzle::GetPercentLinked() const {
-  const bool anchoring = CanAnchor();
-  qint64 total = 0;
-  qint64 done = 0;
-  for (int i = 0; i < CountPieces(); ++i) {
-    const Piece* piece = GetPiece(i);
-    const int n = piece->CountNeighbours();
-    total += n;
-    // An anchored piece counts as fully linked before it touches a neighbour.
-    done += (anchoring && piece->IsAnchored()) ? n : piece->CountLinks();
+Error Piece::ApplyHistoryRecord(Puzzle& puzzle, const HistoryRecord& record) {
+  Piece* piece = record.IsMarker() ? nullptr : puzzle.GetPiece(record.index);
+  if (!piece || !WindowExists(WinId(record.window)))
+    return Error(ErrBadHistoryRecord, String(QString("history:%1").arg(record.index)));
+  const int angle = record.rotation * 15;
+  if (angle != piece->rotation) piece->InvalidateRect();
+  const Rect home = piece->GetRectInImage();
+  const PosInWin pivot(Point(home.x + home.width / 2, home.y + home.height / 2), piece->window);
+  if (turner) {
+    turner(*piece, angle, pivot, false);
+  } else {
+    piece->SetRotation(angle);
   }
-  if (total <= 0) return 0.0f;
-  return float(100.0 * double(done) / double(total));
-}
-
-int Puzzle::CountAnchored() const {
-  if (!CanAnchor()) return 0;
-  int count = 0;
-  for (int i = 0; i < CountPieces(); ++i)
-    if (GetPiece(i)->IsAnchored()) ++count;
-  return count;
+  piece->SetAnchored(false);
+  piece->MoveTo(PosInWin(Point(record.x, record.y), WinId(record.window)));
+  return Error();
 }

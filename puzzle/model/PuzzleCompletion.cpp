@@ -4,6 +4,7 @@
 #include "app/options/UserOptions.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
@@ -39,4 +40,26 @@ void Puzzle::CheckCompleted(bool atLoad) {
     SetCelebrated(true);
   }
   marks[kMarkCompleted] = TimeMark();
+}
+
+int Puzzle::CountBorderPieces() const {
+  const int rows = GetRows(-1);
+  const int columns = GetCols(-1);
+  if (rows <= 0 || columns <= 0) return 0;
+  if (rows == 1 || columns == 1) return rows * columns;
+  return 2 * rows + 2 * columns - 4;
+}
+
+bool Puzzle::IsFrameDone() const {
+  Piece* first = GetPiece(0);
+  if (!first) return false;
+  Pieces group(const_cast<Puzzle*>(this), first);
+  // A puzzle of one row or one column is all frame; the ring formula would
+  // count its pieces twice and never call the frame done.
+  const int border = CountBorderPieces();
+  if (group.Count() < border) return false;
+  int count = 0;
+  for (int i = 0; i < group.Count(); ++i)
+    if (group.GetPiece(i)->IsBorderPiece()) ++count;
+  return count >= border;
 }

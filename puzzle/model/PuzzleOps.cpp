@@ -140,13 +140,6 @@ void Puzzle::AdoptUserOptions() {
   if (UserOptions* user = UserOptions::Current()) gameOptions.CopyFrom(*user);
 }
 
-void PuzHeader::CloseFiles() {
-  ClosePuzzleReader();
-  // File::Close, not QFile::close: a saved game opened for replacing is
-  // only renamed over the old one there.
-  if (savedFile.IsOpen()) savedFile.Close().MarkSeen();
-}
-
 void Puzzle::SetMiniImageHidden(bool hiddenNow) {
   const bool hidden = !hiddenNow;
   gameOptions.hideMiniImage.SetValue(Value(hidden ? 1 : 0));

@@ -5,19 +5,6 @@
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
 
-Color Puzzle::PieceMaskColour(int row, int column) {
-  // Pure primaries and their pairs, so that the cut can tell a piece's own
-  // channels from a blend with a neighbour's; black is the background.
-  static const Color kColours[3][2] = {
-      {Color(0, 255, 0, 255), Color(255, 0, 0, 255)},
-      {Color(255, 255, 0, 255), Color(0, 0, 255, 255)},
-      {Color(255, 0, 255, 255), Color(0, 255, 255, 255)},
-  };
-  const int r = row % 3;
-  const int k = (column / 2) % 2;
-  return kColours[r < 0 ? r + 3 : r][k < 0 ? k + 2 : k];
-}
-
 Error Piece::CutImage(const Image& colourMap, const Color& colour) {
   delete cutImage;
   cutImage = nullptr;

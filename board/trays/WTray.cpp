@@ -1,7 +1,8 @@
 // The tray window: its commands, clicks, the system's minimise, moves and
 // resizes, the drawing of a minimised tray's square, the window's minimum
 // size, its fitting to its pieces and the emptying of its pieces onto the
-// board.
+// board (the board window's side of these is here too: they share the
+// tray's geometry).
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -23,6 +24,12 @@
 #include "puzzle/BoardSide.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+
+namespace {
+
+int WTrayMarker = 0;
+
+}  // namespace
 
 namespace {
 
@@ -486,3 +493,9 @@ void WPuz::MovePiecesToBoard(bool force) {
   if (const Tray* tray = own.GetTray(); tray && !tray->IsMinimized() && leftBehind == 0)
     PostCommand(this, IdNum(WTray::CmdToggleOpen), tray->number);
 }
+
+WTray::WTray(Tray& tray, Object* owner, const WPrms& prms) : WPuz(WinId(tray.number), owner, prms), tray(tray) {
+  tray.window = this;
+}
+
+const void* WTray::ClassTag() const { return &WTrayMarker; }

@@ -2,10 +2,6 @@
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
 
-IdxPiece Puzzle::IndexAt(int row, int column) const { return row * GetCols(-1) + column; }
-
-int Puzzle::VertexIndex(int row, int column) const { return column + row * (GetCols(-1) + 1); }
-
 void Piece::GetSide(GridSide& record, int side) const {
   const int rows = owner->GetRows(-1);
   const int cols = owner->GetCols(-1);

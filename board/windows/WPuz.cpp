@@ -21,10 +21,8 @@
 
 namespace {
 
-int WinKwMarker = 0;
 int WPuzMarker = 0;
 int WSecoMonMarker = 0;
-int WTrayMarker = 0;
 
 // The application's busy flag of a board cross-fade at a change of puzzle.
 constexpr int kBusyPuzzleChangeFade = 1;
@@ -43,28 +41,6 @@ const Tray* TrayOfId(WinId id) {
 }  // namespace
 
 // ---- WinKw
-
-WinKw::WinKw(IdNum id, Object* owner, const WPrms& prms) : Window(id, owner, prms) {}
-
-const void* WinKw::ClassTag() const { return &WinKwMarker; }
-
-// The least form until the board's key handling lands.
-WTray* WinKw::AsTrayWindow() {
-  WPuz* puz = AsWPuz();
-  return puz ? puz->AsWTray() : nullptr;
-}
-
-void WinKw::InvalidateRect(const Rect& rect) {
-  const Rect area = rect.IsNull() ? Rect(0, 0, width(), height()) : rect;
-  if (SecoMonsUpdateLock::Nesting() > 0)
-    pending.Unite(area);
-  else
-    InvalidateArea(area);
-}
-
-void WinKw::RepaintAt(const Rect& rect) { RepaintRect(rect); }
-
-void WinKw::InvalidateArea(const Rect& rect) { UpdateRect(RectF(rect)); }
 
 // ---- WPuz
 
@@ -122,7 +98,6 @@ WPuz::~WPuz() {
 
 const void* WPuz::ClassTag() const { return &WPuzMarker; }
 
-
 bool WPuz::SetAniValue(IdNum property, const QVariant& value) {
   if (property.Value() != kPropOverlayOpacity) return WinKw::SetAniValue(property, value);
   overlayOpacity = value.toFloat();
@@ -163,16 +138,6 @@ Rect WPuz::ScreenRect() const { return ScreenRectOf(this); }
 
 // ---- cWBoard
 
-cWBoard::cWBoard(Window* parent) : WPuz(parent, WinId(WinId::kMainBoard)) {
-  BoardLayout& layout = BoardLayout::Get();
-  if (!layout.mainBoard) layout.mainBoard = this;
-}
-
-cWBoard::~cWBoard() {
-  BoardLayout& layout = BoardLayout::Get();
-  if (layout.mainBoard == this) layout.mainBoard = nullptr;
-}
-
 // ---- WSecoMon
 
 WSecoMon::WSecoMon(Window* parent, const Rect& screenRect, int screen)
@@ -208,53 +173,9 @@ long WSecoMon::Event(Evn& event) {
 
 // ---- WTray
 
-WTray::WTray(Tray& tray, Object* owner, const WPrms& prms) : WPuz(WinId(tray.number), owner, prms), tray(tray) {
-  tray.window = this;
-}
-
 WTray::~WTray() = default;
 
-const void* WTray::ClassTag() const { return &WTrayMarker; }
-
 // ---- BoardLayout
-
-BoardLayout& BoardLayout::Get() {
-  static BoardLayout layout;
-  return layout;
-}
-
-void BoardLayout::Sync(BoardLayout& layout, bool loading) {
-  KwAppDesk* desk = KwAppDesk::Get();
-  WImage* miniWindow = desk ? desk->miniImage.data() : nullptr;
-  WPuz* board = layout.mainBoard ? layout.mainBoard.data() : (desk ? desk->MainBoard() : nullptr);
-  Puzzle* puzzle = Puzzle::Current();
-  if (!loading) {
-    if (miniWindow) layout.miniImageWindowPos = Point(miniWindow->frameGeometry().topLeft());
-    if (board) layout.miniImagePos = board->miniImagePos;
-    layout.frameCorner = Point(WPuz::kUnset, WPuz::kUnset);
-    if (board && puzzle && puzzle->solutionFrameMoved) layout.frameCorner = board->solutionFrame.TopLeft();
-    return;
-  }
-  if (board) board->miniImagePos = layout.miniImagePos;
-  if (miniWindow) miniWindow->move(layout.miniImageWindowPos.ToQPoint());
-  if (layout.frameCorner.x == WPuz::kUnset && layout.frameCorner.y == WPuz::kUnset) return;
-  if (board) board->solutionFrame.MoveTo(layout.frameCorner);
-  if (puzzle) puzzle->solutionFrameMoved = true;
-}
-
-void BoardLayout::ToRecord(BoardViewRecord& record) {
-  BoardLayout& layout = Get();
-  Sync(layout, false);
-  record.miniImagePos = layout.miniImagePos;
-  record.solutionPos = layout.frameCorner;
-}
-
-void BoardLayout::FromRecord(const BoardViewRecord& record) {
-  BoardLayout& layout = Get();
-  layout.miniImagePos = record.miniImagePos;
-  layout.frameCorner = record.solutionPos;
-  Sync(layout, true);
-}
 
 // ---- The saved game's board view
 
