@@ -2,19 +2,15 @@
 // dropped pieces join, the snap, the score's count and the follow-up work
 // posted to the puzzle.
 
-#include "puzzle/model/DropAgent.h"
-
-#include <QtCore/QVector>
-#include <atomic>
-#include <utility>
+#include "puzzle/model/Pieces.h"
 
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/System.h"
 #include "app/graphics/Tray.h"
 #include "puzzle/BoardSide.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Piece.h"
-#include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "puzzle/BoardSide.h"
 #include "puzzle/cut/CellGrid.h"
 #include "puzzle/files/SavedGameFiles.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"

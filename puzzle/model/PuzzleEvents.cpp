@@ -9,7 +9,7 @@
 #include "app/KwImgParms.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "puzzle/BoardSide.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"

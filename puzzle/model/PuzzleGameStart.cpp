@@ -14,7 +14,7 @@
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/WinId.h"
 #include "puzzle/BoardSide.h"
-#include "puzzle/cut/PieceSetup.h"
+#include "puzzle/cut/doer.h"
 #include "puzzle/model/BoardRecords.h"
 #include "puzzle/model/Concurrentor.h"
 #include "puzzle/model/GameEvents.h"

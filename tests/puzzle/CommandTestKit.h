@@ -19,7 +19,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/ErrorReporter.h"
 #include "app/KwApp.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"

@@ -20,7 +20,7 @@
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
 #include "puzzle/BoardSide.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"

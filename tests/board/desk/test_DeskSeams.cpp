@@ -36,7 +36,7 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "puzzle/files/BagFile.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/files/PuzHeader.h"

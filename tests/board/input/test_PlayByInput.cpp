@@ -11,7 +11,7 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"

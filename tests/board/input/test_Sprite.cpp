@@ -8,7 +8,7 @@
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "board/desk/KwAppDesk.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "tests/puzzle/GameStartKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"

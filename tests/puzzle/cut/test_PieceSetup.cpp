@@ -13,7 +13,7 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "image/Image.h"
-#include "puzzle/cut/PieceSetup.h"
+#include "puzzle/cut/doer.h"
 #include "puzzle/model/Concurrentor.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"

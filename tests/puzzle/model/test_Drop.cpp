@@ -3,7 +3,7 @@
 #include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"

@@ -2,7 +2,7 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/cut/PieceBz.h"

@@ -4,7 +4,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/SoundEvent.h"
 #include "tests/TestRegistry.h"

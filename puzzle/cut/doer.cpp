@@ -1,4 +1,4 @@
-#include "puzzle/cut/PieceSetup.h"
+#include "puzzle/cut/doer.h"
 
 #include "Ze4/sys/System.h"
 #include "puzzle/model/GameEvents.h"

@@ -1,7 +1,7 @@
 // The drop of a dragged group: the agent's follow-up work (the sprite, the
 // score, the sound, the automatic save) around the model's drop-and-connect (PiecesConnect.cpp).
 
-#include "puzzle/model/DropAgent.h"
+#include "puzzle/model/EvnKwDropAgent.h"
 
 #include <QtCore/QVector>
 #include <atomic>
