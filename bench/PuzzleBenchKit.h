@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/puzzle/PuzzleFileKit.h"
 
 namespace benchkit {

@@ -31,7 +31,7 @@
 #include "bench/BenchKit.h"
 #include "bench/PuzzleBenchKit.h"
 #include "puzzle/BoardSide.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 

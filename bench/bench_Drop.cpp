@@ -7,11 +7,11 @@
 #include "Ze4/obj/PostQueue.h"
 #include "bench/PuzzleBenchKit.h"
 #include "image/Image.h"
-#include "puzzle/GameEvents.h"
-#include "puzzle/GridPiece.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Pieces.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/cut/GridPiece.h"
+#include "puzzle/model/GameEvents.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 

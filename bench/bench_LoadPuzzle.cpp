@@ -11,7 +11,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "bench/BenchKit.h"
 #include "bench/PuzzleBenchKit.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
-#include "puzzle/GridPiece.h"
+#include "puzzle/cut/GridPiece.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "image/Image.h"
 #include "image/paint/ImagePaint.h"
-#include "puzzle/GameEvents.h"
-#include "puzzle/GridPiece.h"
-#include "puzzle/Pieces.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/cut/GridPiece.h"
+#include "puzzle/model/GameEvents.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/model/Puzzle.h"
 
 // The piece pictures of a QHD puzzle: the start-up's bevel of 1,000 pieces
 // on one worker and on one per processor, and the merge of a 500-piece group

@@ -10,7 +10,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "app/graphics/DeskWindows.h"
 #include "bench/BenchKit.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 
 namespace {

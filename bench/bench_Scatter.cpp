@@ -18,12 +18,12 @@
 
 #include "Ze4/sys/CmdLine.h"
 #include "app/options/UserOptions.h"
-#include "board/BoardWindows.h"
-#include "board/DeskScatter.h"
-#include "board/GroupSender.h"
-#include "board/KwAppDesk.h"
-#include "puzzle/BoardRecords.h"
-#include "puzzle/Piece.h"
+#include "board/desk/DeskScatter.h"
+#include "board/desk/GroupSender.h"
+#include "board/desk/KwAppDesk.h"
+#include "board/windows/BoardWindows.h"
+#include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/Piece.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 
 namespace {

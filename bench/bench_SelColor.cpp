@@ -19,10 +19,10 @@
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Thread.h"
 #include "bench/BenchKit.h"
-#include "board/SelColor.h"
+#include "board/desk/SelColor.h"
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "Ze4/sys/Angle.h"
 #include "bench/PuzzleBenchKit.h"
-#include "board/Sprite.h"
+#include "board/input/Sprite.h"
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Pieces.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 

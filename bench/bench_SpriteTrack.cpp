@@ -9,10 +9,10 @@
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/win/controls/Painter.h"
 #include "app/graphics/Bkg.h"
-#include "board/BoardWindows.h"
-#include "board/KwAppDesk.h"
-#include "board/Sprite.h"
-#include "puzzle/Pieces.h"
+#include "board/desk/KwAppDesk.h"
+#include "board/input/Sprite.h"
+#include "board/windows/BoardWindows.h"
+#include "puzzle/model/Pieces.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 
 namespace {

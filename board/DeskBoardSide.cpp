@@ -2,10 +2,10 @@
 
 #include <QtCore/QCoreApplication>
 
-#include "board/Animator.h"
-#include "board/AutoPlayer.h"
-#include "board/BoardWindows.h"
-#include "board/KwAppDesk.h"
+#include "board/animation/Animator.h"
+#include "board/desk/AutoPlayer.h"
+#include "board/desk/KwAppDesk.h"
+#include "board/windows/BoardWindows.h"
 
 void DeskBoardSide::Invalidate(WinId window, const Rect& rect) {
   WPuz* board = PuzWindowOf(window);

@@ -56,18 +56,21 @@ function(ze4_library target)
   endif()
 endfunction()
 
-# ze4_test(<target> DEPS <libs...>)
-# One test executable per area: every test_*.cpp in the folder, run together by
+# ze4_test(<target> [SUBDIRS <folders...>] DEPS <libs...>)
+# One test executable per area: every test_*.cpp in the folder and in the
+# sub-folders named (which mirror a library's sub-folders), run together by
 # the shared test main. Each class the sources register with ZE4_TEST(Name) is
 # its own CTest entry <target>.<Name>, so ctest -j spreads a large area over
 # the cores; <target>.classes fails when the executable registers other
 # classes than CMake read here, i.e. when a class was added without re-running
 # CMake.
 function(ze4_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(NOT sources)
     return()
   endif()

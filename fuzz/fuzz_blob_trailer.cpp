@@ -3,7 +3,7 @@
 // writing a blob keeps the content and every kept blob.
 
 #include "fuzz/FuzzSupport.h"
-#include "puzzle/BagFile.h"
+#include "puzzle/files/BagFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

@@ -3,7 +3,7 @@
 // the same values, whatever the values hold.
 
 #include "fuzz/FuzzSupport.h"
-#include "puzzle/PuzHeader.h"
+#include "puzzle/files/PuzHeader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "fuzz/FuzzSupport.h"
-#include "board/Loupe.h"
+#include "board/windows/Loupe.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

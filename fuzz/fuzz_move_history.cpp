@@ -9,9 +9,9 @@
 #include "Ze4/obj/PostQueue.h"
 #include "fuzz/FuzzSupport.h"
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/PuzHistory.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/PuzHistory.h"
+#include "puzzle/model/Puzzle.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitGui(argc, argv);

@@ -5,7 +5,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/window/WinPos.h"
-#include "board/DeskWindow.h"
+#include "board/desk/DeskWindow.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

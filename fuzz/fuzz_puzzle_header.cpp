@@ -3,8 +3,8 @@
 // holds a picture range inside the file.
 
 #include "fuzz/FuzzSupport.h"
-#include "puzzle/GameEvents.h"
-#include "puzzle/PuzHeader.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

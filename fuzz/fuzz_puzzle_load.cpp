@@ -13,8 +13,8 @@
 #include "Ze4/obj/PostQueue.h"
 #include "fuzz/FuzzSupport.h"
 #include "image/Image.h"
-#include "puzzle/Puzzle.h"
-#include "puzzle/PuzzleFileBytes.h"
+#include "puzzle/files/PuzzleFileBytes.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 

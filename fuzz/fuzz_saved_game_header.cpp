@@ -8,8 +8,8 @@
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "fuzz/FuzzSupport.h"
-#include "puzzle/GameEvents.h"
-#include "puzzle/PuzHeader.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

@@ -8,8 +8,8 @@
 #include "Ze4/sys/StoredLiteral.h"
 #include "fuzz/FuzzSupport.h"
 #include "image/Image.h"
-#include "puzzle/GameEvents.h"
-#include "puzzle/PuzHeader.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "image/Image.h"
 #include "image/QtImgEngine.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitGui(argc, argv);

@@ -4,7 +4,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "net/KwCloud.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 // The one current puzzle of the run, as in the program. Closing a puzzle

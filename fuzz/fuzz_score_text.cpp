@@ -5,7 +5,7 @@
 #include <QtCore/QRegularExpression>
 
 #include "fuzz/FuzzSupport.h"
-#include "puzzle/ScoreRecord.h"
+#include "puzzle/files/ScoreRecord.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);

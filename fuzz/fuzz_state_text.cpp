@@ -4,7 +4,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "app/graphics/DeskWindows.h"
 #include "fuzz/FuzzSupport.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitGui(argc, argv);

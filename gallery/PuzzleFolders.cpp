@@ -10,7 +10,7 @@
 #include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/SavedGameFiles.h"
+#include "puzzle/files/SavedGameFiles.h"
 
 namespace {
 

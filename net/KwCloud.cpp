@@ -1,7 +1,7 @@
 #include "net/KwCloud.h"
 
 #include "Ze4/sys/StrParser.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace {
 KwCloud* theCloud = nullptr;

@@ -9,7 +9,7 @@
 #include <QtCore/QtGlobal>
 
 #include "Ze4/sys/String.h"
-#include "puzzle/ScoreClient.h"
+#include "puzzle/files/ScoreClient.h"
 
 class KwCloud : public ScoreClient {
  public:

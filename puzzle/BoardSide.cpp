@@ -5,7 +5,7 @@
 #include "app/KwApp.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/Piece.h"
+#include "puzzle/model/Piece.h"
 
 namespace {
 

@@ -18,8 +18,9 @@ import tempfile
 
 # The folders whose headers must not include a Qt Widgets header: the system
 # and object layers, the image code, the puzzle model, the catalogue and the
-# network client. Their .cpp files may still reach widgets where a Qt call
-# needs one (the puzzle's screen-size queries, say); their interfaces may not.
+# network client, each with every folder under it, listed or not. Their .cpp
+# files may still reach widgets where a Qt call needs one (the puzzle's
+# screen-size queries, say); their interfaces may not.
 WIDGET_FREE = ["Ze4/sys", "Ze4/obj", "image", "image/paint", "puzzle", "gallery", "net"]
 
 # Qt Widgets headers, with or without the module prefix.
@@ -56,13 +57,21 @@ def owner(path, folders):
     return best
 
 
+def widget_free(folder):
+    return any(folder == free or folder.startswith(free + "/") for free in WIDGET_FREE)
+
+
 def source_files(root, folders):
+    """Every source file once, under the folder that owns it (a listed
+    sub-folder owns its files, though its parent's walk passes them too)."""
     for folder in folders:
         for base, dirs, files in os.walk(os.path.join(root, folder)):
             dirs[:] = sorted(d for d in dirs if not d.startswith("build"))
             for name in sorted(files):
                 if name.endswith(SOURCE_ENDINGS):
-                    yield os.path.relpath(os.path.join(base, name), root)
+                    path = os.path.relpath(os.path.join(base, name), root)
+                    if owner(path, folders) == folder:
+                        yield path
 
 
 def includes(root, path):
@@ -126,7 +135,7 @@ def breaches_of(root):
             theirs = owner(included, folders)
             if theirs is not None and rank[theirs] > rank[mine]:
                 breaches.append(f"{path}:{number}: includes {included}: {theirs} is listed after {mine}")
-        if path.endswith(".h") and mine in WIDGET_FREE:
+        if path.endswith(".h") and widget_free(mine):
             for number, line in widget_includes(root, path):
                 breaches.append(f"{path}:{number}: {line}: {mine} keeps its headers free of Qt Widgets")
 
@@ -139,19 +148,29 @@ def breaches_of(root):
 def self_test():
     """A tree with one breach of each kind, and a sound include beside each."""
     tree = {
-        "CMakeLists.txt": "add_subdirectory(low)\nadd_subdirectory(puzzle)\nadd_subdirectory(high)\n"
-                          "add_subdirectory(tests)\n",
+        "CMakeLists.txt": "add_subdirectory(low)\nadd_subdirectory(high/early)\nadd_subdirectory(puzzle)\n"
+                          "add_subdirectory(puzzle/cut)\nadd_subdirectory(high)\nadd_subdirectory(tests)\n",
         "low/A.h": '#include "low/B.h"\n',
         "low/B.h": '#include "low/A.h"\n',
         "low/C.cpp": '#include "high/D.h"\n#include "low/A.h"\n',
         "puzzle/P.h": "#include <QtWidgets/QWidget>\n",
         "puzzle/P.cpp": "#include <QtWidgets/QWidget>\n",
         "high/D.h": '#include "low/A.h"\n#include <QWidget>\n',
+        # A listed sub-folder ranks by its own place, not its parent's.
+        "high/early/E.cpp": '#include "puzzle/P.h"\n#include "low/A.h"\n',
+        "high/F.cpp": '#include "high/early/E.h"\n',
+        "high/early/E.h": "",
+        # Sub-folders of a widget-free folder are widget-free, listed or not.
+        "puzzle/cut/Q.h": "#include <QtWidgets/QWidget>\n",
+        "puzzle/model/R.h": "#include <QWidget>\n",
         "tests/T.cpp": '#include "high/D.h"\n',
     }
     expected = [
         "low/C.cpp:1: includes high/D.h: high is listed after low",
         "puzzle/P.h:1: #include <QtWidgets/QWidget>: puzzle keeps its headers free of Qt Widgets",
+        "high/early/E.cpp:1: includes puzzle/P.h: puzzle is listed after high/early",
+        "puzzle/cut/Q.h:1: #include <QtWidgets/QWidget>: puzzle/cut keeps its headers free of Qt Widgets",
+        "puzzle/model/R.h:1: #include <QWidget>: puzzle keeps its headers free of Qt Widgets",
         "header cycle: low/A.h -> low/B.h -> low/A.h",
     ]
     with tempfile.TemporaryDirectory() as root:

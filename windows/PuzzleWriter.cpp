@@ -3,8 +3,8 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QSaveFile>
 
-#include "puzzle/HeaderItems.h"
-#include "puzzle/PuzzleFileBytes.h"
+#include "puzzle/files/HeaderItems.h"
+#include "puzzle/files/PuzzleFileBytes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/KwApp.h"
 #include "gallery/PuzzleFolders.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 #include "windows/PuzzleWriter.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "app/graphics/Tray.h"
-#include "board/BoardWindows.h"
-#include "board/MiniImage.h"
-#include "puzzle/GameEvents.h"
+#include "board/windows/BoardWindows.h"
+#include "board/windows/MiniImage.h"
+#include "puzzle/model/GameEvents.h"
 
 namespace boardtest {
 

@@ -5,7 +5,7 @@
 
 #include <QtCore/QVector>
 
-#include "board/KwAppDesk.h"
+#include "board/desk/KwAppDesk.h"
 #include "tests/Ze4/win/TestApp.h"
 
 namespace desktest {

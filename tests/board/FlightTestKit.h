@@ -11,11 +11,11 @@
 #include <QtCore/QVector>
 #include <memory>
 
-#include "board/Animator.h"
-#include "board/Sprite.h"
+#include "board/animation/Animator.h"
+#include "board/input/Sprite.h"
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Pieces.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/board/BoardTestKit.h"

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "Ze4/obj/EvnInput.h"
-#include "board/AnimationDriver.h"
-#include "board/KeyMover.h"
+#include "board/animation/AnimationDriver.h"
+#include "board/input/KeyMover.h"
 #include "tests/board/SpriteTestKit.h"
 
 namespace keymovertest {

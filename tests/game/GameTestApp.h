@@ -3,7 +3,7 @@
 // application as the program makes it, answering from the current game,
 // with only its timer stopped so that posted events wait for the test.
 
-#include "board/KwAppDesk.h"
+#include "board/desk/KwAppDesk.h"
 #include "tests/SystemHolder.h"
 
 namespace gametest {

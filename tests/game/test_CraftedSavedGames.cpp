@@ -7,10 +7,10 @@
 #include <QtCore/QRandomGenerator>
 #include <QtTest/QtTest>
 
-#include "board/KwAppDesk.h"
+#include "board/desk/KwAppDesk.h"
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/game/PlayKit.h"

@@ -7,8 +7,8 @@
 #include <QtWidgets/QLabel>
 
 #include "Ze4/win/shell/Translator.h"
-#include "board/DeskWindow.h"
-#include "board/KwAppDesk.h"
+#include "board/desk/DeskWindow.h"
+#include "board/desk/KwAppDesk.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/game/PlayKit.h"

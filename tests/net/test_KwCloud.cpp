@@ -1,7 +1,7 @@
 #include <QtTest/QtTest>
 
 #include "net/KwCloud.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/TestRegistry.h"
 
 namespace {

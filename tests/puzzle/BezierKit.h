@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "image/Image.h"
-#include "puzzle/PieceBz.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/cut/PieceBz.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/image/ImageTestKit.h"
 
 namespace bztest {

@@ -22,9 +22,9 @@
 #include "Ze4/sys/Angle.h"
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
-#include "puzzle/Piece.h"
-#include "puzzle/PieceImages.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/cut/PieceImages.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace cuttest {
 

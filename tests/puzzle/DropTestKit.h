@@ -14,9 +14,9 @@
 #include <initializer_list>
 #include <memory>
 
-#include "puzzle/GameEvents.h"
-#include "puzzle/Pieces.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/GameEvents.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/BoardSinkKit.h"
 #include "tests/puzzle/PiecesTestKit.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "image/Image.h"
-#include "puzzle/CellGrid.h"
-#include "puzzle/PieceZu4.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/cut/CellGrid.h"
+#include "puzzle/cut/PieceZu4.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace gridcheck {
 

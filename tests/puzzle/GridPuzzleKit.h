@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "image/Image.h"
-#include "puzzle/GridPiece.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/cut/GridPiece.h"
+#include "puzzle/model/Puzzle.h"
 
 namespace gridtest {
 

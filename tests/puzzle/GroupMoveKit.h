@@ -21,9 +21,9 @@
 #include <cmath>
 
 #include "app/graphics/Tray.h"
-#include "puzzle/GameEvents.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Pieces.h"
+#include "puzzle/model/GameEvents.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
 #include "tests/puzzle/DropTestKit.h"
 
 namespace groupmove {

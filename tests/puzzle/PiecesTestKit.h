@@ -13,9 +13,9 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include "puzzle/Piece.h"
-#include "puzzle/Pieces.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 
 namespace piecestest {

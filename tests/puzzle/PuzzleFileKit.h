@@ -15,8 +15,8 @@
 
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
-#include "puzzle/PuzHeader.h"
-#include "puzzle/PuzzleFileBytes.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/files/PuzzleFileBytes.h"
 
 namespace puzzlefile {
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "Ze4/win/shell/Translator.h"
-#include "puzzle/Piece.h"
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/app/KwTestApp.h"
 
 namespace puztest {

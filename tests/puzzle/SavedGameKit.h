@@ -18,8 +18,8 @@
 
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
-#include "puzzle/Puzzle.h"
-#include "puzzle/SavedGameFiles.h"
+#include "puzzle/files/SavedGameFiles.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/puzzle/BoardSinkKit.h"
 #include "tests/puzzle/PiecesTestKit.h"
 

@@ -4,9 +4,9 @@
 
 #include <QtCore/QList>
 
-#include "puzzle/Puzzle.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/puzzle/PuzzleTestKit.h"
-#include "puzzle/ScoreClient.h"
+#include "puzzle/files/ScoreClient.h"
 
 namespace scoretest {
 

@@ -7,8 +7,8 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
-#include "puzzle/GameEvents.h"
-#include "puzzle/PuzHeader.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "windows/BatchMaker.h"

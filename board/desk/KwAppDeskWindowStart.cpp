@@ -1,0 +1,87 @@
+#include "Ze4/win/window/WinPos.h"
+#include "board/DeskBoardSide.h"
+#include "board/desk/DeskWindow.h"
+#include "board/desk/KwAppDesk.h"
+#include "board/menus/ActionBar.h"
+#include "board/menus/DeskMenuBar.h"
+#include "board/windows/BoardWindows.h"
+
+WKwDesk* KwAppDesk::Desk() const { return WKwDesk::Get(); }
+
+Object* KwAppDesk::DeskWindowObject() { return Desk(); }
+
+AWindow* KwAppDesk::HelpParent() { return MainBoard(); }
+
+namespace {
+void HideActionBar() {
+  if (WKwDesk* desk = WKwDesk::Get()) desk->SetAcBarShown(false);
+}
+}  // namespace
+
+bool KwAppDesk::CreateDeskWindow() {
+  // The player's "hide the bar" on the action bar is the desk's choice.
+  WAcBar::DeskHooks hooks = WAcBar::Hooks();
+  if (!hooks.hideBar) {
+    hooks.hideBar = HideActionBar;
+    WAcBar::SetDeskHooks(hooks);
+  }
+  if (!WKwDesk::Get()) new WKwDesk(nullptr, false);  // EndDeskWindow deletes it
+  // One loupe for the whole game; End deletes it.
+  if (!loupe) loupe = std::make_unique<Loupe>();
+  return true;
+}
+
+void KwAppDesk::EndDeskWindow() {
+  WKwDesk* desk = WKwDesk::Get();
+  if (!desk) return;
+  // Minimised from full screen, it is kept as full screen.
+  if (desk->StateFlags() & WKwDesk::kFullBeforeMinimize) desk->ShowFullScreen();
+  desk->Placement().Save(String("posBoard"));
+  delete desk;
+}
+
+void KwAppDesk::HideGallery() {
+  if (gallery && gallery->isVisible()) gallery->hide();
+}
+
+void DeskBoardSide::RefreshScoreLine() {
+  if (WKwDesk* window = WKwDesk::Get()) window->UpdateTitle();
+}
+
+Size DeskBoardSide::DeskFrameSize() {
+  WKwDesk* window = WKwDesk::Get();
+  return window ? window->GetFrameRect().GetSize() : Size();
+}
+
+void DeskBoardSide::SetDeskPlaying(bool playing) {
+  WKwDesk* window = WKwDesk::Get();
+  if (!window) return;
+  if (playing) window->RestoreFromMinimised();
+  window->SetPlayingMode(playing);
+  window->UpdateTitle();
+}
+
+void KwAppDesk::ShowMiniImageWindow(Window* window, bool show, int fadeMs) {
+  (void)window, (void)fadeMs;
+  if (!show) {
+    if (miniImage) miniImage->Hide();
+    return;
+  }
+  if (!miniImage) {
+    Window* desk = DeskWindow();
+    if (!desk) return;
+    new WImage(desk, true);
+    if (!miniImage) return;
+  }
+  WImage* mini = miniImage.data();
+  // The game's window is made before its picture is read: it takes the
+  // picture's size when it is first shown.
+  mini->Layout();
+  mini->show();
+  mini->raise();
+  mini->activateWindow();
+  mini->setFocus();
+  EvnOptionChanged changed(nullptr, IdNum(WImage::CmdShown));
+  changed.value = 1;
+  SendEvn(changed, this);
+}

@@ -1,0 +1,357 @@
+// Building the pieces of a level: one piece per cell, the outlines built
+// over a checkerboard of cells, every image cut through one colour map.
+//
+// The first cells (row + column even) generate their outlines; the second
+// cells copy every shared side from their first-cell neighbours, so the two
+// pieces of an edge hold the same curve. The colour map is painted twice:
+// first with the first cells, each in its mask colour, so that their images
+// can be cut; then with the second cells, over which the first cells are
+// painted black again, so that a second piece's alpha ends exactly where its
+// neighbours' begins, anti-aliased edge pixels included.
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Ze4/sys/ProgressReceiver.h"
+#include "Ze4/win/controls/Painter.h"
+#include "app/KwApp.h"
+#include "image/Image.h"
+#include "puzzle/cut/CellGrid.h"
+#include "puzzle/cut/PieceBz.h"
+#include "puzzle/cut/PieceZu4.h"
+#include "puzzle/model/Concurrentor.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
+
+namespace {
+
+// A saved game stores order slots in 16 bits.
+constexpr qint64 kMaxPieces = 32767;
+
+// The shape type with a name but no piece class.
+constexpr int kCandyShape = 14;
+
+const Color kMapBackground(0, 0, 0, 255);
+
+// Keeps the progress display and the animations going between pieces.
+void PulseAndStep(Puzzle& puzzle) { PuzzleWaiting(puzzle.buildProgress).Do(false); }
+
+// The cells of one pass, rows in order: the first cells (row + column
+// even) or the second ones, left to right.
+void ForEachCell(int rows, int cols, bool firstCells, const std::function<bool(int row, int col)>& work) {
+  for (int r = 0; r < rows; ++r) {
+    const int start = ((r % 2 == 0) == firstCells) ? 0 : 1;
+    for (int c = start; c < cols; c += 2)
+      if (!work(r, c)) return;
+  }
+}
+
+// The filled outlines of one pass of Bezier pieces, painted on the colour
+// map in horizontal bands, one band per worker. Each band's painter is
+// clipped to its rows and fills, in the pass's order, every outline that
+// reaches into them. A pixel thus takes exactly the fills, in the order and
+// from the spans, that one painter over the whole map would give it: the
+// anti-aliased spans of an outline do not depend on the clip, which only
+// cuts them. The outlines are made first, on the calling thread, since
+// their drawing order is the puzzle's.
+class BandJob : public ConcurrentJob<BandJob> {
+ public:
+  struct Shape {
+    const PieceBz* piece;
+    // The rows the fill can touch, anti-aliased edge rows included.
+    int top;
+    int bottom;
+    Color colour;
+  };
+  struct Shared {
+    Image* map = nullptr;
+    int bands = 1;
+    // Whether each band first clears its rows to the map's black.
+    bool clear = false;
+    std::vector<Shape> shapes;
+    // Per band: how many shapes it has dealt with.
+    std::unique_ptr<std::atomic<int>[]> dealt;
+  };
+  explicit BandJob(std::shared_ptr<Shared> shared) : ConcurrentJob<BandJob>("bands"), shared(std::move(shared)) {}
+  BandJob(const BandJob& other) = default;
+
+  void DoItem(qint32 band) override {
+    Shared& s = *shared;
+    const int height = s.map->Height();
+    const int y0 = int(qint64(height) * band / s.bands);
+    const int y1 = int(qint64(height) * (band + 1) / s.bands);
+    if (s.clear) {
+      const Rect rows(0, y0, s.map->Width(), y1 - y0);
+      s.map->Clear(&rows);
+    }
+    Painter painter(*s.map);
+    QPainter& qp = *painter.Qp();
+    if (s.bands > 1) qp.setClipRect(QRect(0, y0, s.map->Width(), y1 - y0));
+    std::atomic<int>& dealt = s.dealt[size_t(band)];
+    const int count = int(s.shapes.size());
+    for (int k = 0; k < count; ++k) {
+      const Shape& shape = s.shapes[size_t(k)];
+      // Each band fills a path of its own: a path filled on two threads
+      // at once would have its cache written by both.
+      if (s.bands == 1 || (shape.bottom >= y0 && shape.top < y1))
+        PieceBz::FillShape(qp, shape.piece->Outline(), shape.colour);
+      dealt.store(k + 1, std::memory_order_release);
+    }
+  }
+
+ private:
+  std::shared_ptr<Shared> shared;
+};
+
+// The waiting callback of a banded pass: one progress step per outline that
+// every band has dealt with.
+class BandProgress : public Functor {
+ public:
+  BandProgress(Puzzle& puzzle, const BandJob::Shared& shared) : puzzle(puzzle), shared(shared) {}
+  void Do(bool) override {
+    int now = int(shared.shapes.size());
+    for (int b = 0; b < shared.bands; ++b) now = qMin(now, shared.dealt[size_t(b)].load(std::memory_order_acquire));
+    for (; shown < now; ++shown) PulseAndStep(puzzle);
+  }
+
+ private:
+  Puzzle& puzzle;
+  const BandJob::Shared& shared;
+  int shown = 0;
+};
+
+// The bands a colour map is painted in: one per processor, none thinner
+// than a typical piece.
+int BandsFor(const Image& map) { return qBound(1, map.Height() / 64, qMax(1, Concurrentor::Processors())); }
+
+// Paints the cells of one pass on the colour map, each in its mask colour
+// or, with black set, in the map's background, after the step has made its
+// outline; the first failing step ends the pass. With clear set the map
+// is made all black first. With banded set, every piece is a PieceBz,
+// painted in bands on the worker pool, each band clearing its own rows;
+// otherwise each piece is painted by itself, one after the other.
+Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black, bool clear,
+                const std::function<Error(Piece&)>& step, bool banded) {
+  Error failure;
+  if (!banded) {
+    if (clear) puzzle.buildingImage->Clear();
+    Painter painter(*puzzle.buildingImage);
+    ShapeDrawParms parms;
+    ForEachCell(rows, cols, firstCells, [&](int r, int c) {
+      Piece* piece = puzzle.GetPiece(puzzle.IndexAt(r, c));
+      if (step) failure = step(*piece);
+      if (!failure.IsOk()) return false;
+      parms.colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
+      piece->DrawShape(painter, parms);
+      PulseAndStep(puzzle);
+      return true;
+    });
+    return failure;
+  }
+
+  auto shared = std::make_shared<BandJob::Shared>();
+  shared->map = puzzle.buildingImage.get();
+  ForEachCell(rows, cols, firstCells, [&](int r, int c) {
+    auto* piece = static_cast<PieceBz*>(puzzle.GetPiece(puzzle.IndexAt(r, c)));
+    if (step) failure = step(*piece);
+    if (!failure.IsOk()) return false;
+    const Color colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
+    const QRectF box = piece->ShapeFor(colour).controlPointRect();
+    shared->shapes.push_back({piece, int(std::floor(box.top())) - 1, int(std::ceil(box.bottom())) + 1, colour});
+    return true;
+  });
+  shared->bands = BandsFor(*shared->map);
+  shared->clear = clear;
+  shared->dealt.reset(new std::atomic<int>[size_t(shared->bands)]);
+  for (int b = 0; b < shared->bands; ++b) shared->dealt[size_t(b)].store(0);
+  BandProgress steps(puzzle, *shared);
+  BandJob job(shared);
+  job.SetProgress(&steps);
+  Error painted;
+  Concurrentor::Run(painted, job, shared->bands);
+  painted.MarkSeen();
+  // The steps of the outlines painted after the last wait.
+  steps.Do(false);
+  return failure;
+}
+
+// The cut of the pieces of one pass, on the worker pool: an item reads the
+// working picture and the colour map, which no one paints meanwhile, and
+// writes only its own piece's images. Each worker takes the next uncut
+// piece until none is left, so a worker the system holds back leaves its
+// share to the others instead of holding up the pass.
+class CutJob : public ConcurrentJob<CutJob> {
+ public:
+  struct Cell {
+    IdxPiece piece;
+    Color colour;
+  };
+  struct Shared {
+    std::vector<Cell> cells;
+    std::atomic<int> next{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+  };
+  CutJob(Puzzle* puzzle, std::shared_ptr<Shared> shared)
+      : ConcurrentJob<CutJob>("cut"), puzzle(puzzle), shared(std::move(shared)) {}
+  CutJob(const CutJob& other) = default;
+
+  void DoItem(qint32) override {
+    const int count = int(shared->cells.size());
+    for (int k = shared->next.fetch_add(1, std::memory_order_relaxed); k < count && !shared->failed.load();
+         k = shared->next.fetch_add(1, std::memory_order_relaxed)) {
+      const Cell& cell = shared->cells[size_t(k)];
+      Error error = puzzle->GetPiece(cell.piece)->CutImage(*puzzle->buildingImage, cell.colour);
+      if (!error.IsOk()) {
+        shared->failed.store(true);
+        SetResult(error);
+        RaiseStop();
+        return;
+      }
+      shared->done.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+ private:
+  Puzzle* puzzle;
+  std::shared_ptr<Shared> shared;
+};
+
+// The waiting callback of a cut: one progress step per piece cut so far,
+// as the pieces are cut, on the caller's thread.
+class CutProgress : public Functor {
+ public:
+  CutProgress(Puzzle& puzzle, const std::atomic<int>& done) : puzzle(puzzle), done(done) {}
+  void Do(bool) override {
+    for (const int now = done.load(std::memory_order_relaxed); shown < now; ++shown) PulseAndStep(puzzle);
+  }
+
+ private:
+  Puzzle& puzzle;
+  const std::atomic<int>& done;
+  int shown = 0;
+};
+
+// Cuts the images of one pass; the first failure ends the pass.
+Error CutCells(Puzzle& puzzle, int rows, int cols, bool firstCells) {
+  auto shared = std::make_shared<CutJob::Shared>();
+  ForEachCell(rows, cols, firstCells, [&](int r, int c) {
+    shared->cells.push_back({puzzle.IndexAt(r, c), Puzzle::PieceMaskColour(r, c)});
+    return true;
+  });
+  CutProgress steps(puzzle, shared->done);
+  CutJob job(&puzzle, shared);
+  job.SetProgress(&steps);
+  Error failure;
+  // One item per worker; each takes pieces from the shared list.
+  const int cells = int(shared->cells.size());
+  Concurrentor::Run(failure, job, qMin(cells, qMax(1, QThread::idealThreadCount())));
+  // The steps of the pieces cut after the last wait.
+  steps.Do(false);
+  return failure;
+}
+
+}  // namespace
+
+bool Puzzle::IsBezierShape(int shapeType) { return shapeType >= 10 && shapeType <= 15 && shapeType != kCandyShape; }
+
+Error Puzzle::CreatePieces(float scale) {
+  const bool resizing = IsResizing();
+  const int rows = GetRows(-1);
+  const int cols = GetCols(-1);
+  const int shape = level.shape;
+  // Rows and columns come from a file: none, or more than a game holds, is
+  // damage, not a level.
+  if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces)
+    return Error(ErrBadPieceCount, String("%1 x %2").arg(rows).arg(cols));
+  // No piece class cuts this type; refused before anything is built, so a
+  // game never starts with a list of pieces that does not fill its grid.
+  if (shape == kCandyShape) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
+  // The grid types 0 to 9; a level of no family (none, -1) is cut into its
+  // plain cells the same way.
+  const bool grid = !IsBezierShape(shape);
+
+  const Image* picture = workingPicture.get();
+  if (!picture || !picture->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  // A piece narrower or lower than a pixel cannot be cut, shown or picked
+  // up; every one of tens of thousands of them would still take a piece's
+  // images.
+  if (picture->Width() / cols < 1 || picture->Height() / rows < 1)
+    return Error(KwApp::ErrPiecesTooSmall, String("%1 x %2").arg(rows).arg(cols));
+  const int n = rows * cols;
+  // A resize keeps the pieces (and a grid type its grid); one that would
+  // not find them all is refused.
+  if (resizing && CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
+  if (resizing && grid && (!cellGrid || cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
+
+  Error error;
+  buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
+  if (!buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  // A new three-channel image is all zeros: already the map's black.
+  PulseAndStep(*this);
+
+  if (!resizing) {
+    pieces.Clear();
+    order.RemoveAll();
+    if (grid) {
+      // A new level's cells start afresh; the pieces name the grid.
+      cellGrid = std::make_unique<CellGrid>();
+      for (int i = 0; i < n; ++i) pieces.Add(new PieceZu4(this, cellGrid.get(), i));
+    } else {
+      for (int i = 0; i < n; ++i) pieces.Add(new PieceBz(this, i));
+    }
+  }
+
+  if (grid) {
+    // The grid holds the outlines: generated once, rescaled on a resize
+    // without drawing; the pieces record their cells as they are painted.
+    error = resizing ? cellGrid->Rescale(*this, shape, scale) : cellGrid->Generate(*this, shape);
+    if (!error.IsOk()) return error;
+  } else {
+    // The home cells, in single precision as the outlines compute them.
+    const float cw = float(picture->Width()) / float(cols);
+    const float ch = float(picture->Height()) / float(rows);
+    for (int i = 0; i < n; ++i) {
+      Piece* piece = GetPiece(i);
+      const int c = i % cols, r = i / cols;
+      const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
+      piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
+    }
+  }
+
+  // The Bezier outlines are painted in bands; any other piece paints itself.
+  bool banded = !grid;
+  for (int i = 0; i < n && banded; ++i) banded = dynamic_cast<PieceBz*>(GetPiece(i)) != nullptr;
+
+  // Pass 1: the first cells generate (or rescale) their outlines and are
+  // painted in their colours; pass 2 cuts their images.
+  const float outlineScale = resizing ? scale : 0.0f;
+  error = DrawCells(*this, rows, cols, true, false, false,
+                    [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); }, banded);
+  if (error.IsOk()) error = CutCells(*this, rows, cols, true);
+  if (!error.IsOk()) return error;
+
+  // Pass 3: the second cells copy their shared sides and are painted over a
+  // black map. Pass 4: the first cells painted black clear the second cells'
+  // colours wherever a first piece covers a pixel; a grid piece needs none,
+  // its holes are painted black with it and its neighbours' knobs fill
+  // them. Pass 5: the second cells' images. The map is cleared to zero
+  // bytes, its black, three channels without alpha.
+  error = DrawCells(*this, rows, cols, false, false, true, [](Piece& piece) { return piece.FinishOutline(); }, banded);
+  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, false, nullptr, banded);
+  if (error.IsOk()) error = CutCells(*this, rows, cols, false);
+  if (!error.IsOk()) return error;
+
+  buildingImage.reset();
+  if (grid) return cellGrid->LinkPieces(*this, shape, resizing);
+  return Error();
+}
+
+IdxPiece Puzzle::IndexAt(int row, int column) const { return row * GetCols(-1) + column; }
+
+int Puzzle::VertexIndex(int row, int column) const { return column + row * (GetCols(-1) + 1); }

@@ -1,0 +1,76 @@
+// Small operations on puzzle headers and their files that the gallery, the
+// label editor, the creator and the catalogue share: saved games of a
+// puzzle, the labels' blob, and the mystery mark.
+
+#include <QtCore/QStringList>
+
+#include "Ze4/sys/Error.h"
+#include "puzzle/files/BagFile.h"
+#include "puzzle/files/IDPuzzle.h"
+#include "puzzle/files/PuzHeader.h"
+
+bool (*PuzHeader::catalogueHasSavedGames)(const String& path) = nullptr;
+Error (*PuzHeader::saveGalleryItem)(PuzHeader& header) = nullptr;
+Error (*PuzHeader::rewritePuzzleFile)(const String& path, bool mystery) = nullptr;
+std::atomic<bool> PuzHeader::labelFailureShown{false};
+
+namespace {
+
+const char* const PackPrefix = ":pk:";
+const char* const MysteryAttrib = "myst";
+// Raised when a subsystem the operation needs has not plugged in.
+constexpr int ErrNotAvailable = 13805;
+
+}  // namespace
+
+bool PuzHeader::HasSavedGames(const String& path) {
+  return catalogueHasSavedGames && catalogueHasSavedGames(path);
+}
+
+void PuzHeader::SetMysteryBit(PuzHeader& header, bool on) { header.mystery = on; }
+
+Error PuzHeader::SetMystery(PuzHeader& header, bool on) {
+  SetMysteryBit(header, on);
+  header.galleryItem.SetAttribInt(MysteryAttrib, on ? 1 : 0);
+  Error e = saveGalleryItem ? saveGalleryItem(header) : Error(ErrNotAvailable, "item");
+  if (e.IsOk() && !header.GetFilePath().startsWith(PackPrefix))
+    e = rewritePuzzleFile ? rewritePuzzleFile(header.GetFilePath(), on) : Error(ErrNotAvailable, "rewrite");
+  header.picture.reset();
+  header.thumbnailObscured = false;
+  return e;
+}
+
+Error PuzHeader::SetMysteryAll(const ArrayP<PuzHeader>& headers, bool on) {
+  for (int i = 0; i < headers.Count(); ++i) {
+    PuzHeader* header = headers.At(i);
+    if (!header || header->IsSavedGame() || header->IsMystery() == on) continue;
+    Error e = SetMystery(*header, on);
+    if (!e.IsOk()) return e;
+  }
+  return Error();
+}
+
+Error PuzHeader::WriteLabelLines(PuzHeader& header, const ArrayP<String>& lines) {
+  QStringList joined;
+  for (int i = 0; i < lines.Count(); ++i) joined << *lines.At(i);
+  BagFile bag(header.GetFilePath(), true);
+  if (bag.OpenFailed()) {
+    Error e = bag.Status();
+    if (!labelFailureShown.exchange(true))
+      e.Report(String());
+    else
+      e.MarkSeen();
+    return e;
+  }
+  Error e = bag.PutBlob(BagFile::BlobLabels, ByteArray(joined.join("\n").toUtf8()));
+  if (e.IsOk()) e = bag.WriteBag();
+  const Error closed = bag.Close();
+  return e.IsOk() ? closed : e;
+}
+
+void PuzHeader::CloseFiles() {
+  ClosePuzzleReader();
+  // File::Close, not QFile::close: a saved game opened for replacing is
+  // only renamed over the old one there.
+  if (savedFile.IsOpen()) savedFile.Close().MarkSeen();
+}

@@ -1,0 +1,243 @@
+#include <QtCore/QIODevice>
+#include <QtCore/QFileInfo>
+#include <QtGui/QImageReader>
+#include <climits>
+#include <utility>
+
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/sys/Incrementer.h"
+#include "app/KwApp.h"
+#include "app/options/UserOptions.h"
+#include "image/Image.h"
+#include "image/ImagePart.h"
+#include "image/QtImgEngine.h"
+#include "puzzle/BoardSide.h"
+#include "puzzle/cut/PictureRead.h"
+#include "puzzle/model/Concurrentor.h"
+#include "puzzle/model/GameEvents.h"
+#include "puzzle/model/Puzzle.h"
+
+namespace {
+
+constexpr int kLoadFadeMs = 300;
+constexpr const char* kAutoBackupPrefix = "__AutoBackup__";
+// The board window's command that refreshes it after a load.
+constexpr int CmdBoardRefresh = 26;
+
+// Every object hears how the load goes: loading, failed, ready.
+void Notice(int value) { CommandToAll(Puzzle::CmdLoadNotice, value, 0, String(), -1); }
+
+// The size to decode a JPEG at, from the header on the device, when it is
+// a JPEG that can be reduced for the least size; false otherwise (the
+// decode then reads it whole and reports any fault itself). The reader
+// parses no more than the header.
+bool ReducedJpegSize(QIODevice& device, const std::function<Size(const Size&)>& leastFor, Size& wanted) {
+  QImageReader reader(&device, QByteArray());
+  if (reader.format() != "jpeg") return false;
+  const QSize native = reader.size();
+  if (native.width() < 1 || native.height() < 1) return false;
+  const Size least = leastFor(Size(native.width(), native.height()));
+  if (least.x <= 0 || least.y <= 0) return false;
+  const int d = QtImgEngine::ReductionDivisor(native, least);
+  if (d <= 1) return false;
+  wanted = Size(native.width() / d, native.height() / d);
+  return true;
+}
+
+}  // namespace
+
+Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
+  if (!puzzle) return Error(ErrCannotLoad, fileName);
+  Puzzle& p = *puzzle;
+  BoardSide& board = BoardSide::Get();
+  const bool loadOnly = given && (given->flags & PuzLevel::LoadOnly) != 0;
+  KwApp* app = KwApp::Get();
+  // A load that never ends is what the next start finds in the run record.
+  Incrementer running(app ? &app->appRuns : nullptr, "LoadPuz");
+
+  // The board fades out before a new game, but not for the reload at
+  // program start, nor when the pieces stay.
+  if (!(p.state & StRestoring) && !loadOnly && app && app->AnimationsOn()) board.FadeBoard(kLoadFadeMs);
+  // Between the long steps the progress shows and due animations step.
+  auto progressPoint = [&p] { PuzzleWaiting(p.progress).Do(false); };
+  progressPoint();
+
+  p.state |= StLoading;
+  p.Close(false);
+  // Closing empties the state word: the half-loaded game must not play.
+  p.state |= StLoading;
+  p.background.SetKey(Bkg::KeyPuzzle);
+  p.loupeUses = 0;
+  p.SetFile(fileName);
+  progressPoint();
+  KwParms parms;
+  parms.Set(KwParms::kLoadForPlay);
+  Error error = p.LoadHeader(parms);
+  if (!error.IsOk()) {
+    p.ClearLoading();
+    return error;
+  }
+
+  p.ReadState(p.puzzleHeaderText, false);
+  if (!loadOnly) board.ReplaceMiniImage();
+  if (p.IsSavedGame()) {
+    p.ReadState(p.savedHeaderText, true);
+    p.SetStartDateFromFile();
+    p.FixShape(p.level, true);
+    // The factors scale the picture on the board: one that no board could
+    // show is damage, refused before anything of that size is made.
+    for (const auto& [factor, name] : {std::pair<float, const char*>(p.savedPictureFactor, "picture factor"),
+                                       std::pair<float, const char*>(p.resizeFactor, "resize factor")}) {
+      if (!(factor > 0.0f && factor <= float(MaxBoardPictureSide))) {
+        p.ClosePuzzleReader();
+        p.ClearLoading();
+        return Error(ErrBadPictureScale, String(name) + " " + String::FromDouble(-1, double(factor)));
+      }
+    }
+  }
+  Notice(NoticeLoading);
+  if (!loadOnly && !p.IsSavedGame()) p.galleryItem.Clear();
+  if (given) {
+    p.level = *given;
+    p.level.flags = quint16(p.level.flags & ~PuzLevel::LoadOnly);
+  }
+  if (loadOnly) {
+    p.ClosePuzzleReader();
+    p.ClearLoading();
+    return Error();
+  }
+
+  progressPoint();
+  error = p.LoadPicture(false, p.level.pieceScale, 1.0f);
+  // The picture was all the game reads of the puzzle file: other readers
+  // and the id's writer need not wait for the game.
+  p.ClosePuzzleReader();
+  if (!error.IsOk()) {
+    Notice(NoticeLoadFailed);
+    return error;
+  }
+  progressPoint();
+  if (p.workingPicture && (p.workingPicture->Width() <= 0 || p.workingPicture->Height() <= 0))
+    p.workingPicture = std::make_unique<Image>(ImgGeometry(800, 600, 3));
+
+  const bool plain = !p.IsSavedGame();
+  // The file the game was read from is the one its saves replace, unless
+  // the start cannot read its pieces' places.
+  const bool backup =
+      !plain && QFileInfo(p.savedGameFile).completeBaseName().startsWith(QLatin1String(kAutoBackupPrefix));
+  if (!plain && !backup) p.ownSavedGame = p.savedGameFile;
+  error = p.StartGame();
+  if (!error.IsOk()) {
+    p.ownSavedGame = String();
+    Notice(NoticeLoadFailed);
+    return error;
+  }
+  board.RelayoutTrays();
+  progressPoint();
+  // An automatic backup is only where the game was rescued from: the next
+  // save goes to a name of the game's own, computed here and never the
+  // path the file's text names ("/FileSav:"), which could name any file.
+  if (backup) p.UpdateSavePath();
+  p.CloseFiles();
+  p.ClearLoading();
+  board.RefreshScoreLine();
+  board.FocusBoard();
+  board.RunPendingWindowEvents();
+  board.UpdateMirrorBoards(Rect());
+  board.PostBoardCommand(CmdBoardRefresh, 0);
+  board.FocusBoard();
+  // A game was started: the next start may reopen the last one.
+  if (app) {
+    Option& autoload = app->User().autoloadLastPuz;
+    if (!autoload.GetBool()) autoload.SetValue(Value(QVariant(1)));
+  }
+  return Error();
+}
+
+String Puzzle::ReadState(const String& text, bool full) {
+  const String result = ExchangeState(full, false, text);
+  SetStartDateFromFile();
+  return result;
+}
+
+Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>& leastFor,
+                        std::unique_ptr<Image>& out) {
+  out = std::make_unique<Image>();
+  const qint64 offset = qMax<qint64>(0, p.pictureOffset);
+  const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
+  if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
+  if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
+  const bool wasOpen = p.puzzleReader.IsOpen();
+  if (!wasOpen) {
+    Error opened = p.puzzleReader.Open(File::ModeRead);
+    if (!opened.IsOk()) return opened;
+  }
+  // No length with no offset: the whole file is the picture.
+  const qint64 part = offset == 0 && length == 0 ? p.puzzleReader.Size() : length;
+  Error result;
+  if (part > qint64(INT_MAX) - 1) {
+    result = Error(361, p.puzzleReader.AbsoluteFilePath());
+  } else {
+    // The picture's bytes are read and deciphered a chunk at a time as the
+    // decoder takes them, never all at once: the size to decode at comes
+    // from the header among them, read first.
+    ImagePartDevice device(p.puzzleReader, offset, part);
+    result = device.Status();
+    if (result.IsOk()) {
+      Size wanted;
+      const bool reduced = leastFor && ReducedJpegSize(device, leastFor, wanted);
+      device.seek(0);
+      result = out->LoadFromDevice(device, reduced ? &wanted : nullptr);
+      // A picture read from inside the file has no name of its own.
+      if (!result.IsOk() && result.Detail().isEmpty()) result.SetDetail(p.puzzleFile);
+    }
+  }
+  if (!wasOpen && p.puzzleReader.IsOpen()) p.puzzleReader.close();
+  return result;
+}
+
+bool PictureTooReducedFor(const Puzzle& p, const Size& size) {
+  const Image* picture = p.Picture();
+  if (!picture || !picture->IsValid() || size.x <= 0 || size.y <= 0) return false;
+  const Size native = picture->NativeSize();
+  if (native.x <= picture->Width()) return false;
+  const int d = QtImgEngine::ReductionDivisor(QSize(native.x, native.y), size);
+  return native.x / d > picture->Width();
+}
+
+Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
+  picture.reset();
+  // The size on the board comes from the picture's full size, so a
+  // reduced decode gives the same working size as a full one.
+  auto onBoard = [&](const Size& native) {
+    SizeF size = BoardSide::Get().PictureSizeOnBoard(native, preview, pieceScale);
+    return SizeF(size.x * factor, size.y * factor);
+  };
+  // The size follows factors a saved game brings: one that no board shows
+  // is damage, refused before a picture of that size is made.
+  auto fitsABoard = [](const SizeF& size) {
+    return size.x >= 0.5f && size.y >= 0.5f && size.x <= float(MaxBoardPictureSide) &&
+           size.y <= float(MaxBoardPictureSide) && double(size.x) * double(size.y) <= double(MaxBoardPicturePixels);
+  };
+  Error result = ReadPuzzlePicture(
+      *this,
+      [&](const Size& native) {
+        const SizeF size = onBoard(native);
+        return fitsABoard(size) ? Size(qRound(size.x), qRound(size.y)) : Size();
+      },
+      picture);
+  if (!result.IsOk()) return result;
+
+  const Size native = picture->NativeSize().x > 0 ? picture->NativeSize() : Size(picture->Width(), picture->Height());
+  const SizeF size = onBoard(native);
+  if (!fitsABoard(size)) {
+    // NaN and infinity print as themselves; the text names what is wrong.
+    return Error(ErrBadPictureScale,
+                 QString("%1 x %2 pixels").arg(double(size.x), 0, 'f', 0).arg(double(size.y), 0, 'f', 0));
+  }
+  workingPicture.reset();
+  PuzzleWaiting(progress).Do(false);
+  result = MakeWorkingImage(Size(qRound(size.x), qRound(size.y)));
+  PuzzleWaiting(progress).Do(false);
+  return result;
+}

@@ -1,0 +1,100 @@
+// A piece among its neighbours: the group joined to it, whether it covers
+// others, its border sides and the piece at an offset in the grid.
+
+#include "puzzle/model/Pieces.h"
+
+#include <cmath>
+
+#include "puzzle/model/Puzzle.h"
+
+// The walk keeps its own stack instead of recursing, so a group of many
+// thousand pieces cannot exhaust the thread's stack. It visits in the order
+// a depth-first recursion would: the start piece, then each closed
+// neighbour followed by everything reached through it.
+int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
+  // In a set that was empty, every member came from this walk and was marked
+  // as it came, so a piece not yet visited cannot be a member: the search of
+  // AddIfAbsent, which would make a large group's walk quadratic, is skipped.
+  const bool fresh = set.Count() == 0;
+  set.AddIfAbsent(this);
+  PendProcPieces* own = nullptr;
+  if (!visited) visited = own = new PendProcPieces(GetOwner());
+  visited->SetVisited(GetIndex());
+
+  struct Frame {
+    Piece* piece;
+    int next;
+  };
+  QVector<Frame> stack;
+  stack.append({this, 0});
+  while (!stack.isEmpty()) {
+    Frame& top = stack.last();
+    Piece* piece = top.piece;
+    if (top.next >= piece->CountNeighbours()) {
+      stack.removeLast();
+      continue;
+    }
+    const int i = top.next++;
+    if (!piece->IsLinked(i)) continue;
+    Piece* neighbour = owner->GetPiece(piece->GetNeighbour(i));
+    if (!neighbour || visited->IsVisited(neighbour->GetIndex())) continue;
+    if (fresh)
+      set.Add(neighbour);
+    else
+      set.AddIfAbsent(neighbour);
+    visited->SetVisited(neighbour->GetIndex());
+    stack.append({neighbour, 0});  // invalidates top; it is not used again
+  }
+  delete own;
+  return set.Count();
+}
+
+bool Piece::CoversOthers() {
+  if (HasFlag(kCoversOthers)) return true;
+  Puzzle* puzzle = owner;
+  Pieces group(puzzle, this);
+  const Rect bounds = group.Bounds();
+  const WinId where = group.GetPiece(0)->window;
+  PendProcPieces visited(puzzle);
+  bool covers = false;
+  for (int slot = group.HighestSlot() + 1; slot < puzzle->CountPieces() && !covers; ++slot) {
+    Piece* below = puzzle->GetPieceInOrder(slot);
+    if (!below || visited.IsVisited(below->index) || below->window != where || !below->IsVisible())
+      continue;
+    if (!below->GetRotatedCellRect().Intersects(bounds)) continue;
+    Pieces lower(puzzle, below, &visited);
+    double area = 0;
+    double overlap = 0;
+    for (int q = 0; q < lower.Count(); ++q) {
+      Piece* member = lower.GetPiece(q);
+      visited.SetVisited(member->index);
+      const Rect cell = member->GetRotatedCellRect();
+      area += double(cell.Area());
+      for (int r = 0; r < group.Count(); ++r)
+        overlap += double(cell.Intersection(group.GetPiece(r)->GetRotatedCellRect()).Area());
+    }
+    covers = float(overlap) >= 0.8f * float(area);
+  }
+  for (int i = 0; i < group.Count(); ++i) group.GetPiece(i)->SetFlag(kCoversOthers, covers);
+  return covers;
+}
+
+bool Piece::IsBorderPiece() const { return CountBorderSides() > 0; }
+
+int Piece::CountBorderSides() const {
+  const int rows = owner->GetRows(-1);
+  const int columns = owner->GetCols(-1);
+  if (rows <= 0 || columns <= 0) return 0;
+  const int row = GetRow();
+  const int column = GetCol();
+  return int(column == columns - 1) + int(column == 0) + int(row == 0) + int(row == rows - 1);
+}
+
+Piece* Piece::GetPieceAtOffset(int rowOffset, int columnOffset) const {
+  const int row = GetRow() + rowOffset;
+  const int column = GetCol() + columnOffset;
+  // Outside the grid there is no piece, rather than one of another row.
+  if (row < 0 || row >= owner->GetRows(-1) || column < 0 || column >= owner->GetCols(-1))
+    return nullptr;
+  return owner->GetPiece(owner->IndexAt(row, column));
+}

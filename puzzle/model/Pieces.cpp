@@ -1,0 +1,96 @@
+#include "puzzle/model/Pieces.h"
+
+#include <cmath>
+
+#include "puzzle/model/Puzzle.h"
+
+PendProcPieces::PendProcPieces(const Puzzle* puzzle)
+    : PendProcPieces(puzzle ? puzzle->CountPieces() : 0) {}
+
+PendProcPieces::PendProcPieces(int count) : marks(qMax(count, 0), quint8(0)) {}
+
+bool PendProcPieces::IsVisited(IdxPiece index) const {
+  if (index < 0 || index >= marks.size()) return true;
+  return marks.at(index) != 0;
+}
+
+void PendProcPieces::SetVisited(IdxPiece index) {
+  if (index < 0 || index >= marks.size()) return;
+  MutexLocker lock(Mutex());
+  marks[index] = 1;
+}
+
+Pieces::Pieces(Puzzle* owner, Piece* start, PendProcPieces* visited) : Object(), owner(owner) {
+  if (start) start->GetConnecteds(*this, visited);
+}
+
+Pieces::~Pieces() { indices.RemoveAll(); }
+
+Piece* Pieces::GetPiece(int position) const {
+  return owner ? owner->GetPiece(GetIndex(position)) : nullptr;
+}
+
+int Pieces::IndexOf(const Piece* piece) const {
+  if (!piece) return -1;
+  const IdxPiece index = piece->GetIndex();
+  for (int i = 0; i < indices.Count(); ++i)
+    if (indices.At(i) == index) return i;
+  return -1;
+}
+
+int Pieces::Add(Piece* piece) {
+  if (!piece) return -1;
+  const int position = indices.Add(piece->GetIndex());
+  bounds.Unite(piece->GetRect());
+  if (piece->GetOrderSlot() > highestSlot) highestSlot = piece->GetOrderSlot();
+  return position;
+}
+
+int Pieces::AddIfAbsent(Piece* piece) {
+  const int position = IndexOf(piece);
+  return position >= 0 ? position : Add(piece);
+}
+
+int Pieces::NearestTo(const PointF& point, float scale, float reach) const {
+  float best = 1e8f;
+  int result = -1;
+  for (int i = 0; i < Count(); ++i) {
+    const Piece* piece = GetPiece(i);
+    if (!piece) continue;
+    const Rect r = piece->GetRect();
+    const PointF centre = r.CenterF();
+    const float w = r.width * scale;
+    const float h = r.height * scale;
+    const float left = centre.x - w / 2.0f;
+    const float top = centre.y - h / 2.0f;
+    const bool inside =
+        point.x >= left && point.x <= left + w && point.y >= top && point.y <= top + h;
+    const float distance = std::hypot(point.x - centre.x, point.y - centre.y);
+    if (!inside && !(distance < reach)) continue;
+    if (distance < best) {
+      best = distance;
+      result = i;
+    }
+  }
+  return result;
+}
+
+Piece* Pieces::PieceNearestTo(const PointF& point, float scale, float reach) const {
+  const int position = NearestTo(point, scale, reach);
+  return position >= 0 ? GetPiece(position) : nullptr;
+}
+
+void Pieces::AddFramed(const Rect& frame) {
+  if (!owner) return;
+  const WinId board(WinId::kMainBoard);
+  PendProcPieces visited(owner);
+  for (IdxPiece index = 0; index < owner->CountPieces(); ++index) {
+    Piece* piece = owner->GetPiece(index);
+    if (!piece || visited.IsVisited(index) || piece->GetWindow().Value() > WinId::kMainBoard) continue;
+    const Rect rect = piece->RectIn(board);
+    const qint64 area = rect.Area();
+    if (area <= 0 || rect.Intersection(frame).Area() * 10 <= area * 8) continue;
+    Pieces group(owner, piece, &visited);
+    for (int i = 0; i < group.Count(); ++i) AddIfAbsent(group.GetPiece(i));
+  }
+}

@@ -1,0 +1,100 @@
+// The drop of a group and the connect test after it: which neighbours the
+// dropped pieces join, the snap, the score's count and the follow-up work
+// posted to the puzzle.
+
+#include "puzzle/model/Pieces.h"
+
+#include "Ze4/obj/DeferredDelete.h"
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/sys/System.h"
+#include "app/graphics/Tray.h"
+#include "puzzle/BoardSide.h"
+#include "puzzle/model/EvnKwDropAgent.h"
+#include "puzzle/model/Piece.h"
+#include "puzzle/model/Puzzle.h"
+
+namespace {
+
+enum : int { kLinkSaveDelayMs = 500, kAnimationCutMs = 200 };
+
+}  // namespace
+
+void Pieces::DropAndConnect(KwParms& parms) {
+  KwParms snap;
+  parms.snapCount = SnapToHome(snap);
+  Piece* first = GetPiece(0);
+  if (!first || !owner) return;
+  Puzzle* puzzle = owner;
+  BoardSide& board = BoardSide::Get();
+
+  Pieces partners(puzzle);
+  parms.SetPartners(&partners);
+  TryConnectAll(parms);
+
+  // Neighbours joined through other pieces may still have their own link
+  // open; the group is marked so that membership is one look-up.
+  PendProcPieces inGroup(puzzle);
+  Pieces group(puzzle, first, &inGroup);
+  int closed = 0;
+  for (int g = 0; g < group.Count(); ++g) {
+    Piece* member = group.GetPiece(g);
+    for (int i = 0; i < member->CountNeighbours(); ++i) {
+      const IdxPiece other = member->GetNeighbour(i);
+      if (other < 0 || other >= puzzle->CountPieces() || !inGroup.IsVisited(other) || member->IsLinked(i)) continue;
+      parms.connectionTotal += member->SetLink(i, false);
+      ++closed;
+    }
+  }
+  if (closed > 0) puzzle->CheckCompleted(false);
+
+  if (partners.Count() > 0) {
+    Piece* partner = partners.GetPiece(0);
+    partner->MoveInOrder(first->GetOrderSlot() + 1);
+    partner->ArrangePosConnecteds(nullptr, 0, nullptr);
+    if (Count() <= 1) first->ArrangePosConnecteds(nullptr, 0, nullptr);
+
+    if (Tray* tray = first->GetTray()) {
+      UpdateBounds();
+      board.TakeIntoTray(*tray, Bounds());
+    }
+
+    QVector<int> positions(Count());
+    for (int i = 0; i < positions.size(); ++i) positions[i] = i;
+    for (int i = positions.size() - 1; i > 0; --i) std::swap(positions[i], positions[Random(i + 1)]);
+    for (const int position : positions) {
+      Piece* member = GetPiece(position);
+      if (member && member->IsLinkedInDrop()) {
+        puzzle->HighlightSet().Add(member);
+        ++parms.linkCount;
+      }
+    }
+    PostCommand(puzzle, IdNum(EvnKwDropAgent::CmdHiliteLinked), 0, EvnKwDropAgent::kDropDelayMs);
+
+    // The group joined one that lies at its solution place.
+    if (partner->IsAnchored())
+      for (int i = 0; i < Count(); ++i)
+        if (Piece* member = GetPiece(i)) member->SetAnchored(true);
+    if (parms.linkCount != 0)
+      PostCommand(puzzle, IdNum(EvnKwDropAgent::CmdAutoSave), EvnKwDropAgent::kSaveAfterLink, kLinkSaveDelayMs);
+    // The score line shows the links counted: this drop's come first.
+    puzzle->score.AddConnections(parms.connectionTotal);
+    board.RefreshScoreLine();
+  }
+  // Also after a drop whose only links the closing pass made: a mark left
+  // standing would count and highlight the piece again at the next drop.
+  for (int i = 0; i < puzzle->CountPieces(); ++i) puzzle->GetPiece(i)->SetFlag(Piece::kLinkedInDrop, false);
+  // The partner set dies with this call; the record must not point at it.
+  parms.SetPartners(nullptr);
+
+  if (parms.linkCount != 0 && parms.snapCount != 0) board.CutFirstAnimation(kAnimationCutMs);
+}
+
+int Pieces::TryConnectAll(KwParms& parms) {
+  for (int i = 0; i < Count(); ++i) {
+    Piece* piece = GetPiece(i);
+    if (!piece) continue;
+    Piece* partner = piece->TryConnect(parms, this);
+    if (partner && parms.Partners()) parms.Partners()->AddIfAbsent(partner);
+  }
+  return 0;
+}

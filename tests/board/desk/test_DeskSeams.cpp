@@ -1,0 +1,600 @@
+// The desk as the program makes it leaves nothing waiting in silence: every
+// operation the puzzle model asks of the windows is the desk's own, and
+// every hook of the lower layers is filled, except what the table of pending
+// seams lists for a part still to come, and that table names nothing the
+// desk already fills. Then the filled seams at work through the board: a
+// nail flies from its box, an anchored piece's halo shows the board under
+// it, a stored texture comes out of its puzzle file, a reduced picture gets
+// its relief, and a drop keeps the board from shrinking over the pieces.
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/Window.h"
+#include "app/KwImgParms.h"
+#include "app/PendingSeams.h"
+#include "app/graphics/Bkg.h"
+#include "app/graphics/TexId.h"
+#include "app/graphics/Tray.h"
+#include "board/animation/AnimationDriver.h"
+#include "board/animation/Animator.h"
+#include "board/windows/BoardWindows.h"
+#include "board/DeskBoardSide.h"
+#include "board/windows/MiniImage.h"
+#include "board/input/Sprite.h"
+#include "board/input/TabletState.h"
+#include "puzzle/files/BagFile.h"
+#include "puzzle/model/EvnKwDropAgent.h"
+#include "puzzle/model/Nails.h"
+#include "puzzle/model/Pieces.h"
+#include "puzzle/files/PuzHeader.h"
+#include "tests/TestRegistry.h"
+#include "tests/board/SpriteTestKit.h"
+
+using desktest::InputScope;
+
+namespace {
+
+// Every virtual operation of BoardSide, as its header declares them; the
+// header itself is read to hold this list complete.
+#define BOARD_SIDE_OPERATIONS(X) \
+  X(Invalidate) \
+  X(InvalidateBoard) \
+  X(WindowOffset) \
+  X(PuzzleAreaTopLeft) \
+  X(ScaleFactor) \
+  X(ResetPuzzleArea) \
+  X(PaintBoardUnder) \
+  X(InvalidateMiniImage) \
+  X(TrayCountChanged) \
+  X(SpritePos) \
+  X(FreeSprite) \
+  X(StopAutoPlayer) \
+  X(StopColourWorker) \
+  X(StopPieceAnimations) \
+  X(CloseGraphicMenus) \
+  X(ReattachLoupe) \
+  X(CloseAuxWindow) \
+  X(UpdateDeskControls) \
+  X(RefreshActionBar) \
+  X(CloseMirrorBoards) \
+  X(HideScorePanel) \
+  X(UpdateMenuBar) \
+  X(RefitBoardFrame) \
+  X(RefreshScoreLine) \
+  X(RefreshMiniScore) \
+  X(PlaySound) \
+  X(ShowWarning) \
+  X(ShowGallery) \
+  X(SetCapturing) \
+  X(IsPieceMenuOpen) \
+  X(IsLoupeShown) \
+  X(RefreshLoupe) \
+  X(HighlightPiece) \
+  X(SpriteGroup) \
+  X(EndSprite) \
+  X(FinishDrop) \
+  X(UpdateGraphicMenus) \
+  X(TakeIntoTray) \
+  X(IsSoundOn) \
+  X(CutFirstAnimation) \
+  X(RepaintSolutionFrame) \
+  X(SolutionFrame) \
+  X(NewSolutionFrame) \
+  X(SetSolutionFrame) \
+  X(DeskRect) \
+  X(InvalidateClock) \
+  X(UpdateMiniImageCover) \
+  X(GroupFlightsOn) \
+  X(FlyGroup) \
+  X(PutGroupInWindow) \
+  X(BoardVisibleRect) \
+  X(PrepareDeskForGame) \
+  X(LayOutPuzzleArea) \
+  X(PlaceMiniImageAtStart) \
+  X(CreateTrays) \
+  X(RelayoutTrays) \
+  X(ReadTraysState) \
+  X(SetUpMirrorBoards) \
+  X(FocusBoard) \
+  X(Scatter) \
+  X(SendToWindow) \
+  X(StartColourWorker) \
+  X(CreateMiniScore) \
+  X(DeleteMiniScore) \
+  X(BringIntoView) \
+  X(ReplaceMiniImage) \
+  X(EnsureDefaultBackground) \
+  X(ClearLastCapturePath) \
+  X(SetGameInPlay) \
+  X(PostBoardCommand) \
+  X(PictureSizeOnBoard) \
+  X(RunPendingWindowEvents) \
+  X(SetFadeFlag) \
+  X(FadeBoard) \
+  X(ShowMiniScore) \
+  X(RebuildBoardMenu) \
+  X(UpdateMirrorBoards) \
+  X(ResetMiniImageZoom) \
+  X(StartGroupMove) \
+  X(PlayGroupMoveToEnd) \
+  X(OpenFilterDialog) \
+  X(IsColourGroupingReady) \
+  X(GroupByColour) \
+  X(OrderByColourGroups) \
+  X(ApplyColourChoice) \
+  X(PauseForColourWorker) \
+  X(HurryAnimations) \
+  X(HasAnimationOtherThan) \
+  X(FitRectInView) \
+  X(IsTrayShown) \
+  X(IsTrayMinimised) \
+  X(TrayScreenRect) \
+  X(RestoreTray) \
+  X(FocusTray) \
+  X(RepaintTrayNow) \
+  X(ShowTrayWindow) \
+  X(WaitForWindows) \
+  X(TrayText) \
+  X(ReadTrayText) \
+  X(TrayBackgroundText) \
+  X(ReadTrayBackground) \
+  X(TrayName) \
+  X(SetTrayName) \
+  X(TrayMiniImagePos) \
+  X(SetTrayMiniImagePos) \
+  X(DeskFrameSize) \
+  X(BoardWindowSize) \
+  X(DeskWindowSize) \
+  X(MiniScorePos) \
+  X(MoveMiniScore) \
+  X(FillBoardView) \
+  X(ApplyBoardView) \
+  X(NewMoveAnimation) \
+  X(SoundVolume) \
+  X(SetSoundVolume) \
+  X(MakeSprite) \
+  X(SetDeskPlaying)
+
+// Operations whose shared answer is the desk's as well: the warning window
+// of the application, the wait for the colour worker, a tray's own
+// minimised state, the sound volume it keeps, and the offset of a board
+// that never scrolls.
+const char* const sharedAnswers[] = {
+    "ShowWarning", "PauseForColourWorker", "IsTrayMinimised", "SoundVolume", "SetSoundVolume", "WindowOffset",
+};
+
+template <size_t N>
+bool Listed(const char* const (&names)[N], const QString& name) {
+  for (const char* listed : names)
+    if (name == QLatin1String(listed)) return true;
+  return false;
+}
+
+// The Itanium C++ ABI, which clang and GCC follow on Linux, holds a pointer
+// to a virtual member function as 1 + the byte offset of its vtable slot
+// (a non-virtual one as the function's even address), with a this-offset
+// after it. Comparing the slot in the installed side's vtable with the slot
+// in BoardSide's own tells, per operation, whether the installed class
+// overrides it: the base default can never answer for an override.
+struct MemberPointer {
+  std::uintptr_t ptr;
+  std::ptrdiff_t adjust;
+};
+
+template <typename F>
+std::ptrdiff_t SlotOffset(F operation) {
+  static_assert(sizeof(F) == sizeof(MemberPointer), "a member pointer of the Itanium C++ ABI");
+  MemberPointer raw;
+  std::memcpy(&raw, &operation, sizeof raw);
+  return (raw.ptr & 1u) ? std::ptrdiff_t(raw.ptr - 1) : -1;
+}
+
+const void* SlotIn(const BoardSide& side, std::ptrdiff_t offset) {
+  const char* table = nullptr;
+  std::memcpy(&table, static_cast<const void*>(&side), sizeof table);
+  const void* function = nullptr;
+  std::memcpy(&function, table + offset, sizeof function);
+  return function;
+}
+
+struct Operation {
+  const char* name;
+  std::ptrdiff_t slot;
+};
+
+const QVector<Operation>& Operations() {
+#define SEAM_OPERATION(name) Operation{#name, SlotOffset(&BoardSide::name)},
+  static const QVector<Operation> list{BOARD_SIDE_OPERATIONS(SEAM_OPERATION)};
+#undef SEAM_OPERATION
+  return list;
+}
+
+QString SourceFile(const char* path) {
+  return QDir::cleanPath(QStringLiteral(ZE4_TEST_DATA_DIR "/../../../") + QLatin1String(path));
+}
+
+// The hooks that lower layers call and leave empty until a part above
+// fills them, as the running desk has them.
+struct Hook {
+  const char* seam;
+  bool filled;
+};
+
+QVector<Hook> Hooks() {
+  const KwAppDesk::HandlerHooks& desk = KwAppDesk::Hooks();
+  const KwAppServices& services = KwApp::Services();
+  return {
+      // The services nothing in the program fills yet; the program entry
+      // fills the rest before the desk exists.
+      {"KwAppServices::reportedVersion", services.reportedVersion != nullptr},
+      {"KwAppServices::postMessage", services.postMessage != nullptr},
+      {"KwAppServices::openCapture", services.openCapture != nullptr},
+      {"KwAppServices::showGiftText", services.showGiftText != nullptr},
+      {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
+      {"AWindow::helpOpener", AWindow::HasHelpOpener()},
+      {"Nail::flyer", Nail::flyer != nullptr},
+      {"Bkg::loadBagTexture", Bkg::loadBagTexture != nullptr},
+      {"Bkg::mainBoardSize", Bkg::mainBoardSize != nullptr},
+      {"Bkg::refreshWindows", Bkg::refreshWindows != nullptr},
+      {"KwImgParms::SetScaleSource", KwImgParms::InstalledScaleSource() != nullptr},
+      {"KwImgParms::SetBevelMaker", KwImgParms::InstalledBevelMaker() != nullptr},
+      {"KwImgParms::SetAdjuster", KwImgParms::InstalledAdjuster() != nullptr},
+      {"Tray::countChanged", Tray::countChanged != nullptr},
+      {"WinId::currentFrameRect", WinId::currentFrameRect != nullptr},
+      {"Piece::turner", Piece::turner != nullptr},
+      {"TabletState::updateMenu", TabletState::updateMenu != nullptr},
+      {"TabletState::closeMenu", TabletState::closeMenu != nullptr},
+      {"KwApp::warningMaker", KwApp::warningMaker != nullptr},
+      {"WPuz::pointerInput", WPuz::pointerInput != nullptr},
+      {"WPuz::moveToWindow", WPuz::moveToWindow != nullptr},
+      {"WPuz::openScatterDialog", WPuz::openScatterDialog != nullptr},
+      {"WPuz::openTrayOptions", WPuz::openTrayOptions != nullptr},
+      {"WPuz::openBkgChooser", WPuz::openBkgChooser != nullptr},
+      {"WPuz::catalogueOpen", WPuz::catalogueOpen != nullptr},
+      {"WPuz::scoresPagesOpen", WPuz::scoresPagesOpen != nullptr},
+      {"WinKw::openDebugInfo", WinKw::openDebugInfo != nullptr},
+      {"WImage::makingCropRect", WImage::makingCropRect != nullptr},
+      {"TextureFiles::globalDataFolder", TextureFiles::globalDataFolder != nullptr},
+      {"Puzzle::savedGamesFolder", Puzzle::savedGamesFolder != nullptr},
+      {"PuzHeader::webUserId", PuzHeader::webUserId != nullptr},
+      {"PuzHeader::passwordPrompt", PuzHeader::passwordPrompt != nullptr},
+      {"PuzHeader::catalogueUpdate", PuzHeader::catalogueUpdate != nullptr},
+      {"PuzHeader::catalogueHasSavedGames", PuzHeader::catalogueHasSavedGames != nullptr},
+      {"PuzHeader::saveGalleryItem", PuzHeader::saveGalleryItem != nullptr},
+      {"PuzHeader::rewritePuzzleFile", PuzHeader::rewritePuzzleFile != nullptr},
+      {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
+      {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
+      {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},
+      {"KwAppDesk::Hooks().askBox", bool(desk.askBox)},
+      {"KwAppDesk::Hooks().puzzleFolder", bool(desk.puzzleFolder)},
+      {"KwAppDesk::Hooks().dataFolder", bool(desk.dataFolder)},
+      {"KwAppDesk::Hooks().firstFolder", bool(desk.firstFolder)},
+      {"KwAppDesk::Hooks().showGallery", bool(desk.showGallery)},
+      {"KwAppDesk::Hooks().hideGallery", bool(desk.hideGallery)},
+      {"KwAppDesk::Hooks().openLoad", bool(desk.openLoad)},
+      {"KwAppDesk::Hooks().openOptions", bool(desk.openOptions)},
+      {"KwAppDesk::Hooks().deleteHelp", bool(desk.deleteHelp)},
+      {"KwAppDesk::Hooks().cloudEnabled", bool(desk.cloudEnabled)},
+      {"KwAppDesk::Hooks().cloudExists", bool(desk.cloudExists)},
+      {"KwAppDesk::Hooks().cloudRestart", bool(desk.cloudRestart)},
+      {"KwAppDesk::Hooks().cloudEndSession", bool(desk.cloudEndSession)},
+      {"KwAppDesk::Hooks().openDownloadPage", bool(desk.openDownloadPage)},
+      {"KwAppDesk::Hooks().openCreator", bool(desk.openCreator)},
+      {"KwAppDesk::Hooks().openEditDesk", bool(desk.openEditDesk)},
+      {"KwAppDesk::Hooks().clipboardImage", bool(desk.clipboardImage)},
+      {"KwAppDesk::Hooks().openGift", bool(desk.openGift)},
+      {"KwAppDesk::Hooks().installPuzzle", bool(desk.installPuzzle)},
+      {"KwAppDesk::Hooks().installAddOn", bool(desk.installAddOn)},
+      {"KwAppDesk::Hooks().addOnMinVersion", bool(desk.addOnMinVersion)},
+      {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
+      {"KwAppDesk::Hooks().diagnosticsReport", bool(desk.diagnosticsReport)},
+  };
+}
+
+// A board and a small puzzle in play under the desk, the pointer the
+// test's; a drop goes through the puzzle's drop agent.
+struct Table {
+  Table() : input(Point(), 0) {
+    agent.keepOnReset = 1;
+    scene.main.reset();
+    board = std::make_unique<WPuz>(WinId(WinId::kMainBoard), nullptr, WPrms());
+    board->setAttribute(Qt::WA_DeleteOnClose, false);
+    board->setGeometry(QRect(0, 0, 800, 600));
+    board->show();
+    scene.Place(0, Point(100, 100));
+    scene.Place(1, Point(300, 100));
+    scene.Place(2, Point(100, 400));
+    scene.Place(3, Point(200, 400));
+    TabletState::Get() = TabletState();
+    scene.clock.Advance(1000);
+  }
+  // The flights started here end while the scene's clock still runs.
+  ~Table() {
+    if (AnimatorList* list = desktest::Shared()->RunningAnimators()) {
+      FinishAnimators(*list, 0);
+      list->DeleteAll();
+    }
+    board.reset();
+  }
+  void Click(const QPoint& at) {
+    const QPoint global = board->mapToGlobal(at);
+    input.pointer = Point(global.x(), global.y());
+    QCursor::setPos(global);
+    QTest::mousePress(board.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(board.get(), Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+  }
+  void MoveTo(const QPoint& at) {
+    const QPoint global = board->mapToGlobal(at);
+    input.pointer = Point(global.x(), global.y());
+    QCursor::setPos(global);
+    QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(board.get(), &move);
+    Settle();
+  }
+  void Settle() {
+    for (int round = 0; round < 5; ++round) {
+      DispatchPosted(Application::Get(), true);
+      scene.clock.Advance(600);
+    }
+  }
+  KwSprite* Carried() const { return scene.puzzle.sprite; }
+  int Running() const {
+    AnimatorList* list = desktest::Shared()->RunningAnimators();
+    return list ? list->Count() : 0;
+  }
+
+  spritetest::Scene scene;
+  InputScope input;
+  EvnKwDropAgent agent;
+  std::unique_ptr<WPuz> board;
+};
+
+// The application's busy flag of a board fade at a change of puzzle.
+constexpr int kBusyPuzzleChange = 1;
+
+}  // namespace
+
+class TestDeskSeams : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The list above is BoardSide's header, name for name.
+  void theListHoldsEveryOperation() {
+    QFile header(SourceFile("puzzle/BoardSide.h"));
+    QVERIFY2(header.open(QIODevice::ReadOnly), qPrintable(header.fileName()));
+    const QString text = QString::fromUtf8(header.readAll());
+    QSet<QString> declared;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("virtual [^(;]*?\\b(\\w+)\\(")).globalMatch(text);
+    while (it.hasNext()) {
+      const QString name = it.next().captured(1);
+      if (name != QLatin1String("BoardSide")) declared << name;
+    }
+    QSet<QString> listed;
+    for (const Operation& operation : Operations()) {
+      listed << QLatin1String(operation.name);
+      QVERIFY2(operation.slot >= 0, operation.name);
+    }
+    QCOMPARE(listed.size(), Operations().size());
+    QCOMPARE(listed, declared);
+  }
+
+  void everyOperationIsTheDesks_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < Operations().size(); ++i) QTest::newRow(Operations()[i].name) << i;
+  }
+  // The desk's side overrides each operation, or the table names the part
+  // that will; an operation the desk fills has no row left.
+  void everyOperationIsTheDesks() {
+    QFETCH(int, index);
+    const Operation& operation = Operations()[index];
+    const QString name = QLatin1String(operation.name);
+    BoardSide& installed = BoardSide::Get();
+    QVERIFY2(dynamic_cast<DeskBoardSide*>(&installed), "the desk's side is installed");
+    BoardSide plain;
+    const bool overridden = SlotIn(installed, operation.slot) != SlotIn(plain, operation.slot);
+    const QByteArray seam = "BoardSide::" + name.toLatin1();
+    const bool pending = PendingSeams::IsPending(seam.constData());
+    if (Listed(sharedAnswers, name)) {
+      QVERIFY2(!pending, seam.constData());
+      return;
+    }
+    if (overridden) QVERIFY2(!pending, qPrintable(seam + ": the desk fills it, its pending row goes"));
+    QVERIFY2(overridden || pending, qPrintable(seam + ": left at the do-nothing default and in no row"));
+  }
+
+  void everyHookIsFilled_data() {
+    QTest::addColumn<int>("index");
+    const QVector<Hook> hooks = Hooks();
+    for (int i = 0; i < hooks.size(); ++i) QTest::newRow(hooks[i].seam) << i;
+  }
+  void everyHookIsFilled() {
+    QFETCH(int, index);
+    const Hook hook = Hooks()[index];
+    const bool pending = PendingSeams::IsPending(hook.seam);
+    if (hook.filled) QVERIFY2(!pending, qPrintable(QByteArray(hook.seam) + ": filled, its pending row goes"));
+    QVERIFY2(hook.filled || pending, qPrintable(QByteArray(hook.seam) + ": empty in the running desk and in no row"));
+  }
+
+  // Each row of the table is a seam the checks above know, owned by a
+  // part, with what the player meets meanwhile; a row's notice is a text.
+  void everyPendingRowIsKnown() {
+    QSet<QString> known;
+    for (const Operation& operation : Operations()) known << QStringLiteral("BoardSide::") + operation.name;
+    for (const Hook& hook : Hooks()) known << QLatin1String(hook.seam);
+    QFile texts(SourceFile("resources/lang/en.txt"));
+    QVERIFY2(texts.open(QIODevice::ReadOnly), qPrintable(texts.fileName()));
+    QSet<int> textIds;
+    for (const QByteArray& line : texts.readAll().split('\n')) {
+      bool number = false;
+      const int id = line.left(line.indexOf('\t')).toInt(&number);
+      if (number) textIds << id;
+    }
+    QSet<QString> seen;
+    for (int i = 0; i < PendingSeams::Count(); ++i) {
+      const PendingSeam& row = PendingSeams::Rows()[i];
+      const QString seam = QLatin1String(row.seam);
+      QVERIFY2(known.contains(seam), row.seam);
+      QVERIFY2(!seen.contains(seam), row.seam);
+      seen << seam;
+      QVERIFY2(row.owner && *row.owner, row.seam);
+      QVERIFY2(row.meanwhile && *row.meanwhile, row.seam);
+      if (row.notice != 0) QVERIFY2(textIds.contains(row.notice), row.seam);
+    }
+  }
+
+  // A menu entry that reaches a pending seam shows its notice; a filled or
+  // unknown seam shows nothing.
+  void aPendingEntryTellsThePlayer() {
+    static QStringList shown;
+    shown.clear();
+    const KwAppServices kept = KwApp::Services();
+    KwAppServices services = kept;
+    services.showNotice = [](IdNum title, const String& text, int, bool) {
+      shown << QString::number(title.Get()) + QLatin1Char(':') + QString(text);
+    };
+    KwApp::SetServices(services);
+    QVERIFY(!PendingSeams::ShowNotThereYet("Nail::flyer"));
+    QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().hideGallery"));
+    QVERIFY(shown.isEmpty());
+    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions"));
+    KwApp::SetServices(kept);
+    QCOMPARE(shown, QStringList{QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') +
+                                QString(Tr(IdNum(PendingSeams::NoticeOptions)))});
+  }
+
+  // A press on the nail box sends the nail flying from the box to the
+  // pointer.
+  void aNailFliesFromItsBox() {
+    Table table;
+    if (!Puzzle::IsPlaying(&table.scene.puzzle)) QSKIP("the scene's puzzle is not in play");
+    const int before = table.Running();
+    const PointF centre = table.board->PinIconRect(false).CenterF();
+    const QPoint at(int(centre.x), int(centre.y));
+    table.input.pointer = Point(table.board->mapToGlobal(at).x(), table.board->mapToGlobal(at).y());
+    QTest::mousePress(table.board.get(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(table.Running(), before + 1);
+    QTest::mouseRelease(table.board.get(), Qt::LeftButton, Qt::NoModifier, at);
+    if (Application* app = Application::Get()) app->EndDragableDrag();
+    table.Settle();
+  }
+
+  // The halo of an anchored piece is made over the board it lies on, not
+  // over nothing.
+  void anAnchoredPiecesHaloShowsTheBoard() {
+    Table table;
+    Piece& piece = *table.scene.puzzle.GetPiece(0);
+    piece.SetAnchored(true);
+    delete piece.anchoredImage;
+    piece.anchoredImage = nullptr;
+    QImage shot(table.board->size(), QImage::Format_ARGB32);
+    table.board->render(&shot);
+    QVERIFY(piece.anchoredImage);
+    const Image& halo = *piece.anchoredImage;
+    QVERIFY(halo.Width() > 0 && halo.Height() > 0);
+    // Under the piece's middle lies the board: before it was painted there
+    // the backdrop stayed see-through.
+    QVERIFY(spritetest::AlphaAt(halo, halo.Width() / 2, halo.Height() / 2) > 0);
+  }
+
+  // A background of the kind "stored in the puzzle" reads the picture the
+  // puzzle file carries.
+  void aStoredTextureComesFromThePuzzleFile() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stored.puz"));
+    {
+      QFile content(path);
+      QVERIFY(content.open(QIODevice::WriteOnly));
+      content.write("puzzle content");
+    }
+    QImage tile(24, 16, QImage::Format_RGB32);
+    tile.fill(QColor(10, 200, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(tile.save(&buffer, "PNG"));
+    {
+      BagFile bag{String(path), true};
+      QVERIFY(bag.PutBlob(BagFile::BlobTexture, ByteArray(png)).IsOk());
+      QVERIFY(bag.Close().IsOk());
+    }
+    spritetest::Scene scene;
+    scene.puzzle.puzzleFile = String(path);
+    Bkg background(WinId(WinId::kMainBoard), 0);
+    background.tex.kind = TexId::Bag;
+    std::unique_ptr<Image> made(MakeTextureImage(background, ::Size(24, 16)));
+    QCOMPARE(background.tex.kind, int(TexId::Bag));
+    QVERIFY(made);
+    const Color at = made->GetPixel(5, 5);
+    QCOMPARE(QColor(at).green(), 200);
+  }
+
+  // Pieces shown smaller than their picture is made get sharper relief;
+  // at full size the relief keeps its defaults.
+  void aReducedPictureGetsItsRelief_data() {
+    QTest::addColumn<int>("shownWidth");
+    QTest::addColumn<int>("sharpBox");
+    QTest::newRow("half size") << 40 << 3;
+    QTest::newRow("full size") << 80 << 0;
+  }
+  void aReducedPictureGetsItsRelief() {
+    QFETCH(int, shownWidth);
+    QFETCH(int, sharpBox);
+    spritetest::Scene scene;
+    scene.puzzle.picture = std::make_unique<Image>(ImgGeometry(shownWidth, 30, 3));
+    const KwImgParms parms(1.0f);
+    QCOMPARE(parms.sharpBox, sharpBox);
+    QCOMPARE(parms.sharpAmount > 1.0f, sharpBox != 0);
+  }
+
+  // Showing the completed picture fades the board over from what it showed,
+  // as the change of the puzzle's own; the fade's end clears the busy flag.
+  void showingTheCompletedPictureFadesTheBoard() {
+    Table table;
+    KwAppDesk& desk = *desktest::Shared();
+    if (!desk.AnimationsOn()) QSKIP("animations are off in this profile");
+    desk.SetBusy(kBusyPuzzleChange, false);
+    SendCommand(&table.scene.puzzle, IdNum(Puzzle::CmdShowCompleted), 0);
+    QVERIFY(table.board->Overlay());
+    QVERIFY(table.board->flags & WPuz::kPuzzleChangeFade);
+    QVERIFY(desk.IsBusy(kBusyPuzzleChange));
+    AnimationDriver* driver = AnimationDriver::Get(false);
+    QVERIFY(driver);
+    driver->FinishAll(nullptr);
+    driver->StepAll(true);
+    QVERIFY(!table.board->Overlay());
+    QVERIFY(!desk.IsBusy(kBusyPuzzleChange));
+  }
+
+  // After a drop the board keeps the room the pieces need: it is not shrunk
+  // over the piece just put down.
+  void aDropKeepsTheBoardRoundThePieces() {
+    Table table;
+    table.board->setMinimumSize(0, 0);
+    table.Click(QPoint(320, 115));
+    if (!table.Carried()) QSKIP("The board's command handler does not post the pick of a pressed piece yet");
+    table.MoveTo(QPoint(500, 400));
+    table.Click(QPoint(500, 400));
+    QVERIFY(!table.Carried());
+    const Rect dropped = table.scene.puzzle.GetPiece(1)->GetRect();
+    QVERIFY2(table.board->minimumWidth() >= dropped.x + dropped.width, qPrintable(QString::number(table.board->minimumWidth())));
+    QVERIFY(table.board->minimumHeight() >= dropped.y + dropped.height);
+  }
+};
+
+ZE4_TEST(TestDeskSeams)
+#include "test_DeskSeams.moc"

@@ -1,0 +1,189 @@
+#include <QtTest/QtTest>
+
+#include <QtCore/QMutex>
+#include <QtCore/QStringList>
+
+#include "puzzle/model/Pieces.h"
+#include "tests/TestRegistry.h"
+#include "tests/puzzle/BoardSinkKit.h"
+#include "tests/puzzle/PiecesTestKit.h"
+
+using piecestest::Grid;
+
+namespace {
+
+QString Places(const Grid& grid) {
+  QStringList list;
+  for (int i = 0; i < grid.Count(); ++i) {
+    const Point p = grid.Piece(i)->GetPos();
+    list << QString("%1,%2").arg(p.x).arg(p.y);
+  }
+  return list.join(' ');
+}
+
+// Every piece of the grid a few pixels off its cell, as after a drop within
+// the tolerance.
+void Jiggle(Grid& grid) {
+  for (int i = 0; i < grid.Count(); ++i) {
+    const Point p = grid.Piece(i)->GetPos();
+    grid.Piece(i)->MoveTo(PosInWin(Point(p.x + 100 + 3 * i, p.y + 50 - 2 * i), WinId(WinId::kMainBoard)));
+  }
+}
+
+// Pictures made again, with the turn and the place they were made at.
+QMutex renderedMutex;
+QStringList rendered;
+void RecordTurn(Piece& piece, int angle, const PosInWin& pivot, bool noBevel) {
+  QMutexLocker lock(&renderedMutex);
+  rendered << QString("%1 r%2 %3,%4%5")
+                  .arg(piece.GetIndex())
+                  .arg(angle)
+                  .arg(pivot.point.x)
+                  .arg(pivot.point.y)
+                  .arg(noBevel ? " nobevel" : "");
+}
+
+// Records whether the arranging counter was raised while pieces moved.
+class NestingSink : public boardtest::BoardSink {
+ public:
+  void Invalidate(WinId window, const Rect& rect) override {
+    BoardSink::Invalidate(window, rect);
+    if (Puzzle* puzzle = watched) maxNesting = qMax(maxNesting, puzzle->arrangingNesting);
+  }
+  Puzzle* watched = nullptr;
+  int maxNesting = 0;
+};
+
+}  // namespace
+
+class TestArrange : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The program's turning code stays plugged in for the classes after this.
+  void init() { programTurner = Piece::turner; }
+  void cleanup() {
+    Piece::turner = programTurner;
+    rendered.clear();
+  }
+
+  // A neighbour fits its linked piece where their home places say, turned
+  // with the pieces: positive turns are clockwise on the screen.
+  void fitPosition_data() {
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("fit");  // of the piece right of the one at 100,100
+    QTest::newRow("upright") << 0 << "140,100";
+    QTest::newRow("90") << 90 << "100,140";
+    QTest::newRow("180") << 180 << "60,100";
+    QTest::newRow("270") << 270 << "100,60";
+  }
+  void fitPosition() {
+    QFETCH(int, rotation);
+    QFETCH(QString, fit);
+    boardtest::BoardSink sink;
+    Grid grid(1, 2);
+    for (int i = 0; i < 2; ++i) {
+      Piece* piece = grid.Piece(i);
+      piece->rotation = rotation;
+      if (rotation % 180 != 0) piece->rect = Rect(0, 0, piece->rect.height, piece->rect.width);
+    }
+    grid.Piece(0)->MoveTo(PosInWin(Point(100, 100), WinId(WinId::kMainBoard)));
+    grid.Piece(1)->MoveTo(PosInWin(Point(400, 7), WinId(WinId::kMainBoard)));
+    const Point p = grid.Piece(1)->GetFitPos(*grid.Piece(0));
+    QCOMPARE(QString("%1,%2").arg(p.x).arg(p.y), fit);
+  }
+
+  // The group is laid out from the start piece, which stays; a piece with
+  // no closed link is left alone.
+  void theGroupFitsAroundTheStartPiece_data() {
+    QTest::addColumn<QString>("links");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("places");
+    QTest::newRow("2x2, all four links") << "0-1 0-2 1-3 2-3" << 3 << "109,44 149,44 109,74 149,74";
+    QTest::newRow("a chain from its end") << "0-1 1-3" << 0 << "100,50 140,50 106,76 140,80";
+    QTest::newRow("no link") << "" << 1 << "100,50 143,48 106,76 149,74";
+  }
+  void theGroupFitsAroundTheStartPiece() {
+    QFETCH(QString, links);
+    QFETCH(int, start);
+    QFETCH(QString, places);
+    boardtest::BoardSink sink;
+    Grid grid(2, 2);
+    grid.LinkPairs(links);
+    Jiggle(grid);
+    grid.Piece(start)->ArrangePosConnecteds();
+    QCOMPARE(Places(grid), places);
+  }
+
+  // Groups arranged in a row with one done set are arranged once: the
+  // second call leaves the pieces already done where they are.
+  void aSharedDoneSetArrangesOnce_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<QString>("places");
+    QTest::newRow("shared") << true << "0,0 40,0 300,300 120,0";
+    QTest::newRow("fresh") << false << "0,0 40,0 80,0 120,0";
+  }
+  void aSharedDoneSetArrangesOnce() {
+    QFETCH(bool, shared);
+    QFETCH(QString, places);
+    boardtest::BoardSink sink;
+    Grid grid(1, 4);
+    grid.LinkPairs("0-1 2-3");
+    PendProcPieces done(&grid.puzzle);
+    grid.Piece(0)->ArrangePosConnecteds(nullptr, 0, &done);
+    grid.Piece(2)->ArrangePosConnecteds(nullptr, 0, &done);
+    grid.Piece(2)->MoveTo(PosInWin(Point(300, 300), WinId(WinId::kMainBoard)));
+    grid.Piece(3)->ArrangePosConnecteds(nullptr, 0, shared ? &done : nullptr);
+    QCOMPARE(Places(grid), places);
+  }
+
+  // A given set of two separate groups: each member places its own linked
+  // neighbours, the set keeps the pieces it reached, and its new extent is
+  // repainted.
+  void aGivenSetOfTwoGroups() {
+    NestingSink sink;
+    Grid grid(1, 4);
+    sink.watched = &grid.puzzle;
+    grid.LinkPairs("0-1 2-3");
+    Jiggle(grid);
+    Pieces set(&grid.puzzle);
+    set.Add(grid.Piece(0));
+    set.Add(grid.Piece(2));
+    sink.calls.clear();
+    grid.Piece(0)->ArrangePosConnecteds(&set);
+    QCOMPARE(Places(grid), QString("100,50 140,50 186,46 226,46"));
+    QCOMPARE(Grid::SetText(set), QString("0,2,1,3"));
+    QCOMPARE(sink.calls.last(), QString("Invalidate -1 100,46 166x34"));
+    QCOMPARE(sink.maxNesting, 1);
+    QCOMPARE(grid.puzzle.arrangingNesting, 0);
+  }
+
+  // A black-and-white puzzle draws the whole set again on the pool, each
+  // piece at its turn and place, without bevels; a colour one does not.
+  void blackAndWhiteRendersTheSetAgain_data() {
+    QTest::addColumn<bool>("blackWhite");
+    QTest::addColumn<QStringList>("renders");
+    QTest::newRow("black and white") << true
+                                     << QStringList{"0 r0 0,0 nobevel", "1 r0 40,0 nobevel", "2 r0 80,0 nobevel"};
+    QTest::newRow("colour") << false << QStringList{};
+  }
+  void blackAndWhiteRendersTheSetAgain() {
+    QFETCH(bool, blackWhite);
+    QFETCH(QStringList, renders);
+    boardtest::BoardSink sink;
+    Grid grid(1, 3);
+    if (blackWhite) grid.puzzle.level.flags = quint16(grid.puzzle.level.flags | PuzLevel::BlackWhite);
+    grid.LinkPairs("0-1 1-2");
+    Piece::turner = RecordTurn;
+    grid.Piece(0)->ArrangePosConnecteds();
+    rendered.sort();
+    QCOMPARE(rendered, renders);
+    QCOMPARE(sink.Has("InvalidateBoard"), blackWhite);
+  }
+
+ private:
+  decltype(Piece::turner) programTurner = nullptr;
+};
+
+ZE4_TEST(TestArrange)
+#include "test_Arrange.moc"
