@@ -23,14 +23,19 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 DEFINE = re.compile(r'^#\s*define\s+([A-Za-z_]\w*)')
 TYPE = re.compile(r'^(?:template\s*<.*>\s*)?(?:class|struct|union|enum(?:\s+class)?)\s+(?:\[\[\w+\]\]\s+)?([A-Za-z_]\w*)')
+MACRO_CALL = re.compile(r'^[A-Z][A-Z0-9_]*\(.*\)')
 USING = re.compile(r'^using\s+(?:typename\s+)?(?:::)?(?:[A-Za-z_]\w*::)+([A-Za-z_]\w*)\s*;')
 UNSCOPED_ENUM = re.compile(r'^enum(?!\s+(?:class|struct)\b)\s*([A-Za-z_]\w*)?\s*(?::\s*[\w:\s]+)?(?:\{|$)')
 ENUMERATOR = re.compile(r'(?:^|[{,])\s*([A-Za-z_]\w*)\s*(?==|,|$)')
+FORWARD = re.compile(r'^(?:template\s*<.*>\s*)?(?:class|struct|union|enum\s+class|enum\s+struct)\s+[A-Za-z_]\w*\s*(?::\s*[\w:]+\s*)?;')
 ALIAS = re.compile(r'^using\s+([A-Za-z_]\w*)\s*=')
 OPERATOR = re.compile(r'\b((?:[A-Za-z_]\w*::)*operator\s*(?:\(\)|[^\s(]+))\s*\(')
 NAME = re.compile(r'((?:[A-Za-z_]\w*::)*~?[A-Za-z_]\w*)\s*(?:\(|=|;|\[|\{|$)')
 SKIP_START = ('#', '//', '/*', '*', '}', '{', ')', 'namespace', 'using namespace', 'extern "C"',
-              'public:', 'private:', 'protected:', 'ZE4_TEST(', 'Q_DECLARE_METATYPE', 'return ')
+              'public:', 'private:', 'protected:', 'ZE4_TEST(', 'return ')
+# Names that some file makes an alias: headers may each declare the same
+# alias again, which is the same type, not a second one.
+ALIASES = set()
 RAW_STRING = re.compile(r'R"([^(\s]*)\((.*?)\)\1"', re.S)
 BLOCK_COMMENT = re.compile(r'/\*.*?\*/', re.S)
 STRING = re.compile(r'"(?:\\.|[^"\\\n])*"')
@@ -68,6 +73,12 @@ def names_of(text, imported=None):
             continue
         if not line or line[0] in ' \t' or line.startswith(SKIP_START):
             continue
+        m = MACRO_CALL.match(line)
+        if m:
+            # A declaration macro (a meta-type, a type's traits) specialises
+            # a template once per program: its whole text is the name.
+            names.add(re.sub(r'\s+', '', m.group(0)))
+            continue
         m = USING.match(line)
         if m:
             (imported if imported is not None else names).add(m.group(1))
@@ -83,7 +94,15 @@ def names_of(text, imported=None):
             names.update(ENUMERATOR.findall(body.split('}')[0]))
             enumerators = '}' not in line
             continue
-        m = TYPE.match(line) or ALIAS.match(line)
+        if FORWARD.match(line):
+            # Declares again what its own header defines.
+            continue
+        m = ALIAS.match(line)
+        if m:
+            names.add(m.group(1))
+            ALIASES.add(m.group(1))
+            continue
+        m = TYPE.match(line)
         if m:
             names.add(m.group(1))
             continue
@@ -136,7 +155,8 @@ class Reader:
         return found
 
     def seen(self, path):
-        """The names of every project header the file includes, directly or not."""
+        """The names of every project header the file includes, directly or
+        not, each with the headers that define it."""
         if path in self.closures:
             return self.closures[path]
         headers, todo = set(), list(self.includes(path))
@@ -146,13 +166,45 @@ class Reader:
                 continue
             headers.add(header)
             todo.extend(self.includes(header))
-        names = set()
+        names = {}
         for header in headers:
             if header not in self.header_names:
                 self.header_names[header] = names_of(self.text(header))
-            names |= self.header_names[header]
+            for name in self.header_names[header]:
+                names.setdefault(name, set()).add(header)
         self.closures[path] = names
         return names
+
+
+class Group:
+    def __init__(self, tests):
+        self.tests = tests
+        self.own = set()
+        self.seen = {}
+        self.count = 0
+
+    def meets(self, own, seen):
+        """Whether a source with these names would meet a name of the group:
+        one defines what the other defines or sees, or both see a name but
+        not from the same headers, one of them a test's own (a call that found
+        one helper of that name could find two; the project's own headers
+        are made to be read together). Operators are looked up by their operands'
+        types, and every header adds its own; an alias declared again is the
+        same type."""
+        if own & self.own or own & self.seen.keys() or self.own & seen.keys():
+            return True
+        return any(headers != self.seen[name] and any(map(self.is_kit, headers ^ self.seen[name]))
+                   for name, headers in seen.items()
+                   if name in self.seen and not name.startswith('operator') and name not in ALIASES)
+
+    def is_kit(self, path):
+        return path.startswith(self.tests)
+
+    def add(self, own, seen):
+        self.own |= own
+        for name, headers in seen.items():
+            self.seen.setdefault(name, set()).update(headers)
+        self.count += 1
 
 
 def main(argv):
@@ -161,20 +213,20 @@ def main(argv):
         return 2
     root, batch, sources = os.path.abspath(argv[0]), max(1, int(argv[1])), argv[2:]
     reader = Reader(root)
-    groups = []  # each: [own names, seen names, count]
+    groups = []
     for source in sources:
         imported = set()
         own = names_of(reader.text(source), imported)
-        seen = reader.seen(source) | imported
-        for number, (g_own, g_seen, count) in enumerate(groups):
-            if count < batch and not (own & (g_own | g_seen)) and not (seen & g_own):
-                g_own |= own
-                g_seen |= seen
-                groups[number][2] += 1
+        seen = dict(reader.seen(source))
+        for name in imported:
+            seen.setdefault(name, set())
+        for number, group in enumerate(groups):
+            if group.count < batch and not group.meets(own, seen):
                 break
         else:
             number = len(groups)
-            groups.append([set(own), set(seen), 1])
+            groups.append(Group(os.path.join(root, 'tests') + os.sep))
+        groups[number].add(own, seen)
         print(number, source)
     return 0
 
