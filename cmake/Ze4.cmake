@@ -1,8 +1,34 @@
 # Helpers shared by every library and test target.
 
 option(ZE4_PCH "Precompile the common Qt headers" ON)
+option(ZE4_UNITY_TESTS "Compile the sources of each test executable in groups, as one file per group" OFF)
+set(ZE4_UNITY_BATCH 8 CACHE STRING "The most test sources compiled as one file")
 
-# Qt headers that nearly every file pulls in; precompiled once per target.
+if(ZE4_UNITY_TESTS)
+  if(CMAKE_VERSION VERSION_LESS 3.18)
+    message(FATAL_ERROR "ZE4_UNITY_TESTS needs CMake 3.18 or later (unity groups)")
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+endif()
+
+# ze4_pch_target(<target> <libs> <headers...>)
+# A target of its own that only makes the precompiled header the others
+# reuse: a library's or a test's flags are alike apart from definitions the
+# headers do not read, so one header serves them all instead of one per
+# target.
+function(ze4_pch_target target libs)
+  set(source ${CMAKE_BINARY_DIR}/${target}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(${target} OBJECT ${source})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${target} PRIVATE ${libs})
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+endfunction()
+
+# Qt headers that nearly every file pulls in; precompiled once for the
+# libraries and once, with Qt Test, for the test executables.
 set(ZE4_PCH_HEADERS
   <QtCore/QString>
   <QtCore/QByteArray>
@@ -52,7 +78,10 @@ function(ze4_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(ZE4_PCH)
-    target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS})
+    if(NOT TARGET ze4_pch)
+      ze4_pch_target(ze4_pch Qt5::Core ${ZE4_PCH_HEADERS})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ze4_pch)
   endif()
 endfunction()
 
@@ -80,10 +109,18 @@ function(ze4_test target)
   file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} Qt5::Test Qt5::Widgets)
+  ze4_without_coverage(${target})
   if(ZE4_PCH)
-    target_precompile_headers(${target} PRIVATE ${ZE4_PCH_HEADERS} <QtTest/QtTest>)
+    if(NOT TARGET ze4_test_pch)
+      ze4_pch_target(ze4_test_pch "Qt5::Test;Qt5::Widgets" ${ZE4_PCH_HEADERS} <QtTest/QtTest>)
+      ze4_without_coverage(ze4_test_pch)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ze4_test_pch)
   endif()
   target_compile_definitions(${target} PRIVATE ZE4_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  if(ZE4_UNITY_TESTS)
+    ze4_unity_groups(${target} ${sources})
+  endif()
   set(classes)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^ZE4_TEST\\([A-Za-z0-9_]+\\)")
@@ -106,4 +143,42 @@ function(ze4_test target)
   string(REPLACE ";" "," class_list "${classes}")
   add_test(NAME ${target}.classes COMMAND ${target} -expect-classes "${class_list}")
   set_tests_properties(${target}.classes PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 60)
+endfunction()
+
+# ze4_unity_groups(<target> <sources...>)
+# Compiles the test sources in groups that scripts/unity-groups.py chose so
+# that no source sees a file-scope name of another that it would take for its
+# own; the shared test main stays a file of its own. Most of a test file's
+# compile time goes to the headers and the inline code they bring, which a
+# group reads and generates once.
+function(ze4_unity_groups target)
+  set(cpp_sources ${ARGN})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  set(script ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py)
+  execute_process(
+    COMMAND ${Python3_EXECUTABLE} ${script} ${PROJECT_SOURCE_DIR} ${ZE4_UNITY_BATCH} ${cpp_sources}
+    OUTPUT_VARIABLE lines RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "unity-groups.py failed for ${target}")
+  endif()
+  # A source whose names change chooses its group afresh.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script} ${cpp_sources})
+  string(REPLACE "\n" ";" lines "${lines}")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) (.+)$")
+      set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# ze4_without_coverage(<target>)
+# Coverage serves the fuzz targets, which explore the libraries; the tests
+# themselves have no use for it.
+function(ze4_without_coverage target)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(options)
+    list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+    set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+  endif()
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need. Quick when all is there.
 # clang builds the fuzz targets; libclang-rt-14-dev holds clang's libFuzzer and
-# sanitizer runtimes (libclang_rt.fuzzer, .asan, .ubsan).
+# sanitizer runtimes (libclang_rt.fuzzer, .asan, .ubsan); lld links the many
+# test and fuzz executables in a fraction of the default linker's time.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,7 @@ packages=(
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins qt5-image-formats-plugins
   zlib1g-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
   python3
 )
