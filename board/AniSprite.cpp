@@ -13,11 +13,12 @@
 #include "board/PieceAnimators.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ Rect WithLoupe(const Rect& screenRect) {
 
 void RepaintOnMirrors(const Rect& screenRect) {
   KwAppDesk::UpdateSecoMons(SecoMonUpdate(SecoMonUpdate::kInvalidate, screenRect, SecoMonUpdate::kBoardsOnly));
-  BoardSide& board = BoardSide::Get();
-  if (board.IsLoupeShown()) board.RefreshLoupe();
+  if (BoardRoles::Controls().IsLoupeShown()) BoardRoles::Controls().RefreshLoupe();
 }
 
 void MarkGroup(Piece& piece, bool on) {

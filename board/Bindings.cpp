@@ -8,10 +8,11 @@
 #include "Ze4/obj/EvnInput.h"
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool KwAppDesk::IsDragging() {
 IdxPiece KwAppDesk::DraggedPiece() {
   const Puzzle* current = Puzzle::Current();
   if (!current || !current->sprite) return kNoPiece;
-  const Pieces* group = BoardSide::Get().SpriteGroup(*current->sprite);
+  const Pieces* group = BoardRoles::Sprite().SpriteGroup(*current->sprite);
   const IdxPiece first = group ? group->GetIndex(0) : kNoPiece;
   return first >= 0 ? first : kNoPiece;
 }

@@ -23,12 +23,14 @@
 #include "board/Sprite.h"
 #include "board/TabletState.h"
 #include "puzzle/BoardRecords.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Nails.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 
 namespace {
 
@@ -206,7 +208,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       EndTrackRect();
       break;
     case Puzzle::CmdLoadNotice:
-      if (command.param == Puzzle::NoticeReady) BoardSide::Get().UpdateMiniImageCover(GetWinId());
+      if (command.param == Puzzle::NoticeReady) BoardRoles::Repaint().UpdateMiniImageCover(GetWinId());
       break;
     case CmdScatter:
     case CmdScatterAlt: {
@@ -262,7 +264,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       } else {
         miniImagePos = Point(0, 0);
       }
-      BoardSide::Get().UpdateMiniImageCover(GetWinId());
+      BoardRoles::Repaint().UpdateMiniImageCover(GetWinId());
       InvalidateRect(GetMiniImageRect());
       break;
     case CmdFullScreen:
@@ -276,7 +278,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       if (!puzzle) break;
       if (puzzle->sprite) {
         KwParms parms;
-        parms.window = BoardSide::Get().SpritePos(*puzzle->sprite).id;
+        parms.window = BoardRoles::Sprite().SpritePos(*puzzle->sprite).id;
         PostEvnToAll(new EvnKwDropPiece(parms), Ticks(), 0);
         break;
       }

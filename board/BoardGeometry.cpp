@@ -16,7 +16,6 @@
 #include "board/MiniScore.h"
 #include "board/OccupancyGrid.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
 

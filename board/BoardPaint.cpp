@@ -24,7 +24,6 @@
 #include "app/options/UserOptions.h"
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
-#include "board/DeskBoardSide.h"
 #include "board/DragImages.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
@@ -502,5 +501,3 @@ void WPuz::SetCapturing(bool on) {
   if (WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard)))
     board->flags = on ? quint16(board->flags | kSnapshot) : quint16(board->flags & ~kSnapshot);
 }
-
-void DeskBoardSide::SetCapturing(bool on) { WPuz::SetCapturing(on); }

@@ -14,7 +14,6 @@
 #include "Ze4/sys/AniValue.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Tray.h"
-#include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
 #include "puzzle/PuzHeader.h"
 #include "puzzle/Puzzle.h"
@@ -255,9 +254,3 @@ void BoardLayout::FromRecord(const BoardViewRecord& record) {
   layout.frameCorner = record.solutionPos;
   Sync(layout, true);
 }
-
-// ---- The saved game's board view
-
-void DeskBoardSide::FillBoardView(BoardViewRecord& view) { BoardLayout::ToRecord(view); }
-
-void DeskBoardSide::ApplyBoardView(const BoardViewRecord& view) { BoardLayout::FromRecord(view); }

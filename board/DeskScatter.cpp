@@ -9,7 +9,6 @@
 #include "app/options/UserOptions.h"
 #include "board/Animator.h"
 #include "board/BoardWindows.h"
-#include "board/DeskBoardSide.h"
 #include "board/MeanPieceSize.h"
 #include "board/OccupancyGrid.h"
 #include "board/PieceAnimators.h"
@@ -18,6 +17,8 @@
 #include "puzzle/Piece.h"
 #include "puzzle/PuzHistory.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -276,12 +277,10 @@ int DeskScatter::Scatter(Puzzle& puzzle, const ScatterParms& given) {
     }
   }
   if (undoable) puzzle.EndHistory(PuzHistory::KindScatter);
-  if (!flight) BoardSide::Get().UpdateMiniImageCover(window);
+  if (!flight) BoardRoles::Repaint().UpdateMiniImageCover(window);
   if (window.IsTray())
     if (const Tray* tray = window.GetTray(); tray && tray->IsOpen())
       if (auto* trayWindow = dynamic_cast<WTray*>(window.GetWindow())) trayWindow->UpdateTrayView();
   puzzle.SetModified(true);
   return 1;
 }
-
-int DeskBoardSide::Scatter(Puzzle& puzzle, const ScatterParms& parms) { return DeskScatter::Scatter(puzzle, parms); }

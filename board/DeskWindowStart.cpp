@@ -1,7 +1,6 @@
 #include "Ze4/win/window/WinPos.h"
 #include "board/ActionBar.h"
 #include "board/BoardWindows.h"
-#include "board/DeskBoardSide.h"
 #include "board/DeskMenuBar.h"
 #include "board/DeskWindow.h"
 #include "board/KwAppDesk.h"
@@ -42,21 +41,4 @@ void KwAppDesk::EndDeskWindow() {
 
 void KwAppDesk::HideGallery() {
   if (gallery && gallery->isVisible()) gallery->hide();
-}
-
-void DeskBoardSide::RefreshScoreLine() {
-  if (WKwDesk* window = WKwDesk::Get()) window->UpdateTitle();
-}
-
-Size DeskBoardSide::DeskFrameSize() {
-  WKwDesk* window = WKwDesk::Get();
-  return window ? window->GetFrameRect().GetSize() : Size();
-}
-
-void DeskBoardSide::SetDeskPlaying(bool playing) {
-  WKwDesk* window = WKwDesk::Get();
-  if (!window) return;
-  if (playing) window->RestoreFromMinimised();
-  window->SetPlayingMode(playing);
-  window->UpdateTitle();
 }

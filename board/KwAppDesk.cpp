@@ -11,11 +11,13 @@
 #include "board/Animator.h"
 #include "board/AutoPlayer.h"
 #include "board/BoardWindows.h"
-#include "board/DeskBoardSide.h"
 #include "board/WarningWindow.h"
 #include "board/BoardPointer.h"
 #include "board/KeyMover.h"
 #include "board/Tray.h"
+#include "board/desk/DeskLayerHooks.h"
+#include "board/desk/DeskRoles.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   Puzzle::SetCurrent(puzzle.get());
   // The board window finds its background through the puzzle it shows.
   Bkg::puzzleBkg = &puzzle->background;
-  boardSide = std::make_unique<DeskBoardSide>(*this);
-  BoardSide::Set(boardSide.get());
+  boardRoles = std::make_unique<DeskRoles>(*this);
+  BoardRoles::Install(boardRoles->Set());
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
@@ -56,7 +58,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   UpdateKeyMover();
   BoardTray::InstallHooks();
   InstallBoardPointer();
-  DeskBoardSide::InstallHooks();
+  DeskLayerHooks::Install();
 }
 
 KwAppDesk::~KwAppDesk() {
@@ -72,9 +74,9 @@ KwAppDesk::~KwAppDesk() {
   // it is stopped and joined through the board side that made it, before
   // that side goes and the puzzle frees the pieces.
   if (puzzle) puzzle->StopColourGrouping();
-  DeskBoardSide::RemoveHooks();
-  BoardSide::Set(nullptr);
-  boardSide.reset();
+  DeskLayerHooks::Remove();
+  BoardRoles::Install(BoardRoleSet());
+  boardRoles.reset();
   // Nothing posted now would be delivered: the puzzle's close posts its
   // reset only while the application goes on.
   SetTerminating(true);

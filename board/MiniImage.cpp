@@ -17,7 +17,6 @@
 #include "app/graphics/GameDrawing.h"
 #include "app/options/UserOptions.h"
 #include "board/Animator.h"
-#include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
 #include "board/WindowFades.h"
 #include "image/Image.h"
@@ -138,18 +137,6 @@ void WPuz::UpdateMiniImageCover() {
   if (covered == miniImageCovered) return;
   miniImageCovered = covered;
   InvalidateRect(GetMiniImageRect());
-}
-
-void DeskBoardSide::InvalidateMiniImage(WinId window) {
-  WPuz* board = PuzWindowOf(window);
-  if (!board) return;
-  // An empty rectangle would repaint the whole window.
-  const Rect area = board->GetMiniImageRect();
-  if (area.width > 0 && area.height > 0) board->InvalidateRect(area);
-}
-
-void DeskBoardSide::UpdateMiniImageCover(WinId window) {
-  if (WPuz* board = PuzWindowOf(window)) board->UpdateMiniImageCover();
 }
 
 // ---- The mini-image window
@@ -445,13 +432,4 @@ void KwAppDesk::ShowMiniImageWindow(Window* window, bool show, int fadeMs) {
   EvnOptionChanged changed(nullptr, IdNum(WImage::CmdShown));
   changed.value = 1;
   SendEvn(changed, this);
-}
-
-// A new game gets a mini-image window of its own, hidden until the player
-// asks for it; the old one showed the previous picture at its scale.
-void DeskBoardSide::ReplaceMiniImage() {
-  KwAppDesk* desk = KwAppDesk::Get();
-  if (!desk) return;
-  if (desk->miniImage) delete desk->miniImage.data();
-  if (Window* deskWindow = desk->DeskWindow()) new WImage(deskWindow, true);  // the desk's window owns it
 }

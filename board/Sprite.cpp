@@ -13,11 +13,12 @@
 #include "board/BoardWindows.h"
 #include "board/KwAppDesk.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 
 qint32 Sprite::shadowSizeOverride = 0;
 
@@ -231,7 +232,7 @@ KwSprite::KwSprite(WPuz* window, Pieces* pieces, const Angle& angle, bool detach
   flags |= kOwnsImage;
 
   RepaintOnBoards(ScreenRect(true), false);
-  BoardSide::Get().RefreshLoupe();
+  BoardRoles::Controls().RefreshLoupe();
 }
 
 void KwSprite::MakeShadow(float blur) {

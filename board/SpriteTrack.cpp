@@ -11,9 +11,10 @@
 #include "app/graphics/Tray.h"
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void KwSprite::Track(const PosInWin& position, bool noFit, bool keepWindow) {
                                              : std::numeric_limits<double>::infinity();
         TimeMark& clash = ClashMark();
         if (overshoot > 1.15 && !(request.flags & WinFitRequest::kMoved) && clash.Elapsed() > kClashQuietMs) {
-          BoardSide::Get().PlaySound(kClashSound);
+          BoardRoles::Sounds().PlaySound(kClashSound);
           clash = TimeMark();
         }
       }

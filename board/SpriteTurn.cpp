@@ -9,9 +9,10 @@
 #include "Ze4/win/controls/Painter.h"
 #include "board/Sprite.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -123,6 +124,6 @@ void KwSprite::Turn(const Angle& angle) {
   flags &= quint16(~kNoTrayRefit);
   Hide();
   if (pieces) pieces->MergeImages();
-  BoardSide::Get().RefreshLoupe();
+  BoardRoles::Controls().RefreshLoupe();
   --turns;
 }

@@ -20,9 +20,10 @@
 #include "board/KwAppDesk.h"
 #include "board/Tray.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/GameWindows.h"
 
 namespace {
 
@@ -475,7 +476,7 @@ void WPuz::MovePiecesToBoard(bool force) {
     else
       to.id = board;
     piece->MoveTo(to, false);
-    BoardSide::Get().BringIntoView(*piece);
+    BoardRoles::Game().BringIntoView(*piece);
   }
   puzzle->EndHistory(PuzHistory::KindTrayOut);
   KwAppDesk* desk = KwAppDesk::Get();

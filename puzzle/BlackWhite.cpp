@@ -3,9 +3,10 @@
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
 #include "image/ImgMaskedMix.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 
 void Puzzle::SetBlackWhite(bool grey, bool dropCopy) {
   if (dropCopy) colourCopy.reset();
@@ -135,7 +136,6 @@ void Piece::ColourIn() {
   recut.Run();
   owner->ResumeColourGrouping(paused);
 
-  BoardSide& board = BoardSide::Get();
-  if (window.IsTray()) board.InvalidateMiniImage(window);
-  board.InvalidateMiniImage(WinId(WinId::kMainBoard));
+  if (window.IsTray()) BoardRoles::Repaint().InvalidateMiniImage(window);
+  BoardRoles::Repaint().InvalidateMiniImage(WinId(WinId::kMainBoard));
 }

@@ -2,9 +2,10 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -27,12 +28,11 @@ void Puzzle::CheckCompleted(bool atLoad) {
 
   state |= StCompleted;
   score.Stop();
-  BoardSide& board = BoardSide::Get();
   if (atLoad) state |= StCompletedAtLoad;
   if (HideOutlinesWhenCompleted())
     PostCommand(this, IdNum(CmdHideOutlines), 0, 0);
   else
-    board.RepaintSolutionFrame();
+    BoardRoles::Repaint().RepaintSolutionFrame();
   if (!atLoad && completedOn.IsNull()) {
     completedOn.SetNow();
     Celebrate();

@@ -6,10 +6,13 @@
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 #include "app/SecoMonsUpdateLock.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/ColourGrouping.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -100,7 +103,7 @@ void Puzzle::SetPieceFilter(const PieceFilter& newFilter) {
     piece.hideValue = newFilter.value;
     ForgetCoverCaches(piece);
   }
-  BoardSide::Get().UpdateMirrorBoards(Rect());
+  BoardRoles::Repaint().UpdateMirrorBoards(Rect());
   if (!newFilter.IsOn()) return;
   PendProcPieces visited(this);
   for (int i = 0; i < count; ++i) {
@@ -121,12 +124,12 @@ void Puzzle::SetColourFilter(bool on) {
   filter.flags = on ? quint16(filter.flags | PieceFilter::kColourGroups)
                     : quint16(filter.flags & ~PieceFilter::kColourGroups);
   TellOptionChanged(OptBorderFilter, on ? 1 : 0);
-  if (colourWorker) BoardSide::Get().ApplyColourChoice(*colourWorker);
+  if (colourWorker) BoardRoles::Colours().ApplyColourChoice(*colourWorker);
 }
 
 void Puzzle::BorderFilterCommand() {
   if (filter.IsOn() && !(filter.flags & PieceFilter::kBorder)) {
-    BoardSide::Get().OpenFilterDialog(*this);
+    BoardRoles::Sounds().OpenFilterDialog(*this);
     return;
   }
   if (state & StFilterOn) {
@@ -143,5 +146,5 @@ void Puzzle::BorderFilterCommand() {
 
 void Puzzle::OpenFilterDialog() {
   if (CountPieces() == 0 || !CanUseHelps(false) || !HidePiecesOpts::ForPuzzle().DialogAllowed()) return;
-  BoardSide::Get().OpenFilterDialog(*this);
+  BoardRoles::Sounds().OpenFilterDialog(*this);
 }

@@ -11,11 +11,12 @@
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
 #include "image/Spline.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -352,7 +353,7 @@ void Piece::MakeBackdrop() {
   backdrop->Clear();
   {
     Painter painter(*backdrop);
-    BoardSide::Get().PaintBoardUnder(window, painter, r, Point(-r.x, -r.y));
+    BoardRoles::Repaint().PaintBoardUnder(window, painter, r, Point(-r.x, -r.y));
   }
   backdrop->Bevel(&m, backdrop->GetRect(), Point(-2, -2), PointF(2.0f, 2.0f), 7.0f).MarkSeen();
 }

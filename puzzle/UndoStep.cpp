@@ -1,10 +1,11 @@
 #include "Ze4/sys/System.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/MoveAnimation.h"
 #include "puzzle/Piece.h"
 #include "puzzle/PuzHistory.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/PieceAnimations.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ bool NoAnimatedUndo() {
 
 void Puzzle::UndoStep(PuzHistory& journal) {
   journal.undoAnimation = nullptr;
-  MoveAnimation* animation = NoAnimatedUndo() ? nullptr : BoardSide::Get().NewMoveAnimation();
+  MoveAnimation* animation = NoAnimatedUndo() ? nullptr : BoardRoles::Animations().NewMoveAnimation();
   journal.undoAnimation = animation;
   while (journal.IsOpen() && journal.Pos() > 0) {
     if (ReadBackMove(journal, animation) == HistoryRecord::kStart) break;

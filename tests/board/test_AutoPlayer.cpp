@@ -19,9 +19,10 @@
 #include "board/BoardWindows.h"
 #include "board/Sprite.h"
 #include "board/TabletState.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/DropAgent.h"
 #include "puzzle/Pieces.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -564,7 +565,7 @@ class TestAutoPlayer : public QObject {
     SendCommand(desktest::Shared(), IdNum(KwAppDesk::CmdAutoPlay));
     QVERIFY(AutoPlayer::Running());
     QVERIFY(!AutoPlayer::Running()->OwnThread());
-    BoardSide::Get().StopAutoPlayer();
+    BoardRoles::Animations().StopAutoPlayer();
     QVERIFY(!AutoPlayer::Running());
   }
 

@@ -24,6 +24,7 @@
 #include "puzzle/GameEvents.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Pieces.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "tests/puzzle/DropTestKit.h"
 
 namespace groupmove {

@@ -5,6 +5,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/CommandTestKit.h"
