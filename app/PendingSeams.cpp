@@ -16,8 +16,8 @@ constexpr int kNoticeMs = 4000;
 // meanwhile, the notice shown for it.
 const PendingSeam rows[] = {
     // --- Board dialogs ---
-    {"BoardSide::OpenFilterDialog", "board dialogs", "the piece filter's dialog does not open", P::NoticeDialog},
-    {"BoardSide::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
+    {"SoundsAndNotices::OpenFilterDialog", "board dialogs", "the piece filter's dialog does not open", P::NoticeDialog},
+    {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
     {"WPuz::openScatterDialog", "board dialogs", "the scatter dialog does not open", P::NoticeDialog},
     {"WPuz::openTrayOptions", "board dialogs", "the tray options do not open", P::NoticeDialog},
     {"WPuz::openBkgChooser", "board dialogs", "the background chooser does not open", P::NoticeDialog},
@@ -40,12 +40,12 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
     {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
     {"KwAppDesk::Hooks().firstFolder", "puzzle folders", "the first folder is not offered", 0},
-    {"BoardSide::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
+    {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Sound ---
-    {"BoardSide::IsSoundOn", "sound", "a completing drop plays the link sound", 0},
+    {"SoundsAndNotices::IsSoundOn", "sound", "a completing drop plays the link sound", 0},
     // --- Options window ---
     {"WPuz::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
@@ -70,7 +70,7 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openGift", "puzzle creator", "a gift puzzle does not open", P::NoticeCreator},
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
-    {"BoardSide::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},
+    {"GameWindows::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},
     {"KwAppServices::openCapture", "installers and utility windows", "the capture window does not open", P::NoticeUtility},
     {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
     {"WinKw::openDebugInfo", "installers and utility windows", "the debug window does not open", P::NoticeUtility},

@@ -30,7 +30,10 @@
 #include "Ze4/sys/ProgressReceiver.h"
 #include "bench/BenchKit.h"
 #include "bench/PuzzleBenchKit.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/ColourGrouping.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
@@ -51,17 +54,17 @@ class PulseClock : public ProgressReceiver {
 // A board of the given size (none: the picture at its own size), which
 // marks the moment the game start hands over to the piece building and the
 // moment the pieces are ready (the colour grouping starts after the bevels).
-class BenchBoard : public BoardSide {
+class BenchBoard : public NullBoardGeometry, public NullGameWindows, public NullColourGrouping {
  public:
-  BenchBoard(Size board, const QElapsedTimer& timer) : board(board), timer(timer), prior(BoardSide::IsInstalled() ? &BoardSide::Get() : nullptr) {
-    BoardSide::Set(this);
+  BenchBoard(Size board, const QElapsedTimer& timer) : board(board), timer(timer), prior(BoardRoles::Installed()) {
+    BoardRoles::Install(BoardRoles::PlayedBy(this));
   }
-  ~BenchBoard() override { BoardSide::Set(prior); }
+  ~BenchBoard() override { BoardRoles::Install(prior); }
   BenchBoard(const BenchBoard&) = delete;
   BenchBoard& operator=(const BenchBoard&) = delete;
 
   SizeF PictureSizeOnBoard(const Size& picture, bool preview, float pieceScale) override {
-    if (board.x <= 0 || picture.x <= 0 || picture.y <= 0) return BoardSide::PictureSizeOnBoard(picture, preview, pieceScale);
+    if (board.x <= 0 || picture.x <= 0 || picture.y <= 0) return NullBoardGeometry::PictureSizeOnBoard(picture, preview, pieceScale);
     // The whole picture fits the board, keeping its aspect.
     const float f = qMin(float(board.x) / float(picture.x), float(board.y) / float(picture.y)) * pieceScale;
     return SizeF(float(picture.x) * f, float(picture.y) * f);
@@ -79,7 +82,7 @@ class BenchBoard : public BoardSide {
   double Now() const { return double(timer.nsecsElapsed()) / 1e6; }
   Size board;
   const QElapsedTimer& timer;
-  BoardSide* prior;
+  BoardRoleSet prior;
 };
 
 struct Fixture {

@@ -3,7 +3,6 @@
 #include <QtWidgets/QApplication>
 
 #include "Ze4/obj/EvnCommand.h"
-#include "board/DeskBoardSide.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/menus/ActionBar.h"
@@ -39,66 +38,3 @@ bool RefusedCommand(Evn& event) {
 }
 
 }  // namespace deskbars
-
-namespace {
-WMiniScore* CurrentMiniScore() {
-  Puzzle* puzzle = Puzzle::Current();
-  if (!puzzle) return nullptr;
-  return dynamic_cast<WMiniScore*>(puzzle->score.MiniScore());
-}
-}  // namespace
-
-ScoreView* DeskBoardSide::CreateMiniScore(Puzzle& puzzle) {
-  WKwDesk* desk = WKwDesk::Get();
-  if (!desk) return nullptr;
-  return new WMiniScore(desk, &puzzle.score);
-}
-
-void DeskBoardSide::DeleteMiniScore(ScoreView* view) { delete dynamic_cast<WMiniScore*>(view); }
-
-void DeskBoardSide::RefreshMiniScore() {
-  if (WMiniScore* panel = CurrentMiniScore()) panel->PaintValues(nullptr);
-}
-
-void DeskBoardSide::ShowMiniScore(bool show) {
-  WMiniScore* panel = CurrentMiniScore();
-  if (!panel) return;
-  if (show) {
-    panel->MoveHome();
-    panel->show();
-  } else {
-    panel->hide();
-  }
-}
-
-void DeskBoardSide::HideScorePanel() { ShowMiniScore(false); }
-
-bool DeskBoardSide::MiniScorePos(Point& pos) {
-  WMiniScore* panel = CurrentMiniScore();
-  if (!panel) return false;
-  pos = Point(panel->x(), panel->y());
-  return true;
-}
-
-void DeskBoardSide::MoveMiniScore(const Point& pos) {
-  if (WMiniScore* panel = CurrentMiniScore()) panel->move(pos.x, pos.y);
-}
-
-void DeskBoardSide::RefreshActionBar() {
-  if (WAcBar* bar = WAcBar::Outer()) bar->ShowForMode();
-}
-
-void DeskBoardSide::UpdateDeskControls() {
-  // Button states are asked at every paint; a repaint brings them up to date.
-  WAcBar* bar = WAcBar::Outer();
-  if (!bar) return;
-  if (WAcBar* inner = bar->NormalBar()) inner->update();
-  if (WAcBar* inner = bar->GiftBar()) inner->update();
-}
-
-void DeskBoardSide::UpdateMenuBar() {
-  DeskMenuBar* menus = DeskMenuBar::Current();
-  if (!menus) return;
-  Puzzle* puzzle = Puzzle::Current();
-  menus->Build(puzzle && puzzle->IsPlaying());
-}

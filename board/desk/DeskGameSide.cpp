@@ -1,17 +1,10 @@
-// The desk's answers at the start of a game, at the end of a drop, for the
-// board's fade and for the halos of anchored pieces, and the hooks of the
-// lower layers that only the desk can fill.
+// The hooks of the lower layers that only the desk can fill.
 
 #include <algorithm>
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
-
-#include "Ze4/obj/EvnCommand.h"
 #include "app/KwImgParms.h"
 #include "app/graphics/Bkg.h"
-#include "board/DeskBoardSide.h"
+#include "board/desk/DeskLayerHooks.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/TabletState.h"
@@ -21,14 +14,12 @@
 #include "board/windows/MiniImage.h"
 #include "image/Image.h"
 #include "puzzle/files/BagFile.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
-
-// The application's busy flag of a board fade at a change of puzzle; the
-// board clears it when that fade ends.
-constexpr int kBusyPuzzleChangeFade = 1;
 
 WPuz* MainBoardWindow() { return PuzWindowOf(WinId(WinId::kMainBoard)); }
 
@@ -75,7 +66,7 @@ void ReliefForScale(KwImgParms& parms, float effectiveScale) {
 // tray's, its own window.
 void RefreshBackground(const Bkg& bkg) {
   if (bkg.winId.IsBoard()) {
-    BoardSide::Get().InvalidateBoard();
+    BoardRoles::Repaint().InvalidateBoard();
     return;
   }
   if (WPuz* window = PuzWindowOf(bkg.winId)) window->InvalidateRect(Rect());
@@ -83,7 +74,7 @@ void RefreshBackground(const Bkg& bkg) {
 
 }  // namespace
 
-void DeskBoardSide::InstallHooks() {
+void DeskLayerHooks::Install() {
   Nail::flyer = FlyNail;
   Bkg::loadBagTexture = LoadPuzzleTexture;
   Bkg::mainBoardSize = MainBoardSize;
@@ -92,135 +83,11 @@ void DeskBoardSide::InstallHooks() {
   KwImgParms::SetBevelMaker(ReliefForScale);
 }
 
-void DeskBoardSide::RemoveHooks() {
+void DeskLayerHooks::Remove() {
   if (Nail::flyer == FlyNail) Nail::flyer = nullptr;
   if (Bkg::loadBagTexture == LoadPuzzleTexture) Bkg::loadBagTexture = nullptr;
   if (Bkg::mainBoardSize == MainBoardSize) Bkg::mainBoardSize = nullptr;
   if (Bkg::refreshWindows == RefreshBackground) Bkg::refreshWindows = nullptr;
   KwImgParms::SetScaleSource(nullptr);
   KwImgParms::SetBevelMaker(nullptr);
-}
-
-// ---- Game start
-
-void DeskBoardSide::PrepareDeskForGame(bool showActionBar) {
-  WKwDesk* window = WKwDesk::Get();
-  if (!window) return;
-  window->RestoreFromMinimised();
-  window->ShowAcBar(showActionBar);
-  if (DeskMenuBar* bar = window->MenuBar()) bar->Build(true);
-}
-
-void DeskBoardSide::FocusBoard() {
-  if (WPuz* board = MainBoardWindow()) board->setFocus(Qt::OtherFocusReason);
-}
-
-void DeskBoardSide::EnsureDefaultBackground(Puzzle& puzzle) {
-  Bkg& background = puzzle.background;
-  // A puzzle file that named no texture leaves the background empty: it
-  // takes the player's default for puzzles, or the built-in one.
-  if (background.tex.kind != TexId::Unknown) return;
-  background.Reset(false);
-  background.Changed();
-}
-
-void DeskBoardSide::PostBoardCommand(int cmd, qint64 param) {
-  if (WPuz* board = MainBoardWindow()) PostCommand(board, IdNum(cmd), param, 0);
-}
-
-// ---- The drop's end
-
-void DeskBoardSide::FinishDrop(WinId window) {
-  if (WPuz* board = PuzWindowOf(window)) {
-    board->RepaintNow();
-    if (QWidget::mouseGrabber() == board) board->releaseMouse();
-  }
-  // The carried group hid the pointer on whichever board it crossed.
-  for (int i = 0; i < desk.SecoMonList.Count(); ++i) {
-    WPuz* mirror = desk.SecoMonList.At(i);
-    if (mirror && mirror->IsFurtherBoard()) mirror->UpdateCursor(0, false);
-  }
-}
-
-void DeskBoardSide::RefitBoardFrame() {
-  WPuz* board = MainBoardWindow();
-  if (!board) return;
-  const QWidget* frame = board->window();
-  if (frame && (frame->isMaximized() || frame->isFullScreen())) return;
-  // The board may not shrink past the pieces lying at its right and bottom.
-  board->UpdateMinSize(4 | 8, true);
-}
-
-void DeskBoardSide::UpdateGraphicMenus() {
-  if (TabletState::updateMenu) TabletState::updateMenu();
-}
-
-void DeskBoardSide::CloseGraphicMenus() {
-  // A closed menu stays as it is: closing animates.
-  GrMenu& menu = desk.RotateGrMenu();
-  if (menu.IsOpen()) menu.Close();
-  TabletState::Get().Set(TabletState::kMenuState1, false);
-}
-
-void DeskBoardSide::RebuildBoardMenu() { desk.FillRotateMenu(); }
-
-void DeskBoardSide::PlaySound(int slot) { desk.PlaySound(slot); }
-
-// ---- Fade, frame and backdrop
-
-void DeskBoardSide::SetFadeFlag(bool on) {
-  WPuz* board = MainBoardWindow();
-  if (!board) return;
-  board->flags = on ? quint16(board->flags | WPuz::kPuzzleChangeFade) : quint16(board->flags & ~WPuz::kPuzzleChangeFade);
-  desk.SetBusy(kBusyPuzzleChangeFade, on);
-}
-
-void DeskBoardSide::FadeBoard(int ms) {
-  if (WPuz* board = MainBoardWindow()) board->StartCrossFade(ms);
-}
-
-void DeskBoardSide::RepaintSolutionFrame() {
-  if (Puzzle* puzzle = Puzzle::Current()) puzzle->RepaintFrame(true);
-}
-
-void DeskBoardSide::PaintBoardUnder(WinId window, Painter& painter, const Rect& area, const Point& offset) {
-  WPuz* board = PuzWindowOf(window);
-  if (!board) return;
-  // Raised, the board's paint stops before the halos: building one never
-  // builds or draws another.
-  ++WPuz::haloBuilding;
-  board->DrawPieces(painter, area, offset);
-  --WPuz::haloBuilding;
-}
-
-// ---- Windows
-
-float DeskBoardSide::ScaleFactor() {
-  Application* app = Application::Get();
-  return app ? app->Scaling().Factor() : 1.0f;
-}
-
-Rect DeskBoardSide::BoardVisibleRect() {
-  const WPuz* board = MainBoardWindow();
-  if (!board) return Rect();
-  const QRect visible = board->visibleRegion().boundingRect();
-  return visible.isEmpty() ? Rect(0, 0, board->width(), board->height()) : Rect(visible);
-}
-
-void DeskBoardSide::CloseAuxWindow() {
-  if (desk.miniImage) desk.miniImage->Hide();
-}
-
-void DeskBoardSide::ResetMiniImageZoom() {
-  WImage* mini = desk.miniImage.data();
-  if (!mini || !mini->isVisible()) return;
-  mini->SetScale(1.0f);
-  mini->update();
-}
-
-void DeskBoardSide::WaitForWindows(int ms) {
-  QElapsedTimer waited;
-  waited.start();
-  do QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-  while (waited.elapsed() < ms);
 }

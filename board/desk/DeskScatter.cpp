@@ -7,7 +7,6 @@
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
-#include "board/DeskBoardSide.h"
 #include "board/animation/Animator.h"
 #include "board/desk/MeanPieceSize.h"
 #include "board/desk/SelColor.h"
@@ -15,6 +14,8 @@
 #include "board/windows/OccupancyGrid.h"
 #include "board/windows/PieceAnimators.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/PuzHistory.h"
 #include "puzzle/model/Puzzle.h"
@@ -276,12 +277,10 @@ int DeskScatter::Scatter(Puzzle& puzzle, const ScatterParms& given) {
     }
   }
   if (undoable) puzzle.EndHistory(PuzHistory::KindScatter);
-  if (!flight) BoardSide::Get().UpdateMiniImageCover(window);
+  if (!flight) BoardRoles::Repaint().UpdateMiniImageCover(window);
   if (window.IsTray())
     if (const Tray* tray = window.GetTray(); tray && tray->IsOpen())
       if (auto* trayWindow = dynamic_cast<WTray*>(window.GetWindow())) trayWindow->UpdateTrayView();
   puzzle.SetModified(true);
   return 1;
 }
-
-int DeskBoardSide::Scatter(Puzzle& puzzle, const ScatterParms& parms) { return DeskScatter::Scatter(puzzle, parms); }

@@ -2,7 +2,6 @@
 
 #include "Ze4/sys/System.h"
 #include "app/graphics/Tray.h"
-#include "board/DeskBoardSide.h"
 #include "board/animation/Animator.h"
 #include "board/desk/DeskScatter.h"
 #include "board/desk/KwAppDesk.h"
@@ -12,6 +11,8 @@
 #include "board/windows/BoardWindows.h"
 #include "board/windows/OccupancyGrid.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
@@ -108,8 +109,8 @@ void GroupSender::SendToWindow(Puzzle& puzzle, Piece& piece, WinId target, bool 
     piece.MoveTo(to);
     piece.ArrangePosConnecteds(nullptr, 0, nullptr);
     RefitTray(target);
-    BoardSide::Get().UpdateMiniImageCover(target);
-    if (from != target) BoardSide::Get().UpdateMiniImageCover(from);
+    BoardRoles::Repaint().UpdateMiniImageCover(target);
+    if (from != target) BoardRoles::Repaint().UpdateMiniImageCover(from);
   } else {
     KwAniParms flightParms;
     flightParms.values[AniSprite::kParmGroup] = 1;
@@ -134,28 +135,4 @@ void GroupSender::MoveToWindow(Pieces& set, WinId target, bool finishFirst) {
   }
   if (finishFirst) FinishAnimators(kFinishMs);
   set.SendToWindow(target, 0);
-}
-
-// ---- What the model asks of the desk
-
-void DeskBoardSide::SendToWindow(Puzzle& puzzle, Piece& piece, WinId target, bool animate) {
-  GroupSender::SendToWindow(puzzle, piece, target, animate);
-}
-
-void DeskBoardSide::PutGroupInWindow(Pieces& group, WinId window) {
-  Puzzle* puzzle = group.Owner();
-  Piece* lead = group.Count() > 0 ? group.GetPiece(0) : nullptr;
-  if (puzzle && lead) GroupSender::SendToWindow(*puzzle, *lead, window, false);
-}
-
-bool DeskBoardSide::GroupFlightsOn() { return AnimatorList::Current() != nullptr; }
-
-void DeskBoardSide::FlyGroup(Pieces& group, Piece& lead, const PosInWin& from, const PosInWin& to, int ms) {
-  (void)group;
-  KwAniParms parms;
-  parms.values[AniSprite::kParmGroup] = 1;
-  parms.values[AniSprite::kParmKeepGroup] = 1;
-  parms.durationMs = ms;
-  if (AniSprite* flight = NewPieceFlight(lead, from, to, Degree(0), parms))
-    flight->Flags |= AniSprite::kMoveAtEnd | AniSprite::kClearMarkAtEnd;
 }

@@ -10,12 +10,14 @@
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
 #include "board/desk/AutoPlayer.h"
-#include "board/windows/BoardWindows.h"
-#include "board/DeskBoardSide.h"
-#include "board/windows/WarningWindow.h"
+#include "board/desk/DeskLayerHooks.h"
+#include "board/desk/DeskRoles.h"
 #include "board/input/BoardPointer.h"
 #include "board/input/KeyMover.h"
 #include "board/trays/Tray.h"
+#include "board/windows/BoardWindows.h"
+#include "board/windows/WarningWindow.h"
+#include "puzzle/model/BoardRoles.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   Puzzle::SetCurrent(puzzle.get());
   // The board window finds its background through the puzzle it shows.
   Bkg::puzzleBkg = &puzzle->background;
-  boardSide = std::make_unique<DeskBoardSide>(*this);
-  BoardSide::Set(boardSide.get());
+  boardRoles = std::make_unique<DeskRoles>(*this);
+  BoardRoles::Install(boardRoles->Set());
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
@@ -56,7 +58,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   UpdateKeyMover();
   BoardTray::InstallHooks();
   InstallBoardPointer();
-  DeskBoardSide::InstallHooks();
+  DeskLayerHooks::Install();
 }
 
 KwAppDesk::~KwAppDesk() {
@@ -72,9 +74,9 @@ KwAppDesk::~KwAppDesk() {
   // it is stopped and joined through the board side that made it, before
   // that side goes and the puzzle frees the pieces.
   if (puzzle) puzzle->StopColourGrouping();
-  DeskBoardSide::RemoveHooks();
-  BoardSide::Set(nullptr);
-  boardSide.reset();
+  DeskLayerHooks::Remove();
+  BoardRoles::Install(BoardRoleSet());
+  boardRoles.reset();
   // Nothing posted now would be delivered: the puzzle's close posts its
   // reset only while the application goes on.
   SetTerminating(true);

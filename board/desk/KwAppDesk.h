@@ -34,7 +34,7 @@ class EvnSysOpenFile;
 class Image;
 class KeyMover;
 class QryHelpInfo;
-class DeskBoardSide;
+class DeskRoles;
 class TrackRect;
 class Tray;
 class WKwDesk;
@@ -345,7 +345,7 @@ class KwAppDesk : public KwApp {
   DeskWindows windows;
   std::unique_ptr<Loupe> loupe;
   AnimatorList* animators = nullptr;
-  std::unique_ptr<DeskBoardSide> boardSide;
+  std::unique_ptr<DeskRoles> boardRoles;
   // The program's one puzzle, current while the application lives.
   std::unique_ptr<Puzzle> puzzle;
 

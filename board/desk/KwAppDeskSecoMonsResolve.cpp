@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "board/DeskBoardSide.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/Sprite.h"
 
@@ -62,7 +61,3 @@ bool KwAppDesk::ResolveOnSecoMons(Rect& rect, WinId window) {
   rect.MoveTo(request.fitted.ToWin(window));
   return true;
 }
-
-void DeskBoardSide::BringIntoView(Piece& piece) { KwSprite::EnsureVisible(piece); }
-
-bool DeskBoardSide::FitRectInView(Rect& rect, WinId window) { return desk.ResolveOnSecoMons(rect, window); }

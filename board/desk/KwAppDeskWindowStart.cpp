@@ -1,5 +1,4 @@
 #include "Ze4/win/window/WinPos.h"
-#include "board/DeskBoardSide.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/menus/ActionBar.h"
@@ -42,23 +41,6 @@ void KwAppDesk::EndDeskWindow() {
 
 void KwAppDesk::HideGallery() {
   if (gallery && gallery->isVisible()) gallery->hide();
-}
-
-void DeskBoardSide::RefreshScoreLine() {
-  if (WKwDesk* window = WKwDesk::Get()) window->UpdateTitle();
-}
-
-Size DeskBoardSide::DeskFrameSize() {
-  WKwDesk* window = WKwDesk::Get();
-  return window ? window->GetFrameRect().GetSize() : Size();
-}
-
-void DeskBoardSide::SetDeskPlaying(bool playing) {
-  WKwDesk* window = WKwDesk::Get();
-  if (!window) return;
-  if (playing) window->RestoreFromMinimised();
-  window->SetPlayingMode(playing);
-  window->UpdateTitle();
 }
 
 void KwAppDesk::ShowMiniImageWindow(Window* window, bool show, int fadeMs) {

@@ -14,7 +14,8 @@
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/BoardWindows.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -121,7 +122,7 @@ KwSprite::KwSprite(WPuz* window, Pieces* pieces, const Angle& angle, bool detach
   flags |= kOwnsImage;
 
   RepaintOnBoards(ScreenRect(true), false);
-  BoardSide::Get().RefreshLoupe();
+  BoardRoles::Controls().RefreshLoupe();
 }
 
 void KwSprite::MakeShadow(float blur) {

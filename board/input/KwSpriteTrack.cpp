@@ -11,9 +11,10 @@
 #include "app/graphics/Tray.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/Sprite.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ void KwSprite::Track(const PosInWin& position, bool noFit, bool keepWindow) {
                                              : std::numeric_limits<double>::infinity();
         TimeMark& clash = ClashMark();
         if (overshoot > 1.15 && !(request.flags & WinFitRequest::kMoved) && clash.Elapsed() > kClashQuietMs) {
-          BoardSide::Get().PlaySound(kClashSound);
+          BoardRoles::Sounds().PlaySound(kClashSound);
           clash = TimeMark();
         }
       }

@@ -9,7 +9,8 @@
 #include "Ze4/win/controls/Painter.h"
 #include "board/input/Sprite.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -123,6 +124,6 @@ void KwSprite::Turn(const Angle& angle) {
   flags &= quint16(~kNoTrayRefit);
   Hide();
   if (pieces) pieces->MergeImages();
-  BoardSide::Get().RefreshLoupe();
+  BoardRoles::Controls().RefreshLoupe();
   --turns;
 }

@@ -13,7 +13,6 @@
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/BoardWindows.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"

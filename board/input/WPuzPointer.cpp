@@ -8,7 +8,6 @@
 #include "app/graphics/Tray.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/Sprite.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 

@@ -8,7 +8,8 @@
 #include "Ze4/obj/EvnInput.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/BoardWindows.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -30,7 +31,7 @@ bool KwAppDesk::IsDragging() {
 IdxPiece KwAppDesk::DraggedPiece() {
   const Puzzle* current = Puzzle::Current();
   if (!current || !current->sprite) return kNoPiece;
-  const Pieces* group = BoardSide::Get().SpriteGroup(*current->sprite);
+  const Pieces* group = BoardRoles::Sprite().SpriteGroup(*current->sprite);
   const IdxPiece first = group ? group->GetIndex(0) : kNoPiece;
   return first >= 0 ? first : kNoPiece;
 }

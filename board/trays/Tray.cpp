@@ -5,7 +5,6 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/System.h"
-#include "board/DeskBoardSide.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/Sprite.h"
 #include "board/windows/BoardWindows.h"
@@ -329,80 +328,3 @@ void MinimizeExpandedTrays() {
     if (Tray* tray = trays.At(i); tray && tray->IsExpanded() && !tray->IsMinimized())
       tray->Minimize(false);
 }
-
-// ---- The puzzle model's trays
-
-void DeskBoardSide::CreateTrays() { BoardTray::CreateTrays(); }
-
-void DeskBoardSide::RelayoutTrays() {
-  if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
-}
-
-void DeskBoardSide::ReadTraysState(const String& stateText) {
-  (void)stateText;
-  desk.PlaceTrays();
-}
-
-void DeskBoardSide::TrayCountChanged(Tray& tray) {
-  WTray* view = dynamic_cast<WTray*>(tray.GetWindow());
-  if (!view) return;
-  view->UpdateTitle(String());
-  if (tray.IsMinimized()) view->InvalidateRect(Rect());
-}
-
-void DeskBoardSide::TakeIntoTray(Tray& tray, const Rect& rect) {
-  BoardTray* own = BoardTray::Of(&tray);
-  WTray* view = own ? own->TrayWindow() : nullptr;
-  if (!view) return;
-  const Point origin = view->ScreenRect().TopLeft();
-  own->GrowWindowToHold(rect.Translated(origin.x, origin.y));
-}
-
-bool DeskBoardSide::IsTrayShown(const Tray& tray) {
-  return tray.GetWindow() && tray.GetWindow()->isVisible();
-}
-
-Rect DeskBoardSide::TrayScreenRect(const Tray& tray) { return ScreenRectOf(tray.GetWindow()); }
-
-void DeskBoardSide::RestoreTray(Tray& tray) {
-  if (tray.IsMinimized()) tray.Open();
-}
-
-void DeskBoardSide::FocusTray(Tray& tray) {
-  if (auto* view = dynamic_cast<WTray*>(tray.GetWindow())) {
-    view->Activate();
-    view->setFocus();
-  }
-}
-
-void DeskBoardSide::RepaintTrayNow(Tray& tray) {
-  if (QWidget* view = tray.GetWindow()) view->repaint();
-}
-
-void DeskBoardSide::ShowTrayWindow(Tray& tray, bool show) {
-  if (QWidget* view = tray.GetWindow()) view->setVisible(show);
-}
-
-String DeskBoardSide::TrayText(const Tray& tray) { return tray.ToText(); }
-
-void DeskBoardSide::ReadTrayText(Tray& tray, const String& text) { tray.FromText(text); }
-
-String DeskBoardSide::TrayName(const Tray& tray) { return tray.name; }
-
-void DeskBoardSide::SetTrayName(Tray& tray, const String& name) {
-  tray.name = name;
-  if (auto* view = dynamic_cast<WTray*>(tray.GetWindow())) view->UpdateTitle(String());
-}
-
-Point DeskBoardSide::TrayMiniImagePos(const Tray& tray) {
-  const auto* view = dynamic_cast<const WTray*>(tray.GetWindow());
-  return view ? view->miniImagePos : Point();
-}
-
-void DeskBoardSide::SetTrayMiniImagePos(Tray& tray, const Point& pos) {
-  if (auto* view = dynamic_cast<WTray*>(tray.GetWindow())) view->miniImagePos = pos;
-}
-
-String DeskBoardSide::TrayBackgroundText(const Tray& tray) { return tray.background.ToText(); }
-
-void DeskBoardSide::ReadTrayBackground(Tray& tray, const String& text) { tray.background.FromText(text); }

@@ -21,7 +21,8 @@
 #include "board/trays/Tray.h"
 #include "board/windows/BoardWindows.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -482,7 +483,7 @@ void WPuz::MovePiecesToBoard(bool force) {
     else
       to.id = board;
     piece->MoveTo(to, false);
-    BoardSide::Get().BringIntoView(*piece);
+    BoardRoles::Game().BringIntoView(*piece);
   }
   puzzle->EndHistory(PuzHistory::KindTrayOut);
   KwAppDesk* desk = KwAppDesk::Get();

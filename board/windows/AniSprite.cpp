@@ -13,7 +13,8 @@
 #include "board/windows/BoardWindows.h"
 #include "board/windows/PieceAnimators.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -46,8 +47,7 @@ Rect WithLoupe(const Rect& screenRect) {
 
 void RepaintOnMirrors(const Rect& screenRect) {
   KwAppDesk::UpdateSecoMons(SecoMonUpdate(SecoMonUpdate::kInvalidate, screenRect, SecoMonUpdate::kBoardsOnly));
-  BoardSide& board = BoardSide::Get();
-  if (board.IsLoupeShown()) board.RefreshLoupe();
+  if (BoardRoles::Controls().IsLoupeShown()) BoardRoles::Controls().RefreshLoupe();
 }
 
 void MarkGroup(Piece& piece, bool on) {

@@ -17,7 +17,6 @@
 #include "Ze4/sys/AniValue.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Tray.h"
-#include "board/DeskBoardSide.h"
 #include "board/desk/KwAppDesk.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"

@@ -16,7 +16,6 @@
 #include "app/graphics/Bkg.h"
 #include "app/graphics/GameDrawing.h"
 #include "app/options/UserOptions.h"
-#include "board/DeskBoardSide.h"
 #include "board/animation/Animator.h"
 #include "board/animation/WindowFades.h"
 #include "board/desk/KwAppDesk.h"
@@ -138,18 +137,6 @@ void WPuz::UpdateMiniImageCover() {
   if (covered == miniImageCovered) return;
   miniImageCovered = covered;
   InvalidateRect(GetMiniImageRect());
-}
-
-void DeskBoardSide::InvalidateMiniImage(WinId window) {
-  WPuz* board = PuzWindowOf(window);
-  if (!board) return;
-  // An empty rectangle would repaint the whole window.
-  const Rect area = board->GetMiniImageRect();
-  if (area.width > 0 && area.height > 0) board->InvalidateRect(area);
-}
-
-void DeskBoardSide::UpdateMiniImageCover(WinId window) {
-  if (WPuz* board = PuzWindowOf(window)) board->UpdateMiniImageCover();
 }
 
 // ---- The mini-image window
@@ -422,11 +409,3 @@ long WImage::OnMouse(Evn& event) {
 
 // ---- The desk's showing of the window
 
-// A new game gets a mini-image window of its own, hidden until the player
-// asks for it; the old one showed the previous picture at its scale.
-void DeskBoardSide::ReplaceMiniImage() {
-  KwAppDesk* desk = KwAppDesk::Get();
-  if (!desk) return;
-  if (desk->miniImage) delete desk->miniImage.data();
-  if (Window* deskWindow = desk->DeskWindow()) new WImage(deskWindow, true);  // the desk's window owns it
-}

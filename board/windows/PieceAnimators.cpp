@@ -12,7 +12,9 @@
 #include "app/options/UserOptions.h"
 #include "board/windows/BoardWindows.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
@@ -142,7 +144,6 @@ bool AniMovePieces::Step(bool finish) {
   ++Steps;
   const qint64 elapsed = Elapsed();
   const qint64 d = Duration;
-  BoardSide& board = BoardSide::Get();
   for (int i = 0; i < PieceIdx.Count() && i < Delays.Count(); ++i) {
     qint64 e = elapsed - Delays.At(i);
     if (e < 0) continue;
@@ -158,19 +159,19 @@ bool AniMovePieces::Step(bool finish) {
       Durations.At(i) = 0;
     }
     piece->MoveTo(PosInWin(at, piece->GetWindow()));
-    if (board.IsLoupeShown()) board.RefreshLoupe();
+    if (BoardRoles::Controls().IsLoupeShown()) BoardRoles::Controls().RefreshLoupe();
   }
   if (elapsed < d) return true;
 
-  board.UpdateMiniImageCover(WinId(WinId::kCurrentBoard));
+  BoardRoles::Repaint().UpdateMiniImageCover(WinId(WinId::kCurrentBoard));
   if (TargetWin.IsTray()) {
     Tray* tray = TargetWin.GetTray();
     if (tray && !tray->IsMinimized())
       if (auto* view = dynamic_cast<WTray*>(TargetWin.GetWindow())) view->UpdateTrayView();
   } else {
-    board.InvalidateBoard();
+    BoardRoles::Repaint().InvalidateBoard();
   }
-  board.RefreshLoupe();
+  BoardRoles::Controls().RefreshLoupe();
   delete this;
   return false;
 }

@@ -14,7 +14,6 @@
 #include "Ze4/sys/AniValue.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Tray.h"
-#include "board/DeskBoardSide.h"
 #include "board/desk/KwAppDesk.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"
@@ -179,6 +178,3 @@ WTray::~WTray() = default;
 
 // ---- The saved game's board view
 
-void DeskBoardSide::FillBoardView(BoardViewRecord& view) { BoardLayout::ToRecord(view); }
-
-void DeskBoardSide::ApplyBoardView(const BoardViewRecord& view) { BoardLayout::FromRecord(view); }

@@ -14,16 +14,18 @@
 #include "app/KwApp.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
-#include "board/windows/BoardWindows.h"
-#include "board/menus/ActionBar.h"
-#include "board/windows/AniSprite.h"
 #include "board/animation/Animator.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
+#include "board/menus/ActionBar.h"
+#include "board/windows/AniSprite.h"
+#include "board/windows/BoardWindows.h"
 #include "puzzle/model/BoardRecords.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Piece.h"
@@ -206,7 +208,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       EndTrackRect();
       break;
     case Puzzle::CmdLoadNotice:
-      if (command.param == Puzzle::NoticeReady) BoardSide::Get().UpdateMiniImageCover(GetWinId());
+      if (command.param == Puzzle::NoticeReady) BoardRoles::Repaint().UpdateMiniImageCover(GetWinId());
       break;
     case CmdScatter:
     case CmdScatterAlt: {
@@ -262,7 +264,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       } else {
         miniImagePos = Point(0, 0);
       }
-      BoardSide::Get().UpdateMiniImageCover(GetWinId());
+      BoardRoles::Repaint().UpdateMiniImageCover(GetWinId());
       InvalidateRect(GetMiniImageRect());
       break;
     case CmdFullScreen:
@@ -276,7 +278,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
       if (!puzzle) break;
       if (puzzle->sprite) {
         KwParms parms;
-        parms.window = BoardSide::Get().SpritePos(*puzzle->sprite).id;
+        parms.window = BoardRoles::Sprite().SpritePos(*puzzle->sprite).id;
         PostEvnToAll(new EvnKwDropPiece(parms), Ticks(), 0);
         break;
       }

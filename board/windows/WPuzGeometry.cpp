@@ -16,7 +16,6 @@
 #include "board/windows/MiniScore.h"
 #include "board/windows/OccupancyGrid.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 

@@ -25,13 +25,17 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 long (*WPuz::pointerInput)(WPuz& window, Evn& event) = nullptr;
 void (*WPuz::openScatterDialog)(WPuz& active) = nullptr;
@@ -75,7 +79,7 @@ void Warn(IdNum text, const char* key, const Piece* piece) {
 
 void PlayTurnSound() {
   if (UserFlag(&UserOptions::mute, false)) return;
-  BoardSide::Get().PlaySound(kTurnSound);
+  BoardRoles::Sounds().PlaySound(kTurnSound);
 }
 
 PosInWin SpritePointer(const KwSprite& sprite) {
@@ -278,7 +282,7 @@ void WPuz::Pick(EvnKwMeta& meta) {
   }
 
   if (puzzle->sprite) {
-    if (WPuz* carrier = PuzWindowOf(BoardSide::Get().SpritePos(*puzzle->sprite).id)) carrier->SwitchActive(nullptr);
+    if (WPuz* carrier = PuzWindowOf(BoardRoles::Sprite().SpritePos(*puzzle->sprite).id)) carrier->SwitchActive(nullptr);
   }
   RefreshCursors();
   if (TabletState::IsActive()) TabletState::UpdateMenu();
@@ -301,20 +305,19 @@ void WPuz::Rotate(EvnKwMeta& meta) {
   if (puzzle->sprite && (puzzle->sprite->flags & Sprite::kNoTurnNow)) return;
   PostCommand(Application::Get(), IdNum(CmdHideMiniWindow), 0, 0);
   const double angle = meta.value;
-  BoardSide& board = BoardSide::Get();
 
   const bool carried = puzzle->sprite != nullptr;
   if (carried) {
     KwSprite* old = puzzle->sprite;
     PlayTurnSound();
     old->flags |= Sprite::kTurnHeld;
-    Pieces* set = board.SpriteGroup(*old);
+    Pieces* set = BoardRoles::Sprite().SpriteGroup(*old);
     const IdxPiece first = set ? set->GetIndex(0) : IdxPiece(-2);
     PosInWin pivot = SpritePointer(*old);
     if (TabletState::IsActive()) pivot = PosInWin(RoundedCentre(old->RectInWindow()), old->pos.id);
     old->End(nullptr);
     puzzle->sprite = nullptr;
-    board.FreeSprite(old);
+    BoardRoles::Sprite().FreeSprite(old);
     puzzle->PickPiece(first, pivot, angle, false);
     if (puzzle->sprite) puzzle->sprite->flags |= Sprite::kTurnHeld;
   } else {
@@ -329,19 +332,19 @@ void WPuz::Rotate(EvnKwMeta& meta) {
 
   if (KwSprite* sprite = puzzle->sprite) {
     puzzle->BeginHistory(4);
-    if (Pieces* set = board.SpriteGroup(*sprite)) puzzle->RecordMoves(*set);
+    if (Pieces* set = BoardRoles::Sprite().SpriteGroup(*sprite)) puzzle->RecordMoves(*set);
     sprite->Turn(Degree(angle, true));
     if (puzzle->sprite != sprite) {
       puzzle->EndHistory(4);
       return;
     }
     puzzle->EndHistory(4);
-    Pieces* set = board.SpriteGroup(*sprite);
+    Pieces* set = BoardRoles::Sprite().SpriteGroup(*sprite);
     if (carried) {
       const IdxPiece first = set ? set->GetIndex(0) : IdxPiece(-2);
       const PosInWin pointer = SpritePointer(*sprite);
       puzzle->sprite = nullptr;
-      board.FreeSprite(sprite);
+      BoardRoles::Sprite().FreeSprite(sprite);
       puzzle->PickPiece(first, pointer, 0, false);
     } else {
       if (set) {
@@ -349,7 +352,7 @@ void WPuz::Rotate(EvnKwMeta& meta) {
         set->DropAndConnect(parms);
       }
       puzzle->sprite = nullptr;
-      board.FreeSprite(sprite);
+      BoardRoles::Sprite().FreeSprite(sprite);
       PostCommand(puzzle, IdNum(CmdRelax), 2, kRelaxDelayMs);
     }
   }
@@ -465,7 +468,7 @@ void WPuz::DragDropped(Evn& event) {
       Nail::Fly(at, PosInWin(piece->NailPoint(), piece->GetWindow()));
       NailGroup(*piece, true);
       if (app) app->EndDragableDrag();
-      if (loupe && loupe->IsShown()) BoardSide::Get().RefreshLoupe();
+      if (loupe && loupe->IsShown()) BoardRoles::Controls().RefreshLoupe();
     } else {
       if (app) app->EndDragableDrag();
       Nail::Fly(at, NailIconPoint(*this));
@@ -481,7 +484,7 @@ void WPuz::DragDropped(Evn& event) {
     target.FitInto(Rect(0, 0, width(), height()), false, false);
     miniImagePos = target.TopLeft();
     InvalidateRect(GetMiniImageRect());
-    BoardSide::Get().UpdateMiniImageCover(GetWinId());
+    BoardRoles::Repaint().UpdateMiniImageCover(GetWinId());
     UpdateCursor(0, false);
   }
 }

@@ -22,7 +22,6 @@
 #include "app/graphics/NailPicture.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
-#include "board/DeskBoardSide.h"
 #include "board/animation/Animator.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/DragImages.h"
@@ -502,5 +501,3 @@ void WPuz::SetCapturing(bool on) {
   if (WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard)))
     board->flags = on ? quint16(board->flags | kSnapshot) : quint16(board->flags & ~kSnapshot);
 }
-
-void DeskBoardSide::SetCapturing(bool on) { WPuz::SetCapturing(on); }

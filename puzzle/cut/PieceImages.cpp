@@ -12,7 +12,8 @@
 #include "image/Image.h"
 #include "image/ImgMaskedMix.h"
 #include "image/Spline.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -363,7 +364,7 @@ void Piece::MakeBackdrop() {
   backdrop->Clear();
   {
     Painter painter(*backdrop);
-    BoardSide::Get().PaintBoardUnder(window, painter, r, Point(-r.x, -r.y));
+    BoardRoles::Repaint().PaintBoardUnder(window, painter, r, Point(-r.x, -r.y));
   }
   backdrop->Bevel(&m, backdrop->GetRect(), Point(-2, -2), PointF(2.0f, 2.0f), 7.0f).MarkSeen();
 }
@@ -526,7 +527,6 @@ void Piece::ColourIn() {
   recut.Run();
   owner->ResumeColourGrouping(paused);
 
-  BoardSide& board = BoardSide::Get();
-  if (window.IsTray()) board.InvalidateMiniImage(window);
-  board.InvalidateMiniImage(WinId(WinId::kMainBoard));
+  if (window.IsTray()) BoardRoles::Repaint().InvalidateMiniImage(window);
+  BoardRoles::Repaint().InvalidateMiniImage(WinId(WinId::kMainBoard));
 }

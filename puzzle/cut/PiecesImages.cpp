@@ -14,7 +14,6 @@
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
 #include "image/Spline.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"

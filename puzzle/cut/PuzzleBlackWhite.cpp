@@ -3,7 +3,6 @@
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
 #include "image/ImgMaskedMix.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
 

@@ -8,7 +8,8 @@
 
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardLayoutRecord.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
@@ -30,7 +31,7 @@ int Side(float v) { return v > 0.0f ? (v < 1e9f ? qRound(v) : 1000000000) : 0; }
 }  // namespace
 
 float Puzzle::FitPictureFactor(const Size& picture, const Size& limit) const {
-  const Size board = limit.x != 0 || limit.y != 0 ? limit : BoardSide::Get().BoardWindowSize();
+  const Size board = limit.x != 0 || limit.y != 0 ? limit : BoardRoles::LayoutRecord().BoardWindowSize();
   // Without a board, or for a picture without pixels, nothing limits it.
   if (board.x <= 0 || board.y <= 0 || picture.x <= 0 || picture.y <= 0) return 1.0f;
   const double pw = picture.x;
@@ -51,7 +52,7 @@ Size Puzzle::PlaySize(float requested, bool sizeOnly, const Size& source) {
       return Size(Side(std::floor(float(source.x) * savedPictureFactor)),
                   Side(std::floor(float(source.y) * savedPictureFactor)));
   }
-  const Size desk = BoardSide::Get().DeskWindowSize();
+  const Size desk = BoardRoles::LayoutRecord().DeskWindowSize();
   // Without a desk window nothing limits the size; a tiny one counts as
   // 100 x 100.
   const bool limited = desk.x > 0 || desk.y > 0;
@@ -82,7 +83,7 @@ void Puzzle::ResizeLimits(float width, float height, float& smallest, float& fit
   if (w <= 0 || h <= 0) return;
   const float w0 = w / f;
   const float h0 = h / f;
-  const Size desk = BoardSide::Get().DeskWindowSize();
+  const Size desk = BoardRoles::LayoutRecord().DeskWindowSize();
   fitting = qMin(float(desk.x) * f / w, float(desk.y) * f / h);
   System* system = System::Get();
   const Rect screen = system ? system->ScreenRect(0) : Rect();

@@ -9,8 +9,10 @@
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/WinId.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/cut/PictureRead.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
@@ -55,7 +57,6 @@ void Puzzle::Rerender(Puzzle* puzzle, KwImgParms& parms) {
   // no scale, so nothing changes. The same for a factor that is no number.
   if (parms.factor == 0.0f || !std::isfinite(parms.factor)) return;
   Puzzle& p = *puzzle;
-  BoardSide& board = BoardSide::Get();
   const float oldScale = p.resizeFactor > 0.0f ? p.resizeFactor : 1.0f;
   float newScale = 0.0f;
   if (parms.factor > 0.0f) {
@@ -99,9 +100,9 @@ void Puzzle::Rerender(Puzzle* puzzle, KwImgParms& parms) {
   wait.Step(1);
   StepAnimationsIfDue();
 
-  const Rect oldFrame = board.SolutionFrame();
-  const Rect desk = board.DeskRect();
-  Rect frame = board.NewSolutionFrame();
+  const Rect oldFrame = BoardRoles::Geometry().SolutionFrame();
+  const Rect desk = BoardRoles::Geometry().DeskRect();
+  Rect frame = BoardRoles::Geometry().NewSolutionFrame();
   if (p.solutionFrameMoved) {
     if (placesItself)
       frame = Rect(oldFrame.x, oldFrame.y, frame.width, frame.height);
@@ -109,7 +110,7 @@ void Puzzle::Rerender(Puzzle* puzzle, KwImgParms& parms) {
       frame = FollowDesk(oldFrame, desk, frame);
   }
   if (desk.width > 0 && desk.height > 0) frame.FitInto(desk, false, false);
-  board.SetSolutionFrame(frame);
+  BoardRoles::Geometry().SetSolutionFrame(frame);
 
   // The pieces are made anew; their saved records bring back places, turns
   // and links.
@@ -134,7 +135,7 @@ void Puzzle::Rerender(Puzzle* puzzle, KwImgParms& parms) {
         piece->MoveTo(PosInWin(moved, mainBoard));
       } else {
         Rect inWindow(was.at.point.x, was.at.point.y, piece->rect.width, piece->rect.height);
-        board.FitRectInView(inWindow, was.at.id);
+        BoardRoles::Geometry().FitRectInView(inWindow, was.at.id);
         piece->MoveTo(PosInWin(inWindow.TopLeft(), was.at.id));
       }
     }
@@ -148,7 +149,7 @@ void Puzzle::Rerender(Puzzle* puzzle, KwImgParms& parms) {
   p.state &= ~quint32(StPiecesKept);
   p.resizeFactor = newScale;
   if ((p.state & StLoading) == 0) PostCommand(&p, IdNum(CmdAutoSave), 1, 100);
-  if (!placesItself) board.UpdateMiniImageCover(WinId(WinId::kMainBoard));
-  board.InvalidateMiniImage(WinId(WinId::kMainBoard));
-  board.UpdateMirrorBoards(Rect());
+  if (!placesItself) BoardRoles::Repaint().UpdateMiniImageCover(WinId(WinId::kMainBoard));
+  BoardRoles::Repaint().InvalidateMiniImage(WinId(WinId::kMainBoard));
+  BoardRoles::Repaint().UpdateMirrorBoards(Rect());
 }

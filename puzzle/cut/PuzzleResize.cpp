@@ -4,8 +4,10 @@
 #include "Ze4/sys/ByteArray.h"
 #include "app/KwImgParms.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/cut/PictureRead.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -60,7 +62,7 @@ Error Puzzle::Resize(Puzzle* puzzle, const KwImgParms& parms) {
   // Otherwise the pieces keep their places relative to the puzzle area,
   // which grew or shrank with the picture.
   if (!parms.IsKeepPlaces() && !p.IsKeepPosition() && factor != 1.0f) {
-    const Point origin = BoardSide::Get().PuzzleAreaTopLeft();
+    const Point origin = BoardRoles::Geometry().PuzzleAreaTopLeft();
     for (int i = 0; i < p.CountPieces(); ++i) {
       Piece* piece = p.GetPiece(i);
       if (!piece->window.IsBoard()) continue;
@@ -71,6 +73,6 @@ Error Puzzle::Resize(Puzzle* puzzle, const KwImgParms& parms) {
                     true);
     }
   }
-  BoardSide::Get().InvalidateBoard();
+  BoardRoles::Repaint().InvalidateBoard();
   return result;
 }

@@ -9,7 +9,8 @@
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwImgParms.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
@@ -81,10 +82,10 @@ Image* Puzzle::CaptureBoard(const Size& size) const {
   Image shot(ImgGeometry(boardSize, 3));
   if (shot.IsValid()) {
     Painter painter(shot);
-    BoardSide::Get().SetCapturing(true);
+    BoardRoles::Repaint().SetCapturing(true);
     board->render(painter.Qp(), QPoint(0, 0), QRegion(),
                   QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    BoardSide::Get().SetCapturing(false);
+    BoardRoles::Repaint().SetCapturing(false);
   }
 
   const QWidget* desk = WinId(WinId::kDesk).GetWidget();

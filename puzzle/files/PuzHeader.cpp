@@ -5,8 +5,9 @@
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ bool PuzHeader::CanUseHelps(bool warn) const {
     if (showWarning)
       showWarning(TextNoHelps);
     else
-      BoardSide::Get().ShowWarning(TextNoHelps, String(), nullptr);
+      BoardRoles::Sounds().ShowWarning(TextNoHelps, String(), nullptr);
   }
   return false;
 }

@@ -9,8 +9,10 @@
 #include "Ze4/sys/System.h"
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
@@ -25,7 +27,6 @@ enum : int { kHiliteStepMs = 100 };
 }  // namespace
 
 void Puzzle::HiliteLinkedPieces() {
-  BoardSide& board = BoardSide::Get();
   for (int i = 0; i < highlight->Count(); ++i) {
     const IdxPiece index = highlight->GetIndex(i);
     Piece* piece = GetPiece(index);
@@ -33,7 +34,7 @@ void Puzzle::HiliteLinkedPieces() {
     KwParms parms;
     parms.Set(kHiliteOptionStyle);
     parms.slot32 = i * Random(kHiliteStepMs);
-    board.HighlightPiece(*piece, parms);
+    BoardRoles::Sprite().HighlightPiece(*piece, parms);
   }
   highlight = std::make_unique<Pieces>(this);
 }
@@ -63,5 +64,5 @@ void Puzzle::ResizeTo(const KwImgParms* parms, float scale) {
   if (scale == current && !parms) return;
   const KwImgParms relative(scale / current);
   Resize(this, parms ? *parms : relative);
-  BoardSide::Get().ResetMiniImageZoom();
+  BoardRoles::Game().ResetMiniImageZoom();
 }

@@ -11,11 +11,18 @@
 #include "image/Image.h"
 #include "image/ImagePart.h"
 #include "image/QtImgEngine.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/cut/PictureRead.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Concurrentor.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/GameWindows.h"
+#include "puzzle/model/PlayState.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/TrayWindows.h"
 
 namespace {
 
@@ -49,7 +56,6 @@ bool ReducedJpegSize(QIODevice& device, const std::function<Size(const Size&)>& 
 Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   if (!puzzle) return Error(ErrCannotLoad, fileName);
   Puzzle& p = *puzzle;
-  BoardSide& board = BoardSide::Get();
   const bool loadOnly = given && (given->flags & PuzLevel::LoadOnly) != 0;
   KwApp* app = KwApp::Get();
   // A load that never ends is what the next start finds in the run record.
@@ -57,7 +63,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
 
   // The board fades out before a new game, but not for the reload at
   // program start, nor when the pieces stay.
-  if (!(p.state & StRestoring) && !loadOnly && app && app->AnimationsOn()) board.FadeBoard(kLoadFadeMs);
+  if (!(p.state & StRestoring) && !loadOnly && app && app->AnimationsOn()) BoardRoles::Play().FadeBoard(kLoadFadeMs);
   // Between the long steps the progress shows and due animations step.
   auto progressPoint = [&p] { PuzzleWaiting(p.progress).Do(false); };
   progressPoint();
@@ -79,7 +85,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   }
 
   p.ReadState(p.puzzleHeaderText, false);
-  if (!loadOnly) board.ReplaceMiniImage();
+  if (!loadOnly) BoardRoles::Game().ReplaceMiniImage();
   if (p.IsSavedGame()) {
     p.ReadState(p.savedHeaderText, true);
     p.SetStartDateFromFile();
@@ -132,7 +138,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     Notice(NoticeLoadFailed);
     return error;
   }
-  board.RelayoutTrays();
+  BoardRoles::Trays().RelayoutTrays();
   progressPoint();
   // An automatic backup is only where the game was rescued from: the next
   // save goes to a name of the game's own, computed here and never the
@@ -140,12 +146,12 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   if (backup) p.UpdateSavePath();
   p.CloseFiles();
   p.ClearLoading();
-  board.RefreshScoreLine();
-  board.FocusBoard();
-  board.RunPendingWindowEvents();
-  board.UpdateMirrorBoards(Rect());
-  board.PostBoardCommand(CmdBoardRefresh, 0);
-  board.FocusBoard();
+  BoardRoles::Score().RefreshScoreLine();
+  BoardRoles::Controls().FocusBoard();
+  BoardRoles::Repaint().RunPendingWindowEvents();
+  BoardRoles::Repaint().UpdateMirrorBoards(Rect());
+  BoardRoles::Game().PostBoardCommand(CmdBoardRefresh, 0);
+  BoardRoles::Controls().FocusBoard();
   // A game was started: the next start may reopen the last one.
   if (app) {
     Option& autoload = app->User().autoloadLastPuz;
@@ -210,7 +216,7 @@ Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
   // The size on the board comes from the picture's full size, so a
   // reduced decode gives the same working size as a full one.
   auto onBoard = [&](const Size& native) {
-    SizeF size = BoardSide::Get().PictureSizeOnBoard(native, preview, pieceScale);
+    SizeF size = BoardRoles::Geometry().PictureSizeOnBoard(native, preview, pieceScale);
     return SizeF(size.x * factor, size.y * factor);
   };
   // The size follows factors a saved game brings: one that no board shows

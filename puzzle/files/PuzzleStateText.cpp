@@ -4,9 +4,12 @@
 
 #include "Ze4/win/shell/Application.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/files/HeaderItems.h"
+#include "puzzle/model/BoardLayoutRecord.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -53,7 +56,6 @@ int RunningVersionNumber() {
 String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
   const bool reading = !text.IsOmitted();
   const HeaderItems items(reading ? text : String());
-  BoardSide& board = BoardSide::Get();
   String out;
   String value;
 
@@ -95,9 +97,9 @@ String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
     // 5. A gift puzzle brings the sound volume it is played at.
     if (IsGift()) {
       if (reading) {
-        if (items.Get("/GiftDXSndVol:", value)) board.SetSoundVolume(value.ToDouble());
+        if (items.Get("/GiftDXSndVol:", value)) BoardRoles::Sounds().SetSoundVolume(value.ToDouble());
       } else {
-        out += "/GiftDXSndVol:" + String::FromDouble(-1, board.SoundVolume());
+        out += "/GiftDXSndVol:" + String::FromDouble(-1, BoardRoles::Sounds().SoundVolume());
       }
     }
   } else {
@@ -117,7 +119,7 @@ String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
         recordedSize = Size(size.x, size.y);
       }
     } else {
-      const Size desk = board.DeskFrameSize();
+      const Size desk = BoardRoles::LayoutRecord().DeskFrameSize();
       out += "/SZW:" + Pair(desk.x, desk.y);
     }
     // 9. Read by no one.
@@ -141,9 +143,9 @@ String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
     }
     // 12. The mini score window; a negative place needs its "-" escaped twice.
     Point scorePos;
-    if (board.MiniScorePos(scorePos)) {
+    if (BoardRoles::Score().MiniScorePos(scorePos)) {
       if (reading) {
-        if (StateValue(items, "/ScorePos:", value)) board.MoveMiniScore(PairFrom(value));
+        if (StateValue(items, "/ScorePos:", value)) BoardRoles::Score().MoveMiniScore(PairFrom(value));
       } else {
         out += "/ScorePos:" + HeaderItems::Escape(HeaderItems::Escape(Pair(scorePos.x, scorePos.y)));
       }
@@ -151,9 +153,9 @@ String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
     // 13. The board view, before the header text reads or writes its items:
     // a reading applies what the record held before this text.
     if (reading)
-      board.ApplyBoardView(TheBoardView());
+      BoardRoles::LayoutRecord().ApplyBoardView(TheBoardView());
     else
-      board.FillBoardView(TheBoardView());
+      BoardRoles::LayoutRecord().FillBoardView(TheBoardView());
   }
 
   // 14.

@@ -4,9 +4,10 @@
 #include <QtCore/QStringList>
 
 #include "app/graphics/DeskWindows.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/files/HeaderItems.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/TrayRecords.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ String Puzzle::ExchangeTrays(const String& text) {
   DeskWindows* desk = DeskWindows::Current();
   if (!desk) return String();
   TrayList& trays = desk->trays;
-  BoardSide& board = BoardSide::Get();
   const bool reading = !text.IsOmitted();
   const HeaderItems items(reading ? text : String());
   String out;
@@ -45,12 +45,12 @@ String Puzzle::ExchangeTrays(const String& text) {
     const String bkgKey = String("/BkTray%1:").arg(n);
     if (reading) {
       String value;
-      if (items.Get(trayKey, value)) board.ReadTrayText(tray, value);
-      if (items.Get(bkgKey, value)) board.ReadTrayBackground(tray, value + TextureAfter(text, items, bkgKey));
+      if (items.Get(trayKey, value)) BoardRoles::TrayTexts().ReadTrayText(tray, value);
+      if (items.Get(bkgKey, value)) BoardRoles::TrayTexts().ReadTrayBackground(tray, value + TextureAfter(text, items, bkgKey));
     } else {
-      const String form = board.TrayText(tray);
+      const String form = BoardRoles::TrayTexts().TrayText(tray);
       if (!form.isEmpty()) out += trayKey + form;
-      const String bkg = board.TrayBackgroundText(tray);
+      const String bkg = BoardRoles::TrayTexts().TrayBackgroundText(tray);
       if (!bkg.isEmpty()) out += bkgKey + bkg;
     }
   }
@@ -64,10 +64,10 @@ String Puzzle::ExchangeTrays(const String& text) {
       Tray& tray = *trays.At(n);
       if (n < flags.size() && !flags[n].isEmpty())
         tray.boxFlags = quint16(flags[n].trimmed().toInt() & 0xFFFF);
-      if (n < names.size() && items.Has("/boxnm:")) board.SetTrayName(tray, String(names[n]));
+      if (n < names.size() && items.Has("/boxnm:")) BoardRoles::TrayTexts().SetTrayName(tray, String(names[n]));
       if (n < minis.size() && !minis[n].isEmpty() && tray.GetWindow()) {
         const QStringList xy = minis[n].split(QChar(','));
-        board.SetTrayMiniImagePos(tray, Point(xy.value(0).toInt(), xy.value(1).toInt()));
+        BoardRoles::TrayTexts().SetTrayMiniImagePos(tray, Point(xy.value(0).toInt(), xy.value(1).toInt()));
       }
     }
     return String();
@@ -80,10 +80,10 @@ String Puzzle::ExchangeTrays(const String& text) {
     const quint16 word = tray.boxFlags;
     anyFlag = anyFlag || word != 0;
     flags << QString::number(word);
-    const String name = board.TrayName(tray);
+    const String name = BoardRoles::TrayTexts().TrayName(tray);
     anyName = anyName || !name.isEmpty();
     names << name;
-    const Point mini = tray.GetWindow() ? board.TrayMiniImagePos(tray) : Point();
+    const Point mini = tray.GetWindow() ? BoardRoles::TrayTexts().TrayMiniImagePos(tray) : Point();
     const bool placed = mini.x != 0 || mini.y != 0;
     anyMini = anyMini || placed;
     minis << (placed ? QString("%1,%2").arg(mini.x).arg(mini.y) : QString());

@@ -11,10 +11,17 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/System.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/SoundsAndNotices.h"
+#include "puzzle/model/TrayWindows.h"
 
 namespace {
 
@@ -75,25 +82,24 @@ long EvnKwDropAgent::Event(Evn& event) {
 void EvnKwDropAgent::Drop(const EvnKwDropPiece& drop) {
   Puzzle* puzzle = Puzzle::Current();
   if (!puzzle || !puzzle->sprite) return;
-  BoardSide& board = BoardSide::Get();
   KwSprite* sprite = puzzle->sprite;
   const bool wasCompleted = puzzle->IsCompleted();
 
   WinId window = drop.parms.window;
-  if (!window.GetWindow()) window = board.SpritePos(*sprite).id;
+  if (!window.GetWindow()) window = BoardRoles::Sprite().SpritePos(*sprite).id;
 
-  board.EndSprite(*sprite);
+  BoardRoles::Sprite().EndSprite(*sprite);
   KwParms parms;
   // A sprite that carries no group ends like any other; nothing was dropped.
-  Pieces* group = board.SpriteGroup(*sprite);
+  Pieces* group = BoardRoles::Sprite().SpriteGroup(*sprite);
   if (group) {
     for (int i = 0; i < group->Count(); ++i)
       if (Piece* member = group->GetPiece(i)) member->SetFlag(Piece::kPutDown, true);
     group->DropAndConnect(parms);
   }
   puzzle->sprite = nullptr;
-  board.FreeSprite(sprite);
-  board.FinishDrop(window);
+  BoardRoles::Sprite().FreeSprite(sprite);
+  BoardRoles::Sprite().FinishDrop(window);
   if (!group) return;
 
   puzzle->score.AddDrop();
@@ -106,15 +112,15 @@ void EvnKwDropAgent::Drop(const EvnKwDropPiece& drop) {
       puzzle->score.Update(completed);
     }
     // The celebration that the completion started plays the ovation.
-    if (!(puzzle->IsCompleted() && board.IsSoundOn(kSoundOvation))) board.PlaySound(kSoundLink);
+    if (!(puzzle->IsCompleted() && BoardRoles::Sounds().IsSoundOn(kSoundOvation))) BoardRoles::Sounds().PlaySound(kSoundLink);
   } else if (parms.snapCount != 0) {
-    board.PlaySound(kSoundAnchor);
+    BoardRoles::Sounds().PlaySound(kSoundAnchor);
   } else {
-    board.PlaySound(kSoundDrop);
+    BoardRoles::Sounds().PlaySound(kSoundDrop);
   }
 
   PostCommand(puzzle, IdNum(CmdAutoSave), kSaveAfterDrop, kDropDelayMs);
-  board.RefreshLoupe();
-  if (!window.IsTray()) board.RefitBoardFrame();
-  board.UpdateGraphicMenus();
+  BoardRoles::Controls().RefreshLoupe();
+  if (!window.IsTray()) BoardRoles::Geometry().RefitBoardFrame();
+  BoardRoles::Controls().UpdateGraphicMenus();
 }

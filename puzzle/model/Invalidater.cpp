@@ -11,7 +11,8 @@
 #include "Ze4/sys/CmdLine.h"
 #include "Ze4/sys/Functor.h"
 
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 
 Invalidater::~Invalidater() {
@@ -22,7 +23,7 @@ Invalidater::~Invalidater() {
     piece->InvalidateRect();
     return;
   }
-  const Point offset = BoardSide::Get().WindowOffset(piece->GetWindow());
+  const Point offset = BoardRoles::Repaint().WindowOffset(piece->GetWindow());
   Rect area(
       Point(int(std::lround(rect.x)), int(std::lround(rect.y))),
       Point(int(std::lround(rect.x + rect.width)) - 1, int(std::lround(rect.y + rect.height)) - 1));
@@ -51,7 +52,7 @@ class RepaintLater : public Functor {
  public:
   explicit RepaintLater(std::vector<Repaint> areas) : areas(std::move(areas)) {}
   void Do(bool) override {
-    for (const Repaint& r : areas) BoardSide::Get().Invalidate(r.window, r.area);
+    for (const Repaint& r : areas) BoardRoles::Repaint().Invalidate(r.window, r.area);
   }
 
  private:

@@ -1,7 +1,7 @@
 #pragma once
 // A move of pieces that the windows animate: the model names each piece
 // with its start and end place, then runs the move in one window. The desk
-// supplies it (BoardSide::NewMoveAnimation); without a desk there is none
+// supplies it (PieceAnimations::NewMoveAnimation); without a desk there is none
 // and the model moves pieces at once.
 
 #include <QtCore/QtGlobal>

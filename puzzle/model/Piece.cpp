@@ -6,7 +6,9 @@
 
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/Invalidater.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -110,14 +112,14 @@ void Piece::InvalidateInWindow(const Rect& area) const {
     Invalidater::PostRepaint(owner, window, area);
     return;
   }
-  BoardSide::Get().Invalidate(window, area);
+  BoardRoles::Repaint().Invalidate(window, area);
 }
 
 void Piece::InvalidateRect() const { InvalidateInWindow(rect); }
 
 Point Piece::GetSavePos() const {
   if ((flags & kDragged) && owner && owner->sprite)
-    return BoardSide::Get().SpritePos(*owner->sprite).ToWin(window) + dragOffset;
+    return BoardRoles::Sprite().SpritePos(*owner->sprite).ToWin(window) + dragOffset;
   return GetPos();
 }
 

@@ -7,7 +7,8 @@
 
 #include "Ze4/sys/Angle.h"
 #include "app/graphics/WinId.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Concurrentor.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -113,9 +114,9 @@ void Piece::ArrangePosConnecteds(Pieces* given, int unused, PendProcPieces* give
   if (puzzle->level.IsBlackWhite() && set->Count() > 0) {
     if (const Piece* first = set->GetPiece(0)) {
       if (first->window.IsTray())
-        BoardSide::Get().Invalidate(first->window, Rect(-kWhole, -kWhole, 2 * kWhole, 2 * kWhole));
+        BoardRoles::Repaint().Invalidate(first->window, Rect(-kWhole, -kWhole, 2 * kWhole, 2 * kWhole));
       else
-        BoardSide::Get().InvalidateBoard();
+        BoardRoles::Repaint().InvalidateBoard();
     }
     Error rendered;
     Concurrentor::Run(rendered, fn(set), set->Count(), -1, QThread::HighestPriority);

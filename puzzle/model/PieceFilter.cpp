@@ -5,7 +5,6 @@
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 #include "app/SecoMonsUpdateLock.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"

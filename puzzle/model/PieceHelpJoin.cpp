@@ -9,11 +9,14 @@
 #include "Ze4/win/shell/StdDirs.h"
 #include "app/graphics/DeskWindows.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/TrayWindows.h"
 
 namespace {
 
@@ -53,13 +56,12 @@ Rect OnScreen(const Rect& rect, WinId window) {
 Tray* HideTraysOver(const Rect& screenRect, WinId window, bool quiet) {
   DeskWindows* desk = DeskWindows::Current();
   if (!desk) return nullptr;
-  BoardSide& board = BoardSide::Get();
   Tray* hidden = nullptr;
   for (int i = 0; i < desk->trays.Count(); ++i) {
     Tray* tray = desk->trays.At(i);
-    if (!tray || WinId(tray->number) == window || !board.IsTrayShown(*tray) || board.IsTrayMinimised(*tray)) continue;
-    if (!board.TrayScreenRect(*tray).Intersects(screenRect)) continue;
-    if (!quiet) board.ShowTrayWindow(*tray, false);
+    if (!tray || WinId(tray->number) == window || !BoardRoles::Trays().IsTrayShown(*tray) || BoardRoles::Trays().IsTrayMinimised(*tray)) continue;
+    if (!BoardRoles::Trays().TrayScreenRect(*tray).Intersects(screenRect)) continue;
+    if (!quiet) BoardRoles::Trays().ShowTrayWindow(*tray, false);
     hidden = tray;
   }
   return hidden;
@@ -69,12 +71,11 @@ Tray* HideTraysOver(const Rect& screenRect, WinId window, bool quiet) {
 // own tray when it covers the way (the click then counts in the target
 // window), else the trays over the rectangle.
 Tray* ClearTheWay(const Piece& piece, WinId target, const Rect& screenRect, PosInWin& from, bool quiet) {
-  BoardSide& board = BoardSide::Get();
   Tray* own = piece.GetTray();
-  if (own && target != piece.GetWindow() && !board.IsTrayMinimised(*own) &&
-      board.TrayScreenRect(*own).Intersects(screenRect)) {
+  if (own && target != piece.GetWindow() && !BoardRoles::Trays().IsTrayMinimised(*own) &&
+      BoardRoles::Trays().TrayScreenRect(*own).Intersects(screenRect)) {
     from.ConvertTo(target);
-    if (!quiet) board.ShowTrayWindow(*own, false);
+    if (!quiet) BoardRoles::Trays().ShowTrayWindow(*own, false);
     return own;
   }
   return HideTraysOver(screenRect, target, quiet);
@@ -98,9 +99,6 @@ bool IsHelpMarked(const Piece& piece, int position) {
 }  // namespace
 
 bool (*Piece::developerMode)() = LookUpDeveloperMarker;
-
-// The tray's own flag, until a board answers from its window.
-bool BoardSide::IsTrayMinimised(const Tray& tray) { return tray.IsMinimized(); }
 
 Error Piece::TurnTo(int degrees) {
   const int target = NormalRotation(degrees);
@@ -166,13 +164,12 @@ bool Piece::HelpJoinNeighbour(const PosInWin& click, KwParms& parms) {
     return true;
   }
 
-  BoardSide& board = BoardSide::Get();
   Tray* neighbourTray = n.GetTray();
-  if (n.window != window && neighbourTray && board.IsTrayMinimised(*neighbourTray) && !quiet) {
-    board.RestoreTray(*neighbourTray);
-    board.FocusTray(*neighbourTray);
-    board.RepaintTrayNow(*neighbourTray);
-    board.WaitForWindows(kRestoreWaitMs);
+  if (n.window != window && neighbourTray && BoardRoles::Trays().IsTrayMinimised(*neighbourTray) && !quiet) {
+    BoardRoles::Trays().RestoreTray(*neighbourTray);
+    BoardRoles::Trays().FocusTray(*neighbourTray);
+    BoardRoles::Trays().RepaintTrayNow(*neighbourTray);
+    BoardRoles::Repaint().WaitForWindows(kRestoreWaitMs);
   }
   PosInWin from = click;
   Tray* hidden = ClearTheWay(*this, n.window, OnScreen(n.rect, n.window), from, quiet);
@@ -198,7 +195,7 @@ bool Piece::HelpJoinNeighbour(const PosInWin& click, KwParms& parms) {
     move.flags = kDropAtEnd;
     move.neighbour = &n;
     move.hiddenTray = hidden;
-    board.StartGroupMove(move);
+    BoardRoles::Animations().StartGroupMove(move);
   }
   if (!IsHelpMarked(*this, position)) MarkHelp(*this, n, position);
 
@@ -233,7 +230,7 @@ bool Piece::HelpToHome(const PosInWin& click, KwParms& parms) {
   move.durationMs = kHomeMs;
   move.flags = kDropAtEnd;
   move.hiddenTray = hidden;
-  BoardSide::Get().StartGroupMove(move);
+  BoardRoles::Animations().StartGroupMove(move);
   owner->score.AddHelp(0);
   return true;
 }

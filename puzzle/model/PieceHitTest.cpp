@@ -8,7 +8,6 @@
 #include "app/graphics/Tray.h"
 #include "app/graphics/WinId.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"

@@ -6,9 +6,11 @@
 #include "app/graphics/Tray.h"
 #include "app/graphics/WinId.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
 
 namespace {
 
@@ -44,9 +46,8 @@ void Piece::MoveTo(const PosInWin& position, bool quiet) {
 }
 
 Point Piece::GetHomePos() const {
-  BoardSide& board = BoardSide::Get();
-  const Point area = board.PuzzleAreaTopLeft();
-  const double margin = 2.0 * double(board.ScaleFactor());
+  const Point area = BoardRoles::Geometry().PuzzleAreaTopLeft();
+  const double margin = 2.0 * double(BoardRoles::Geometry().ScaleFactor());
   return Point(int(std::lround(area.x + margin + homeRect.x)),
                int(std::lround(area.y + margin + homeRect.y)));
 }
@@ -69,9 +70,9 @@ void Piece::SetAnchored(bool on) {
   around.ScaleAboutCentre(Rect::kInflateCentre, 1.1f, 1.1f);
   InvalidateInWindow(around);
   if (on) MoveInOrder(owner->CountPieces() - 1, nullptr);
-  BoardSide::Get().RefreshMiniScore();
+  BoardRoles::Score().RefreshMiniScore();
   // The desk's title counts the pieces in place as well.
-  BoardSide::Get().RefreshScoreLine();
+  BoardRoles::Score().RefreshScoreLine();
 }
 
 Error Piece::ApplyHistoryRecord(Puzzle& puzzle, const HistoryRecord& record) {

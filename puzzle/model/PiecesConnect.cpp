@@ -8,10 +8,13 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/System.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/TrayWindows.h"
 
 namespace {
 
@@ -25,7 +28,6 @@ void Pieces::DropAndConnect(KwParms& parms) {
   Piece* first = GetPiece(0);
   if (!first || !owner) return;
   Puzzle* puzzle = owner;
-  BoardSide& board = BoardSide::Get();
 
   Pieces partners(puzzle);
   parms.SetPartners(&partners);
@@ -55,7 +57,7 @@ void Pieces::DropAndConnect(KwParms& parms) {
 
     if (Tray* tray = first->GetTray()) {
       UpdateBounds();
-      board.TakeIntoTray(*tray, Bounds());
+      BoardRoles::Trays().TakeIntoTray(*tray, Bounds());
     }
 
     QVector<int> positions(Count());
@@ -78,7 +80,7 @@ void Pieces::DropAndConnect(KwParms& parms) {
       PostCommand(puzzle, IdNum(EvnKwDropAgent::CmdAutoSave), EvnKwDropAgent::kSaveAfterLink, kLinkSaveDelayMs);
     // The score line shows the links counted: this drop's come first.
     puzzle->score.AddConnections(parms.connectionTotal);
-    board.RefreshScoreLine();
+    BoardRoles::Score().RefreshScoreLine();
   }
   // Also after a drop whose only links the closing pass made: a mark left
   // standing would count and highlight the piece again at the next drop.
@@ -86,7 +88,7 @@ void Pieces::DropAndConnect(KwParms& parms) {
   // The partner set dies with this call; the record must not point at it.
   parms.SetPartners(nullptr);
 
-  if (parms.linkCount != 0 && parms.snapCount != 0) board.CutFirstAnimation(kAnimationCutMs);
+  if (parms.linkCount != 0 && parms.snapCount != 0) BoardRoles::Animations().CutFirstAnimation(kAnimationCutMs);
 }
 
 int Pieces::TryConnectAll(KwParms& parms) {

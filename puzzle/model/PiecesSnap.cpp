@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -41,11 +43,10 @@ int Pieces::SnapToHome(const KwParms& parms) {
   for (int i = 0; i < Count(); ++i)
     if (Piece* member = GetPiece(i)) member->SetAnchored(true);
 
-  BoardSide& board = BoardSide::Get();
-  if (!board.IsLoupeShown() && !parms.Has(KwParms::kNoHighlight)) {
+  if (!BoardRoles::Controls().IsLoupeShown() && !parms.Has(KwParms::kNoHighlight)) {
     KwParms highlight;
     highlight.Set(kSnappedHighlight);
-    board.HighlightPiece(*first, highlight);
+    BoardRoles::Sprite().HighlightPiece(*first, highlight);
   }
   return 1;
 }

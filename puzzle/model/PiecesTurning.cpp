@@ -8,12 +8,15 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 #include "Ze4/sys/System.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/PieceAnimations.h"
 
 namespace {
 
@@ -112,9 +115,8 @@ void Piece::Detach(int position) {
   SetAnchored(false);
   owner->state &= ~quint32(PuzHeader::StCompleted | PuzHeader::StCompletedAtLoad);
   owner->completedOn = DateTime();
-  BoardSide& board = BoardSide::Get();
-  board.RepaintSolutionFrame();
-  board.StopPieceAnimations(100);
+  BoardRoles::Repaint().RepaintSolutionFrame();
+  BoardRoles::Animations().StopPieceAnimations(100);
   PostCommandOnce(owner, CmdAfterDetach, 20);
 }
 
@@ -152,8 +154,8 @@ void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool 
     if (!keepState) {
       member->SetFlag(Piece::kDragged, false);
       member->InvalidateRect();
-      BoardSide::Get().UpdateMiniImageCover(before);
-      if (member->window != before) BoardSide::Get().UpdateMiniImageCover(member->window);
+      BoardRoles::Repaint().UpdateMiniImageCover(before);
+      if (member->window != before) BoardRoles::Repaint().UpdateMiniImageCover(member->window);
     }
   }
   if (journal) owner->EndHistory(PuzHistory::KindMoveSets);
@@ -163,7 +165,6 @@ void Pieces::MoveAndTurn(const PosInWin* destination, const KwParms* turn, bool 
 
 void Pieces::SendToWindow(WinId target, quint8 sendOptions) {
   if (!owner) return;
-  BoardSide& side = BoardSide::Get();
   owner->BeginHistory(PuzHistory::KindMoveSets);
   PendProcPieces visited(owner);
   for (int i = 0; i < Count(); ++i) {
@@ -176,10 +177,10 @@ void Pieces::SendToWindow(WinId target, quint8 sendOptions) {
     owner->RecordMoves(group);
     // The flight shows the group again when it lands; without one it is
     // never hidden.
-    const bool flies = !(sendOptions & kSendNoAnimation) && side.GroupFlightsOn();
+    const bool flies = !(sendOptions & kSendNoAnimation) && BoardRoles::Animations().GroupFlightsOn();
     if (flies) group.SetHideBits(0x8000);
-    side.PutGroupInWindow(group, target);
-    if (flies) side.FlyGroup(group, *member, from, member->GetPosInWin(), 300 + Random(300));
+    BoardRoles::Animations().PutGroupInWindow(group, target);
+    if (flies) BoardRoles::Animations().FlyGroup(group, *member, from, member->GetPosInWin(), 300 + Random(300));
   }
   owner->EndHistory(PuzHistory::KindMoveSets);
 }
@@ -197,7 +198,7 @@ void Pieces::CollectSelected(bool clearSelection, bool skipFixed) {
 
 int Pieces::AddWellVisibleGroups() {
   if (!owner) return 0;
-  const Rect visible = BoardSide::Get().BoardVisibleRect();
+  const Rect visible = BoardRoles::Geometry().BoardVisibleRect();
   int added = 0;
   for (int i = 0; i < owner->CountPieces(); ++i) {
     Piece* piece = owner->GetPiece(i);

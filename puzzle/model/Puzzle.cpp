@@ -10,13 +10,22 @@
 #include "app/KwApp.h"
 #include "app/graphics/DeskWindows.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/cut/CellGrid.h"
 #include "puzzle/files/SavedGameFiles.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
+#include "puzzle/model/PlayState.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -63,29 +72,28 @@ bool Puzzle::IsPlaying(const Puzzle* puzzle) {
 }
 
 void Puzzle::Close(bool full) {
-  BoardSide& board = BoardSide::Get();
   const bool terminating = Application::IsTerminating();
 
   // The automatic player and the colour worker read the pieces: both stop
   // before anything of the game is freed.
-  board.StopAutoPlayer();
+  BoardRoles::Animations().StopAutoPlayer();
   filter.Clear();
-  board.ResetPuzzleArea();
+  BoardRoles::Geometry().ResetPuzzleArea();
   // The next game lays its frame out anew unless its saved game moves it.
   solutionFrameMoved = false;
   connectNesting = 0;
   generatorVersion = 0;
   pictureProcessing = String();
-  board.CloseGraphicMenus();
+  BoardRoles::Controls().CloseGraphicMenus();
   history.Reset();
   StopColourGrouping();
-  if (full) board.StopPieceAnimations(100);
-  board.ReattachLoupe();
+  if (full) BoardRoles::Animations().StopPieceAnimations(100);
+  BoardRoles::Controls().ReattachLoupe();
   if (sprite) {
-    board.FreeSprite(sprite);
+    BoardRoles::Sprite().FreeSprite(sprite);
     sprite = nullptr;
   }
-  board.CloseAuxWindow();
+  BoardRoles::Controls().CloseAuxWindow();
   outlineData.reset();
   unscaledSize = Size();
   if (!safetyCopyPath.isEmpty()) {
@@ -97,10 +105,10 @@ void Puzzle::Close(bool full) {
   history.Reset();
   puzzleReader.close();
   readerHold.Leave();
-  if (!terminating) board.UpdateDeskControls();
+  if (!terminating) BoardRoles::Controls().UpdateDeskControls();
   if (full) {
     if (KwApp* app = KwApp::Get()) app->giftPlayer = 0;
-    board.RefreshActionBar();
+    BoardRoles::Controls().RefreshActionBar();
   }
   seed = 0;
   storedSeed = 0;
@@ -119,9 +127,9 @@ void Puzzle::Close(bool full) {
   // The pieces name the grid; it goes after them.
   cellGrid.reset();
   if (DeskWindows* desk = DeskWindows::Current()) desk->trays.Clear();
-  board.CloseMirrorBoards();
+  BoardRoles::Game().CloseMirrorBoards();
   buildingData.reset();
-  board.InvalidateBoard();
+  BoardRoles::Repaint().InvalidateBoard();
   marks[2] = TimeMark::Unset();
   marks[3] = TimeMark::Unset();
   // The first drop of the next game saves at once.
@@ -130,17 +138,17 @@ void Puzzle::Close(bool full) {
   background.SetKey(Bkg::KeyNoPuzzle);
   background.Reset(false);
   score.Reset();
-  board.HideScorePanel();
+  BoardRoles::Score().HideScorePanel();
   if (terminating) {
     // The reset that ends the drop agent is not delivered any more.
     EvnKwDropAgent::EndForGame();
     return;
   }
   PostEvnToAll(new EvnKwResetPuzzle, Ticks(), 0);
-  board.UpdateMenuBar();
-  board.SetDeskPlaying(false);
-  board.RefitBoardFrame();
-  board.RefreshScoreLine();
+  BoardRoles::Controls().UpdateMenuBar();
+  BoardRoles::Play().SetDeskPlaying(false);
+  BoardRoles::Geometry().RefitBoardFrame();
+  BoardRoles::Score().RefreshScoreLine();
 }
 
 bool Puzzle::IsResumable(const String& savedGame, Error* why) {
@@ -222,7 +230,7 @@ void Puzzle::RestoreAtStart() {
   // The file stays as it is: the game that starts instead never takes its
   // name (see ownSavedGame).
   if (!loaded && !why.IsOk()) TellPassedOver(whyFile, why);
-  if (!loaded) BoardSide::Get().ShowGallery();
+  if (!loaded) BoardRoles::Sounds().ShowGallery();
 }
 
 void Puzzle::TellPassedOver(const String& savedGame, Error why) {

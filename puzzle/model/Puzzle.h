@@ -7,7 +7,7 @@
 // It owns the pieces with their drawing order, the pictures, its random
 // generator, the dragged group's sprite, the colour worker and the move
 // history. What the windows do for it (repaints, trays, the sprite, sounds)
-// goes through the board side (puzzle/BoardSide.h).
+// goes through the board side (puzzle/model/BoardRoles.h).
 
 #include <QtCore/QtGlobal>
 #include <array>

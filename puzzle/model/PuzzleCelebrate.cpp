@@ -9,10 +9,12 @@
 #include "Ze4/sys/System.h"
 #include "app/KwApp.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void Puzzle::Celebrate() {
   PostCommand(this, IdNum(CmdShowCompleted), 0, 0);
   KwApp* app = KwApp::Get();
   const int showScore = app ? app->User().showScore.GetInt() : kScoreNever;
-  BoardSide::Get().ShowMiniScore(showScore == kScoreAlways || (showScore == kScoreWhenCompleted && IsCompleted()));
+  BoardRoles::Score().ShowMiniScore(showScore == kScoreAlways || (showScore == kScoreWhenCompleted && IsCompleted()));
 }
 
 void Puzzle::LightUpPieces() {
@@ -40,7 +42,6 @@ void Puzzle::LightUpPieces() {
   if (count == 0 || !workingPicture) return;
   const qint64 area = qint64(workingPicture->Width()) * workingPicture->Height();
   const int n = int(area / kPixelsPerHighlight);
-  BoardSide& board = BoardSide::Get();
   QVector<IdxPiece> pool;
   int last = 0;
   for (int wave = 0; wave < 2; ++wave) {
@@ -65,7 +66,7 @@ void Puzzle::LightUpPieces() {
       KwParms parms;
       parms.Set(kHiliteCelebration);
       parms.slot32 = start;
-      board.HighlightPiece(*GetPiece(index), parms);
+      BoardRoles::Sprite().HighlightPiece(*GetPiece(index), parms);
     }
   }
 }

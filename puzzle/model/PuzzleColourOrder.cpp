@@ -4,25 +4,25 @@
 
 #include "Ze4/win/window/BusyCursor.h"
 #include "app/graphics/WinId.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/ColourGrouping.h"
 #include "puzzle/model/Puzzle.h"
 
 bool Puzzle::OrderByColour(ArrayR<IdxPiece>& list, ProgressReceiver* progress) {
   if (state & StTryOut) return false;
   OPleaseWait wait(kColourBusyMs);
   if (!(level.flags & PuzLevel::ScatterByColour) || !colourWorker || level.IsBlackWhite()) return false;
-  BoardSide& board = BoardSide::Get();
   SelColor& worker = *colourWorker;
   // The worker starts grouping at game start; a scatter soon after waits,
   // keeping the animations moving and the busy cursor up to date.
-  while (!board.IsColourGroupingReady(worker)) {
+  while (!BoardRoles::Colours().IsColourGroupingReady(worker)) {
     wait.Refresh();
     StepAnimationsIfDue();
-    board.PauseForColourWorker(kColourPollMs);
+    BoardRoles::Colours().PauseForColourWorker(kColourPollMs);
   }
-  board.GroupByColour(worker, list, progress);
+  BoardRoles::Colours().GroupByColour(worker, list, progress);
   ArrayR<IdxPiece> ordered;
-  board.OrderByColourGroups(worker, list, ordered);
+  BoardRoles::Colours().OrderByColourGroups(worker, list, ordered);
   list = ordered;
   return true;
 }

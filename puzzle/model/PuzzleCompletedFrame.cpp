@@ -10,7 +10,8 @@
 #include "app/KwApp.h"
 #include "image/HslHistogram.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -103,17 +104,16 @@ void Puzzle::DrawCompletedFrame(WinId window, Painter& painter) {
 void Puzzle::RepaintFrame(bool force) {
   if (CountPieces() == 0) return;
   if (!FrameDrawn() && !ShowsCompletedFrame(false) && !force) return;
-  BoardSide& board = BoardSide::Get();
   const WinId window = GetPiece(0)->GetWindow();
   const Rect inner = GetFrameRect(true);
   Rect outer = GetFrameRect(false);
   outer.Inflate(kRepaintGrowth, kRepaintGrowth, Rect::kInflateCentre);
   // The band between the two: above, below, left and right of the picture.
-  board.Invalidate(window, Rect(outer.x, outer.y, outer.width, inner.y - outer.y));
-  board.Invalidate(window, Rect(outer.x, inner.y + inner.height, outer.width,
+  BoardRoles::Repaint().Invalidate(window, Rect(outer.x, outer.y, outer.width, inner.y - outer.y));
+  BoardRoles::Repaint().Invalidate(window, Rect(outer.x, inner.y + inner.height, outer.width,
                                 outer.y + outer.height - inner.y - inner.height));
-  board.Invalidate(window, Rect(outer.x, inner.y, inner.x - outer.x, inner.height));
-  board.Invalidate(window, Rect(inner.x + inner.width, inner.y, outer.x + outer.width - inner.x - inner.width,
+  BoardRoles::Repaint().Invalidate(window, Rect(outer.x, inner.y, inner.x - outer.x, inner.height));
+  BoardRoles::Repaint().Invalidate(window, Rect(inner.x + inner.width, inner.y, outer.x + outer.width - inner.x - inner.width,
                                 inner.height));
-  board.InvalidateBoard();
+  BoardRoles::Repaint().InvalidateBoard();
 }

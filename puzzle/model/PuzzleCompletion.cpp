@@ -2,7 +2,8 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
@@ -28,12 +29,11 @@ void Puzzle::CheckCompleted(bool atLoad) {
 
   state |= StCompleted;
   score.Stop();
-  BoardSide& board = BoardSide::Get();
   if (atLoad) state |= StCompletedAtLoad;
   if (HideOutlinesWhenCompleted())
     PostCommand(this, IdNum(CmdHideOutlines), 0, 0);
   else
-    board.RepaintSolutionFrame();
+    BoardRoles::Repaint().RepaintSolutionFrame();
   if (!atLoad && completedOn.IsNull()) {
     completedOn.SetNow();
     Celebrate();

@@ -4,10 +4,12 @@
 
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ class PuzzleGame : public CurrentGame {
   void ClearStateBits(quint32 bits) override { puzzle.state &= ~bits; }
   void RefreshScore() override {
     puzzle.score.Update(ScoreParms());
-    BoardSide::Get().RefreshMiniScore();
+    BoardRoles::Score().RefreshMiniScore();
   }
   void CloseGame(bool keep) override {
     // Closing from the player's side keeps the game's set-up for the next.
@@ -62,7 +64,7 @@ class PuzzleGame : public CurrentGame {
     KwApp* app = KwApp::Get();
     const int mode = app ? app->User().showScore.GetInt() : 0;
     const bool shown = mode == 2 || (mode == 1 && puzzle.IsCompleted());
-    BoardSide::Get().ShowMiniScore(shown);
+    BoardRoles::Score().ShowMiniScore(shown);
     if (!shown) return;
     ScoreParms now;
     now.changed = true;
@@ -70,9 +72,9 @@ class PuzzleGame : public CurrentGame {
   }
   void RepaintBoard(int what) override {
     if (what == RepaintBoardClock)
-      BoardSide::Get().InvalidateClock();
+      BoardRoles::Repaint().InvalidateClock();
     else
-      BoardSide::Get().InvalidateBoard();
+      BoardRoles::Repaint().InvalidateBoard();
   }
 
  private:

@@ -8,12 +8,16 @@
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
 #include "app/SecoMonsUpdateLock.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Pieces.h"
+#include "puzzle/model/PlayState.h"
 #include "puzzle/model/Puzzle.h"
 #include "puzzle/model/SoundEvent.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 EvnKind EvnSound::evnKind;
 
@@ -59,7 +63,6 @@ long Puzzle::Event(Evn& event) {
       event.ClearHandled();
       return 0;
     }
-    BoardSide& board = BoardSide::Get();
     const int id = command.cmd.Get();
     switch (id) {
       case CmdPauseClock:
@@ -67,7 +70,7 @@ long Puzzle::Event(Evn& event) {
           score.Resume(1);
         else
           score.Pause(1);
-        board.UpdateMirrorBoards(Rect());
+        BoardRoles::Repaint().UpdateMirrorBoards(Rect());
         break;
       case kCmdUndo:
         UndoStep(history);
@@ -83,7 +86,7 @@ long Puzzle::Event(Evn& event) {
         break;
       case CmdLoadNotice:
         // A game is ready: its menu gets the game's entries.
-        if (command.param == NoticeReady) board.RebuildBoardMenu();
+        if (command.param == NoticeReady) BoardRoles::Controls().RebuildBoardMenu();
         break;
       case CmdHiliteLinked:
         HiliteLinkedPieces();
@@ -123,7 +126,7 @@ long Puzzle::Event(Evn& event) {
 
 void Puzzle::PlaySoundSlot(int slot) {
   if (UserSwitch(&UserOptions::mute, false)) return;
-  BoardSide::Get().PlaySound(slot);
+  BoardRoles::Sounds().PlaySound(slot);
 }
 
 void Puzzle::ShowCompletedPicture(int command) {
@@ -133,8 +136,7 @@ void Puzzle::ShowCompletedPicture(int command) {
     if (CountPieces() > 0 || (state & StLoading)) PostCommand(this, IdNum(command), kWaitForPlayMs, kWaitForPlayMs);
     return;
   }
-  BoardSide& board = BoardSide::Get();
-  board.RunPendingWindowEvents();
+  BoardRoles::Repaint().RunPendingWindowEvents();
   const bool hideOutlines = UserSwitch(&UserOptions::hideOutlinesWhenCompleted, true);
   bool rebuild = IsCompleted();
   bool hide = command == CmdShowCompletedHidden;
@@ -151,10 +153,10 @@ void Puzzle::ShowCompletedPicture(int command) {
     // The waiting window events must not step animations; the fade itself
     // starts once they may run again, or it would not start at all.
     ++app->AnimationsSuspended();
-    board.RunPendingWindowEvents();
+    BoardRoles::Repaint().RunPendingWindowEvents();
     --app->AnimationsSuspended();
-    board.SetFadeFlag(true);
-    board.FadeBoard(kFadeMs);
+    BoardRoles::Play().SetFadeFlag(true);
+    BoardRoles::Play().FadeBoard(kFadeMs);
   }
   SecoMonsUpdateLock lock;
   if (rebuild) {

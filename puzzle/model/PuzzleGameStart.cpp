@@ -13,14 +13,21 @@
 #include "app/KwImgParms.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/WinId.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/cut/doer.h"
+#include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/ColourGrouping.h"
 #include "puzzle/model/Concurrentor.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
+#include "puzzle/model/PlayState.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/TrayWindows.h"
 
 namespace {
 
@@ -69,30 +76,29 @@ void DispatchWhileQueued() {
 }
 
 Error RunStart(Puzzle& puzzle) {
-  BoardSide& board = BoardSide::Get();
   UserOptions* user = UserOptions::Current();
   const bool gift = IsGiftPlayer();
   const bool tryOut = (puzzle.state & PuzHeader::StTryOut) != 0;
   Error result;
   SecoMonsUpdateLock mirrors(0);
 
-  board.ClearLastCapturePath();
+  BoardRoles::Game().ClearLastCapturePath();
   puzzle.history.Reset();
   if (!puzzle.history.IsOpen()) puzzle.history.Open();
-  board.PrepareDeskForGame(!(user && user->hideAcBar.GetBool() && !gift));
+  BoardRoles::Game().PrepareDeskForGame(!(user && user->hideAcBar.GetBool() && !gift));
 
   const bool isNew = (puzzle.state & PuzHeader::StSavedGame) == 0;
   if (isNew) {
     puzzle.generatorVersion = Puzzle::CurrentGeneratorVersion;
     ChooseLevelGrids(puzzle, user);
   }
-  board.LayOutPuzzleArea(!isNew && puzzle.IsKeepPosition());
+  BoardRoles::Game().LayOutPuzzleArea(!isNew && puzzle.IsKeepPosition());
   Pulse(puzzle);
 
   if (isNew) {
     puzzle.SetGameOptionsBit(true);
     puzzle.AdoptUserOptions();
-    board.PlaceMiniImageAtStart();
+    BoardRoles::Game().PlaceMiniImageAtStart();
   }
   if (!puzzle.giftLink.isEmpty()) {
     const float f = puzzle.savedPictureFactor;
@@ -107,7 +113,7 @@ Error RunStart(Puzzle& puzzle) {
   else if (isNew)
     puzzle.seed = qint32(System::ElapsedMs());
   puzzle.random.Seed(quint32(puzzle.seed));
-  board.InvalidateBoard();
+  BoardRoles::Repaint().InvalidateBoard();
 
   if (isNew && puzzle.resizeFactor != 1.0f) {
     const float factor = puzzle.resizeFactor;
@@ -115,15 +121,15 @@ Error RunStart(Puzzle& puzzle) {
     Puzzle::Resize(&puzzle, KwImgParms(factor)).MarkSeen();
   }
   if (!tryOut && !gift) {
-    board.CreateTrays();
+    BoardRoles::Trays().CreateTrays();
     if (puzzle.IsSavedGame()) {
       puzzle.ExchangeTrays(puzzle.savedHeaderText);
-      board.ReadTraysState(puzzle.savedHeaderText);
+      BoardRoles::Trays().ReadTraysState(puzzle.savedHeaderText);
     }
-    board.SetUpMirrorBoards(user && user->useSecoMons.GetBool());
-    board.FocusBoard();
+    BoardRoles::Game().SetUpMirrorBoards(user && user->useSecoMons.GetBool());
+    BoardRoles::Controls().FocusBoard();
   }
-  if (!puzzle.IsSavedGame() && !gift) board.EnsureDefaultBackground(puzzle);
+  if (!puzzle.IsSavedGame() && !gift) BoardRoles::Game().EnsureDefaultBackground(puzzle);
 
   Pulse(puzzle);
   result = puzzle.BuildPieces(1.0f);
@@ -172,9 +178,9 @@ Error RunStart(Puzzle& puzzle) {
   puzzle.score.Start(&puzzle);
   if (ScoreView* old = puzzle.score.MiniScore()) {
     puzzle.score.SetMiniScore(nullptr);
-    board.DeleteMiniScore(old);
+    BoardRoles::Score().DeleteMiniScore(old);
   }
-  puzzle.score.SetMiniScore(board.CreateMiniScore(puzzle));
+  puzzle.score.SetMiniScore(BoardRoles::Score().CreateMiniScore(puzzle));
 
   DispatchWhileQueued();
 
@@ -183,7 +189,7 @@ Error RunStart(Puzzle& puzzle) {
     for (IdxPiece i = 0; i < puzzle.CountPieces(); ++i) {
       Piece* piece = puzzle.GetPiece(i);
       if (!piece->HasFlag(Piece::kToShow)) continue;
-      board.BringIntoView(*piece);
+      BoardRoles::Game().BringIntoView(*piece);
       piece->SetFlag(Piece::kToShow, false);
       Pulse(puzzle);
     }
@@ -193,10 +199,10 @@ Error RunStart(Puzzle& puzzle) {
       puzzle.UpdateSavePath();
     }
     PostEvnToAll(new EvnKwNewPuzzle(0), Ticks(1), 0);
-    board.SetGameInPlay(true);
-    board.SetDeskPlaying(true);
+    BoardRoles::Play().SetGameInPlay(true);
+    BoardRoles::Play().SetDeskPlaying(true);
   }
-  board.PostBoardCommand(Puzzle::CmdBoardFocus, 0);
+  BoardRoles::Game().PostBoardCommand(Puzzle::CmdBoardFocus, 0);
   return result;
 }
 
@@ -326,7 +332,7 @@ void Puzzle::ScatterAtStart() {
 
 void Puzzle::StartColourGrouping(bool isNew) {
   StopColourGrouping();
-  colourWorker = BoardSide::Get().StartColourWorker(*this);
+  colourWorker = BoardRoles::Colours().StartColourWorker(*this);
   if (!isNew && !IsGiftPlayer()) {
     UserOptions* user = UserOptions::Current();
     SetScatterByColour(user && user->scatterByColor.GetString().ToInt(10) != 0);
@@ -335,18 +341,18 @@ void Puzzle::StartColourGrouping(bool isNew) {
 
 void Puzzle::StopColourGrouping() {
   if (!colourWorker) return;
-  BoardSide::Get().StopColourWorker(colourWorker);
+  BoardRoles::Colours().StopColourWorker(colourWorker);
   colourWorker = nullptr;
 }
 
 bool Puzzle::PauseColourGrouping() {
-  if (!colourWorker || BoardSide::Get().IsColourGroupingReady(*colourWorker)) return false;
+  if (!colourWorker || BoardRoles::Colours().IsColourGroupingReady(*colourWorker)) return false;
   StopColourGrouping();
   return true;
 }
 
 void Puzzle::ResumeColourGrouping(bool paused) {
-  if (paused && !colourWorker) colourWorker = BoardSide::Get().StartColourWorker(*this);
+  if (paused && !colourWorker) colourWorker = BoardRoles::Colours().StartColourWorker(*this);
 }
 
 void Puzzle::SetScatterByColour(bool on) {

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "Ze4/sys/Angle.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -51,9 +53,8 @@ void MoveGroup(Piece& piece, const PosInWin& from, const PosInWin& to, int turn,
   move.turn = NormalisedTurn(turn);
   move.flags = kHintAnimation;
   move.distanceTimed = true;
-  BoardSide& board = BoardSide::Get();
-  const int id = board.StartGroupMove(move);
-  if (playToEnd && id != 0) board.PlayGroupMoveToEnd(id);
+  const int id = BoardRoles::Animations().StartGroupMove(move);
+  if (playToEnd && id != 0) BoardRoles::Animations().PlayGroupMoveToEnd(id);
 }
 
 // The piece's home rectangle placed at its solution place on the board.
@@ -68,9 +69,8 @@ Rect HomeRectOnBoard(const Piece& piece) {
 void Puzzle::ShowHint() {
   if (!IsPlaying()) return;
   if (!CanUseHelps(true)) return;
-  BoardSide& board = BoardSide::Get();
-  board.HurryAnimations(kHurryMs, kAniUnhurried);
-  if (board.HasAnimationOtherThan(kAniHighlight) || sprite) return;
+  BoardRoles::Animations().HurryAnimations(kHurryMs, kAniUnhurried);
+  if (BoardRoles::Animations().HasAnimationOtherThan(kAniHighlight) || sprite) return;
 
   // The first open link between two visible board pieces, from the top of
   // the drawing order down; linked counts the linked pieces passed on the way.
@@ -95,7 +95,7 @@ void Puzzle::ShowHint() {
   Piece* z = GetPiece(0);
   if (linked == 0 && z && z->CountLinks() == 0 && !IsFixed(*z) && IsOnBoard(*z)) {
     Rect target = HomeRectOnBoard(*z);
-    board.FitRectInView(target, z->GetWindow());
+    BoardRoles::Geometry().FitRectInView(target, z->GetWindow());
     const PointF at = z->GetRect().CenterF();
     const PointF home = target.CenterF();
     if (std::hypot(double(home.x) - at.x, double(home.y) - at.y) > kFirstMoveSlack) {
@@ -121,7 +121,7 @@ void Puzzle::ShowHint() {
       std::swap(nA, nB);
     }
     if (nA == nB) {
-      const Point corner = board.PuzzleAreaTopLeft();
+      const Point corner = BoardRoles::Geometry().PuzzleAreaTopLeft();
       if (corner.Distance(b->GetPos()) < corner.Distance(a->GetPos())) std::swap(a, b);
     }
   }
@@ -135,7 +135,7 @@ void Puzzle::ShowHint() {
     fitted.SetTopLeft(b->GetFitPos(*a));
     const Rect joined = group.Bounds().Union(fitted);
     Rect shown = joined;
-    if (board.FitRectInView(shown, b->GetWindow()) && !aFixed) {
+    if (BoardRoles::Geometry().FitRectInView(shown, b->GetWindow()) && !aFixed) {
       const Point shift(shown.x - joined.x, shown.y - joined.y);
       const Point from = Rounded(a->GetRect().CenterF());
       MoveGroup(*a, PosInWin(from, a->GetWindow()), PosInWin(from + shift, a->GetWindow()), 0, true);
@@ -151,7 +151,7 @@ void Puzzle::ShowHint() {
 
   if (nA == 1 && !aFixed && !IsAnchoringOn()) {
     Rect home = HomeRectOnBoard(*a);
-    board.FitRectInView(home, WinId(WinId::kMainBoard));
+    BoardRoles::Geometry().FitRectInView(home, WinId(WinId::kMainBoard));
     MoveGroup(*a, PosInWin(Rounded(a->GetRect().CenterF()), a->GetWindow()),
               PosInWin(Rounded(home.CenterF()), a->GetWindow()), targetTurn - a->GetRotation(), true);
   }

@@ -9,7 +9,8 @@
 #include "app/graphics/Tray.h"
 #include "app/graphics/WinId.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -64,7 +65,7 @@ IdxPiece Puzzle::PieceAt(const KwParms& parms) const {
   const Point at = asked.ToWin(under);
   const PointF atF(at);
 
-  const bool menu = BoardSide::Get().IsPieceMenuOpen();
+  const bool menu = BoardRoles::Controls().IsPieceMenuOpen();
   const bool includeHidden = parms.Has(KwParms::kIncludeHidden);
   const bool aside = parms.Has(KwParms::kAnchoredAside);
   const Piece* nearest = nullptr;

@@ -8,7 +8,10 @@
 #include "app/options/UserOptions.h"
 #include "Ze4/obj/EvnInput.h"
 #include "app/KwApp.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/GameWindows.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Puzzle.h"
 
 String (*Puzzle::savedGamesFolder)(const Puzzle& puzzle) = nullptr;
@@ -143,7 +146,7 @@ void Puzzle::AdoptUserOptions() {
 void Puzzle::SetMiniImageHidden(bool hiddenNow) {
   const bool hidden = !hiddenNow;
   gameOptions.hideMiniImage.SetValue(Value(hidden ? 1 : 0));
-  BoardSide::Get().InvalidateMiniImage(WinId(WinId::kCurrentBoard));
+  BoardRoles::Repaint().InvalidateMiniImage(WinId(WinId::kCurrentBoard));
   KwApp* app = KwApp::Get();
   if (!app) return;
   // Synchronously, so that the menus' check marks follow at once.
@@ -155,8 +158,8 @@ void Puzzle::SetMiniImageHidden(bool hiddenNow) {
   SendEvn(other, app);
 }
 
-int Puzzle::Scatter(const ScatterParms& parms) { return BoardSide::Get().Scatter(*this, parms); }
+int Puzzle::Scatter(const ScatterParms& parms) { return BoardRoles::Game().Scatter(*this, parms); }
 
 void Puzzle::SendToWindow(Piece& piece, WinId target, bool animate) {
-  BoardSide::Get().SendToWindow(*this, piece, target, animate);
+  BoardRoles::Animations().SendToWindow(*this, piece, target, animate);
 }

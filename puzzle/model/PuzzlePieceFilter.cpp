@@ -5,10 +5,13 @@
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 #include "app/SecoMonsUpdateLock.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/ColourGrouping.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ void Puzzle::SetPieceFilter(const PieceFilter& newFilter) {
     piece.hideValue = newFilter.value;
     ForgetCoverCaches(piece);
   }
-  BoardSide::Get().UpdateMirrorBoards(Rect());
+  BoardRoles::Repaint().UpdateMirrorBoards(Rect());
   if (!newFilter.IsOn()) return;
   PendProcPieces visited(this);
   for (int i = 0; i < count; ++i) {
@@ -67,12 +70,12 @@ void Puzzle::SetColourFilter(bool on) {
   filter.flags = on ? quint16(filter.flags | PieceFilter::kColourGroups)
                     : quint16(filter.flags & ~PieceFilter::kColourGroups);
   TellOptionChanged(OptBorderFilter, on ? 1 : 0);
-  if (colourWorker) BoardSide::Get().ApplyColourChoice(*colourWorker);
+  if (colourWorker) BoardRoles::Colours().ApplyColourChoice(*colourWorker);
 }
 
 void Puzzle::BorderFilterCommand() {
   if (filter.IsOn() && !(filter.flags & PieceFilter::kBorder)) {
-    BoardSide::Get().OpenFilterDialog(*this);
+    BoardRoles::Sounds().OpenFilterDialog(*this);
     return;
   }
   if (state & StFilterOn) {
@@ -89,5 +92,5 @@ void Puzzle::BorderFilterCommand() {
 
 void Puzzle::OpenFilterDialog() {
   if (CountPieces() == 0 || !CanUseHelps(false) || !HidePiecesOpts::ForPuzzle().DialogAllowed()) return;
-  BoardSide::Get().OpenFilterDialog(*this);
+  BoardRoles::Sounds().OpenFilterDialog(*this);
 }

@@ -2,8 +2,9 @@
 // turning. Main thread only.
 
 #include "app/KwApp.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/SoundsAndNotices.h"
 
 bool Puzzle::WarnNoRotation(Piece* piece) {
   if (!IsNoRotable()) return false;
@@ -11,7 +12,7 @@ bool Puzzle::WarnNoRotation(Piece* piece) {
   // The gift player keeps its own answer, so that a player who ticked the
   // box in the full game still sees the warning in a gift.
   const bool gift = app && app->IsGiftPlayer();
-  BoardSide::Get().ShowWarning(IdNum(gift ? TextNoRotationGift : TextNoRotation),
+  BoardRoles::Sounds().ShowWarning(IdNum(gift ? TextNoRotationGift : TextNoRotation),
                                String(gift ? "GiftWarnNoRota" : "WarnNoRota"), piece);
   state |= StRotationWarned;
   return true;

@@ -1,19 +1,14 @@
 // The pick of a group into the puzzle's sprite and the post of its drop.
-// The desk makes the sprite itself (BoardSide::MakeSprite); the model only
+// The desk makes the sprite itself (CarriedSprite::MakeSprite); the model only
 // prepares the pieces and says where the pointer holds them.
 
 #include "Ze4/obj/PostQueue.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
-
-KwSprite* BoardSide::MakeSprite(Pieces* set, double angle, bool detached, const Point& grabPoint, bool asSet) {
-  (void)angle, (void)detached, (void)grabPoint, (void)asSet;
-  delete set;
-  return nullptr;
-}
 
 namespace {
 
@@ -35,13 +30,12 @@ void Puzzle::PickPiece(IdxPiece pieceIndex, const PosInWin& pointer, double angl
   for (int i = 0; i < set->Count(); ++i)
     if (Piece* member = set->GetPiece(i)) member->SetAnchored(false);
   const Point grab = GrabPoint(*piece, pointer);
-  BoardSide& board = BoardSide::Get();
   if (sprite) {
     KwSprite* old = sprite;
     sprite = nullptr;
-    board.FreeSprite(old);
+    BoardRoles::Sprite().FreeSprite(old);
   }
-  sprite = board.MakeSprite(set, angle, detached, grab, false);
+  sprite = BoardRoles::Sprite().MakeSprite(set, angle, detached, grab, false);
   spritePicked = TimeMark();
 }
 
@@ -56,13 +50,13 @@ void Puzzle::PickPieces(Pieces* set, const PosInWin& pointer) {
     if (Piece* member = set->GetPiece(i)) member->SetAnchored(false);
   first->MoveInOrder(0, set);
   const Point grab = GrabPoint(*first, pointer);
-  sprite = BoardSide::Get().MakeSprite(set, 0, false, grab, true);
+  sprite = BoardRoles::Sprite().MakeSprite(set, 0, false, grab, true);
   spritePicked = TimeMark();
 }
 
 void Puzzle::PostDrop() {
   if (!sprite) return;
   KwParms parms;
-  parms.window = BoardSide::Get().SpritePos(*sprite).id;
+  parms.window = BoardRoles::Sprite().SpritePos(*sprite).id;
   PostEvnToAll(new EvnKwDropPiece(parms), Ticks(), 0);
 }

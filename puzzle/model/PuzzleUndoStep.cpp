@@ -1,8 +1,9 @@
 #include "Ze4/sys/System.h"
 #include "app/options/UserOptions.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/MoveAnimation.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/PuzHistory.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -19,7 +20,7 @@ bool NoAnimatedUndo() {
 
 void Puzzle::UndoStep(PuzHistory& journal) {
   journal.undoAnimation = nullptr;
-  MoveAnimation* animation = NoAnimatedUndo() ? nullptr : BoardSide::Get().NewMoveAnimation();
+  MoveAnimation* animation = NoAnimatedUndo() ? nullptr : BoardRoles::Animations().NewMoveAnimation();
   journal.undoAnimation = animation;
   while (journal.IsOpen() && journal.Pos() > 0) {
     if (ReadBackMove(journal, animation) == HistoryRecord::kStart) break;

@@ -77,7 +77,7 @@ inline const char* SeamOfCommand(int command) {
       {13026, "KwAppDesk::Hooks().openZoomDialog"},
       {13065, "WPuz::openTrayOptions"},
       {13153, "WPuz::openScatterDialog"},
-      {13033, "BoardSide::OpenFilterDialog"},
+      {13033, "SoundsAndNotices::OpenFilterDialog"},
       {13272, "KwAppDesk::Hooks().openSaveAs"},
       {12482, "KwAppDesk::Hooks().showGallery"},
       {13016, "KwAppDesk::Hooks().showGallery"},

@@ -1,5 +1,5 @@
 #pragma once
-// A board side for the puzzle tests: it records every call the puzzle model
+// A board for the puzzle tests, in every role: it records every call the puzzle model
 // makes of the windows, in order, and publishes a desk with the board as
 // window -1 and six trays numbered 0 to 5, on screens the test gives.
 // Installed while it lives.
@@ -19,7 +19,20 @@
 
 #include "app/graphics/DeskWindows.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardGeometry.h"
+#include "puzzle/model/BoardLayoutRecord.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
+#include "puzzle/model/ColourGrouping.h"
+#include "puzzle/model/GameWindows.h"
+#include "puzzle/model/PieceAnimations.h"
+#include "puzzle/model/PlayState.h"
+#include "puzzle/model/ScoreDisplay.h"
+#include "puzzle/model/SoundsAndNotices.h"
+#include "puzzle/model/TrayRecords.h"
+#include "puzzle/model/TrayWindows.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 
 namespace boardtest {
@@ -28,22 +41,34 @@ inline QString RectText(const Rect& r) {
   return QString("%1,%2 %3x%4").arg(r.x).arg(r.y).arg(r.width).arg(r.height);
 }
 
-class BoardSink : public BoardSide {
+class BoardSink : public NullBoardRepaint,
+                  public NullBoardGeometry,
+                  public NullBoardLayoutRecord,
+                  public NullCarriedSprite,
+                  public NullTrayWindows,
+                  public NullTrayRecords,
+                  public NullBoardControls,
+                  public NullScoreDisplay,
+                  public NullSoundsAndNotices,
+                  public NullPieceAnimations,
+                  public NullGameWindows,
+                  public NullPlayState,
+                  public NullColourGrouping {
  public:
   enum : int { kTrays = 6 };
 
   explicit BoardSink(const QVector<Rect>& screenRects = {Rect(0, 0, 1920, 1080)})
-      : screens(screenRects, 0.25f), priorSide(BoardSide::IsInstalled() ? &BoardSide::Get() : nullptr),
+      : screens(screenRects, 0.25f), priorRoles(BoardRoles::Installed()),
         priorDesk(DeskWindows::Current()) {
     board = std::make_unique<QWidget>();
     board->setGeometry(screenRects.value(0).x, screenRects.value(0).y, 800, 600);
     desk.puzzleWindows.push_back({board.get(), WinId(WinId::kMainBoard)});
     for (int i = 0; i < kTrays; ++i) desk.trays.Add(new ::Tray(i));
     DeskWindows::SetCurrent(&desk);
-    BoardSide::Set(this);
+    BoardRoles::Install(BoardRoles::PlayedBy(this));
   }
   ~BoardSink() override {
-    BoardSide::Set(priorSide);
+    BoardRoles::Install(priorRoles);
     DeskWindows::SetCurrent(priorDesk);
   }
   BoardSink(const BoardSink&) = delete;
@@ -90,7 +115,7 @@ class BoardSink : public BoardSide {
   PosInWin spritePos;
   Point windowOffset;
 
-  // --- BoardSide ---
+  // --- The board roles ---
   void Invalidate(WinId window, const Rect& rect) override {
     calls << QString("Invalidate %1 %2").arg(window.Value()).arg(RectText(rect));
     invalidated.append({window.Value(), rect});
@@ -134,7 +159,7 @@ class BoardSink : public BoardSide {
   std::unique_ptr<QWidget> board;
 
  private:
-  BoardSide* priorSide;
+  BoardRoleSet priorRoles;
   DeskWindows* priorDesk;
   char spriteMark = 0;
   char workerMark = 0;

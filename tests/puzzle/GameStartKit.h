@@ -20,6 +20,7 @@
 #include "Ze4/sys/AppHooks.h"
 #include "Ze4/sys/ErrorReporter.h"
 #include "image/Image.h"
+#include "puzzle/model/BoardGeometry.h"
 #include "puzzle/model/BoardRecords.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
@@ -60,7 +61,7 @@ class StartSink : public boardtest::BoardSink {
   void SetGameInPlay(bool on) override { Note(QString("SetGameInPlay %1").arg(on)); }
   void PostBoardCommand(int cmd, qint64 param) override { Note(QString("PostBoardCommand %1 %2").arg(cmd).arg(param)); }
   SizeF PictureSizeOnBoard(const Size& picture, bool preview, float pieceScale) override {
-    return fixedSize ? boardSize : BoardSide::PictureSizeOnBoard(picture, preview, pieceScale);
+    return fixedSize ? boardSize : NullBoardGeometry::PictureSizeOnBoard(picture, preview, pieceScale);
   }
 
  private:

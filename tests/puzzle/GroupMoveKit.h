@@ -23,6 +23,7 @@
 #include "app/graphics/Tray.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/puzzle/DropTestKit.h"
 

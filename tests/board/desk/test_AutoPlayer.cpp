@@ -19,8 +19,9 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/EvnKwDropAgent.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
@@ -564,7 +565,7 @@ class TestAutoPlayer : public QObject {
     SendCommand(desktest::Shared(), IdNum(KwAppDesk::CmdAutoPlay));
     QVERIFY(AutoPlayer::Running());
     QVERIFY(!AutoPlayer::Running()->OwnThread());
-    BoardSide::Get().StopAutoPlayer();
+    BoardRoles::Animations().StopAutoPlayer();
     QVERIFY(!AutoPlayer::Running());
   }
 

@@ -1,21 +1,21 @@
 // The desk as the program makes it leaves nothing waiting in silence: every
-// operation the puzzle model asks of the windows is the desk's own, and
-// every hook of the lower layers is filled, except what the table of pending
-// seams lists for a part still to come, and that table names nothing the
-// desk already fills. Then the filled seams at work through the board: a
-// nail flies from its box, an anchored piece's halo shows the board under
-// it, a stored texture comes out of its puzzle file, a reduced picture gets
-// its relief, and a drop keeps the board from shrinking over the pieces.
+// role the puzzle model asks of the windows is the desk's own, each of its
+// operations pure, and every hook of the lower layers is filled, except what
+// the table of pending seams lists for a part still to come; that table
+// names only seams there are, and no hook the desk already fills. Then the
+// filled seams at work through the board: a nail flies from its box, an
+// anchored piece's halo shows the board under it, a stored texture comes out
+// of its puzzle file, a reduced picture gets its relief, and a drop keeps
+// the board from shrinking over the pieces.
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
-#include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "Ze4/win/shell/Application.h"
@@ -30,16 +30,17 @@
 #include "app/graphics/Tray.h"
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
-#include "board/windows/BoardWindows.h"
-#include "board/DeskBoardSide.h"
-#include "board/windows/MiniImage.h"
+#include "board/desk/DeskRoles.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
+#include "board/windows/BoardWindows.h"
+#include "board/windows/MiniImage.h"
 #include "puzzle/files/BagFile.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Pieces.h"
-#include "puzzle/files/PuzHeader.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -47,183 +48,68 @@ using desktest::InputScope;
 
 namespace {
 
-// Every virtual operation of BoardSide, as its header declares them; the
-// header itself is read to hold this list complete.
-#define BOARD_SIDE_OPERATIONS(X) \
-  X(Invalidate) \
-  X(InvalidateBoard) \
-  X(WindowOffset) \
-  X(PuzzleAreaTopLeft) \
-  X(ScaleFactor) \
-  X(ResetPuzzleArea) \
-  X(PaintBoardUnder) \
-  X(InvalidateMiniImage) \
-  X(TrayCountChanged) \
-  X(SpritePos) \
-  X(FreeSprite) \
-  X(StopAutoPlayer) \
-  X(StopColourWorker) \
-  X(StopPieceAnimations) \
-  X(CloseGraphicMenus) \
-  X(ReattachLoupe) \
-  X(CloseAuxWindow) \
-  X(UpdateDeskControls) \
-  X(RefreshActionBar) \
-  X(CloseMirrorBoards) \
-  X(HideScorePanel) \
-  X(UpdateMenuBar) \
-  X(RefitBoardFrame) \
-  X(RefreshScoreLine) \
-  X(RefreshMiniScore) \
-  X(PlaySound) \
-  X(ShowWarning) \
-  X(ShowGallery) \
-  X(SetCapturing) \
-  X(IsPieceMenuOpen) \
-  X(IsLoupeShown) \
-  X(RefreshLoupe) \
-  X(HighlightPiece) \
-  X(SpriteGroup) \
-  X(EndSprite) \
-  X(FinishDrop) \
-  X(UpdateGraphicMenus) \
-  X(TakeIntoTray) \
-  X(IsSoundOn) \
-  X(CutFirstAnimation) \
-  X(RepaintSolutionFrame) \
-  X(SolutionFrame) \
-  X(NewSolutionFrame) \
-  X(SetSolutionFrame) \
-  X(DeskRect) \
-  X(InvalidateClock) \
-  X(UpdateMiniImageCover) \
-  X(GroupFlightsOn) \
-  X(FlyGroup) \
-  X(PutGroupInWindow) \
-  X(BoardVisibleRect) \
-  X(PrepareDeskForGame) \
-  X(LayOutPuzzleArea) \
-  X(PlaceMiniImageAtStart) \
-  X(CreateTrays) \
-  X(RelayoutTrays) \
-  X(ReadTraysState) \
-  X(SetUpMirrorBoards) \
-  X(FocusBoard) \
-  X(Scatter) \
-  X(SendToWindow) \
-  X(StartColourWorker) \
-  X(CreateMiniScore) \
-  X(DeleteMiniScore) \
-  X(BringIntoView) \
-  X(ReplaceMiniImage) \
-  X(EnsureDefaultBackground) \
-  X(ClearLastCapturePath) \
-  X(SetGameInPlay) \
-  X(PostBoardCommand) \
-  X(PictureSizeOnBoard) \
-  X(RunPendingWindowEvents) \
-  X(SetFadeFlag) \
-  X(FadeBoard) \
-  X(ShowMiniScore) \
-  X(RebuildBoardMenu) \
-  X(UpdateMirrorBoards) \
-  X(ResetMiniImageZoom) \
-  X(StartGroupMove) \
-  X(PlayGroupMoveToEnd) \
-  X(OpenFilterDialog) \
-  X(IsColourGroupingReady) \
-  X(GroupByColour) \
-  X(OrderByColourGroups) \
-  X(ApplyColourChoice) \
-  X(PauseForColourWorker) \
-  X(HurryAnimations) \
-  X(HasAnimationOtherThan) \
-  X(FitRectInView) \
-  X(IsTrayShown) \
-  X(IsTrayMinimised) \
-  X(TrayScreenRect) \
-  X(RestoreTray) \
-  X(FocusTray) \
-  X(RepaintTrayNow) \
-  X(ShowTrayWindow) \
-  X(WaitForWindows) \
-  X(TrayText) \
-  X(ReadTrayText) \
-  X(TrayBackgroundText) \
-  X(ReadTrayBackground) \
-  X(TrayName) \
-  X(SetTrayName) \
-  X(TrayMiniImagePos) \
-  X(SetTrayMiniImagePos) \
-  X(DeskFrameSize) \
-  X(BoardWindowSize) \
-  X(DeskWindowSize) \
-  X(MiniScorePos) \
-  X(MoveMiniScore) \
-  X(FillBoardView) \
-  X(ApplyBoardView) \
-  X(NewMoveAnimation) \
-  X(SoundVolume) \
-  X(SetSoundVolume) \
-  X(MakeSprite) \
-  X(SetDeskPlaying)
-
-// Operations whose shared answer is the desk's as well: the warning window
-// of the application, the wait for the colour worker, a tray's own
-// minimised state, the sound volume it keeps, and the offset of a board
-// that never scrolls.
-const char* const sharedAnswers[] = {
-    "ShowWarning", "PauseForColourWorker", "IsTrayMinimised", "SoundVolume", "SetSoundVolume", "WindowOffset",
+// The board's roles, each declared in its own header; the headers are read
+// to know every operation a pending row may name.
+const char* const roleHeaders[] = {
+    "puzzle/model/BoardRepaint.h",  "puzzle/model/BoardGeometry.h",   "puzzle/model/BoardLayoutRecord.h",
+    "puzzle/model/CarriedSprite.h", "puzzle/model/TrayWindows.h",     "puzzle/model/TrayRecords.h",
+    "puzzle/model/BoardControls.h", "puzzle/model/ScoreDisplay.h",    "puzzle/model/SoundsAndNotices.h",
+    "puzzle/model/PieceAnimations.h", "puzzle/model/GameWindows.h",   "puzzle/model/PlayState.h",
+    "puzzle/model/ColourGrouping.h",
 };
 
-template <size_t N>
-bool Listed(const char* const (&names)[N], const QString& name) {
-  for (const char* listed : names)
-    if (name == QLatin1String(listed)) return true;
-  return false;
-}
-
-// The Itanium C++ ABI, which clang and GCC follow on Linux, holds a pointer
-// to a virtual member function as 1 + the byte offset of its vtable slot
-// (a non-virtual one as the function's even address), with a this-offset
-// after it. Comparing the slot in the installed side's vtable with the slot
-// in BoardSide's own tells, per operation, whether the installed class
-// overrides it: the base default can never answer for an override.
-struct MemberPointer {
-  std::uintptr_t ptr;
-  std::ptrdiff_t adjust;
+// Which object plays each role in the running desk: the desk's own, not
+// the null object that answers headless.
+struct RolePlayer {
+  const char* role;
+  bool desks;
 };
 
-template <typename F>
-std::ptrdiff_t SlotOffset(F operation) {
-  static_assert(sizeof(F) == sizeof(MemberPointer), "a member pointer of the Itanium C++ ABI");
-  MemberPointer raw;
-  std::memcpy(&raw, &operation, sizeof raw);
-  return (raw.ptr & 1u) ? std::ptrdiff_t(raw.ptr - 1) : -1;
-}
-
-const void* SlotIn(const BoardSide& side, std::ptrdiff_t offset) {
-  const char* table = nullptr;
-  std::memcpy(&table, static_cast<const void*>(&side), sizeof table);
-  const void* function = nullptr;
-  std::memcpy(&function, table + offset, sizeof function);
-  return function;
-}
-
-struct Operation {
-  const char* name;
-  std::ptrdiff_t slot;
-};
-
-const QVector<Operation>& Operations() {
-#define SEAM_OPERATION(name) Operation{#name, SlotOffset(&BoardSide::name)},
-  static const QVector<Operation> list{BOARD_SIDE_OPERATIONS(SEAM_OPERATION)};
-#undef SEAM_OPERATION
-  return list;
+QVector<RolePlayer> RolePlayers() {
+  return {
+      {"BoardRepaint", dynamic_cast<DeskRepaint*>(&BoardRoles::Repaint()) != nullptr},
+      {"BoardGeometry", dynamic_cast<DeskGeometry*>(&BoardRoles::Geometry()) != nullptr},
+      {"BoardLayoutRecord", dynamic_cast<DeskLayoutRecord*>(&BoardRoles::LayoutRecord()) != nullptr},
+      {"CarriedSprite", dynamic_cast<DeskCarriedSprite*>(&BoardRoles::Sprite()) != nullptr},
+      {"TrayWindows", dynamic_cast<DeskTrayWindows*>(&BoardRoles::Trays()) != nullptr},
+      {"TrayRecords", dynamic_cast<DeskTrayRecords*>(&BoardRoles::TrayTexts()) != nullptr},
+      {"BoardControls", dynamic_cast<DeskBoardControls*>(&BoardRoles::Controls()) != nullptr},
+      {"ScoreDisplay", dynamic_cast<DeskScoreDisplay*>(&BoardRoles::Score()) != nullptr},
+      {"SoundsAndNotices", dynamic_cast<DeskSoundsAndNotices*>(&BoardRoles::Sounds()) != nullptr},
+      {"PieceAnimations", dynamic_cast<DeskPieceAnimations*>(&BoardRoles::Animations()) != nullptr},
+      {"GameWindows", dynamic_cast<DeskGameWindows*>(&BoardRoles::Game()) != nullptr},
+      {"PlayState", dynamic_cast<DeskPlayState*>(&BoardRoles::Play()) != nullptr},
+      {"ColourGrouping", dynamic_cast<DeskColourGrouping*>(&BoardRoles::Colours()) != nullptr},
+  };
 }
 
 QString SourceFile(const char* path) {
   return QDir::cleanPath(QStringLiteral(ZE4_TEST_DATA_DIR "/../../../") + QLatin1String(path));
+}
+
+// Every operation of the roles as "Role::Operation", read from the role
+// headers, with whether it is pure (a declaration ending in "= 0").
+struct RoleOperation {
+  QString seam;
+  bool pure;
+};
+
+QVector<RoleOperation> RoleOperations() {
+  QVector<RoleOperation> list;
+  const QRegularExpression declaration(QStringLiteral("virtual [^(;]*?\\b(\\w+)\\([^;{]*?(=\\s*0)?\\s*[;{]"));
+  for (const char* path : roleHeaders) {
+    QFile header(SourceFile(path));
+    if (!header.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(header.readAll());
+    const QString role = QFileInfo(QLatin1String(path)).completeBaseName();
+    QRegularExpressionMatchIterator it = declaration.globalMatch(text);
+    while (it.hasNext()) {
+      const QRegularExpressionMatch match = it.next();
+      if (match.captured(1) == role) continue;
+      list.append({role + QStringLiteral("::") + match.captured(1), !match.captured(2).isEmpty()});
+    }
+  }
+  return list;
 }
 
 // The hooks that lower layers call and leave empty until a part above
@@ -372,49 +258,25 @@ class TestDeskSeams : public QObject {
   Q_OBJECT
 
  private slots:
-  // The list above is BoardSide's header, name for name.
-  void theListHoldsEveryOperation() {
-    QFile header(SourceFile("puzzle/BoardSide.h"));
-    QVERIFY2(header.open(QIODevice::ReadOnly), qPrintable(header.fileName()));
-    const QString text = QString::fromUtf8(header.readAll());
-    QSet<QString> declared;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("virtual [^(;]*?\\b(\\w+)\\(")).globalMatch(text);
-    while (it.hasNext()) {
-      const QString name = it.next().captured(1);
-      if (name != QLatin1String("BoardSide")) declared << name;
-    }
-    QSet<QString> listed;
-    for (const Operation& operation : Operations()) {
-      listed << QLatin1String(operation.name);
-      QVERIFY2(operation.slot >= 0, operation.name);
-    }
-    QCOMPARE(listed.size(), Operations().size());
-    QCOMPARE(listed, declared);
+  // Every operation of a role is pure: a role's player that leaves one out
+  // does not build, so no operation of the desk is left to a silent default.
+  void everyRoleOperationIsPure() {
+    for (const char* path : roleHeaders) QVERIFY2(QFile::exists(SourceFile(path)), path);
+    const QVector<RoleOperation> operations = RoleOperations();
+    QVERIFY(!operations.isEmpty());
+    for (const RoleOperation& operation : operations) QVERIFY2(operation.pure, qPrintable(operation.seam));
   }
 
-  void everyOperationIsTheDesks_data() {
+  void everyRoleIsTheDesks_data() {
     QTest::addColumn<int>("index");
-    for (int i = 0; i < Operations().size(); ++i) QTest::newRow(Operations()[i].name) << i;
+    const QVector<RolePlayer> players = RolePlayers();
+    for (int i = 0; i < players.size(); ++i) QTest::newRow(players[i].role) << i;
   }
-  // The desk's side overrides each operation, or the table names the part
-  // that will; an operation the desk fills has no row left.
-  void everyOperationIsTheDesks() {
+  // The running desk plays every role itself.
+  void everyRoleIsTheDesks() {
     QFETCH(int, index);
-    const Operation& operation = Operations()[index];
-    const QString name = QLatin1String(operation.name);
-    BoardSide& installed = BoardSide::Get();
-    QVERIFY2(dynamic_cast<DeskBoardSide*>(&installed), "the desk's side is installed");
-    BoardSide plain;
-    const bool overridden = SlotIn(installed, operation.slot) != SlotIn(plain, operation.slot);
-    const QByteArray seam = "BoardSide::" + name.toLatin1();
-    const bool pending = PendingSeams::IsPending(seam.constData());
-    if (Listed(sharedAnswers, name)) {
-      QVERIFY2(!pending, seam.constData());
-      return;
-    }
-    if (overridden) QVERIFY2(!pending, qPrintable(seam + ": the desk fills it, its pending row goes"));
-    QVERIFY2(overridden || pending, qPrintable(seam + ": left at the do-nothing default and in no row"));
+    const RolePlayer player = RolePlayers()[index];
+    QVERIFY2(player.desks, qPrintable(QByteArray(player.role) + ": played by its null object"));
   }
 
   void everyHookIsFilled_data() {
@@ -434,7 +296,7 @@ class TestDeskSeams : public QObject {
   // part, with what the player meets meanwhile; a row's notice is a text.
   void everyPendingRowIsKnown() {
     QSet<QString> known;
-    for (const Operation& operation : Operations()) known << QStringLiteral("BoardSide::") + operation.name;
+    for (const RoleOperation& operation : RoleOperations()) known << operation.seam;
     for (const Hook& hook : Hooks()) known << QLatin1String(hook.seam);
     QFile texts(SourceFile("resources/lang/en.txt"));
     QVERIFY2(texts.open(QIODevice::ReadOnly), qPrintable(texts.fileName()));

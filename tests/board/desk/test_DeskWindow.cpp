@@ -15,7 +15,10 @@
 #include "board/desk/KwAppDesk.h"
 #include "board/menus/ActionBar.h"
 #include "board/windows/BoardWindows.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardLayoutRecord.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/PlayState.h"
+#include "puzzle/model/ScoreDisplay.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
@@ -388,13 +391,13 @@ class TestDeskWindow : public QObject {
   void gameStartAndProgressReachTheDesk() {
     WKwDesk desk(nullptr, false);
     desk.setWindowTitle(QStringLiteral("stale"));
-    BoardSide::Get().RefreshScoreLine();
+    BoardRoles::Score().RefreshScoreLine();
     QCOMPARE(desk.windowTitle(), QString(Tr(IdNum(13530))));
     SendCommand(&desk, IdNum(WKwDesk::CmdMinimize));
     EvnWinStateChanged minimised = StateChange(EvnWinStateChanged::Minimized, EvnWinStateChanged::FullScreen);
     SendEvn(minimised, &desk);
     QVERIFY(desk.StateFlags() & WKwDesk::kMinimized);
-    BoardSide::Get().SetDeskPlaying(true);
+    BoardRoles::Play().SetDeskPlaying(true);
     QVERIFY(!desk.isMinimized());
     QVERIFY(desk.isFullScreen());
     QVERIFY(!(desk.StateFlags() & WKwDesk::kMinimized));
@@ -402,9 +405,9 @@ class TestDeskWindow : public QObject {
     QVERIFY(desk.AcBar());
     QVERIFY(!desk.AcBar()->isVisible());
     QCOMPARE(desk.MenuMode(), 1);
-    BoardSide::Get().SetDeskPlaying(false);
+    BoardRoles::Play().SetDeskPlaying(false);
     QCOMPARE(desk.MenuMode(), 0);
-    QCOMPARE(BoardSide::Get().DeskFrameSize(), desk.GetFrameRect().GetSize());
+    QCOMPARE(BoardRoles::LayoutRecord().DeskFrameSize(), desk.GetFrameRect().GetSize());
   }
 
   void fitsIntoPrimaryScreen() {

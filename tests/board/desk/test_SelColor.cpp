@@ -8,7 +8,8 @@
 #include "board/desk/SelColor.h"
 #include "image/HslHistogram.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/ColourGrouping.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 
@@ -429,22 +430,21 @@ class TestSelColor : public QObject {
 
   // The desk's side runs the grouping for the puzzle's scatter by colour.
   void deskSideOrdersByColour() {
-    QVERIFY(BoardSide::IsInstalled());
-    BoardSide& board = BoardSide::Get();
+    QVERIFY(BoardRoles::IsInstalled());
     auto puzzle = ColouredPuzzle(2, 4, "rb", 21);
-    SelColor* worker = board.StartColourWorker(*puzzle);
+    SelColor* worker = BoardRoles::Colours().StartColourWorker(*puzzle);
     QVERIFY(worker);
-    while (!board.IsColourGroupingReady(*worker)) board.PauseForColourWorker(5);
+    while (!BoardRoles::Colours().IsColourGroupingReady(*worker)) BoardRoles::Colours().PauseForColourWorker(5);
     ArrayR<IdxPiece> list, ordered;
     for (int i = 7; i >= 0; --i) list.Add(i);
-    board.GroupByColour(*worker, list, nullptr);
-    board.OrderByColourGroups(*worker, list, ordered);
+    BoardRoles::Colours().GroupByColour(*worker, list, nullptr);
+    BoardRoles::Colours().OrderByColourGroups(*worker, list, ordered);
     QCOMPARE(ordered.Count(), 8);
     // The first four are of one colour.
     QSet<int> head;
     for (int i = 0; i < 4; ++i) head.insert(ordered.At(i) % 2);
     QCOMPARE(head.size(), 1);
-    board.StopColourWorker(worker);
+    BoardRoles::Colours().StopColourWorker(worker);
   }
 };
 

@@ -3,7 +3,8 @@
 
 #include "app/graphics/Tray.h"
 #include "board/desk/KwAppDesk.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/SoundsAndNotices.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
@@ -65,19 +66,19 @@ struct Boards {
 
 // The pointer seams, the sound slots and the clock of one drag; the clash
 // mark starts long past.
-class DragScope : public BoardSide {
+class DragScope : public NullSoundsAndNotices {
  public:
-  DragScope() : prior(BoardSide::IsInstalled() ? &BoardSide::Get() : nullptr), priorWarp(WPuz::warpPointer),
+  DragScope() : prior(BoardRoles::Installed()), priorWarp(WPuz::warpPointer),
                 priorPointer(Sprite::systemPointer) {
     current = this;
-    BoardSide::Set(this);
+    BoardRoles::Install(BoardRoles::PlayedBy(this));
     WPuz::warpPointer = [](const Point& at) { current->warps << at; };
     Sprite::systemPointer = [] { return current->pointer; };
     KwSprite::ClashMark() = TimeMark();
     clock.Advance(1000);
   }
   ~DragScope() override {
-    BoardSide::Set(prior);
+    BoardRoles::Install(prior);
     WPuz::warpPointer = priorWarp;
     Sprite::systemPointer = priorPointer;
     current = nullptr;
@@ -91,7 +92,7 @@ class DragScope : public BoardSide {
 
  private:
   static inline DragScope* current = nullptr;
-  BoardSide* prior;
+  BoardRoleSet prior;
   void (*priorWarp)(const Point&);
   Point (*priorPointer)();
 };

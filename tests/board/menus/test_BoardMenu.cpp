@@ -12,8 +12,9 @@
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
 #include "board/desk/KwAppDesk.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRoles.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -52,7 +53,7 @@ QAction* RunMenu(Menu& menu) {
   ++run.runs;
   if (KwAppDesk* desk = KwAppDesk::Get()) run.countDuring = desk->contextMenus;
   run.helpDuring = Application::Get()->HelpTopic();
-  run.pieceMenuOpenDuring = BoardSide::Get().IsPieceMenuOpen();
+  run.pieceMenuOpenDuring = BoardRoles::Controls().IsPieceMenuOpen();
   if (run.recordingWindow) run.recordedDuring = run.recordingWindow->recordedPiece;
   QVector<QAction*> actions;
   for (QAction* entry : menu.actions()) {
@@ -560,7 +561,7 @@ class TestBoardMenu : public QObject {
     QCOMPARE(scene.run.recordedDuring, IdxPiece(0));
     QVERIFY(scene.run.pieceMenuOpenDuring);
     QCOMPARE(owner->recordedPiece, IdxPiece(-1));
-    QVERIFY(!BoardSide::Get().IsPieceMenuOpen());
+    QVERIFY(!BoardRoles::Controls().IsPieceMenuOpen());
     QCOMPARE(owner->recordedPointer.point, inOwner);
     QCOMPARE(static_cast<boardtest::Board*>(owner)->log.commands, QVector<int>{13077});
     if (onMirror) QVERIFY(scene.main->log.commands.isEmpty());
@@ -614,7 +615,7 @@ class TestBoardMenu : public QObject {
     window->ContextMenu(onPiece ? Point(30, 30) : Point(200, 150));
     QVERIFY(window.isNull());
     QCOMPARE(KwAppDesk::Get()->contextMenus, 0);
-    QVERIFY(!BoardSide::Get().IsPieceMenuOpen());
+    QVERIFY(!BoardRoles::Controls().IsPieceMenuOpen());
   }
 
   // The spare entry stands in for a command the mode refuses: it belongs

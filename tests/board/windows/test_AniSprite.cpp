@@ -8,7 +8,8 @@
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/PieceAnimators.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/FlightTestKit.h"
 
@@ -159,7 +160,7 @@ class TestAniSprite : public QObject {
     move.flags = AniSprite::kTrackHint;
     move.distanceTimed = true;
     move.hiddenTray = &tray;
-    const int id = BoardSide::Get().StartGroupMove(move);
+    const int id = BoardRoles::Animations().StartGroupMove(move);
     QVERIFY(id != 0);
     QCOMPARE(scene.list.Count(), 1);
     auto* flight = static_cast<AniSprite*>(scene.list.At(0));

@@ -13,9 +13,11 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
@@ -85,7 +87,7 @@ struct Scene {
   ~Scene() {
     if (KwSprite* sprite = puzzle.sprite) {
       puzzle.sprite = nullptr;
-      BoardSide::Get().FreeSprite(sprite);
+      BoardRoles::Sprite().FreeSprite(sprite);
     }
     Puzzle::SetCurrent(prior);
     board.reset();
@@ -132,10 +134,10 @@ EvnCommand Command(int id, qint64 param = 0, const String& text = String()) {
 }
 
 // The scatters the board asks of the desk, with what they carried.
-class ScatterRecorder : public BoardSide {
+class ScatterRecorder : public NullGameWindows {
  public:
-  ScatterRecorder() : prior(&BoardSide::Get()) { BoardSide::Set(this); }
-  ~ScatterRecorder() override { BoardSide::Set(prior); }
+  ScatterRecorder() : prior(BoardRoles::Installed()) { BoardRoles::Install(BoardRoles::PlayedBy(this)); }
+  ~ScatterRecorder() override { BoardRoles::Install(prior); }
   ScatterRecorder(const ScatterRecorder&) = delete;
   ScatterRecorder& operator=(const ScatterRecorder&) = delete;
   int Scatter(Puzzle&, const ScatterParms& parms) override {
@@ -150,7 +152,7 @@ class ScatterRecorder : public BoardSide {
   QVector<Rect> extras;
 
  private:
-  BoardSide* prior;
+  BoardRoleSet prior;
 };
 
 }  // namespace
@@ -205,7 +207,7 @@ class TestBoardHandler : public QObject {
       // the piece's group.
       QVERIFY(scene.spy.log[0].pick);
       QVERIFY(scene.puzzle.sprite);
-      Pieces* carried = BoardSide::Get().SpriteGroup(*scene.puzzle.sprite);
+      Pieces* carried = BoardRoles::Sprite().SpriteGroup(*scene.puzzle.sprite);
       QVERIFY(carried);
       QVector<IdxPiece> got;
       for (int i = 0; i < carried->Count(); ++i) got << carried->GetIndex(i);

@@ -12,7 +12,8 @@
 #include "board/animation/Animator.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/Loupe.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardControls.h"
+#include "puzzle/model/BoardRoles.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -514,7 +515,7 @@ class TestLoupe : public QObject {
     Pointer() = Point(900, 200);
     loupe->Toggle(*scene.mirror);
     QCOMPARE(loupe->window.data(), static_cast<WPuz*>(scene.mirror.get()));
-    BoardSide::Get().ReattachLoupe();
+    BoardRoles::Controls().ReattachLoupe();
     QCOMPARE(loupe->window.data(), static_cast<WPuz*>(scene.main.get()));
     desk.SetLoupe(hadLoupe ? std::make_unique<Loupe>() : nullptr);
   }

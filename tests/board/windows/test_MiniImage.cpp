@@ -16,7 +16,8 @@
 #include "board/animation/Animator.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/MiniImage.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -240,7 +241,7 @@ class TestMiniImage : public QObject {
     QCOMPARE(scene.main->log.invalidations.size(), covered);
     // The model's notice reaches the board of the id.
     scene.Place(1, Point(700, 550));
-    BoardSide::Get().UpdateMiniImageCover(WinId(WinId::kMainBoard));
+    BoardRoles::Repaint().UpdateMiniImageCover(WinId(WinId::kMainBoard));
     QCOMPARE(scene.main->miniImageCovered, 0);
   }
 

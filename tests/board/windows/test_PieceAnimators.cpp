@@ -3,8 +3,10 @@
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwApp.h"
 #include "board/windows/PieceAnimators.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/FlightTestKit.h"
 
@@ -314,14 +316,14 @@ class TestPieceAnimators : public QObject {
     Scene scene;
     KwParms request;
     request.Set(kHiliteAnchor);
-    BoardSide::Get().HighlightPiece(*scene.P(2), request);
+    BoardRoles::Sprite().HighlightPiece(*scene.P(2), request);
     QCOMPARE(scene.list.Count(), 1);
     auto* hilite = static_cast<AniHilitePiece*>(scene.list.At(0));
     QCOMPARE(hilite->Kind, int(Animator::kHilitePiece));
     QCOMPARE(hilite->PieceIdx, 2);
     QCOMPARE(hilite->Mode, int(AniHilitePiece::kPop));
-    QVERIFY(BoardSide::Get().HasAnimationOtherThan(Animator::kMovePieces));
-    QVERIFY(!BoardSide::Get().HasAnimationOtherThan(Animator::kHilitePiece));
+    QVERIFY(BoardRoles::Animations().HasAnimationOtherThan(Animator::kMovePieces));
+    QVERIFY(!BoardRoles::Animations().HasAnimationOtherThan(Animator::kHilitePiece));
   }
 };
 

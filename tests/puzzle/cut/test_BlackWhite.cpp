@@ -2,7 +2,8 @@
 #include <memory>
 
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "tests/TestRegistry.h"
 #include "tests/image/ImageTestKit.h"
@@ -15,10 +16,10 @@ using picturetest::PicturedGrid;
 namespace {
 
 // Counts the mini-image repaints per window.
-class MiniImageBoard : public BoardSide {
+class MiniImageBoard : public NullBoardRepaint {
  public:
-  MiniImageBoard() { BoardSide::Set(this); }
-  ~MiniImageBoard() override { BoardSide::Set(nullptr); }
+  MiniImageBoard() { BoardRoles::Install(BoardRoles::PlayedBy(this)); }
+  ~MiniImageBoard() override { BoardRoles::Install(BoardRoleSet()); }
   void InvalidateMiniImage(WinId window) override { windows << int(window.Value()); }
   QList<int> windows;
 };

@@ -3,8 +3,10 @@
 
 #include "Ze4/obj/EvnInput.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
+#include "puzzle/model/BoardLayoutRecord.h"
 #include "puzzle/model/BoardRecords.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
@@ -14,14 +16,14 @@ Q_DECLARE_METATYPE(Size)
 
 namespace {
 
-// A board side with the board and desk windows of the given sizes.
-class SizedBoard : public BoardSide {
+// A board with the board and desk windows of the given sizes.
+class SizedBoard : public NullBoardLayoutRecord, public NullBoardRepaint {
  public:
   SizedBoard(const Size& board, const Size& desk)
-      : board(board), desk(desk), prior(BoardSide::IsInstalled() ? &BoardSide::Get() : nullptr) {
-    BoardSide::Set(this);
+      : board(board), desk(desk), prior(BoardRoles::Installed()) {
+    BoardRoles::Install(BoardRoles::PlayedBy(this));
   }
-  ~SizedBoard() override { BoardSide::Set(prior); }
+  ~SizedBoard() override { BoardRoles::Install(prior); }
   SizedBoard(const SizedBoard&) = delete;
   SizedBoard& operator=(const SizedBoard&) = delete;
   Size BoardWindowSize() override { return board; }
@@ -32,7 +34,7 @@ class SizedBoard : public BoardSide {
  private:
   Size board;
   Size desk;
-  BoardSide* prior;
+  BoardRoleSet prior;
 };
 
 // The option notices that reach the application while it lives.

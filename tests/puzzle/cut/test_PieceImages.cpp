@@ -5,8 +5,9 @@
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/win/controls/Painter.h"
 #include "image/Image.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/cut/PieceImages.h"
+#include "puzzle/model/BoardRepaint.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
@@ -40,10 +41,10 @@ class BorderOptionsScope {
 };
 
 // Records what the pictures ask of the board.
-class PictureBoard : public BoardSide {
+class PictureBoard : public NullBoardRepaint {
  public:
-  PictureBoard() { BoardSide::Set(this); }
-  ~PictureBoard() override { BoardSide::Set(nullptr); }
+  PictureBoard() { BoardRoles::Install(BoardRoles::PlayedBy(this)); }
+  ~PictureBoard() override { BoardRoles::Install(BoardRoleSet()); }
   void PaintBoardUnder(WinId window, Painter& painter, const Rect& area, const Point& offset) override {
     (void)window;
     painter.Fill(Color(200, 100, 50, 255));

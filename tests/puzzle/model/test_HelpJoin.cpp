@@ -2,11 +2,12 @@
 
 #include "Ze4/obj/PostQueue.h"
 #include "app/graphics/Tray.h"
-#include "puzzle/BoardSide.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/files/ScoreRecord.h"
+#include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/DropTestKit.h"
@@ -73,7 +74,7 @@ class TestHelpJoin : public QObject {
     move.piece = grid.Piece(1);
     move.from = ClickOn(*grid.Piece(1), Point(5, 5));
     move.to = PosInWin(grid.Piece(1)->cellRect.TopLeft() + Point(5, 5), kBoard);
-    QVERIFY(BoardSide::Get().StartGroupMove(move) > 0);
+    QVERIFY(BoardRoles::Animations().StartGroupMove(move) > 0);
     QCOMPARE(grid.Piece(1)->GetRect(), grid.Piece(1)->cellRect);
     QCOMPARE(LinkText(grid), QString("0-1"));
   }

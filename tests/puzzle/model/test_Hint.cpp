@@ -3,6 +3,7 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
+#include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 #include "tests/TestRegistry.h"

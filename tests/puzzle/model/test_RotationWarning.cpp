@@ -17,7 +17,7 @@ class WarningSink : public boardtest::BoardSink {
  public:
   void ShowWarning(IdNum textId, const String& key, const Piece* piece) override {
     BoardSink::ShowWarning(textId, key, piece);
-    BoardSide::ShowWarning(textId, key, piece);
+    NullSoundsAndNotices::ShowWarning(textId, key, piece);
   }
 };
 

@@ -1,11 +1,16 @@
-// The desk's answers about the main board's puzzle area (its solution
-// frame) at a game's start and end and in the re-rendering, the mini
-// image's first place, and the box of the board's clock.
+#include "board/desk/DeskRoles.h"
 
 #include <QtWidgets/QLayout>
 
-#include "board/DeskBoardSide.h"
+#include "Ze4/obj/EvnCommand.h"
+#include "app/graphics/Bkg.h"
+#include "board/desk/DeskScatter.h"
+#include "board/desk/DeskWindow.h"
+#include "board/desk/KwAppDesk.h"
+#include "board/input/Sprite.h"
+#include "board/menus/DeskMenuBar.h"
 #include "board/windows/BoardWindows.h"
+#include "board/windows/MiniImage.h"
 #include "image/Image.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -13,8 +18,6 @@ namespace {
 
 // Beyond the completed frame's drawn band, what its repaint takes in.
 constexpr int kCompletedBandSlack = 4;
-
-WPuz* Board() { return PuzWindowOf(WinId(WinId::kMainBoard)); }
 
 // The mini image's rectangle at a place, at the size the board paints it
 // before any adjustment to the frame.
@@ -27,20 +30,12 @@ Rect MiniImageAt(const Point& place) {
 
 }  // namespace
 
-// ---- The puzzle area
+void DeskGameWindows::CloseMirrorBoards() { desk.OpenSecoMons(false); }
 
-Point DeskBoardSide::PuzzleAreaTopLeft() {
-  const WPuz* board = Board();
-  return board ? board->solutionFrame.TopLeft() : Point();
-}
+void DeskGameWindows::SetUpMirrorBoards(bool on) { desk.OpenSecoMons(on); }
 
-void DeskBoardSide::ResetPuzzleArea() {
-  if (WPuz* board = Board()) board->solutionFrame = Rect();
-  BoardLayout::Get().frameCorner = Point(WPuz::kUnset, WPuz::kUnset);
-}
-
-void DeskBoardSide::LayOutPuzzleArea(bool sizeOnly) {
-  WPuz* board = Board();
+void DeskGameWindows::LayOutPuzzleArea(bool sizeOnly) {
+  WPuz* board = DeskRoles::MainBoardWindow();
   if (!board) return;
   // The desk may just have shown or hidden its bars: the board takes its
   // new size before the frame is placed in it.
@@ -65,8 +60,8 @@ void DeskBoardSide::LayOutPuzzleArea(bool sizeOnly) {
   board->InvalidateRect(frame);
 }
 
-void DeskBoardSide::PlaceMiniImageAtStart() {
-  WPuz* board = Board();
+void DeskGameWindows::PlaceMiniImageAtStart() {
+  WPuz* board = DeskRoles::MainBoardWindow();
   if (!board) return;
   board->miniImagePos = Point(0, 0);
   const Rect frame = board->solutionFrame;
@@ -79,31 +74,45 @@ void DeskBoardSide::PlaceMiniImageAtStart() {
   if (0.9 * atTop > atBottom) board->miniImagePos = low;
 }
 
-// ---- The solution frame of the re-rendering
-
-Rect DeskBoardSide::SolutionFrame() {
-  const WPuz* board = Board();
-  return board ? board->solutionFrame : Rect();
+void DeskGameWindows::PrepareDeskForGame(bool showActionBar) {
+  WKwDesk* window = WKwDesk::Get();
+  if (!window) return;
+  window->RestoreFromMinimised();
+  window->ShowAcBar(showActionBar);
+  if (DeskMenuBar* bar = window->MenuBar()) bar->Build(true);
 }
 
-Rect DeskBoardSide::NewSolutionFrame() {
-  const WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard));
-  return board ? board->ComputeFrameRect(false) : Rect();
+void DeskGameWindows::EnsureDefaultBackground(Puzzle& puzzle) {
+  Bkg& background = puzzle.background;
+  // A puzzle file that named no texture leaves the background empty: it
+  // takes the player's default for puzzles, or the built-in one.
+  if (background.tex.kind != TexId::Unknown) return;
+  background.Reset(false);
+  background.Changed();
 }
 
-void DeskBoardSide::SetSolutionFrame(const Rect& frame) {
-  WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard));
-  if (!board) return;
-  board->InvalidateRect(board->solutionFrame);
-  board->solutionFrame = frame;
-  board->InvalidateRect(frame);
+void DeskGameWindows::PostBoardCommand(int cmd, qint64 param) {
+  if (WPuz* board = DeskRoles::MainBoardWindow()) PostCommand(board, IdNum(cmd), param, 0);
 }
 
-Rect DeskBoardSide::DeskRect() {
-  const WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard));
-  return board ? Rect(0, 0, board->width(), board->height()) : Rect();
+void DeskGameWindows::ResetMiniImageZoom() {
+  WImage* mini = desk.miniImage.data();
+  if (!mini || !mini->isVisible()) return;
+  mini->SetScale(1.0f);
+  mini->update();
 }
 
-void DeskBoardSide::InvalidateClock() {
-  if (WPuz* board = PuzWindowOf(WinId(WinId::kMainBoard))) board->InvalidateRect(board->ClockRect());
+int DeskGameWindows::Scatter(Puzzle& puzzle, const ScatterParms& parms) { return DeskScatter::Scatter(puzzle, parms); }
+
+// A new game gets a mini-image window of its own, hidden until the player
+// asks for it; the old one showed the previous picture at its scale.
+void DeskGameWindows::ReplaceMiniImage() {
+  KwAppDesk* desk = KwAppDesk::Get();
+  if (!desk) return;
+  if (desk->miniImage) delete desk->miniImage.data();
+  if (Window* deskWindow = desk->DeskWindow()) new WImage(deskWindow, true);  // the desk's window owns it
 }
+
+void DeskGameWindows::BringIntoView(Piece& piece) { KwSprite::EnsureVisible(piece); }
+
+void DeskGameWindows::ClearLastCapturePath() { shared.ClearLastCapturePath(); }

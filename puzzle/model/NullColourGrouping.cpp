@@ -1,0 +1,5 @@
+#include "puzzle/model/ColourGrouping.h"
+
+#include <QtCore/QThread>
+
+void NullColourGrouping::PauseForColourWorker(int ms) { QThread::msleep(ulong(ms)); }
