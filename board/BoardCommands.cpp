@@ -22,6 +22,7 @@
 #include "board/KwAppDesk.h"
 #include "board/Sprite.h"
 #include "board/TabletState.h"
+#include "board/desk/BoardSeams.h"
 #include "puzzle/BoardRecords.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/GameEvents.h"
@@ -242,11 +243,11 @@ long WPuz::HandleCommand(EvnCommand& command) {
       WPuz* active = ActiveBoardWindow(true);
       if (!active) break;
       Window* gallery = desk ? desk->GetGallery() : nullptr;
-      if (!openBkgChooser) {
-        PendingSeams::ShowNotThereYet("WPuz::openBkgChooser");
+      if (!BoardSeams::openBkgChooser) {
+        PendingSeams::ShowNotThereYet("BoardSeams::openBkgChooser");
         break;
       }
-      openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
+      BoardSeams::openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
       if (Puzzle::IsPlaying(puzzle)) {
         puzzle->SetModified(true);
         // The game is saved with the board's flags once its background changed.
@@ -291,10 +292,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
       break;
     }
     case CmdTrayOptions:
-      if (openTrayOptions)
-        openTrayOptions(*this, command.param);
+      if (BoardSeams::openTrayOptions)
+        BoardSeams::openTrayOptions(*this, command.param);
       else
-        PendingSeams::ShowNotThereYet("WPuz::openTrayOptions");
+        PendingSeams::ShowNotThereYet("BoardSeams::openTrayOptions");
       break;
     case CmdTurnLeft:
     case CmdTurnRight: {
@@ -370,10 +371,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
           if (Tray* tray = desk->Windows().trays.At(i); tray && !tray->IsMinimized()) toggleTray(*tray);
       break;
     case CmdScatterDialog:
-      if (!openScatterDialog)
-        PendingSeams::ShowNotThereYet("WPuz::openScatterDialog");
+      if (!BoardSeams::openScatterDialog)
+        PendingSeams::ShowNotThereYet("BoardSeams::openScatterDialog");
       else if (WPuz* active = ActiveBoardWindow(false))
-        openScatterDialog(*active);
+        BoardSeams::openScatterDialog(*active);
       break;
     default:
       command.ClearHandled();

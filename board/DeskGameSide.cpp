@@ -9,6 +9,7 @@
 #include <QtCore/QEventLoop>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "app/AppSeams.h"
 #include "app/KwImgParms.h"
 #include "app/graphics/Bkg.h"
 #include "board/AniSprite.h"
@@ -23,6 +24,7 @@
 #include "puzzle/BagFile.h"
 #include "puzzle/Nails.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -84,19 +86,19 @@ void RefreshBackground(const Bkg& bkg) {
 }  // namespace
 
 void DeskBoardSide::InstallHooks() {
-  Nail::flyer = FlyNail;
-  Bkg::loadBagTexture = LoadPuzzleTexture;
-  Bkg::mainBoardSize = MainBoardSize;
-  Bkg::refreshWindows = RefreshBackground;
+  PuzzleSeams::nailFlyer = FlyNail;
+  AppSeams::loadBagTexture = LoadPuzzleTexture;
+  AppSeams::mainBoardSize = MainBoardSize;
+  AppSeams::refreshBkgWindows = RefreshBackground;
   KwImgParms::SetScaleSource(PuzzlePictureScale);
   KwImgParms::SetBevelMaker(ReliefForScale);
 }
 
 void DeskBoardSide::RemoveHooks() {
-  if (Nail::flyer == FlyNail) Nail::flyer = nullptr;
-  if (Bkg::loadBagTexture == LoadPuzzleTexture) Bkg::loadBagTexture = nullptr;
-  if (Bkg::mainBoardSize == MainBoardSize) Bkg::mainBoardSize = nullptr;
-  if (Bkg::refreshWindows == RefreshBackground) Bkg::refreshWindows = nullptr;
+  if (PuzzleSeams::nailFlyer == FlyNail) PuzzleSeams::nailFlyer = nullptr;
+  if (AppSeams::loadBagTexture == LoadPuzzleTexture) AppSeams::loadBagTexture = nullptr;
+  if (AppSeams::mainBoardSize == MainBoardSize) AppSeams::mainBoardSize = nullptr;
+  if (AppSeams::refreshBkgWindows == RefreshBackground) AppSeams::refreshBkgWindows = nullptr;
   KwImgParms::SetScaleSource(nullptr);
   KwImgParms::SetBevelMaker(nullptr);
 }
@@ -152,7 +154,7 @@ void DeskBoardSide::RefitBoardFrame() {
 }
 
 void DeskBoardSide::UpdateGraphicMenus() {
-  if (TabletState::updateMenu) TabletState::updateMenu();
+  TabletState::UpdateMenu();
 }
 
 void DeskBoardSide::CloseGraphicMenus() {

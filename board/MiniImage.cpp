@@ -20,6 +20,7 @@
 #include "board/DeskBoardSide.h"
 #include "board/KwAppDesk.h"
 #include "board/WindowFades.h"
+#include "board/desk/BoardSeams.h"
 #include "image/Image.h"
 #include "puzzle/Piece.h"
 #include "puzzle/Puzzle.h"
@@ -153,8 +154,6 @@ void DeskBoardSide::UpdateMiniImageCover(WinId window) {
 }
 
 // ---- The mini-image window
-
-Rect (*WImage::makingCropRect)() = nullptr;
 
 WImage::WImage(Window* parent, bool stayOnTop) : WinKw(IdNum(0), parent, ImagePrms(stayOnTop)) {
   Init();
@@ -295,7 +294,7 @@ void WImage::PaintTrackRect(Painter& painter) {
     TrackParms parms;
     parms.colour = Rgb(0, 0, 255, 255);
     const Image* picture = PuzzlePicture(Puzzle::Current());
-    Rect crop = makingCropRect ? makingCropRect() : Rect();
+    Rect crop = BoardSeams::makingCropRect ? BoardSeams::makingCropRect() : Rect();
     if (crop.IsNull() && picture) crop = Rect(0, 0, picture->Width(), picture->Height());
     const Point at(border + int(float(crop.x) * scale), border + int(float(crop.y) * scale));
     trackRect = new TrackRect(this, parms, at);

@@ -2,6 +2,7 @@
 
 #include <QtCore/QThread>
 
+#include "app/AppSeams.h"
 #include "app/KwApp.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
@@ -24,7 +25,7 @@ BoardSide& BoardSide::Get() { return installed ? *installed : Quiet(); }
 
 void BoardSide::Set(BoardSide* side) {
   installed = side;
-  Tray::countChanged = side ? TellTrayCount : nullptr;
+  AppSeams::trayCountChanged = side ? TellTrayCount : nullptr;
 }
 
 bool BoardSide::IsInstalled() { return installed != nullptr; }

@@ -7,6 +7,7 @@
 #include "app/options/UserOptions.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -28,9 +29,6 @@ BoardViewRecord& TheBoardView() {
   static BoardViewRecord record;
   return record;
 }
-
-String (*PuzHeader::webUserId)() = nullptr;
-void (*PuzHeader::showWarning)(IdNum textId) = nullptr;
 
 PuzHeader::PuzHeader(const String& fileName)
     : puzzleReader(QString(), QByteArray()), savedFile(QString(), QByteArray()) {
@@ -143,8 +141,8 @@ int PuzHeader::GetPiecesOfLevel(int levelIx) const {
 bool PuzHeader::CanUseHelps(bool warn) const {
   if (!(options & OptNoHelps)) return true;
   if (warn) {
-    if (showWarning)
-      showWarning(TextNoHelps);
+    if (PuzzleSeams::showWarning)
+      PuzzleSeams::showWarning(TextNoHelps);
     else
       BoardSide::Get().ShowWarning(TextNoHelps, String(), nullptr);
   }

@@ -8,10 +8,8 @@
 #include "puzzle/BagFile.h"
 #include "puzzle/IDPuzzle.h"
 #include "puzzle/PuzHeader.h"
+#include "puzzle/model/PuzzleSeams.h"
 
-bool (*PuzHeader::catalogueHasSavedGames)(const String& path) = nullptr;
-Error (*PuzHeader::saveGalleryItem)(PuzHeader& header) = nullptr;
-Error (*PuzHeader::rewritePuzzleFile)(const String& path, bool mystery) = nullptr;
 std::atomic<bool> PuzHeader::labelFailureShown{false};
 
 namespace {
@@ -29,7 +27,7 @@ IDPuzzle& IDPuzzle::SetAttribInt(const String& key, int value) {
 }
 
 bool PuzHeader::HasSavedGames(const String& path) {
-  return catalogueHasSavedGames && catalogueHasSavedGames(path);
+  return PuzzleSeams::catalogueHasSavedGames && PuzzleSeams::catalogueHasSavedGames(path);
 }
 
 void PuzHeader::SetMysteryBit(PuzHeader& header, bool on) { header.mystery = on; }
@@ -37,9 +35,10 @@ void PuzHeader::SetMysteryBit(PuzHeader& header, bool on) { header.mystery = on;
 Error PuzHeader::SetMystery(PuzHeader& header, bool on) {
   SetMysteryBit(header, on);
   header.galleryItem.SetAttribInt(MysteryAttrib, on ? 1 : 0);
-  Error e = saveGalleryItem ? saveGalleryItem(header) : Error(ErrNotAvailable, "item");
+  Error e = PuzzleSeams::saveGalleryItem ? PuzzleSeams::saveGalleryItem(header)
+                                         : Error(ErrNotAvailable, "item");
   if (e.IsOk() && !header.GetFilePath().startsWith(PackPrefix))
-    e = rewritePuzzleFile ? rewritePuzzleFile(header.GetFilePath(), on) : Error(ErrNotAvailable, "rewrite");
+    e = PuzzleSeams::rewritePuzzleFile ? PuzzleSeams::rewritePuzzleFile(header.GetFilePath(), on) : Error(ErrNotAvailable, "rewrite");
   header.picture.reset();
   header.thumbnailObscured = false;
   return e;

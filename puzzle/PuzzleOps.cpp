@@ -10,8 +10,7 @@
 #include "app/KwApp.h"
 #include "puzzle/BoardSide.h"
 #include "puzzle/Puzzle.h"
-
-String (*Puzzle::savedGamesFolder)(const Puzzle& puzzle) = nullptr;
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ String Puzzle::SafeNamePart(const String& text) {
 }
 
 String Puzzle::SavePathNumbered(int n) const {
-  String folder = savedGamesFolder ? savedGamesFolder(*this) : String();
+  String folder = PuzzleSeams::savedGamesFolder ? PuzzleSeams::savedGamesFolder(*this) : String();
   if (folder.isEmpty()) {
     const String beside = savedGameFile.isEmpty() ? puzzleFile : savedGameFile;
     folder = String(QFileInfo(beside).absolutePath());

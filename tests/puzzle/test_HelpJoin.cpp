@@ -7,6 +7,7 @@
 #include "puzzle/Piece.h"
 #include "puzzle/PuzHeader.h"
 #include "puzzle/ScoreRecord.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/DropTestKit.h"
@@ -53,11 +54,11 @@ class TestHelpJoin : public QObject {
   void cleanupTestCase() { Piece::developerMode = machine; }
   void init() {
     Warnings().clear();
-    PuzHeader::showWarning = NoteWarning;
+    PuzzleSeams::showWarning = NoteWarning;
     Piece::developerMode = PlayerMachine;
   }
   void cleanup() {
-    PuzHeader::showWarning = nullptr;
+    PuzzleSeams::showWarning = nullptr;
     DiscardQueue();
   }
 

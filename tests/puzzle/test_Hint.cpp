@@ -5,6 +5,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "puzzle/Pieces.h"
 #include "puzzle/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/CommandTestKit.h"
@@ -96,10 +97,10 @@ class TestHint : public QObject {
  private slots:
   void init() {
     warnings.clear();
-    PuzHeader::showWarning = &RecordWarning;
+    PuzzleSeams::showWarning = &RecordWarning;
   }
   void cleanup() {
-    PuzHeader::showWarning = nullptr;
+    PuzzleSeams::showWarning = nullptr;
     DiscardQueue();
   }
 
