@@ -28,8 +28,8 @@
 
 namespace {
 
-KwApp::AnimatorHooks& animatorHooks() {
-  static KwApp::AnimatorHooks hooks;
+AnimatorHooks& animatorHooks() {
+  static AnimatorHooks hooks;
   return hooks;
 }
 
@@ -345,4 +345,4 @@ void KwApp::FillRotateMenu() {
 
 void KwApp::SetAnimatorHooks(const AnimatorHooks& hooks) { animatorHooks() = hooks; }
 
-const KwApp::AnimatorHooks& KwApp::Animators() { return animatorHooks(); }
+const AnimatorHooks& KwApp::Animators() { return animatorHooks(); }

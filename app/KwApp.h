@@ -25,6 +25,7 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/VersionNumber.h"
 #include "Ze4/win/shell/WebUrl.h"
+#include "app/AppSeams.h"
 #include "app/CloudAccount.h"
 #include "app/graphics/WinId.h"
 #include "app/options/GlobalOptions.h"
@@ -239,90 +240,6 @@ struct CloseQuestion {
   bool dontAsk = false;
 };
 
-// The services the subsystems above the application plug in (the program
-// entry installs them); each may stay empty.
-struct KwAppServices {
-  // The progress window's list: whether an entry whose text contains the
-  // text is running, and a new self-closing entry with a title and a text.
-  bool (*noticeRunning)(const String& text) = nullptr;
-  void (*showNotice)(IdNum title, const String& text, int autoCloseMs, bool closeOnClick) = nullptr;
-  // The web client's latest program version; false while there is no client.
-  bool (*reportedVersion)(VersionNumber* latest) = nullptr;
-  // Stores a message in the item store.
-  void (*postMessage)(const InAppMessage& message) = nullptr;
-  // Opens the capture window.
-  void (*openCapture)() = nullptr;
-  // The game's folder locations, made while the identity is filled in; the
-  // application deletes them with itself.
-  DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;
-
-  // --- Start and end of play: the folders, the backup, the system ---
-  Error (*writeBackup)(const String& options, const String& path, const String& name) = nullptr;
-  void (*osVersion)(int* major, int* minor, int* patch) = nullptr;
-  // The player's puzzles folder (made when missing).
-  String (*dirPuzzles)() = nullptr;
-
-  // --- Start and end of play: the folders, the add-ons, the catalogue,
-  // the web client and the sound thread ---
-  // Removes leftover files of the program's temporary folders.
-  void (*cleanTempFolders)() = nullptr;
-  // Checks the program's folders; false once the problem was shown.
-  bool (*checkFolders)() = nullptr;
-  // The error the folder locations recorded; success when none.
-  Error (*folderError)() = nullptr;
-  // A freshly read list of the installed add-on packages, which the
-  // application then owns.
-  AddOnTexts* (*loadAddOns)() = nullptr;
-  // The catalogue database: opened in a folder, closed, whether one is
-  // open, and forgotten after an open that failed.
-  Error (*openDatabase)(const String& folder) = nullptr;
-  void (*closeDatabase)() = nullptr;
-  bool (*databaseOpen)() = nullptr;
-  void (*dropDatabase)() = nullptr;
-  // The web client, made at the start and deleted at the end, and its
-  // session.
-  void (*createCloud)() = nullptr;
-  void (*deleteCloud)() = nullptr;
-  bool (*cloudHasSession)() = nullptr;
-  void (*cloudEndSession)() = nullptr;
-  // The sound thread: started with a QThread priority, stopped within the
-  // milliseconds, and a slot played through it.
-  void (*startSounds)(int priority) = nullptr;
-  void (*stopSounds)(int waitMs) = nullptr;
-  void (*playSound)(int slot) = nullptr;
-  // The folder of a shelf named by its spec text.
-  String (*shelfFolder)(const String& spec) = nullptr;
-  // Installs a gift file on the gift shelf.
-  Error (*openGiftFile)(const String& path, int flag) = nullptr;
-  // The end's pause after the last sound; a real sleep when empty.
-  void (*sleepMs)(int ms) = nullptr;
-  // Shows a gift text of the game in play over the desk window.
-  void (*showGiftText)(const String& text) = nullptr;
-  // Asks a question in a message box over the dialog parent: the text id,
-  // the button set; the answer's id.
-  int (*askQuestion)(IdNum text, int buttons) = nullptr;
-  // Asks the question before a game closes: fills in whether the answer
-  // came from a kept choice or the don't-ask box was ticked.
-  int (*askCloseQuestion)(CloseQuestion& question) = nullptr;
-
-  // --- Command line and first start ---
-  // The batch maker run on a task file; its result is the command line's.
-  CommandLineResult (*runBatchMaker)(const String& path) = nullptr;
-  // The welcome window.
-  void (*openWelcome)() = nullptr;
-  // The first-start record of this machine's common settings.
-  std::unique_ptr<FirstStartRecord> (*makeFirstStart)() = nullptr;
-  // Until the gallery exists: loads the game to start with into the
-  // current game (the last unfinished saved game, or a stock puzzle).
-  Error (*loadStartingPuzzle)() = nullptr;
-
-  // Shape icons: the image load text of the named entry of the
-  // installed add-on package of the kind and name; empty when there is no
-  // such package or entry. That text carries the add-on key, so it
-  // is never logged.
-  String (*addOnEntrySpec)(const String& kind, const String& name, const String& entry) = nullptr;
-};
-
 // The add-on packages' texts, filled once the add-on list is read.
 class AddOnTexts {
  public:
@@ -344,9 +261,6 @@ class WarningWindow {
   // and does not call back.
   virtual void Close(bool atOnce) = 0;
 };
-// Makes the warning window for the text id and key, at a point on the
-// screen, beside a rectangle on the screen (empty for none).
-using WarningMaker = WarningWindow* (*)(IdNum textId, const String& key, const Point& at, const Rect& near);
 
 // The program-wide count of open message boxes; never below 0.
 int& OpenBoxCount();
@@ -617,8 +531,6 @@ class KwApp : public Application, public KwAppMode {
   // The open warning window tells that it has gone.
   void WarningClosed(WarningWindow* window);
   WarningWindow* CurrentWarning() const { return warning; }
-  // The warning window's maker, which the board fills; none: no window.
-  static WarningMaker warningMaker;
   // The keyboard's modifier bits and the system beep; tests put in theirs.
   static int (*warningModifiers)();
   static void (*warningBeep)();
@@ -670,15 +582,6 @@ class KwApp : public Application, public KwAppMode {
   // --- Animators ---
   // The desk's running animators as the application steps and ends them;
   // both stay empty while there is no desk.
-  struct AnimatorHooks {
-    // One stepping pass, when there is something to step.
-    void (*step)() = nullptr;
-    // Brings the animators to their end and deletes them, before the end of
-    // play takes away the windows they work on.
-    void (*end)() = nullptr;
-    // Whether at least one animator runs.
-    bool (*running)() = nullptr;
-  };
   static void SetAnimatorHooks(const AnimatorHooks& hooks);
   static const AnimatorHooks& Animators();
 

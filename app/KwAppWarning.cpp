@@ -4,6 +4,7 @@
 #include <QtWidgets/QApplication>
 
 #include "Ze4/win/shell/Settings.h"
+#include "app/AppSeams.h"
 #include "app/KwApp.h"
 
 namespace {
@@ -12,7 +13,6 @@ void SystemBeep() { QApplication::beep(); }
 
 }  // namespace
 
-WarningMaker KwApp::warningMaker = nullptr;
 int (*KwApp::warningModifiers)() = &KeyboardModifiers;
 void (*KwApp::warningBeep)() = &SystemBeep;
 
@@ -41,7 +41,7 @@ void KwApp::ShowWarning(IdNum textId, const String& key, const Rect& pieceRect, 
     if (warning->TextId() == textId) return;
     CloseWarning(true);
   }
-  if (warningMaker) warning = warningMaker(textId, key, at, near);
+  if (AppSeams::warningMaker) warning = AppSeams::warningMaker(textId, key, at, near);
 }
 
 int KwApp::CloseWarning(bool atOnce) {

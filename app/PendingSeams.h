@@ -9,7 +9,7 @@
 
 struct PendingSeam {
   // As the code names it: "SoundsAndNotices::OpenFilterDialog",
-  // "WPuz::openScatterDialog", "KwAppDesk::Hooks().openOptions".
+  // "BoardSeams::openScatterDialog", "KwAppDesk::Hooks().openOptions".
   const char* seam;
   // The part that will fill it, by name.
   const char* owner;

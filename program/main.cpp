@@ -28,6 +28,7 @@
 #include "platform/Sounds.h"
 #include "image/paint/ImagePaint.h"
 #include "platform/MachineIdLookup.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "windows/BatchMaker.h"
 #include "windows/Doing.h"
 #include "windows/FirstStart.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   services.osVersion = &Platform::OsVersion;
   services.dirPuzzles = [] { return GetDirPuzzles(); };
   // A new puzzle id is written only into puzzle files of the player's shelves.
-  PuzHeader::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
+  PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   services.cleanTempFolders = &CleanTempFolders;
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;

@@ -7,6 +7,7 @@
 
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Translator.h"
+#include "app/AppSeams.h"
 #include "app/graphics/GameDrawing.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
@@ -15,10 +16,6 @@
 #include "image/ImgParms.h"
 #include "image/Spline.h"
 
-void (*Bkg::refreshWindows)(const Bkg& bkg) = nullptr;
-String (*Bkg::settingsText)(const String& name) = nullptr;
-Error (*Bkg::loadBagTexture)(const Bkg& bkg, Image** out, const ::Size& wanted) = nullptr;
-::Size (*Bkg::mainBoardSize)() = nullptr;
 Bkg* Bkg::puzzleBkg = nullptr;
 Bkg* Bkg::deskBkg = nullptr;
 Bkg* (*Bkg::trayBkg)(int tray) = nullptr;
@@ -116,8 +113,8 @@ bool Bkg::Reset(bool force) {
 bool Bkg::LoadFromSettings() {
   if (holdCount > 0) return false;
   String text;
-  if (settingsText) {
-    text = settingsText(SettingsName());
+  if (AppSeams::bkgSettingsText) {
+    text = AppSeams::bkgSettingsText(SettingsName());
   } else if (UserOptions* options = UserOptions::Current()) {
     const String name = SettingsName();
     if (!name.isEmpty()) text = options->defaultBkg.ListEntry(name).variant.toString();
@@ -264,8 +261,8 @@ void Bkg::Changed() {
 }
 
 void Bkg::RefreshWindows() const {
-  if (refreshWindows) {
-    refreshWindows(*this);
+  if (AppSeams::refreshBkgWindows) {
+    AppSeams::refreshBkgWindows(*this);
     return;
   }
   // Without the desk's own repaint (which also repaints the mirror boards),
@@ -495,13 +492,13 @@ void AdaptLegacyTexture(Bkg& bkg, const String& textureText) {
 
 Image* MakeTextureImage(Bkg& bkg, const ::Size& sizeIn) {
   ::Size size = sizeIn;
-  if (size.IsZero() && Bkg::mainBoardSize) size = Bkg::mainBoardSize();
+  if (size.IsZero() && AppSeams::mainBoardSize) size = AppSeams::mainBoardSize();
   // Custom textures are loaded to cover the wanted size.
   const ::Size cover(-size.Width(), size.Height());
   Image* image = nullptr;
   if (bkg.tex.kind == TexId::Bag) {
     Error error;
-    if (Bkg::loadBagTexture) error = Bkg::loadBagTexture(bkg, &image, cover);
+    if (AppSeams::loadBagTexture) error = AppSeams::loadBagTexture(bkg, &image, cover);
     if (!error.IsOk() || !image || !image->Status().IsOk()) {
       delete image;
       image = nullptr;
@@ -571,7 +568,7 @@ void DrawTexturePreview(Painter& painter, const Rect& rect, const TexId& tex, Te
       return;
     }
     if (!cached) {
-      const ::Size wanted = Bkg::mainBoardSize ? Bkg::mainBoardSize() : ::Size();
+      const ::Size wanted = AppSeams::mainBoardSize ? AppSeams::mainBoardSize() : ::Size();
       // A path from the clipboard or a saved game may name anything; the
       // refusal is reported when it dies here.
       if (CheckTexturePath(path).IsOk()) cached.reset(new Image(path, &wanted, 3));

@@ -115,16 +115,6 @@ class Bkg {
   Point texOrigin;
   int holdCount = 0;
 
-  // Seams filled by the code above the application: the repaint of the
-  // windows that show a background, the settings text under a name (while
-  // unset, the entry of the user option "defaultBkg"), the
-  // custom texture stored in the current puzzle's file, and the main board's
-  // size (the wanted size of a source built without one).
-  static void (*refreshWindows)(const Bkg& bkg);
-  static String (*settingsText)(const String& name);
-  static Error (*loadBagTexture)(const Bkg& bkg, Image** out, const ::Size& wanted);
-  static ::Size (*mainBoardSize)();
-
   // The background that paints the window: the desk's for 100 (the puzzle
   // creator's editing desk), the current puzzle's for any board, the tray's
   // own for 0 to 99. Null while its owner has not registered it, and for a

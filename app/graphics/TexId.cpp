@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "Ze4/sys/tRect.h"
+#include "app/AppSeams.h"
 #include "image/Image.h"
 
 namespace {
@@ -99,14 +100,12 @@ String UnescapePath(const String& text) {
   return out;
 }
 
-String (*TextureFiles::globalDataFolder)() = nullptr;
-
 void TextureFiles::Refresh() {
   if (filesFilled) return;
   filesFilled = true;
   QStringList folders;
   folders << QCoreApplication::applicationDirPath() + QStringLiteral("/res");
-  if (globalDataFolder) folders << globalDataFolder();
+  if (AppSeams::globalDataFolder) folders << AppSeams::globalDataFolder();
   FileList() = Collect(folders);
 }
 

@@ -72,9 +72,6 @@ class TextureFiles {
   // texture's index for -1; empty outside the list.
   static String Path(const TexId& tex, int position = -1);
 
-  // The folder of the global data, filled by the code that knows the
-  // program's folders; none while it is unset.
-  static String (*globalDataFolder)();
 };
 
 // A texture path read from a puzzle file, a saved game or the clipboard may

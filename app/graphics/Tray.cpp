@@ -1,13 +1,12 @@
 #include "app/graphics/Tray.h"
 
 #include "Ze4/sys/StrParser.h"
+#include "app/AppSeams.h"
 #include "app/graphics/DeskWindows.h"
-
-void (*Tray::countChanged)(Tray& tray) = nullptr;
 
 void Tray::AddCount(int delta) {
   count += delta;
-  if (countChanged) countChanged(*this);
+  if (AppSeams::trayCountChanged) AppSeams::trayCountChanged(*this);
 }
 
 void Tray::Minimize(bool quiet) {

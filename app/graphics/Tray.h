@@ -40,9 +40,6 @@ class Tray {
   bool IsEmpty() const { return count == 0; }
   // Adds delta to the piece count and lets the tray's window show it.
   void AddCount(int delta);
-  // Told of every change of a tray's count; the board rewrites the tray's
-  // title with it. None: nothing is told.
-  static void (*countChanged)(Tray& tray);
   // None while the tray has no window, and once its window is gone.
   QWidget* GetWindow() const { return window.data(); }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "Ze4/sys/System.h"
+#include "app/AppSeams.h"
 #include "app/graphics/DeskWindows.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
@@ -17,8 +18,6 @@ QPointer<QWidget> currentBoard;
 // solution frame instead.
 Point TopLeftOf(WinId id) { return ScreenRectOf(id.GetWidget()).TopLeft(); }
 }  // namespace
-
-Rect (*WinId::currentFrameRect)() = nullptr;
 
 // ---- WinId
 
@@ -49,7 +48,8 @@ QWidget* WinId::GetWidget() const {
 Rect WinId::ScreenRect(bool minimized) const {
   if (minimized && IsTray())
     if (const Tray* tray = GetTray(); tray && tray->IsMinimized()) return tray->minimizedRect;
-  if (value == kCurrentBoard && currentFrameRect) return RectToScreen(currentFrameRect());
+  if (value == kCurrentBoard && AppSeams::currentFrameRect)
+    return RectToScreen(AppSeams::currentFrameRect());
   return ScreenRectOf(GetWindow());
 }
 

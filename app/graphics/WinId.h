@@ -69,10 +69,6 @@ class WinId {
   // The board that 101 names; until one is registered, the main board.
   static void SetCurrentBoard(QWidget* board);
   static QWidget* CurrentBoard();
-  // The current board's solution frame in its window's coordinates, which
-  // ScreenRect gives for 101 once the board plugs it in; until then 101
-  // gives the board's window.
-  static Rect (*currentFrameRect)();
 
  private:
   qint32 value = kUnset;

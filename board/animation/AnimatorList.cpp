@@ -63,7 +63,7 @@ AnimatorList* AnimatorList::Current() { return current; }
 
 void AnimatorList::SetCurrent(AnimatorList* list) {
   current = list;
-  KwApp::AnimatorHooks hooks;
+  AnimatorHooks hooks;
   if (list) {
     hooks.step = StepOnTick;
     hooks.end = EndOfPlay;

@@ -48,7 +48,7 @@ void DeskBoardControls::FocusBoard() {
 }
 
 void DeskBoardControls::UpdateGraphicMenus() {
-  if (TabletState::updateMenu) TabletState::updateMenu();
+  TabletState::UpdateMenu();
 }
 
 void DeskBoardControls::CloseGraphicMenus() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/AppSeams.h"
 #include "app/KwImgParms.h"
 #include "app/graphics/Bkg.h"
 #include "board/desk/DeskLayerHooks.h"
@@ -18,6 +19,7 @@
 #include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -75,19 +77,19 @@ void RefreshBackground(const Bkg& bkg) {
 }  // namespace
 
 void DeskLayerHooks::Install() {
-  Nail::flyer = FlyNail;
-  Bkg::loadBagTexture = LoadPuzzleTexture;
-  Bkg::mainBoardSize = MainBoardSize;
-  Bkg::refreshWindows = RefreshBackground;
+  PuzzleSeams::nailFlyer = FlyNail;
+  AppSeams::loadBagTexture = LoadPuzzleTexture;
+  AppSeams::mainBoardSize = MainBoardSize;
+  AppSeams::refreshBkgWindows = RefreshBackground;
   KwImgParms::SetScaleSource(PuzzlePictureScale);
   KwImgParms::SetBevelMaker(ReliefForScale);
 }
 
 void DeskLayerHooks::Remove() {
-  if (Nail::flyer == FlyNail) Nail::flyer = nullptr;
-  if (Bkg::loadBagTexture == LoadPuzzleTexture) Bkg::loadBagTexture = nullptr;
-  if (Bkg::mainBoardSize == MainBoardSize) Bkg::mainBoardSize = nullptr;
-  if (Bkg::refreshWindows == RefreshBackground) Bkg::refreshWindows = nullptr;
+  if (PuzzleSeams::nailFlyer == FlyNail) PuzzleSeams::nailFlyer = nullptr;
+  if (AppSeams::loadBagTexture == LoadPuzzleTexture) AppSeams::loadBagTexture = nullptr;
+  if (AppSeams::mainBoardSize == MainBoardSize) AppSeams::mainBoardSize = nullptr;
+  if (AppSeams::refreshBkgWindows == RefreshBackground) AppSeams::refreshBkgWindows = nullptr;
   KwImgParms::SetScaleSource(nullptr);
   KwImgParms::SetBevelMaker(nullptr);
 }

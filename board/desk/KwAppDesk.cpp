@@ -5,6 +5,7 @@
 
 #include "Ze4/sys/System.h"
 #include "Ze4/win/window/Window.h"
+#include "app/AppSeams.h"
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/Bkg.h"
 #include "board/animation/AnimationDriver.h"
@@ -54,7 +55,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   animators = new AnimatorList;
   AnimatorList::SetCurrent(animators);
   RebuildBoardKeys();
-  warningMaker = &WWarn::Make;
+  AppSeams::warningMaker = &WWarn::Make;
   UpdateKeyMover();
   BoardTray::InstallHooks();
   InstallBoardPointer();
@@ -66,7 +67,7 @@ KwAppDesk::~KwAppDesk() {
   StopAutoPlayer();
   // The trays' windows go while the desk they enter themselves in is whole.
   windows.trays.Clear();
-  if (warningMaker == &WWarn::Make) warningMaker = nullptr;
+  if (AppSeams::warningMaker == &WWarn::Make) AppSeams::warningMaker = nullptr;
   delete animators;
   animators = nullptr;
   // The end's last dispatches may still start a game (the start-up load

@@ -18,8 +18,9 @@
 #include "app/graphics/DeskWindows.h"
 #include "Ze4/win/window/Window.h"
 #include "app/options/SecoMonUpdate.h"
-#include "board/windows/BoardWindows.h"
+#include "board/desk/BoardSeams.h"
 #include "board/menus/GrMenu.h"
+#include "board/windows/BoardWindows.h"
 #include "board/windows/MiniImage.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -207,70 +208,9 @@ class KwAppDesk : public KwApp {
   static constexpr int kOwnCopyMs = 99;
 
   // What the handler asks of the desk window, its bars and the subsystems
-  // above the desk (gallery, options, creator, installers, folders, help,
-  // web client) and of the game's questions. Each is filled by the part
-  // that provides it; while one is empty the handler does without it as its
-  // comment says. Tests put in fakes.
-  struct HandlerHooks {
-    // The desk window; null while there is none.
-    std::function<Window*()> deskWindow;
-    std::function<bool()> deskMinimised;                // empty: not minimised
-    // Restores the desk from the dock or task bar and makes it the active window.
-    std::function<void()> bringDeskForward;
-    std::function<void()> toggleActionBar;              // command 12453
-    std::function<void()> toggleFullScreen;             // command 12522
-    std::function<void()> closeDesk;                    // the desk's one close
-    // The action bar's text (empty: its default) and the tip of a control.
-    std::function<void(const String&)> setBarText;
-    std::function<String(IdNum)> barTip;
-    // The gallery: shown on a path (empty: where it was), hidden.
-    std::function<void(const String&)> showGallery;
-    std::function<void()> hideGallery;
-    // The load dialog on a path; its answer (empty: 130).
-    std::function<int(const String&)> openLoad;
-    std::function<void(IdNum)> openOptions;             // on a page
-    std::function<void(QWidget*)> openCreator;          // a new puzzle, no path
-    std::function<void(const Image&, const String&)> openEditDesk;  // an image and its path
-    std::function<void(const String&)> installPuzzle;   // puzzle, pack or backup
-    std::function<void(const String&)> installAddOn;
-    std::function<void()> openFolderReport;
-    // An add-on package's minimum program version.
-    std::function<Error(const String&, VersionNumber*)> addOnMinVersion;
-    std::function<String()> puzzleFolder;               // the user's puzzle folder
-    std::function<String()> dataFolder;
-    std::function<String()> firstFolder;
-    std::function<void()> deleteHelp;
-    // The web client: enabled, there at all, its restart and its session's end.
-    std::function<bool()> cloudEnabled;
-    std::function<bool()> cloudExists;
-    std::function<void()> cloudRestart;
-    std::function<void()> cloudEndSession;
-    std::function<void()> openZoomDialog;
-    std::function<void(const Image&)> openSaveAs;       // with the puzzle's picture
-    // Whether to save the game being played; not OK when the player cancels
-    // (empty: saves the game when one is played).
-    std::function<Error(bool withCancel)> confirmLeaveGame;
-    std::function<Error(const String&)> openGift;
-    std::function<String(int)> noticeText;
-    std::function<void()> diagnosticsReport;
-    std::function<void(float)> resizePuzzle;
-    // A question on the desk window: text and button mask; the answer.
-    std::function<int(const String&, int)> askBox;
-    // The clipboard's picture; false when it holds none.
-    std::function<bool(Image&)> clipboardImage;
-    // The mini image's display mode (empty: 0).
-    std::function<int()> miniImageMode;
-    // The web page "download".
-    std::function<void()> openDownloadPage;
-    // The current puzzle's picture at most the size.
-    std::function<void(Image&, const Size&)> puzzlePicture;
-    // The open modal windows, oldest first, which may take a file a second
-    // start hands over (empty: the framework's visible modal windows among
-    // Qt's top-level widgets).
-    std::function<QList<Window*>()> topLevelWindows;
-    // The puzzle editor window is open (empty: the desk's editor is shown).
-    std::function<bool()> editorOpen;
-  };
+  // above the desk (DeskHandlerHooks in board/desk/BoardSeams.h).
+  using HandlerHooks = DeskHandlerHooks;
+
   static HandlerHooks& Hooks();
 
   // The program-wide counters and markers of the handler.

@@ -471,10 +471,10 @@ void UpdateTabletMenu() {
 
 void InstallBoardPointer() {
   WPuz::pointerInput = OnBoardInput;
-  TabletState::updateMenu = UpdateTabletMenu;
-  TabletState::closeMenu = [] {
-    if (KwAppDesk* desk = KwAppDesk::Get()) desk->RotateGrMenu().Close();
-  };
+}
+
+void CloseTabletMenu() {
+  if (KwAppDesk* desk = KwAppDesk::Get()) desk->RotateGrMenu().Close();
 }
 
 BoardPointerHooks& PointerHooks() {

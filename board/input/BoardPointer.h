@@ -25,12 +25,13 @@ long OnPointer(WPuz& window, EvnMou& mou);
 long OnBoardKey(WPuz& window, EvnKey& key);
 // Either of the two by the event's kind; anything else is left unhandled.
 long OnBoardInput(WPuz& window, Evn& event);
-// The board windows and the tablet mode take these steps: made with the
-// desk.
+// The board windows take these steps: made with the desk.
 void InstallBoardPointer();
 // Opens the rotation buttons around the carried group while the finger is
-// off it in tablet mode, and closes them otherwise.
+// off it in tablet mode, and closes them otherwise; nothing without a desk.
 void UpdateTabletMenu();
+// Closes the desk's rotation buttons; nothing without a desk.
+void CloseTabletMenu();
 
 // What the pointer steps ask of the parts beside and above them. Each is
 // filled by the part that owns it; while one is empty the step does without.

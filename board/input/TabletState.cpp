@@ -1,7 +1,6 @@
 #include "board/input/TabletState.h"
 
-void (*TabletState::updateMenu)() = nullptr;
-void (*TabletState::closeMenu)() = nullptr;
+#include "board/input/BoardPointer.h"
 
 TabletState& TabletState::Get() {
   static TabletState state;
@@ -15,5 +14,7 @@ void TabletState::SetActive(bool on) {
     return;
   }
   state.Set(kActive | kTapStarted, false);
-  if (closeMenu) closeMenu();
+  CloseTabletMenu();
 }
+
+void TabletState::UpdateMenu() { UpdateTabletMenu(); }

@@ -26,14 +26,9 @@ class TabletState {
 
   // Off also clears the tap and closes the rotation buttons.
   static void SetActive(bool on);
-  // Opens or closes the rotation buttons around the carried group; the
-  // pointer handling fills it in, until then nothing opens.
-  static void (*updateMenu)();
-  static void UpdateMenu() {
-    if (updateMenu) updateMenu();
-  }
-  // Closes the first graphic menu; none: nothing is open.
-  static void (*closeMenu)();
+  // Opens or closes the rotation buttons around the carried group; nothing
+  // opens while there is no desk.
+  static void UpdateMenu();
 
   bool Has(quint16 bits) const { return (word & bits) != 0; }
   void Set(quint16 bits, bool on) { word = on ? quint16(word | bits) : quint16(word & ~bits); }

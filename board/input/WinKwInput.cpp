@@ -14,6 +14,7 @@
 #include "Ze4/obj/Macro.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/graphics/Tray.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/BoardWindows.h"
 #include "puzzle/model/Puzzle.h"
@@ -74,7 +75,6 @@ bool Matches(const EvnKey& key, QKeySequence::StandardKey standard) {
 
 void (*WinKw::toggleTray)(Tray& tray) = [](Tray& tray) { tray.flags ^= Tray::kMinimized; };
 bool (*WinKw::trayCoveredByMaximized)(const Tray& tray) = [](const Tray&) { return false; };
-void (*WinKw::openDebugInfo)() = nullptr;
 
 bool WinKw::InSnapshot() {
   KwAppDesk* desk = KwAppDesk::Get();
@@ -134,7 +134,7 @@ void WinKw::OnKey(EvnKey& key) {
     return;
   }
   if (key.IsPress() && key.modifiers == int(Qt::ShiftModifier | Qt::ControlModifier) && key.code == Qt::Key_D) {
-    if (openDebugInfo) openDebugInfo();
+    if (BoardSeams::openDebugInfo) BoardSeams::openDebugInfo();
     return;
   }
   if (TrayDigit(key)) return;

@@ -80,8 +80,6 @@ class WinKw : public Window {
   // until then a toggle flips the minimised bit and no tray is covered.
   static void (*toggleTray)(Tray& tray);
   static bool (*trayCoveredByMaximized)(const Tray& tray);
-  // Opens the diagnostics window (Shift+Ctrl+D); none: nothing opens.
-  static void (*openDebugInfo)();
   // A tray's state bit: raised over a maximised tray.
   enum : quint32 { kTrayRaised = 0x4 };
   // The tray goes to the front of the tray order, raised, its window active.
@@ -225,11 +223,7 @@ class WPuz : public WinKw {
   int piecesDrawn = 0;
   // Above 0 while an anchored piece's halo is being built.
   static int haloBuilding;
-  // Seams of the layers above: whether the catalogue database is open
-  // (none: it is), how many scores pages are open (none: 0), and the
-  // clock's time (none: the system's).
-  static bool (*catalogueOpen)();
-  static int (*scoresPagesOpen)();
+  // The clock's time; none: the system's.
   static QTime (*clockNow)();
 
   // --- Geometry ---
@@ -341,12 +335,9 @@ class WPuz : public WinKw {
   // when trays are allowed, else the active board window, else the main
   // board. Null without any board.
   static WPuz* ActiveBoardWindow(bool trayAllowed);
-  // What the layers above fill in; until they do: mouse and key events go
-  // on to the base and the dialogs do not open.
+  // What the pointer handling fills in; until it does, mouse and key
+  // events go on to the base.
   static long (*pointerInput)(WPuz& window, Evn& event);
-  static void (*openScatterDialog)(WPuz& active);
-  static void (*openTrayOptions)(WPuz& window, qint64 param);
-  static void (*openBkgChooser)(QWidget* parent, WPuz& window);
 
  private:
   long HandleMeta(EvnKwMeta& meta);

@@ -18,6 +18,7 @@
 #include "app/options/UserOptions.h"
 #include "board/animation/Animator.h"
 #include "board/animation/WindowFades.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "image/Image.h"
 #include "puzzle/model/Piece.h"
@@ -140,8 +141,6 @@ void WPuz::UpdateMiniImageCover() {
 }
 
 // ---- The mini-image window
-
-Rect (*WImage::makingCropRect)() = nullptr;
 
 WImage::WImage(Window* parent, bool stayOnTop) : WinKw(IdNum(0), parent, ImagePrms(stayOnTop)) {
   Init();
@@ -282,7 +281,7 @@ void WImage::PaintTrackRect(Painter& painter) {
     TrackParms parms;
     parms.colour = Rgb(0, 0, 255, 255);
     const Image* picture = PuzzlePicture(Puzzle::Current());
-    Rect crop = makingCropRect ? makingCropRect() : Rect();
+    Rect crop = BoardSeams::makingCropRect ? BoardSeams::makingCropRect() : Rect();
     if (crop.IsNull() && picture) crop = Rect(0, 0, picture->Width(), picture->Height());
     const Point at(border + int(float(crop.x) * scale), border + int(float(crop.y) * scale));
     trackRect = new TrackRect(this, parms, at);

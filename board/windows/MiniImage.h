@@ -67,10 +67,6 @@ class WImage : public WinKw {
   // worked out from it; Layout drops it, so that they are worked out again.
   std::unique_ptr<KwImage> cover;
 
-  // The crop rectangle of the puzzle being made, in picture coordinates;
-  // filled by the puzzle maker (none: the whole picture).
-  static Rect (*makingCropRect)();
-
  private:
   void Init();
   void DrawPlaceholder(Painter& painter, const Rect& box, const Image& picture);

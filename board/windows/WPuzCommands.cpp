@@ -15,6 +15,7 @@
 #include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
 #include "board/animation/Animator.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/Sprite.h"
@@ -244,11 +245,11 @@ long WPuz::HandleCommand(EvnCommand& command) {
       WPuz* active = ActiveBoardWindow(true);
       if (!active) break;
       Window* gallery = desk ? desk->GetGallery() : nullptr;
-      if (!openBkgChooser) {
-        PendingSeams::ShowNotThereYet("WPuz::openBkgChooser");
+      if (!BoardSeams::openBkgChooser) {
+        PendingSeams::ShowNotThereYet("BoardSeams::openBkgChooser");
         break;
       }
-      openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
+      BoardSeams::openBkgChooser(gallery && gallery->isVisible() ? gallery : active, *active);
       if (Puzzle::IsPlaying(puzzle)) {
         puzzle->SetModified(true);
         // The game is saved with the board's flags once its background changed.
@@ -293,10 +294,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
       break;
     }
     case CmdTrayOptions:
-      if (openTrayOptions)
-        openTrayOptions(*this, command.param);
+      if (BoardSeams::openTrayOptions)
+        BoardSeams::openTrayOptions(*this, command.param);
       else
-        PendingSeams::ShowNotThereYet("WPuz::openTrayOptions");
+        PendingSeams::ShowNotThereYet("BoardSeams::openTrayOptions");
       break;
     case CmdTurnLeft:
     case CmdTurnRight: {
@@ -372,10 +373,10 @@ long WPuz::HandleCommand(EvnCommand& command) {
           if (Tray* tray = desk->Windows().trays.At(i); tray && !tray->IsMinimized()) toggleTray(*tray);
       break;
     case CmdScatterDialog:
-      if (!openScatterDialog)
-        PendingSeams::ShowNotThereYet("WPuz::openScatterDialog");
+      if (!BoardSeams::openScatterDialog)
+        PendingSeams::ShowNotThereYet("BoardSeams::openScatterDialog");
       else if (WPuz* active = ActiveBoardWindow(false))
-        openScatterDialog(*active);
+        BoardSeams::openScatterDialog(*active);
       break;
     default:
       command.ClearHandled();

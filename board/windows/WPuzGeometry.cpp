@@ -7,6 +7,7 @@
 #include "Ze4/win/controls/TrackRect.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "app/AppSeams.h"
 #include "app/graphics/DeskWindows.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
@@ -234,5 +235,5 @@ Rect CurrentFrameRect() {
   return board ? board->solutionFrame : Rect();
 }
 // The pointer starts out null, constant-initialised before any code runs.
-const bool frameHookInstalled = (WinId::currentFrameRect = CurrentFrameRect, true);
+const bool frameHookInstalled = (AppSeams::currentFrameRect = CurrentFrameRect, true);
 }  // namespace

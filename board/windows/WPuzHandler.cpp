@@ -38,9 +38,6 @@
 #include "puzzle/model/SoundsAndNotices.h"
 
 long (*WPuz::pointerInput)(WPuz& window, Evn& event) = nullptr;
-void (*WPuz::openScatterDialog)(WPuz& active) = nullptr;
-void (*WPuz::openTrayOptions)(WPuz& window, qint64 param) = nullptr;
-void (*WPuz::openBkgChooser)(QWidget* parent, WPuz& window) = nullptr;
 
 namespace {
 

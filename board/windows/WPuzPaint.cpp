@@ -23,6 +23,7 @@
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
 #include "board/animation/Animator.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/input/DragImages.h"
 #include "board/input/Sprite.h"
@@ -162,8 +163,6 @@ bool TrayShowsMiniImage(int number) {
 }  // namespace
 
 int WPuz::haloBuilding = 0;
-bool (*WPuz::catalogueOpen)() = nullptr;
-int (*WPuz::scoresPagesOpen)() = nullptr;
 QTime (*WPuz::clockNow)() = nullptr;
 
 // ---- Rectangles of the decorations
@@ -295,7 +294,7 @@ void WPuz::DrawPauseScreen(Painter& painter, const Bkg* bkg, float frameHeight) 
   const RectF upperHalf(0, 0, float(width()), float(height()) / 2);
   const RectF drawn = DrawText(painter, Tr(IdNum(13717)), upperHalf, 132, parms);
 
-  const int scoresOpen = scoresPagesOpen ? scoresPagesOpen() : 0;
+  const int scoresOpen = BoardSeams::scoresPagesOpen ? BoardSeams::scoresPagesOpen() : 0;
   if (scoresOpen > 0) {
     const QFont second = BoldFont("Helvetica", 0.075f * frameHeight);
     TextParms below = parms;
@@ -417,7 +416,7 @@ void WPuz::DrawVersion(Painter& painter, const Point& offset) {
   VersionParms parms;
   parms.flags = 0x2 | 0x40 | 0x100 | 0x400;
   String text = VersionNumber::ToText(app->version, parms);
-  if (catalogueOpen && !catalogueOpen()) text += QStringLiteral("*noDB");
+  if (BoardSeams::catalogueOpen && !BoardSeams::catalogueOpen()) text += QStringLiteral("*noDB");
   Puzzle* puzzle = Puzzle::Current();
   painter.SetFont(puzzle && puzzle->boardFont ? *puzzle->boardFont : app->font());
   const RectF box(float(offset.x + 4), float(offset.y), float(width() - 4), float(height() - 5));

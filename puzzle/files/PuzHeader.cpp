@@ -7,6 +7,7 @@
 #include "app/options/UserOptions.h"
 #include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "puzzle/model/SoundsAndNotices.h"
 
 namespace {
@@ -29,9 +30,6 @@ BoardViewRecord& TheBoardView() {
   static BoardViewRecord record;
   return record;
 }
-
-String (*PuzHeader::webUserId)() = nullptr;
-void (*PuzHeader::showWarning)(IdNum textId) = nullptr;
 
 PuzHeader::PuzHeader(const String& fileName)
     : puzzleReader(QString(), QByteArray()), savedFile(QString(), QByteArray()) {
@@ -144,8 +142,8 @@ int PuzHeader::GetPiecesOfLevel(int levelIx) const {
 bool PuzHeader::CanUseHelps(bool warn) const {
   if (!(options & OptNoHelps)) return true;
   if (warn) {
-    if (showWarning)
-      showWarning(TextNoHelps);
+    if (PuzzleSeams::showWarning)
+      PuzzleSeams::showWarning(TextNoHelps);
     else
       BoardRoles::Sounds().ShowWarning(TextNoHelps, String(), nullptr);
   }

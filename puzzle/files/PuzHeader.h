@@ -207,13 +207,6 @@ class PuzHeader {
   Image* Picture() const { return picture.get(); }
   void SetPicture(std::unique_ptr<Image> image) { picture = std::move(image); }
 
-  // Shows a warning by text id in the application's warning window, near
-  // no piece and without a don't-ask-again key; the board plugs it in.
-  static void (*showWarning)(IdNum textId);
-  // The running program's signed-in web-service user, written as "/ku:";
-  // the web client plugs it in, and while none is set nothing is written.
-  static String (*webUserId)();
-
   // A credit that names creditRenameName is read as creditRenameText; the
   // maker's text that keeps a credit of a colour or pattern puzzle from
   // being counted as a stock-picture credit. Settings; empty by default.
@@ -370,16 +363,7 @@ class PuzHeader {
   Error ReadPicturePart(File& file, qint64 size, bool flag);
   // The backup of a damaged saved game, or empty when it has none.
   String SavedGameBackup() const;
-  // The password prompt: it leaves the text empty when the player does not
-  // give the password. The board plugs it in; without it nothing opens.
-  static void (*passwordPrompt)(String& password);
-  // The catalogue database brings its item up to date from a header just
-  // read; null while there is no database.
-  static void (*catalogueUpdate)(PuzHeader& header, const KwParms& parms);
 
-  // The catalogue database's answer whether the puzzle at path has saved
-  // games; null while there is no database.
-  static bool (*catalogueHasSavedGames)(const String& path);
   static bool HasSavedGames(const String& path);
   // Writes the labels' lines into the game's file as its blob 108. The
   // first failure of a run is also shown to the player.
@@ -391,15 +375,6 @@ class PuzHeader {
   // Stops at the first failure; saved games and puzzles already marked so
   // are left alone.
   static Error SetMysteryAll(const ArrayP<PuzHeader>& headers, bool on);
-  // The item database saves the gallery item's row alone; the shelf
-  // operations rewrite a puzzle file with a changed mystery mark. Null
-  // until those subsystems plug in; SetMystery then fails plainly.
-  static Error (*saveGalleryItem)(PuzHeader& header);
-  static Error (*rewritePuzzleFile)(const String& path, bool mystery);
-  // A puzzle file the game may write a new id into: one in the player's
-  // shelves, which the puzzle folders tell. None: no puzzle file is
-  // changed, and a new id stays in memory.
-  static bool (*inPlayerShelves)(const String& path);
   // Set once the failure to open a file for its labels was shown.
   static std::atomic<bool> labelFailureShown;
 

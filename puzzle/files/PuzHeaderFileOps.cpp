@@ -8,10 +8,8 @@
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/PuzzleSeams.h"
 
-bool (*PuzHeader::catalogueHasSavedGames)(const String& path) = nullptr;
-Error (*PuzHeader::saveGalleryItem)(PuzHeader& header) = nullptr;
-Error (*PuzHeader::rewritePuzzleFile)(const String& path, bool mystery) = nullptr;
 std::atomic<bool> PuzHeader::labelFailureShown{false};
 
 namespace {
@@ -24,7 +22,7 @@ constexpr int ErrNotAvailable = 13805;
 }  // namespace
 
 bool PuzHeader::HasSavedGames(const String& path) {
-  return catalogueHasSavedGames && catalogueHasSavedGames(path);
+  return PuzzleSeams::catalogueHasSavedGames && PuzzleSeams::catalogueHasSavedGames(path);
 }
 
 void PuzHeader::SetMysteryBit(PuzHeader& header, bool on) { header.mystery = on; }
@@ -32,9 +30,10 @@ void PuzHeader::SetMysteryBit(PuzHeader& header, bool on) { header.mystery = on;
 Error PuzHeader::SetMystery(PuzHeader& header, bool on) {
   SetMysteryBit(header, on);
   header.galleryItem.SetAttribInt(MysteryAttrib, on ? 1 : 0);
-  Error e = saveGalleryItem ? saveGalleryItem(header) : Error(ErrNotAvailable, "item");
+  Error e = PuzzleSeams::saveGalleryItem ? PuzzleSeams::saveGalleryItem(header)
+                                         : Error(ErrNotAvailable, "item");
   if (e.IsOk() && !header.GetFilePath().startsWith(PackPrefix))
-    e = rewritePuzzleFile ? rewritePuzzleFile(header.GetFilePath(), on) : Error(ErrNotAvailable, "rewrite");
+    e = PuzzleSeams::rewritePuzzleFile ? PuzzleSeams::rewritePuzzleFile(header.GetFilePath(), on) : Error(ErrNotAvailable, "rewrite");
   header.picture.reset();
   header.thumbnailObscured = false;
   return e;

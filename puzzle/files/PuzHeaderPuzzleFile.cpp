@@ -20,8 +20,7 @@
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"
 #include "app/ShapeRecord.h"
-
-bool (*PuzHeader::inPlayerShelves)(const String& path) = nullptr;
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -283,7 +282,7 @@ Error PuzHeader::ReadPuzzleFile(const KwParms& parms) {
     // While another header reads the file, or when the file is not the
     // player's own (a saved game may name any file), the new id stays in
     // memory.
-    if (inPlayerShelves && inPlayerShelves(puzzleFile))
+    if (PuzzleSeams::inPlayerShelves && PuzzleSeams::inPlayerShelves(puzzleFile))
       readerHold.RunIfAlone([&]() { RewriteBlock(puzzleFile, idBlockPos, stored); });
     if (!file.Seek(resume).Check()) return refuse();
   }

@@ -16,9 +16,7 @@
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/files/SavedGameFiles.h"
 #include "puzzle/model/GameEvents.h"
-
-void (*PuzHeader::passwordPrompt)(String& password) = nullptr;
-void (*PuzHeader::catalogueUpdate)(PuzHeader& header, const KwParms& parms) = nullptr;
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -223,9 +221,9 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
     if (password.NotEmpty()) {
       // The prompt works on a copy: the password itself is never handed on.
       String given;
-      if (passwordPrompt) {
+      if (PuzzleSeams::passwordPrompt) {
         given = password;
-        passwordPrompt(given);
+        PuzzleSeams::passwordPrompt(given);
       }
       if (given.IsEmpty()) {
         CloseFiles();
@@ -243,7 +241,7 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
   }
 
   state |= StHeaderRead;
-  if (catalogueUpdate) catalogueUpdate(*this, parms);
+  if (PuzzleSeams::catalogueUpdate) PuzzleSeams::catalogueUpdate(*this, parms);
   if (!forPlay) ClosePuzzleReader();
   return e;
 }

@@ -12,6 +12,7 @@
 #include "puzzle/files/HeaderItems.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 String PuzHeader::creditRenameName;
 String PuzHeader::creditRenameText;
@@ -136,7 +137,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
   }
   // 2. The signed-in web user.
   if (!reading) {
-    String user = webUserId ? webUserId() : String();
+    String user = PuzzleSeams::webUserId ? PuzzleSeams::webUserId() : String();
     x.Text("/ku:", user, user.NotEmpty());
   }
   // 3. The puzzle id; a known id stays.

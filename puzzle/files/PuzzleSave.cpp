@@ -14,6 +14,7 @@
 #include "puzzle/files/SavedGameFiles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 std::unique_ptr<SavedGameWriter> (*Puzzle::makeSaveFile)(const String& path) = nullptr;
 
@@ -155,7 +156,7 @@ Error Puzzle::WriteGame(int options) {
     secondPath.clear();
   }
 
-  SaveHooks& hooks = TheSaveHooks();
+  SaveHooks& hooks = PuzzleSeams::save;
   if (!automatic || explicitSave) {
     if (hooks.recordSaveTime) hooks.recordSaveTime(String(QFileInfo(puzzleFile).absolutePath()), DateTime(true));
     const bool hasDb = hooks.hasCatalogue && hooks.hasCatalogue();
@@ -205,7 +206,7 @@ Error Puzzle::WriteGameFile(const String& path, const Image* thumbnail) {
   ownSavedGame = path;
   if (thumbnail) {
     state &= ~quint32(StSavedNoThumb);
-    SaveHooks& hooks = TheSaveHooks();
+    SaveHooks& hooks = PuzzleSeams::save;
     if (hooks.replaceGalleryPicture) hooks.replaceGalleryPicture(path, *thumbnail);
   } else {
     state |= StSavedNoThumb;

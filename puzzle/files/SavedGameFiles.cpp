@@ -57,8 +57,3 @@ String LastAutoSavedGameFile() {
   option.SetValue(Value(QVariant(QString(absolute))));
   return absolute;
 }
-
-SaveHooks& TheSaveHooks() {
-  static SaveHooks hooks;
-  return hooks;
-}

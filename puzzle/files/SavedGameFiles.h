@@ -38,22 +38,3 @@ bool IsBackupSuffix(const String& suffix);
 // behind by a save that never finished takes the game's name again first,
 // and the option follows it.
 String LastAutoSavedGameFile();
-
-// What a save reaches beyond the puzzle model; the folders, the catalogue
-// and the gallery fill these in. Each is skipped while it is none.
-struct SaveHooks {
-  // The time of the save in the shelf file of the puzzle's folder ("Saved").
-  void (*recordSaveTime)(const String& puzzleFolder, const DateTime& when) = nullptr;
-  // The catalogue database exists.
-  bool (*hasCatalogue)() = nullptr;
-  // The header has an item in the catalogue.
-  bool (*hasCatalogueItem)(const PuzHeader& header) = nullptr;
-  // Stores the header in the catalogue.
-  void (*updateCatalogueItem)(PuzHeader& header) = nullptr;
-  // The shelf that holds the saved game redraws its thumbnail.
-  void (*dropShelfThumb)(const String& savedGame) = nullptr;
-  // The gallery lists the saved game: its item's picture becomes a copy of
-  // the thumbnail.
-  void (*replaceGalleryPicture)(const String& savedGame, const Image& thumbnail) = nullptr;
-};
-SaveHooks& TheSaveHooks();

@@ -1,5 +1,6 @@
 #include "puzzle/model/BoardRoles.h"
 
+#include "app/AppSeams.h"
 #include "app/graphics/Tray.h"
 #include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardGeometry.h"
@@ -47,7 +48,7 @@ ColourGrouping& BoardRoles::Colours() { return OrNull<NullColourGrouping>(instal
 
 void BoardRoles::Install(const BoardRoleSet& roles) {
   installed = roles;
-  Tray::countChanged = roles.trays ? TellTrayCount : nullptr;
+  AppSeams::trayCountChanged = roles.trays ? TellTrayCount : nullptr;
 }
 
 const BoardRoleSet& BoardRoles::Installed() { return installed; }

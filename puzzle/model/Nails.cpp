@@ -9,6 +9,7 @@
 #include "app/graphics/NailPicture.h"
 #include "image/Image.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -43,8 +44,6 @@ Rect LoupeMap::MapRect(const LoupeMap* loupe, const Rect& rect, WinId window) {
   return Rect(a, b);
 }
 
-Nail::Flyer Nail::flyer = nullptr;
-
 Nail::Nail(AWidget* window, WinId id, const Point& tip)
     : Dragable(window, tip, NailPicture().GetRect().GetSize()),
       id(id),
@@ -73,7 +72,8 @@ int Nail::FlightMs(const PosInWin& from, const PosInWin& to) {
 }
 
 void Nail::Fly(const PosInWin& from, const PosInWin& to) {
-  if (flyer) flyer(NailPicture(), HotSpot(NailPicture()), from, to, FlightMs(from, to));
+  if (PuzzleSeams::nailFlyer)
+    PuzzleSeams::nailFlyer(NailPicture(), HotSpot(NailPicture()), from, to, FlightMs(from, to));
 }
 
 String FilterCaption(const PieceFilter& filter) {

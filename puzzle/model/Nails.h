@@ -66,9 +66,6 @@ class Nail : public Dragable {
   // Flies the nail picture from one place to the other; the animation owns
   // itself. Nothing flies until the animations plug in their flyer.
   static void Fly(const PosInWin& from, const PosInWin& to);
-  using Flyer = void (*)(const Image& picture, const Point& hotSpot, const PosInWin& from,
-                         const PosInWin& to, int ms);
-  static Flyer flyer;
 
   IdNum commandId = CmdDropNail;
 

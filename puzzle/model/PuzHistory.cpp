@@ -13,6 +13,7 @@
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -64,8 +65,6 @@ bool HistoryRecord::FromPiece(const Piece& piece, HistoryRecord& record) {
   return true;
 }
 
-String (*PuzHistory::folderSource)() = nullptr;
-
 PuzHistory::PuzHistory() { SetLittleEndian(true); }
 
 PuzHistory::~PuzHistory() {
@@ -78,7 +77,8 @@ PuzHistory::~PuzHistory() {
 
 void PuzHistory::Open(const String& folder) {
   String where = folder;
-  if (where.isEmpty()) where = folderSource ? folderSource() : OwnTempFolder();
+  if (where.isEmpty())
+    where = PuzzleSeams::journalFolder ? PuzzleSeams::journalFolder() : OwnTempFolder();
   if (IsOpen()) Close().MarkSeen();
   const QDir dir(where);
   for (int n = 0; n < kMaxNames; ++n) {

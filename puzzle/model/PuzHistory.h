@@ -90,10 +90,6 @@ class PuzHistory : public File {
   int Failures() const { return failures; }
   int CountPending() const;
 
-  // Where the journal goes when Open is given no folder; the puzzle folders
-  // may plug in their own. None: the program's temporary folder.
-  static String (*folderSource)();
-
   // The desk's undo command fills it while it runs.
   MoveAnimation* undoAnimation = nullptr;
 

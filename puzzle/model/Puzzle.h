@@ -209,9 +209,6 @@ class Puzzle : public PuzHeader, public Object {
   // A title or player name as a part of a file name: no folder separators,
   // no "..", no characters file systems refuse.
   static String SafeNamePart(const String& text);
-  // Where saved games go; the puzzle folders plug theirs in. None: beside
-  // the saved game, else beside the puzzle file.
-  static String (*savedGamesFolder)(const Puzzle& puzzle);
 
   void ClearLoading() { state &= ~quint32(StLoading); }
   void ClearCompleted() { state &= ~quint32(StCompleted); }

@@ -13,8 +13,7 @@
 #include "puzzle/model/GameWindows.h"
 #include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Puzzle.h"
-
-String (*Puzzle::savedGamesFolder)(const Puzzle& puzzle) = nullptr;
+#include "puzzle/model/PuzzleSeams.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ String Puzzle::SafeNamePart(const String& text) {
 }
 
 String Puzzle::SavePathNumbered(int n) const {
-  String folder = savedGamesFolder ? savedGamesFolder(*this) : String();
+  String folder = PuzzleSeams::savedGamesFolder ? PuzzleSeams::savedGamesFolder(*this) : String();
   if (folder.isEmpty()) {
     const String beside = savedGameFile.isEmpty() ? puzzleFile : savedGameFile;
     folder = String(QFileInfo(beside).absolutePath());

@@ -10,6 +10,7 @@
 
 #include <QtCore/QStringList>
 
+#include "app/AppSeams.h"
 #include "app/KwApp.h"
 
 namespace warntest {
@@ -59,15 +60,17 @@ inline void Beep() {
 class WarningScope {
  public:
   WarningScope()
-      : maker(KwApp::warningMaker), modifiers(KwApp::warningModifiers), beep(KwApp::warningBeep) {
+      : maker(AppSeams::warningMaker),
+        modifiers(KwApp::warningModifiers),
+        beep(KwApp::warningBeep) {
     journal = &record;
-    KwApp::warningMaker = &MakeFake;
+    AppSeams::warningMaker = &MakeFake;
     KwApp::warningModifiers = &Modifiers;
     KwApp::warningBeep = &Beep;
   }
   ~WarningScope() {
     if (KwApp* app = KwApp::Get()) app->CloseWarning(true);
-    KwApp::warningMaker = maker;
+    AppSeams::warningMaker = maker;
     KwApp::warningModifiers = modifiers;
     KwApp::warningBeep = beep;
     journal = nullptr;

@@ -462,8 +462,8 @@ class TestKwAppStart : public QObject {
     KwAppServices s = KwApp::Services();
     s.showGiftText = [](const String& text) { shown << QString(text); };
     KwApp::SetServices(s);
-    KwApp::AnimatorHooks hooks = KwApp::Animators();
-    KwApp::AnimatorHooks running = hooks;
+    AnimatorHooks hooks = KwApp::Animators();
+    AnimatorHooks running = hooks;
     running.running = [] { return true; };
     KwApp::SetAnimatorHooks(running);
     w.game.playing = true;

@@ -5,6 +5,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/controls/Painter.h"
+#include "app/AppSeams.h"
 #include "app/graphics/Bkg.h"
 #include "image/paint/ImagePaint.h"
 #include "app/options/UserOptions.h"
@@ -28,10 +29,10 @@ class SettingsScope {
  public:
   explicit SettingsScope(const QString& text) {
     settingsValue = text;
-    Bkg::settingsText = &SettingsText;
+    AppSeams::bkgSettingsText = &SettingsText;
   }
   ~SettingsScope() {
-    Bkg::settingsText = nullptr;
+    AppSeams::bkgSettingsText = nullptr;
     settingsValue.clear();
   }
 };

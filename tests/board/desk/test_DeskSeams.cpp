@@ -23,6 +23,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Window.h"
+#include "app/AppSeams.h"
 #include "app/KwImgParms.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Bkg.h"
@@ -30,6 +31,7 @@
 #include "app/graphics/Tray.h"
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/DeskRoles.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
@@ -41,6 +43,7 @@
 #include "puzzle/model/EvnKwDropAgent.h"
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Pieces.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 
@@ -131,36 +134,34 @@ QVector<Hook> Hooks() {
       {"KwAppServices::showGiftText", services.showGiftText != nullptr},
       {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
       {"AWindow::helpOpener", AWindow::HasHelpOpener()},
-      {"Nail::flyer", Nail::flyer != nullptr},
-      {"Bkg::loadBagTexture", Bkg::loadBagTexture != nullptr},
-      {"Bkg::mainBoardSize", Bkg::mainBoardSize != nullptr},
-      {"Bkg::refreshWindows", Bkg::refreshWindows != nullptr},
+      {"PuzzleSeams::nailFlyer", PuzzleSeams::nailFlyer != nullptr},
+      {"AppSeams::loadBagTexture", AppSeams::loadBagTexture != nullptr},
+      {"AppSeams::mainBoardSize", AppSeams::mainBoardSize != nullptr},
+      {"AppSeams::refreshBkgWindows", AppSeams::refreshBkgWindows != nullptr},
       {"KwImgParms::SetScaleSource", KwImgParms::InstalledScaleSource() != nullptr},
       {"KwImgParms::SetBevelMaker", KwImgParms::InstalledBevelMaker() != nullptr},
       {"KwImgParms::SetAdjuster", KwImgParms::InstalledAdjuster() != nullptr},
-      {"Tray::countChanged", Tray::countChanged != nullptr},
-      {"WinId::currentFrameRect", WinId::currentFrameRect != nullptr},
+      {"AppSeams::trayCountChanged", AppSeams::trayCountChanged != nullptr},
+      {"AppSeams::currentFrameRect", AppSeams::currentFrameRect != nullptr},
       {"Piece::turner", Piece::turner != nullptr},
-      {"TabletState::updateMenu", TabletState::updateMenu != nullptr},
-      {"TabletState::closeMenu", TabletState::closeMenu != nullptr},
-      {"KwApp::warningMaker", KwApp::warningMaker != nullptr},
+      {"AppSeams::warningMaker", AppSeams::warningMaker != nullptr},
       {"WPuz::pointerInput", WPuz::pointerInput != nullptr},
       {"WPuz::moveToWindow", WPuz::moveToWindow != nullptr},
-      {"WPuz::openScatterDialog", WPuz::openScatterDialog != nullptr},
-      {"WPuz::openTrayOptions", WPuz::openTrayOptions != nullptr},
-      {"WPuz::openBkgChooser", WPuz::openBkgChooser != nullptr},
-      {"WPuz::catalogueOpen", WPuz::catalogueOpen != nullptr},
-      {"WPuz::scoresPagesOpen", WPuz::scoresPagesOpen != nullptr},
-      {"WinKw::openDebugInfo", WinKw::openDebugInfo != nullptr},
-      {"WImage::makingCropRect", WImage::makingCropRect != nullptr},
-      {"TextureFiles::globalDataFolder", TextureFiles::globalDataFolder != nullptr},
-      {"Puzzle::savedGamesFolder", Puzzle::savedGamesFolder != nullptr},
-      {"PuzHeader::webUserId", PuzHeader::webUserId != nullptr},
-      {"PuzHeader::passwordPrompt", PuzHeader::passwordPrompt != nullptr},
-      {"PuzHeader::catalogueUpdate", PuzHeader::catalogueUpdate != nullptr},
-      {"PuzHeader::catalogueHasSavedGames", PuzHeader::catalogueHasSavedGames != nullptr},
-      {"PuzHeader::saveGalleryItem", PuzHeader::saveGalleryItem != nullptr},
-      {"PuzHeader::rewritePuzzleFile", PuzHeader::rewritePuzzleFile != nullptr},
+      {"BoardSeams::openScatterDialog", BoardSeams::openScatterDialog != nullptr},
+      {"BoardSeams::openTrayOptions", BoardSeams::openTrayOptions != nullptr},
+      {"BoardSeams::openBkgChooser", BoardSeams::openBkgChooser != nullptr},
+      {"BoardSeams::catalogueOpen", BoardSeams::catalogueOpen != nullptr},
+      {"BoardSeams::scoresPagesOpen", BoardSeams::scoresPagesOpen != nullptr},
+      {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
+      {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
+      {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
+      {"PuzzleSeams::savedGamesFolder", PuzzleSeams::savedGamesFolder != nullptr},
+      {"PuzzleSeams::webUserId", PuzzleSeams::webUserId != nullptr},
+      {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
+      {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},
+      {"PuzzleSeams::catalogueHasSavedGames", PuzzleSeams::catalogueHasSavedGames != nullptr},
+      {"PuzzleSeams::saveGalleryItem", PuzzleSeams::saveGalleryItem != nullptr},
+      {"PuzzleSeams::rewritePuzzleFile", PuzzleSeams::rewritePuzzleFile != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
       {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},
@@ -330,7 +331,7 @@ class TestDeskSeams : public QObject {
       shown << QString::number(title.Get()) + QLatin1Char(':') + QString(text);
     };
     KwApp::SetServices(services);
-    QVERIFY(!PendingSeams::ShowNotThereYet("Nail::flyer"));
+    QVERIFY(!PendingSeams::ShowNotThereYet("PuzzleSeams::nailFlyer"));
     QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().hideGallery"));
     QVERIFY(shown.isEmpty());
     QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions"));

@@ -6,6 +6,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "app/graphics/Tray.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
@@ -103,20 +104,20 @@ class InputWorld {
     desk.SetLoupe(std::move(made));
     priorToggle = WinKw::toggleTray;
     priorCovered = WinKw::trayCoveredByMaximized;
-    priorDebug = WinKw::openDebugInfo;
+    priorDebug = BoardSeams::openDebugInfo;
     priorWarp = WPuz::warpPointer;
     current = this;
     KwAppDesk::Hooks().resizePuzzle = [this](float factor) { resizes << factor; };
     WinKw::toggleTray = [](Tray& tray) { current->toggled << tray.number; };
     WinKw::trayCoveredByMaximized = [](const Tray& tray) { return current->covered.contains(tray.number); };
-    WinKw::openDebugInfo = [] { ++current->debugInfos; };
+    BoardSeams::openDebugInfo = [] { ++current->debugInfos; };
     WPuz::warpPointer = [](const Point& to) { current->warps << to; };
   }
   ~InputWorld() {
     KwAppDesk::Hooks().resizePuzzle = priorResize;
     WinKw::toggleTray = priorToggle;
     WinKw::trayCoveredByMaximized = priorCovered;
-    WinKw::openDebugInfo = priorDebug;
+    BoardSeams::openDebugInfo = priorDebug;
     WPuz::warpPointer = priorWarp;
     desk.SetLoupe(nullptr);
     desk.User().mouseByKeyboard.SetValue(Value(0));

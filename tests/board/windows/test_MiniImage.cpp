@@ -14,6 +14,7 @@
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
 #include "board/animation/Animator.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/MiniImage.h"
 #include "puzzle/model/BoardRepaint.h"
@@ -423,8 +424,8 @@ class TestMiniImage : public QObject {
     MiniScene scene(SolidPicture(120, 80, kPictureColour), false);
     WImage window(nullptr, true);
     window.SetScale(0.5f);
-    Rect (*priorCrop)() = WImage::makingCropRect;
-    WImage::makingCropRect = [] { return Rect(20, 40, 100, 40); };
+    Rect (*priorCrop)() = BoardSeams::makingCropRect;
+    BoardSeams::makingCropRect = [] { return Rect(20, 40, 100, 40); };
     auto picture = std::make_unique<Image>(ImgGeometry(window.width(), window.height(), 4));
     picture->Clear();
     {
@@ -436,7 +437,7 @@ class TestMiniImage : public QObject {
       SendEvn(paint, &window);
       KwApp::Get()->Task().task = String();
     }
-    WImage::makingCropRect = priorCrop;
+    BoardSeams::makingCropRect = priorCrop;
     QVERIFY(window.trackRect);
     QCOMPARE(window.trackRect->Owner(), static_cast<AWidget*>(&window));
     QCOMPARE(Rect(*window.trackRect), Rect(12, 22, 50, 20));

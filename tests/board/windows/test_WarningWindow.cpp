@@ -10,6 +10,7 @@
 #include "Ze4/win/controls/Button.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Settings.h"
+#include "app/AppSeams.h"
 #include "app/KwApp.h"
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
@@ -47,13 +48,13 @@ void Beep() { ++beeps; }
 struct WarnScene {
   explicit WarnScene(bool animations)
       : screens(Rect(0, 0, 1920, 1080), 0.25f),
-        priorMaker(KwApp::warningMaker),
+        priorMaker(AppSeams::warningMaker),
         priorModifiers(KwApp::warningModifiers),
         priorBeep(KwApp::warningBeep) {
     KwApp& app = *KwApp::Get();
     priorAnimations = app.User().noAnimations.AsValue();
     app.User().noAnimations.SetValue(Value(animations ? 0 : 1));
-    KwApp::warningMaker = &WWarn::Make;
+    AppSeams::warningMaker = &WWarn::Make;
     KwApp::warningModifiers = &Modifiers;
     KwApp::warningBeep = &Beep;
     shiftHeld = 0;
@@ -70,7 +71,7 @@ struct WarnScene {
     DeletePendingObjects();
     ClearKeys();
     app.User().noAnimations.SetValue(priorAnimations);
-    KwApp::warningMaker = priorMaker;
+    AppSeams::warningMaker = priorMaker;
     KwApp::warningModifiers = priorModifiers;
     KwApp::warningBeep = priorBeep;
   }

@@ -3,6 +3,7 @@
 #include "puzzle/files/HeaderItems.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/PuzzleTestKit.h"
@@ -389,11 +390,11 @@ class TestHeaderText : public QObject {
     FreshKwApp fresh;
     PuzHeader header;
     QVERIFY(!header.ToText(true, false).Contains("/ku:"));
-    PuzHeader::webUserId = [] { return String("u-1"); };
+    PuzzleSeams::webUserId = [] { return String("u-1"); };
     QVERIFY(header.ToText(true, false).Contains("/ku:u--1"));
-    PuzHeader::webUserId = [] { return String(); };
+    PuzzleSeams::webUserId = [] { return String(); };
     QVERIFY(!header.ToText(true, false).Contains("/ku:"));
-    PuzHeader::webUserId = nullptr;
+    PuzzleSeams::webUserId = nullptr;
   }
 
   void boardViewGoesWithTheCurrentGameOnly() {

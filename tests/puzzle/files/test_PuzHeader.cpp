@@ -2,6 +2,7 @@
 
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/PuzzleTestKit.h"
@@ -124,7 +125,7 @@ class TestPuzHeader : public QObject {
 
   void helpsWarnOnlyWhenAsked() {
     PuzHeader header;
-    PuzHeader::showWarning = &RecordWarning;
+    PuzzleSeams::showWarning = &RecordWarning;
     lastWarning = 0;
     QVERIFY(header.CanUseHelps(true));
     header.options |= PuzHeader::OptNoHelps;
@@ -132,7 +133,7 @@ class TestPuzHeader : public QObject {
     QCOMPARE(lastWarning, 0);
     QVERIFY(!header.CanUseHelps(true));
     QCOMPARE(lastWarning, 12589);
-    PuzHeader::showWarning = nullptr;
+    PuzzleSeams::showWarning = nullptr;
     QVERIFY(!header.CanUseHelps(true));
   }
 

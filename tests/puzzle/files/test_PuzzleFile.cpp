@@ -5,6 +5,7 @@
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
@@ -49,9 +50,9 @@ class Shelves {
  public:
   explicit Shelves(const QString& folder) {
     Root() = QDir(folder).absolutePath() + "/";
-    PuzHeader::inPlayerShelves = [](const String& path) { return QFileInfo(path).absoluteFilePath().startsWith(Root()); };
+    PuzzleSeams::inPlayerShelves = [](const String& path) { return QFileInfo(path).absoluteFilePath().startsWith(Root()); };
   }
-  ~Shelves() { PuzHeader::inPlayerShelves = nullptr; }
+  ~Shelves() { PuzzleSeams::inPlayerShelves = nullptr; }
   Shelves(const Shelves&) = delete;
   Shelves& operator=(const Shelves&) = delete;
 

@@ -4,6 +4,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
@@ -40,13 +41,13 @@ class TestPuzzleFileOps : public QObject {
   void init() {
     rewritten.clear();
     itemSaves = 0;
-    PuzHeader::rewritePuzzleFile = RecordRewrite;
-    PuzHeader::saveGalleryItem = RecordItemSave;
+    PuzzleSeams::rewritePuzzleFile = RecordRewrite;
+    PuzzleSeams::saveGalleryItem = RecordItemSave;
   }
   void cleanup() {
-    PuzHeader::rewritePuzzleFile = nullptr;
-    PuzHeader::saveGalleryItem = nullptr;
-    PuzHeader::catalogueHasSavedGames = nullptr;
+    PuzzleSeams::rewritePuzzleFile = nullptr;
+    PuzzleSeams::saveGalleryItem = nullptr;
+    PuzzleSeams::catalogueHasSavedGames = nullptr;
   }
 
   void setAttribIntReplacesOrAppends() {
@@ -60,7 +61,7 @@ class TestPuzzleFileOps : public QObject {
 
   void hasSavedGamesAsksTheCatalogue() {
     QVERIFY(!PuzHeader::HasSavedGames("/p/Kept.KwzlPuzzle"));
-    PuzHeader::catalogueHasSavedGames = Answers;
+    PuzzleSeams::catalogueHasSavedGames = Answers;
     QVERIFY(PuzHeader::HasSavedGames("/p/Kept.KwzlPuzzle"));
     QVERIFY(!PuzHeader::HasSavedGames("/p/Other.KwzlPuzzle"));
   }
@@ -100,7 +101,7 @@ class TestPuzzleFileOps : public QObject {
 
   void setMysteryWithoutItsSubsystemsFails() {
     FreshKwApp fresh;
-    PuzHeader::rewritePuzzleFile = nullptr;
+    PuzzleSeams::rewritePuzzleFile = nullptr;
     PuzHeader header("/p/Lake.KwzlPuzzle");
     Error e = PuzHeader::SetMystery(header, true);
     QVERIFY(!e.IsOk());

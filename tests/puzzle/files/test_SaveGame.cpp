@@ -16,6 +16,7 @@
 #include "puzzle/files/SavedGameFiles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/app/KwTestApp.h"
@@ -715,7 +716,7 @@ class TestSaveGame : public QObject {
     startkit::StartSink sink;
     static QString shelfRoot;
     shelfRoot = QDir(shelf.path()).absolutePath() + "/";
-    PuzHeader::inPlayerShelves = [](const String& path) {
+    PuzzleSeams::inPlayerShelves = [](const String& path) {
       return QFileInfo(path).absoluteFilePath().startsWith(shelfRoot);
     };
     puzzlefile::Spec spec;
@@ -732,7 +733,7 @@ class TestSaveGame : public QObject {
     }
     Puzzle second;
     const bool loaded = Puzzle::LoadPuz(&second, saved).Check();
-    PuzHeader::inPlayerShelves = nullptr;
+    PuzzleSeams::inPlayerShelves = nullptr;
     QVERIFY(loaded);
     QCOMPARE(QString(second.puzzleFile), puzzlePath);
     QCOMPARE(Stored(puzzlePath) != before, onShelf);

@@ -8,6 +8,7 @@
 #include "Ze4/sys/StoredLiteral.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
@@ -126,10 +127,10 @@ class TestSavedGameHeader : public QObject {
   void init() {
     QDir(dir.path()).removeRecursively();
     QDir().mkpath(dir.path());
-    PuzHeader::passwordPrompt = nullptr;
+    PuzzleSeams::passwordPrompt = nullptr;
     promptCalls = 0;
   }
-  void cleanup() { PuzHeader::passwordPrompt = nullptr; }
+  void cleanup() { PuzzleSeams::passwordPrompt = nullptr; }
 
   // The current layout: what the fields say reaches the header, and the
   // file is left at the piece block for the game start.
@@ -348,7 +349,7 @@ class TestSavedGameHeader : public QObject {
     SavedGame game;
     game.text = writer.ToText(true, false);
     QVERIFY(game.text.contains("/passw:"));
-    if (prompt) PuzHeader::passwordPrompt = AnswerPrompt;
+    if (prompt) PuzzleSeams::passwordPrompt = AnswerPrompt;
     givenPassword = answer;
     PuzHeader header(WriteGame("Meadow.Kwzl5Save", game));
     Error e = header.LoadHeader(Parms(false, true));

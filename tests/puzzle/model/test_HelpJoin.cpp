@@ -8,6 +8,7 @@
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/PieceAnimations.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestMetaTypes.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/DropTestKit.h"
@@ -54,11 +55,11 @@ class TestHelpJoin : public QObject {
   void cleanupTestCase() { Piece::developerMode = machine; }
   void init() {
     Warnings().clear();
-    PuzHeader::showWarning = NoteWarning;
+    PuzzleSeams::showWarning = NoteWarning;
     Piece::developerMode = PlayerMachine;
   }
   void cleanup() {
-    PuzHeader::showWarning = nullptr;
+    PuzzleSeams::showWarning = nullptr;
     DiscardQueue();
   }
 

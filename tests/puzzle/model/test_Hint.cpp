@@ -6,6 +6,7 @@
 #include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/CommandTestKit.h"
@@ -97,10 +98,10 @@ class TestHint : public QObject {
  private slots:
   void init() {
     warnings.clear();
-    PuzHeader::showWarning = &RecordWarning;
+    PuzzleSeams::showWarning = &RecordWarning;
   }
   void cleanup() {
-    PuzHeader::showWarning = nullptr;
+    PuzzleSeams::showWarning = nullptr;
     DiscardQueue();
   }
 

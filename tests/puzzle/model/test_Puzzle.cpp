@@ -8,6 +8,7 @@
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
+#include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/app/AppTestKit.h"
@@ -340,11 +341,11 @@ class TestPuzzleObject : public QObject {
     QTemporaryDir dir;
     static QString folder;
     folder = dir.filePath("saved");
-    Puzzle::savedGamesFolder = [](const Puzzle&) { return String(folder); };
+    PuzzleSeams::savedGamesFolder = [](const Puzzle&) { return String(folder); };
     puztest::TestPuzzle puzzle;
     puzzle.title = "Harbour";
     puzzle.UpdateSavePath();
-    Puzzle::savedGamesFolder = nullptr;
+    PuzzleSeams::savedGamesFolder = nullptr;
     QCOMPARE(QString(puzzle.savedGameFile), QDir(folder).filePath("Harbour.Kwzl5Save"));
   }
 

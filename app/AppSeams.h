@@ -1,0 +1,157 @@
+#pragma once
+// What the application's own pieces (the backgrounds, the textures, the
+// window ids, the trays, the warning) reach above the application: the
+// board fills these in. Each stays null until its owner fills it, and the
+// application then does without, as each line says. The program entry
+// plugs in the services (KwApp::SetServices) and the desk its animators;
+// app/PendingSeams.cpp names the owner of any seam nothing fills yet.
+
+#include <memory>
+
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+
+class AddOnTexts;
+class AppDefinition;
+class Bkg;
+class DirLocations;
+class FirstStartRecord;
+class Image;
+class Tray;
+class VersionNumber;
+class WarningWindow;
+struct CloseQuestion;
+struct CommandLineResult;
+struct InAppMessage;
+
+// Makes the warning window for the text id and key, at a point on the
+// screen, beside a rectangle on the screen (empty for none).
+using WarningMaker = WarningWindow* (*)(IdNum textId, const String& key, const Point& at,
+                                        const Rect& near);
+
+struct AppSeams {
+  // --- Backgrounds ---
+  // The repaint of the windows that show a background.
+  static inline void (*refreshBkgWindows)(const Bkg& bkg) = nullptr;
+  // The settings text under a name; while unset, the entry of the user
+  // option "defaultBkg".
+  static inline String (*bkgSettingsText)(const String& name) = nullptr;
+  // The custom texture stored in the current puzzle's file.
+  static inline Error (*loadBagTexture)(const Bkg& bkg, Image** out,
+                                        const ::Size& wanted) = nullptr;
+  // The main board's size: the wanted size of a source built without one.
+  static inline ::Size (*mainBoardSize)() = nullptr;
+  // The folder of the global data, filled by the code that knows the
+  // program's folders; none while it is unset.
+  static inline String (*globalDataFolder)() = nullptr;
+
+  // --- Windows and trays ---
+  // The current board's solution frame in its window's coordinates, which
+  // WinId::ScreenRect gives for 101 once the board fills it in; until then
+  // 101 gives the board's window.
+  static inline Rect (*currentFrameRect)() = nullptr;
+  // Told of every change of a tray's count; the board rewrites the tray's
+  // title with it. None: nothing is told.
+  static inline void (*trayCountChanged)(Tray& tray) = nullptr;
+  // The warning window's maker, which the board fills; none: no window.
+  static inline WarningMaker warningMaker = nullptr;
+};
+
+// The services the subsystems above the application plug in (the program
+// entry installs them); each may stay empty.
+struct KwAppServices {
+  // The progress window's list: whether an entry whose text contains the
+  // text is running, and a new self-closing entry with a title and a text.
+  bool (*noticeRunning)(const String& text) = nullptr;
+  void (*showNotice)(IdNum title, const String& text, int autoCloseMs, bool closeOnClick) = nullptr;
+  // The web client's latest program version; false while there is no client.
+  bool (*reportedVersion)(VersionNumber* latest) = nullptr;
+  // Stores a message in the item store.
+  void (*postMessage)(const InAppMessage& message) = nullptr;
+  // Opens the capture window.
+  void (*openCapture)() = nullptr;
+  // The game's folder locations, made while the identity is filled in; the
+  // application deletes them with itself.
+  DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;
+
+  // --- Start and end of play: the folders, the backup, the system ---
+  Error (*writeBackup)(const String& options, const String& path, const String& name) = nullptr;
+  void (*osVersion)(int* major, int* minor, int* patch) = nullptr;
+  // The player's puzzles folder (made when missing).
+  String (*dirPuzzles)() = nullptr;
+
+  // --- Start and end of play: the folders, the add-ons, the catalogue,
+  // the web client and the sound thread ---
+  // Removes leftover files of the program's temporary folders.
+  void (*cleanTempFolders)() = nullptr;
+  // Checks the program's folders; false once the problem was shown.
+  bool (*checkFolders)() = nullptr;
+  // The error the folder locations recorded; success when none.
+  Error (*folderError)() = nullptr;
+  // A freshly read list of the installed add-on packages, which the
+  // application then owns.
+  AddOnTexts* (*loadAddOns)() = nullptr;
+  // The catalogue database: opened in a folder, closed, whether one is
+  // open, and forgotten after an open that failed.
+  Error (*openDatabase)(const String& folder) = nullptr;
+  void (*closeDatabase)() = nullptr;
+  bool (*databaseOpen)() = nullptr;
+  void (*dropDatabase)() = nullptr;
+  // The web client, made at the start and deleted at the end, and its
+  // session.
+  void (*createCloud)() = nullptr;
+  void (*deleteCloud)() = nullptr;
+  bool (*cloudHasSession)() = nullptr;
+  void (*cloudEndSession)() = nullptr;
+  // The sound thread: started with a QThread priority, stopped within the
+  // milliseconds, and a slot played through it.
+  void (*startSounds)(int priority) = nullptr;
+  void (*stopSounds)(int waitMs) = nullptr;
+  void (*playSound)(int slot) = nullptr;
+  // The folder of a shelf named by its spec text.
+  String (*shelfFolder)(const String& spec) = nullptr;
+  // Installs a gift file on the gift shelf.
+  Error (*openGiftFile)(const String& path, int flag) = nullptr;
+  // The end's pause after the last sound; a real sleep when empty.
+  void (*sleepMs)(int ms) = nullptr;
+  // Shows a gift text of the game in play over the desk window.
+  void (*showGiftText)(const String& text) = nullptr;
+  // Asks a question in a message box over the dialog parent: the text id,
+  // the button set; the answer's id.
+  int (*askQuestion)(IdNum text, int buttons) = nullptr;
+  // Asks the question before a game closes: fills in whether the answer
+  // came from a kept choice or the don't-ask box was ticked.
+  int (*askCloseQuestion)(CloseQuestion& question) = nullptr;
+
+  // --- Command line and first start ---
+  // The batch maker run on a task file; its result is the command line's.
+  CommandLineResult (*runBatchMaker)(const String& path) = nullptr;
+  // The welcome window.
+  void (*openWelcome)() = nullptr;
+  // The first-start record of this machine's common settings.
+  std::unique_ptr<FirstStartRecord> (*makeFirstStart)() = nullptr;
+  // Until the gallery exists: loads the game to start with into the
+  // current game (the last unfinished saved game, or a stock puzzle).
+  Error (*loadStartingPuzzle)() = nullptr;
+
+  // Shape icons: the image load text of the named entry of the
+  // installed add-on package of the kind and name; empty when there is no
+  // such package or entry. That text carries the add-on key, so it
+  // is never logged.
+  String (*addOnEntrySpec)(const String& kind, const String& name, const String& entry) = nullptr;
+};
+
+// The desk's running animators as the application steps and ends them
+// (KwApp::SetAnimatorHooks); each stays empty while there is no desk.
+struct AnimatorHooks {
+  // One stepping pass, when there is something to step.
+  void (*step)() = nullptr;
+  // Brings the animators to their end and deletes them, before the end of
+  // play takes away the windows they work on.
+  void (*end)() = nullptr;
+  // Whether at least one animator runs.
+  bool (*running)() = nullptr;
+};
