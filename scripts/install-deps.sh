@@ -2,7 +2,7 @@
 # Installs the Debian packages the game and its tests need. Quick when all is there.
 # clang builds the fuzz targets; libclang-rt-14-dev holds clang's libFuzzer and
 # sanitizer runtimes (libclang_rt.fuzzer, .asan, .ubsan); lld links the many
-# test and fuzz executables in a fraction of the default linker's time.
+# test and fuzz executables in less than half the default linker's time.
 set -euo pipefail
 
 packages=(
