@@ -241,10 +241,15 @@ void AniHilitePiece::SetEffectBit(Piece& piece, bool on) {
 bool AniHilitePiece::Step(bool finish) {
   const bool playing = Playing();
   Piece* piece = playing ? GetPiece() : nullptr;
-  if (piece) piece->InvalidateInWindow(Dirty.Union(PresentArea(*piece)));
+  const bool ending = (Flags & kEnded) || FinishRequested || finish;
+  if (piece) {
+    const Rect area = Dirty.Union(PresentArea(*piece));
+    EverDrawn = EverDrawn.IsNull() ? area : EverDrawn.Union(area);
+    piece->InvalidateInWindow(ending ? EverDrawn : area);
+  }
   Dirty = Rect();
   ++Steps;
-  if ((Flags & kEnded) || FinishRequested || finish) {
+  if (ending) {
     if (piece) SetEffectBit(*piece, false);
     delete this;
     return false;

@@ -108,6 +108,10 @@ class AniHilitePiece : public KwAnimator {
   qint32 SparklesMade = 0;
   // Drawn since the last step, to be repainted.
   Rect Dirty;
+  // Drawn over the whole highlight: its end repaints all of it, so that the
+  // edge of a frame that reached further than the last one stays behind
+  // nowhere.
+  Rect EverDrawn;
   qint32 Mode;
 
  private:
