@@ -85,16 +85,18 @@ function(ze4_library target)
   endif()
 endfunction()
 
-# ze4_test(<target> [SUBDIRS <folders...>] DEPS <libs...>)
+# ze4_test(<target> [SUBDIRS <folders...>] [WITHOUT_FILE_OVERRIDE <classes...>] DEPS <libs...>)
 # One test executable per area: every test_*.cpp in the folder and in the
 # sub-folders named (which mirror a library's sub-folders), run together by
 # the shared test main. Each class the sources register with ZE4_TEST(Name) is
 # its own CTest entry <target>.<Name>, so ctest -j spreads a large area over
 # the cores; <target>.classes fails when the executable registers other
 # classes than CMake read here, i.e. when a class was added without re-running
-# CMake.
+# CMake. The classes named WITHOUT_FILE_OVERRIDE show what protected files and
+# folders do: run as root, they run without root's power to read and write
+# every file (tests/run-without-file-override.sh).
 function(ze4_test target)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS;WITHOUT_FILE_OVERRIDE" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(sub IN LISTS ARG_SUBDIRS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
@@ -135,7 +137,12 @@ function(ze4_test target)
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   foreach(class IN LISTS classes)
-    add_test(NAME ${target}.${class} COMMAND ${target} -class ${class})
+    if(class IN_LIST ARG_WITHOUT_FILE_OVERRIDE)
+      add_test(NAME ${target}.${class}
+        COMMAND sh ${PROJECT_SOURCE_DIR}/tests/run-without-file-override.sh $<TARGET_FILE:${target}> -class ${class})
+    else()
+      add_test(NAME ${target}.${class} COMMAND ${target} -class ${class})
+    endif()
     # One class takes seconds; the limit only ends a hung one, with room for
     # an unoptimised sanitizer build on a busy machine.
     set_tests_properties(${target}.${class} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)

@@ -17,11 +17,12 @@ import sys
 import tempfile
 
 # The folders whose headers must not include a Qt Widgets header: the system
-# and object layers, the image code, the puzzle model, the catalogue and the
+# and object layers, the image code, the puzzle model, the catalogue with its
+# item database (listed before the puzzle, with a rank of its own) and the
 # network client, each with every folder under it, listed or not. Their .cpp
 # files may still reach widgets where a Qt call needs one (the puzzle's
 # screen-size queries, say); their interfaces may not.
-WIDGET_FREE = ["Ze4/sys", "Ze4/obj", "image", "image/paint", "puzzle", "gallery", "net"]
+WIDGET_FREE = ["Ze4/sys", "Ze4/obj", "image", "image/paint", "gallery/itemdb", "puzzle", "gallery", "net"]
 
 # Qt Widgets headers, with or without the module prefix.
 WIDGETS_INCLUDE = re.compile(

@@ -30,9 +30,11 @@ declare -A classes=(
   [Ze4/obj/test_ze4_obj]="TestObject TestObjectThreads TestThreadBody TestPostQueue TestEvnApp"
   [Ze4/win/test_ze4_win]="TestDispatcher TestApplication TestAppEvent TestAppTimer TestErrorBox"
   [image/test_ze4_image]="TestBlend TestImageRelief TestImgLogHook"
+  [gallery/itemdb/test_ze4_itemdb]="TestItemDbThreads"
   [puzzle/test_ze4_puzzle]="TestConcurrentor TestPieceSetup TestCreatePieces"
 )
-order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image puzzle/test_ze4_puzzle)
+order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image gallery/itemdb/test_ze4_itemdb
+  puzzle/test_ze4_puzzle)
 
 targets=()
 for exe in "${order[@]}"; do targets+=("$(basename "$exe")"); done
