@@ -74,7 +74,7 @@ void BM_ItemDbInsert(benchmark::State& state) {
   }
   PerStatement(state);
 }
-BENCHMARK(BM_ItemDbInsert)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_ItemDbInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5);
 
 // kRows SelectFirst by uid over a file of kRows items.
 void BM_ItemDbSelectFirstByUid(benchmark::State& state) {
@@ -97,6 +97,6 @@ void BM_ItemDbSelectFirstByUid(benchmark::State& state) {
   }
   PerStatement(state);
 }
-BENCHMARK(BM_ItemDbSelectFirstByUid)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5);
+BENCHMARK(BM_ItemDbSelectFirstByUid)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(5);
 
 }  // namespace

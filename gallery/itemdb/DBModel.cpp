@@ -28,6 +28,10 @@ DBLock::~DBLock() { --dbLockDepth; }
 bool DBLock::HeldHere() { return dbLockDepth > 0; }
 
 void DBModel::LockTransactions(LockTag tag) {
+  // Waiting here while holding the database lock would deadlock with the
+  // transaction's owner, who takes the database lock to commit.
+  Q_ASSERT_X(!DBLock::HeldHere() || TransactionLockIsMine(), "DBModel",
+             "the transaction lock waited for under the database lock");
   LockMutex(&transactionLock, tag, -1);
   if (lockDepth++ == 0) lockHolder.store(QThread::currentThreadId());
 }
@@ -37,13 +41,7 @@ void DBModel::UnlockTransactions() {
   transactionLock.unlock();
 }
 
-DBModel::WriteGate::WriteGate(DBModel& model) : model(model) {
-  // Waiting here while holding the database lock would deadlock with the
-  // transaction's owner, who takes the database lock to commit.
-  Q_ASSERT_X(!DBLock::HeldHere() || model.TransactionLockIsMine(), "WriteGate",
-             "a write gate taken under the database lock");
-  model.LockTransactions("");
-}
+DBModel::WriteGate::WriteGate(DBModel& model) : model(model) { model.LockTransactions(""); }
 
 DBModel::WriteGate::~WriteGate() { model.UnlockTransactions(); }
 
