@@ -2,6 +2,7 @@
 
 #include <QtSql/QSqlError>
 #include <memory>
+#include <vector>
 
 #include "gallery/itemdb/Database.h"
 #include "gallery/itemdb/SQLiteModel.h"
@@ -15,6 +16,8 @@ QMutex* FieldRegistrationLock() {
   return &mutex;
 }
 Controller* registering = nullptr;
+// The lockers of the registrations under way on this thread, innermost last.
+thread_local std::vector<std::unique_ptr<MutexLocker>> registrationHolds;
 
 Database* DatabaseOf(const DBParms& parms) {
   Database* db = parms.database;
@@ -80,7 +83,7 @@ SqlQuery::~SqlQuery() {
 }
 
 Controller::BeginFieldsMark::BeginFieldsMark(Controller* record) {
-  LockMutex(FieldRegistrationLock(), "", -1);
+  registrationHolds.emplace_back(new MutexLocker(FieldRegistrationLock(), "", true, -1));
   registering = record;
 }
 
@@ -95,7 +98,7 @@ void Controller::EndFieldsNow() {
     if (field->def && field->def->Name() == QLatin1String("uid")) *field = -1;
   }
   registering = nullptr;
-  FieldRegistrationLock()->unlock();
+  registrationHolds.pop_back();
 }
 
 Controller::Controller(const DBTableDef& def, Database* db) : beginFields(this), def(def), database(db) {

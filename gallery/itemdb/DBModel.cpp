@@ -32,13 +32,15 @@ void DBModel::LockTransactions(LockTag tag) {
   // transaction's owner, who takes the database lock to commit.
   Q_ASSERT_X(!DBLock::HeldHere() || TransactionLockIsMine(), "DBModel",
              "the transaction lock waited for under the database lock");
-  LockMutex(&transactionLock, tag, -1);
-  if (lockDepth++ == 0) lockHolder.store(QThread::currentThreadId());
+  std::unique_ptr<MutexLocker> hold(new MutexLocker(&transactionLock, tag, true, -1));
+  holds.push_back(std::move(hold));
+  if (holds.size() == 1) lockHolder.store(QThread::currentThreadId());
 }
 
 void DBModel::UnlockTransactions() {
-  if (--lockDepth == 0) lockHolder.store(nullptr);
-  transactionLock.unlock();
+  std::unique_ptr<MutexLocker> hold = std::move(holds.back());
+  holds.pop_back();
+  if (holds.empty()) lockHolder.store(nullptr);
 }
 
 DBModel::WriteGate::WriteGate(DBModel& model) : model(model) { model.LockTransactions(""); }

@@ -18,6 +18,8 @@
 #include <QtCore/QThread>
 #include <QtSql/QSqlDatabase>
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "Ze4/obj/Value.h"
 #include "Ze4/sys/Array.h"
@@ -110,8 +112,9 @@ class DBModel {
 
  private:
   QMutex transactionLock{QMutex::Recursive};
-  // Changed only by the thread that holds the lock.
-  int lockDepth = 0;
+  // One locker for each time the holder took the lock; changed only by the
+  // thread that holds it. The framework's lockers tell the sanitizers.
+  std::vector<std::unique_ptr<MutexLocker>> holds;
   std::atomic<Qt::HANDLE> lockHolder{nullptr};
   Database* database = nullptr;
 };
