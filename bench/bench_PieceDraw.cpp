@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -13,9 +14,10 @@
 
 namespace {
 
-// A 2,560 x 1,440 board holding a 10,000-piece puzzle (125 x 80 cells of
-// 20 x 18) scattered over it. Each piece's picture stands out by 30% of the
-// cell on every side, as knobs do, and is transparent in its corners.
+// A 2,560 x 1,440 board holding the first pieces of a 10,000-piece puzzle
+// (125 x 80 cells of 20 x 18) scattered over it; the argument of each
+// benchmark is how many. Each piece's picture stands out by 30% of the cell
+// on every side, as knobs do, and is transparent in its corners.
 constexpr int kBoardW = 2560, kBoardH = 1440;
 constexpr int kCols = 125, kRows = 80, kCellW = 20, kCellH = 18;
 
@@ -30,11 +32,11 @@ struct Board {
   // The drawing order, slot 0 on top.
   std::vector<int> order;
 
-  Board() {
+  explicit Board(int count) {
     std::mt19937 random(12345);
     const int mx = kCellW * 3 / 10, my = kCellH * 3 / 10;
     const int w = kCellW + 2 * mx, h = kCellH + 2 * my;
-    for (int i = 0; i < kRows * kCols; ++i) {
+    for (int i = 0; i < std::min(count, kRows * kCols); ++i) {
       auto piece = std::make_unique<GridPiece>(nullptr, i);
       auto* picture = new Image(ImgGeometry(w, h, 4));
       for (int y = 0; y < h; ++y)
@@ -79,11 +81,13 @@ void Report(benchmark::State& state, double ms, const Board& board) {
 }
 
 void BM_PieceDrawFullBoard(benchmark::State& state) {
-  Board board;
+  Board board(int(state.range(0)));
   // The window's backing store, as the board paints into it.
   QImage canvas(kBoardW, kBoardH, QImage::Format_RGB32);
   Painter painter(canvas);
   const Rect whole(0, 0, kBoardW, kBoardH);
+  // Warmed up: the frames measured follow one the board has drawn.
+  board.Paint(painter, whole);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     board.Paint(painter, whole);
@@ -94,12 +98,12 @@ void BM_PieceDrawFullBoard(benchmark::State& state) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
       board);
 }
-BENCHMARK(BM_PieceDrawFullBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PieceDrawFullBoard)->ArgName("pieces")->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A group of 5 x 10 pieces on top moves 3 pixels right and 2 down a frame;
 // the board repaints the area it leaves and the area it covers.
 void BM_PieceDrawMovingGroup(benchmark::State& state) {
-  Board board;
+  Board board(int(state.range(0)));
   std::vector<int> group;
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 10; ++c) {
@@ -142,6 +146,6 @@ void BM_PieceDrawMovingGroup(benchmark::State& state) {
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
       board);
 }
-BENCHMARK(BM_PieceDrawMovingGroup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PieceDrawMovingGroup)->ArgName("pieces")->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

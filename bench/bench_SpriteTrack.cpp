@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "Ze4/sys/CmdLine.h"
@@ -43,11 +44,38 @@ class PaintedBoard : public WPuz {
   qint64 drawn = 0;
 };
 
-// One drag frame: the carried piece moves back and forth across the border
-// of the first two of three boards side by side, so that every frame fits
-// the piece over the boards, hands the mouse over and repaints two boards
-// at once; 10,000 pieces lie on the board, and the boards paint what they
-// are asked to repaint.
+// Where the player has laid the pieces: scattered at random over the first
+// two boards, each piece in the window it lies in. Every picture is opaque
+// but for its corners, so the pieces under the drag show.
+void ScatterPieces(gridtest::GridPuzzle& puzzle, int boardWidth, int boardHeight) {
+  Image& picture = *puzzle.workingPicture;
+  for (int i = 0; i < puzzle.CountPieces(); ++i) {
+    const Rect cell = puzzle.GetPiece(i)->cellRect;
+    for (int y = cell.y; y < cell.y + cell.height; ++y)
+      for (int x = cell.x; x < cell.x + cell.width; ++x) {
+        const bool corner = (x == cell.x || x == cell.x + cell.width - 1) && (y == cell.y || y == cell.y + cell.height - 1);
+        picture.PixelAt(x, y)[picture.ChannelOffset(Channel::Alpha)] = corner ? 0 : 255;
+      }
+  }
+  std::mt19937 random(12345);
+  for (int i = 0; i < puzzle.CountPieces(); ++i) {
+    Piece* piece = puzzle.GetPiece(i);
+    piece->CutPicture(picture).MarkSeen();
+    const int x = int(random() % unsigned(2 * boardWidth - piece->GetRect().width));
+    const int y = int(random() % unsigned(boardHeight - piece->GetRect().height));
+    const WinId board = x < boardWidth ? WinId(WinId::kMainBoard) : WinId::MirrorBoard(1);
+    piece->MoveTo(PosInWin(Point(x < boardWidth ? x : x - boardWidth, y), board), true);
+  }
+}
+
+// One drag frame of a steady drag: the carried piece moves 3 pixels right
+// and 1 down a frame across the pieces, back and forth over the border of
+// the first two of three boards side by side, so that a frame repaints the
+// area the piece leaves and enters on one board or on both, and now and
+// then hands the mouse over. The argument is the number of pieces lying on
+// the boards; the boards paint what they are asked to repaint, and every
+// board has had its first full paint and the drag one sweep before the
+// measured frames.
 void BM_SpriteTrackFrame(benchmark::State& state) {
   if (QCoreApplication::instance()) {
     state.SkipWithError("needs an application of its own: run it alone (--benchmark_filter=SpriteTrack)");
@@ -65,35 +93,40 @@ void BM_SpriteTrackFrame(benchmark::State& state) {
   auto desk = std::make_unique<BenchDesk>();
   desk->StopTimer();
 
+  constexpr int kBoardW = 800, kBoardH = 600;
   std::vector<std::unique_ptr<PaintedBoard>> boards;
   for (int i = 0; i < 3; ++i) {
     boards.emplace_back(new PaintedBoard(i == 0 ? WinId(WinId::kMainBoard) : WinId::MirrorBoard(i)));
     boards.back()->setAttribute(Qt::WA_DeleteOnClose, false);
-    boards.back()->setGeometry(QRect(800 * i, 0, 800, 600));
+    boards.back()->setGeometry(QRect(kBoardW * i, 0, kBoardW, kBoardH));
     boards.back()->show();
   }
   void (*priorWarp)(const Point&) = WPuz::warpPointer;
   WPuz::warpPointer = NoWarp;
 
-  gridtest::GridPuzzle puzzle(100, 100, 8, 6);
-  for (int i = 0; i < puzzle.CountPieces(); ++i) {
-    Piece* piece = puzzle.GetPiece(i);
-    piece->CutPicture(*puzzle.workingPicture).MarkSeen();
-    piece->MoveTo(PosInWin(Point((i % 100) * 7, (i / 100) * 5), WinId::kMainBoard), true);
-  }
+  const int count = int(state.range(0));
+  gridtest::GridPuzzle puzzle(count / 100, 100, 8, 6);
+  ScatterPieces(puzzle, kBoardW, kBoardH);
   Puzzle::SetCurrent(&puzzle);
   Bkg::puzzleBkg = &puzzle.background;
+  for (const auto& board : boards) board->PaintArea(Rect(0, 0, kBoardW, kBoardH));
   Piece* carried = puzzle.GetPiece(0);
   auto sprite = std::make_unique<KwSprite>(boards[0].get(), new Pieces(&puzzle, carried), Degree(0), false, false);
   sprite->grabOffset = Point(4, 3);
 
-  const PosInWin left(Point(780, 300), WinId::kScreen);
-  const PosInWin right(Point(805, 310), WinId::kScreen);
-  bool toRight = true;
-  for (auto _ : state) {
-    sprite->Track(toRight ? right : left, false, false);
-    toRight = !toRight;
-  }
+  // The drag runs from 200 pixels left of the border to 200 right of it.
+  const int from = kBoardW - 200, to = kBoardW + 200;
+  Point at(from, kBoardH / 2 - 60);
+  Point step(3, 1);
+  const auto frame = [&] {
+    if (at.x + step.x < from || at.x + step.x > to) step = Point(-step.x, -step.y);
+    at = at + step;
+    sprite->Track(PosInWin(at, WinId::kScreen), false, false);
+  };
+  for (int i = 0; i < 2 * (to - from) / 3; ++i) frame();
+  for (auto& board : boards) board->paints = board->drawn = 0;
+
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations());
   qint64 paints = 0, drawn = 0;
   for (const auto& board : boards) paints += board->paints, drawn += board->drawn;
@@ -107,6 +140,6 @@ void BM_SpriteTrackFrame(benchmark::State& state) {
   boards.clear();
   desk.reset();
 }
-BENCHMARK(BM_SpriteTrackFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteTrackFrame)->ArgName("pieces")->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -90,13 +90,25 @@ void RowMeans(const qint32* sums, uchar* dst, int stride, int step, int width, i
     // under 2^-51 of at most 256, stays far below half of the largest box
     // an image can have.
     const double inner = 1.0 / double(cy * Sum(size));
-    for (int x = 0; x < width; ++x, d += step) {
+    const auto mean = [&](int x, double reciprocal) {
+      d[qint64(x) * step] = uchar(qint64((double(s) + 0.5) * reciprocal));
+    };
+    const auto edge = [&](int x) {
       const Sum cx = Sum(size - std::max(0, h - x) - std::max(0, x - (width - h - 1)));
-      const double reciprocal = cx == Sum(size) ? inner : 1.0 / double(cy * cx);
-      *d = uchar(quint64((double(s) + 0.5) * reciprocal));
+      mean(x, cx == Sum(size) ? inner : 1.0 / double(cy * cx));
       if (x >= h) s -= Sum(row[x - h]);
       if (x < width - h - 1) s += Sum(row[x + h + 1]);
+    };
+    // Between the edges the box lies whole inside the row, and the running
+    // sum loses and gains a column at every step.
+    int x = 0;
+    for (; x < std::min(h, width); ++x) edge(x);
+    for (; x < width - h - 1; ++x) {
+      mean(x, inner);
+      s -= Sum(row[x - h]);
+      s += Sum(row[x + h + 1]);
     }
+    for (; x < width; ++x) edge(x);
   }
 }
 

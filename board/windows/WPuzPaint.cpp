@@ -5,6 +5,7 @@
 // the tray windows.
 
 #include <QtCore/QDateTime>
+#include <QtCore/QVarLengthArray>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <algorithm>
@@ -54,6 +55,27 @@ Rect PaintedRect(const Piece& piece, const Point& at) {
     painted.Unite(Rect(tip.x, tip.y, nail.Width(), nail.Height()));
   }
   return painted;
+}
+
+// Whether the piece, placed at the point, surely paints nothing in the area:
+// a box a pixel wider on every side than anything PaintedRect can give for
+// a piece without a nail misses it. A few comparisons, where the exact
+// rectangle takes calls; on a board of many pieces most miss a small area.
+bool SurelyMisses(const Piece& piece, const Point& at, const Rect& area) {
+  if (piece.HasFlag(Piece::kNailHolder)) return false;
+  const Rect& own = piece.rect;
+  int left = std::min(at.x, at.x + own.width), right = std::max(at.x, at.x + own.width);
+  int top = std::min(at.y, at.y + own.height), bottom = std::max(at.y, at.y + own.height);
+  if (const Image* picture = piece.dispImage) {
+    const int x = at.x - piece.dispOffset.x, y = at.y - piece.dispOffset.y;
+    left = std::min(left, std::min(x, x + picture->Width()));
+    right = std::max(right, std::max(x, x + picture->Width()));
+    top = std::min(top, std::min(y, y + picture->Height()));
+    bottom = std::max(bottom, std::max(y, y + picture->Height()));
+  }
+  const int areaLeft = std::min(area.x, area.x + area.width), areaRight = std::max(area.x, area.x + area.width);
+  const int areaTop = std::min(area.y, area.y + area.height), areaBottom = std::max(area.y, area.y + area.height);
+  return right + 1 < areaLeft || areaRight + 1 < left || bottom + 1 < areaTop || areaBottom + 1 < top;
 }
 
 float Factor() {
@@ -143,6 +165,31 @@ Rect Grown(Rect rect, bool grow) {
   if (grow) rect = Rect(rect.x - 3, rect.y - 3, rect.width + 6, rect.height + 6);
   return rect;
 }
+
+// The shift from the coordinates of the windows the pieces lie in to those
+// of the window being painted, asked of the window system once a window a
+// paint: mapping both windows to the screen costs far more than drawing a
+// small piece, and every piece of the shared plane needs it on every board
+// but its own.
+class WindowShifts {
+ public:
+  explicit WindowShifts(WinId target) : target(target) {}
+  Point From(WinId id) {
+    for (const Known& known : shifts)
+      if (known.id == id) return known.shift;
+    const Point shift = PosInWin(Point(0, 0), id).ToWin(target);
+    shifts.append(Known{id, shift});
+    return shift;
+  }
+
+ private:
+  struct Known {
+    WinId id;
+    Point shift;
+  };
+  WinId target;
+  QVarLengthArray<Known, 4> shifts;
+};
 
 bool IsMiniImageDraggedOver(const WPuz& window) {
   Application* app = Application::Get();
@@ -464,18 +511,24 @@ void WPuz::DrawPlane(Painter& painter, const Rect& rect, const Point& offset) {
   const Rect update = IsEmptyRect(rect) ? Rect(0, 0, width(), height()) : rect;
   const bool faintHidden = UserSwitch(&UserOptions::hiddenPiecesTransparent, false);
   const ArrayR<IdxPiece>& order = puzzle->Order();
+  WindowShifts shifts(own);
   // The order holds the topmost piece first: the topmost is drawn last.
   for (int slot = order.Count() - 1; slot >= 0; --slot) {
     Piece* piece = puzzle->GetPiece(order.At(slot));
     if (!piece || piece->HasFlag(Piece::kDragged)) continue;
+    // Only the pieces of this window and of the shared plane of the boards
+    // are drawn here, faint ones among them.
+    const WinId from = piece->GetWindow();
+    if (from != own && !Piece::BothMirrored(from, own)) continue;
+    Point at = piece->GetPos();
+    if (from != own) at = at + shifts.From(from);
+    if (SurelyMisses(*piece, at, update)) continue;
     bool hidden = false;
     const bool lies = piece->IsDrawnIn(own, hidden);
     // Only the filter keeps a hidden piece from lying here; it may show
     // faintly.
     const bool faint = !lies && hidden && faintHidden && !(piece->hideFlags & 0x8000);
     if (!lies && !faint) continue;
-    Point at = piece->GetPos();
-    if (piece->GetWindow() != own) at = piece->GetPosInWin().ToWin(own);
     if (!PaintedRect(*piece, at).Intersects(update)) continue;
     if (faint) painter.SetOpacity(0.1f);
     piece->Draw(painter, at, offset);
