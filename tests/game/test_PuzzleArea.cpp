@@ -16,6 +16,8 @@
 #include "Ze4/win/shell/Settings.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
+#include "board/animation/AnimationDriver.h"
+#include "board/animation/Animator.h"
 #include "board/desk/DeskWindow.h"
 #include "board/input/Sprite.h"
 #include "board/windows/BoardWindows.h"
@@ -88,6 +90,22 @@ void Settle(testclock::ClockScope& clock) {
     DispatchPosted(Application::Get(), true);
     if (KwApp* app = KwApp::Get()) app->OnTick();
   }
+}
+
+// Settle, then the game's clock goes on until no animator and no animation
+// is left running: a put-down's flight to its place has ended.
+void SettleAnimations(testclock::ClockScope& clock) {
+  Settle(clock);
+  for (int round = 0; round < 100; ++round) {
+    const AnimatorList* running = AnimatorList::Current();
+    const AnimationDriver* driver = AnimationDriver::Get(false);
+    if ((!running || running->IsEmpty()) && (!driver || driver->GroupCount() == 0)) return;
+    QCoreApplication::processEvents();
+    clock.Advance(100);
+    DispatchPosted(Application::Get(), true);
+    if (KwApp* app = KwApp::Get()) app->OnTick();
+  }
+  QFAIL("the animations did not end");
 }
 
 // The program's start with a desk window of the given size at the screen's
@@ -299,6 +317,10 @@ class TestPuzzleArea : public QObject {
       Mouse mouse(*board, clock);
       QVERIFY(mouse.PutDown(world.puzzle, 0, PlaceInFrame(*board, world.puzzle, *world.puzzle.GetPiece(0))));
     }
+    // The put-down's movement ends before its place is read; the save
+    // would otherwise finish it after the reading.
+    SettleAnimations(clock);
+    if (QTest::currentTestFailed()) return;
     const Point placed = world.puzzle.GetPiece(0)->GetRect().TopLeft();
     QVERIFY(world.puzzle.SavePuz(Puzzle::SaveExplicit).Check());
     const String saved = world.puzzle.savedGameFile;
