@@ -16,7 +16,6 @@
 #include "Ze4/win/shell/Settings.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
-#include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
 #include "board/desk/DeskWindow.h"
 #include "board/input/Sprite.h"
@@ -92,20 +91,20 @@ void Settle(testclock::ClockScope& clock) {
   }
 }
 
-// Settle, then the game's clock goes on until no animator and no animation
-// is left running: a put-down's flight to its place has ended.
+// Settle, then the game's clock goes on until the desk runs no animator:
+// a put-down's movement to its place has ended.
 void SettleAnimations(testclock::ClockScope& clock) {
   Settle(clock);
+  GameTestApp* desk = gametest::Shared();
   for (int round = 0; round < 100; ++round) {
-    const AnimatorList* running = AnimatorList::Current();
-    const AnimationDriver* driver = AnimationDriver::Get(false);
-    if ((!running || running->IsEmpty()) && (!driver || driver->GroupCount() == 0)) return;
+    const AnimatorList* running = desk ? desk->RunningAnimators() : nullptr;
+    if (!running || running->IsEmpty()) return;
     QCoreApplication::processEvents();
     clock.Advance(100);
     DispatchPosted(Application::Get(), true);
     if (KwApp* app = KwApp::Get()) app->OnTick();
   }
-  QFAIL("the animations did not end");
+  QFAIL("the desk's animators did not end");
 }
 
 // The program's start with a desk window of the given size at the screen's

@@ -82,9 +82,14 @@ QByteArray OutlineOf(const PieceBz& piece) {
   return out;
 }
 
-// A family puzzle with its pieces made, no outline built yet.
+// A family puzzle with its pieces made at their home cells, as the cut
+// makes them before the outlines, no outline built yet.
 void AddBezierPieces(Puzzle& puzzle) {
-  for (int i = 0; i < puzzle.GetRows(-1) * puzzle.GetCols(-1); ++i) puzzle.pieces.Add(new PieceBz(&puzzle, i));
+  for (int i = 0; i < puzzle.GetRows(-1) * puzzle.GetCols(-1); ++i) {
+    auto* piece = new PieceBz(&puzzle, i);
+    puzzle.pieces.Add(piece);
+    piece->SetHomeCell();
+  }
 }
 
 class StepCounter : public ProgressReceiver {
@@ -403,8 +408,15 @@ class TestCreatePieces : public QObject {
     }
     const auto compare = [&](Puzzle& puzzle) {
       QCOMPARE(puzzle.CountPieces(), serial.size());
-      for (int i = 0; i < puzzle.CountPieces(); ++i)
-        QVERIFY2(OutlineOf(*static_cast<PieceBz*>(puzzle.GetPiece(i))) == serial.at(i), qPrintable(QString::number(i)));
+      for (int i = 0; i < puzzle.CountPieces() && !QTest::currentTestFailed(); ++i) {
+        // Where the texts part, with what follows in each.
+        const QByteArray got = OutlineOf(*static_cast<PieceBz*>(puzzle.GetPiece(i)));
+        const QByteArray& want = serial.at(i);
+        int at = 0;
+        while (at < got.size() && at < want.size() && got.at(at) == want.at(at)) ++at;
+        QCOMPARE(QString::number(i) + ": " + got.mid(qMax(0, at - 20), 120),
+                 QString::number(i) + ": " + want.mid(qMax(0, at - 20), 120));
+      }
       QVERIFY(puzzle.shapeParms == serialParms);
     };
     {
