@@ -53,6 +53,13 @@ int RunningVersionNumber() {
 
 }  // namespace
 
+String Puzzle::ReadState(const String& text, bool full) {
+  const String result = ExchangeState(full, false, text);
+  SetStartDateFromFile();
+  return result;
+}
+
+
 String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
   const bool reading = !text.IsOmitted();
   const HeaderItems items(reading ? text : String());

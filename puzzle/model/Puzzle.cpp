@@ -11,6 +11,8 @@
 #include "app/graphics/DeskWindows.h"
 #include "image/Image.h"
 #include "puzzle/cut/CellGrid.h"
+#include "puzzle/cut/CutPasses.h"
+#include "puzzle/files/PuzzleLoader.h"
 #include "puzzle/files/SavedGameFiles.h"
 #include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardGeometry.h"
@@ -34,6 +36,9 @@ std::atomic<Puzzle*> current{nullptr};
 int ClassMarker = 0;
 
 const char* const RestartAttemptKey = "LastRestartAttempt";
+
+// The shape type with a name but no piece class.
+constexpr int kCandyShape = 14;
 
 // The score's count of the border's open sides asks the pieces.
 int ClosedLinksAt(const Puzzle& puzzle, int column, int row) {
@@ -65,6 +70,25 @@ void Puzzle::SetCurrent(Puzzle* puzzle) {
 }
 
 const void* Puzzle::ClassTag() const { return &ClassMarker; }
+
+// --- The loader and the cut's passes do the work ---
+
+Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
+  if (!puzzle) return Error(ErrCannotLoad, fileName);
+  return PuzzleLoader(*puzzle).Load(fileName, given);
+}
+
+Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
+  return PuzzleLoader(*this).LoadPicture(preview, pieceScale, factor);
+}
+
+Error Puzzle::CreatePieces(float scale) { return CutPasses(*this).Run(scale); }
+
+bool Puzzle::IsBezierShape(int shapeType) { return shapeType >= 10 && shapeType <= 15 && shapeType != kCandyShape; }
+
+IdxPiece Puzzle::IndexAt(int row, int column) const { return row * GetCols(-1) + column; }
+
+int Puzzle::VertexIndex(int row, int column) const { return column + row * (GetCols(-1) + 1); }
 
 bool Puzzle::IsPlaying(const Puzzle* puzzle) {
   if (!puzzle || puzzle->CountPieces() == 0) return false;

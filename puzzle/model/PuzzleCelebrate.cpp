@@ -9,12 +9,12 @@
 #include "Ze4/sys/System.h"
 #include "app/KwApp.h"
 #include "image/Image.h"
+#include "puzzle/files/ScoreKeeper.h"
 #include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/CarriedSprite.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
-#include "puzzle/model/ScoreDisplay.h"
 
 namespace {
 
@@ -24,17 +24,13 @@ enum : int { kPixelsPerHighlight = 5000 };
 // of up to S.
 enum : int { kFirstWaveMs = 30000, kSecondWaveMs = 5000, kFirstWaveStepMs = 50 };
 
-enum : int { kScoreNever = 0, kScoreWhenCompleted = 1, kScoreAlways = 2 };
-
 }  // namespace
 
 void Puzzle::Celebrate() {
   PlaySoundSlot(kSoundCompleted);
   LightUpPieces();
   PostCommand(this, IdNum(CmdShowCompleted), 0, 0);
-  KwApp* app = KwApp::Get();
-  const int showScore = app ? app->User().showScore.GetInt() : kScoreNever;
-  BoardRoles::Score().ShowMiniScore(showScore == kScoreAlways || (showScore == kScoreWhenCompleted && IsCompleted()));
+  ScoreKeeper(*this).ShowMiniScoreAsChosen();
 }
 
 void Puzzle::LightUpPieces() {

@@ -4,12 +4,12 @@
 
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
+#include "puzzle/files/ScoreKeeper.h"
 #include "puzzle/model/BoardRepaint.h"
 #include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
-#include "puzzle/model/ScoreDisplay.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ class PuzzleGame : public CurrentGame {
   bool IsCompleted() const override { return puzzle.IsCompleted(); }
   bool HasPieces() const override { return puzzle.CountPieces() > 0; }
   KwOptions& OwnOptions() override { return puzzle.gameOptions; }
-  void PauseScore(int n) override { puzzle.score.Pause(n); }
-  void ResumeScore(int n) override { puzzle.score.Resume(n); }
+  void PauseScore(int n) override { ScoreKeeper(puzzle).Pause(n); }
+  void ResumeScore(int n) override { ScoreKeeper(puzzle).Resume(n); }
   Error SavePuz(int flags) override { return puzzle.SavePuz(flags); }
   void MovePiecesTo(Object* group, const PosInWin& position) override {
     if (auto* set = dynamic_cast<Pieces*>(group)) set->MoveAndTurn(&position, nullptr, false, 0);
@@ -40,10 +40,7 @@ class PuzzleGame : public CurrentGame {
   }
   bool IsPlaying() const override { return puzzle.IsPlaying(); }
   void ClearStateBits(quint32 bits) override { puzzle.state &= ~bits; }
-  void RefreshScore() override {
-    puzzle.score.Update(ScoreParms());
-    BoardRoles::Score().RefreshMiniScore();
-  }
+  void RefreshScore() override { ScoreKeeper(puzzle).Refresh(); }
   void CloseGame(bool keep) override {
     // Closing from the player's side keeps the game's set-up for the next.
     (void)keep;
@@ -59,17 +56,7 @@ class PuzzleGame : public CurrentGame {
     KwImgParms parms(factor);
     Puzzle::Rerender(&puzzle, parms);
   }
-  void UpdateMiniScore() override {
-    if (!puzzle.score.MiniScore()) return;
-    KwApp* app = KwApp::Get();
-    const int mode = app ? app->User().showScore.GetInt() : 0;
-    const bool shown = mode == 2 || (mode == 1 && puzzle.IsCompleted());
-    BoardRoles::Score().ShowMiniScore(shown);
-    if (!shown) return;
-    ScoreParms now;
-    now.changed = true;
-    puzzle.score.Update(now);
-  }
+  void UpdateMiniScore() override { ScoreKeeper(puzzle).UpdateMiniScore(); }
   void RepaintBoard(int what) override {
     if (what == RepaintBoardClock)
       BoardRoles::Repaint().InvalidateClock();

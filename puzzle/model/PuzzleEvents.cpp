@@ -8,6 +8,7 @@
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
 #include "app/SecoMonsUpdateLock.h"
+#include "puzzle/files/ScoreKeeper.h"
 #include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardRepaint.h"
 #include "puzzle/model/BoardRoles.h"
@@ -66,10 +67,7 @@ long Puzzle::Event(Evn& event) {
     const int id = command.cmd.Get();
     switch (id) {
       case CmdPauseClock:
-        if (score.IsPaused())
-          score.Resume(1);
-        else
-          score.Pause(1);
+        ScoreKeeper(*this).TogglePause();
         BoardRoles::Repaint().UpdateMirrorBoards(Rect());
         break;
       case kCmdUndo:

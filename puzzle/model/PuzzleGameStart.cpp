@@ -14,6 +14,7 @@
 #include "app/SecoMonsUpdateLock.h"
 #include "app/graphics/WinId.h"
 #include "puzzle/cut/doer.h"
+#include "puzzle/files/ScoreKeeper.h"
 #include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardRecords.h"
 #include "puzzle/model/BoardRepaint.h"
@@ -26,7 +27,6 @@
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/PlayState.h"
 #include "puzzle/model/Puzzle.h"
-#include "puzzle/model/ScoreDisplay.h"
 #include "puzzle/model/TrayWindows.h"
 
 namespace {
@@ -175,12 +175,7 @@ Error RunStart(Puzzle& puzzle) {
   }
 
   Pulse(puzzle);
-  puzzle.score.Start(&puzzle);
-  if (ScoreView* old = puzzle.score.MiniScore()) {
-    puzzle.score.SetMiniScore(nullptr);
-    BoardRoles::Score().DeleteMiniScore(old);
-  }
-  puzzle.score.SetMiniScore(BoardRoles::Score().CreateMiniScore(puzzle));
+  ScoreKeeper(puzzle).StartGame();
 
   DispatchWhileQueued();
 

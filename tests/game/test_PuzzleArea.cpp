@@ -16,6 +16,7 @@
 #include "Ze4/win/shell/Settings.h"
 #include "app/graphics/Tray.h"
 #include "app/options/UserOptions.h"
+#include "board/animation/Animator.h"
 #include "board/desk/DeskWindow.h"
 #include "board/input/Sprite.h"
 #include "board/windows/BoardWindows.h"
@@ -88,6 +89,22 @@ void Settle(testclock::ClockScope& clock) {
     DispatchPosted(Application::Get(), true);
     if (KwApp* app = KwApp::Get()) app->OnTick();
   }
+}
+
+// Settle, then the game's clock goes on until the desk runs no animator:
+// a put-down's movement to its place has ended.
+void SettleAnimations(testclock::ClockScope& clock) {
+  Settle(clock);
+  GameTestApp* desk = gametest::Shared();
+  for (int round = 0; round < 100; ++round) {
+    const AnimatorList* running = desk ? desk->RunningAnimators() : nullptr;
+    if (!running || running->IsEmpty()) return;
+    QCoreApplication::processEvents();
+    clock.Advance(100);
+    DispatchPosted(Application::Get(), true);
+    if (KwApp* app = KwApp::Get()) app->OnTick();
+  }
+  QFAIL("the desk's animators did not end");
 }
 
 // The program's start with a desk window of the given size at the screen's
@@ -299,6 +316,10 @@ class TestPuzzleArea : public QObject {
       Mouse mouse(*board, clock);
       QVERIFY(mouse.PutDown(world.puzzle, 0, PlaceInFrame(*board, world.puzzle, *world.puzzle.GetPiece(0))));
     }
+    // The put-down's movement ends before its place is read; the save
+    // would otherwise finish it after the reading.
+    SettleAnimations(clock);
+    if (QTest::currentTestFailed()) return;
     const Point placed = world.puzzle.GetPiece(0)->GetRect().TopLeft();
     QVERIFY(world.puzzle.SavePuz(Puzzle::SaveExplicit).Check());
     const String saved = world.puzzle.savedGameFile;

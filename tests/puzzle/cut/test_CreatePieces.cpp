@@ -1,9 +1,11 @@
 #include <QtTest/QtTest>
+#include <array>
 
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/System.h"
 #include "image/Image.h"
 #include "puzzle/cut/CellGrid.h"
+#include "puzzle/cut/CutPasses.h"
 #include "puzzle/cut/PieceBz.h"
 #include "puzzle/cut/PieceZu4.h"
 #include "puzzle/model/Piece.h"
@@ -54,6 +56,40 @@ QByteArray SizeAndPixels(const Image* image) {
   if (!image) return QByteArray();
   return QByteArray::number(image->Width()) + "x" + QByteArray::number(image->Height()) + ":" +
          ze4test::PixelBytes(*image);
+}
+
+// Everything the outline pass gives a Bezier piece, as text: its nodes, the
+// counts and tab boxes of its sides, the knob marks, the neighbours and the
+// home cell.
+QByteArray OutlineOf(const PieceBz& piece) {
+  QByteArray out;
+  QTextStream text(&out);
+  text.setRealNumberPrecision(9);
+  auto point = [&](const PointF& p) { text << p.x << ',' << p.y << ' '; };
+  for (int i = 0; i < piece.CountNodes(); ++i) {
+    const BezierNode& n = piece.Node(i);
+    point(n.a), point(n.b), point(n.c), point(n.d);
+  }
+  for (int s = 0; s < PieceBz::kSides; ++s) {
+    const RectF& r = piece.SideRect(s);
+    text << '|' << piece.NodeCount(s) << ':' << r.x << ',' << r.y << ',' << r.width << ',' << r.height;
+  }
+  text << "|bits " << piece.sideBits << " neighbours";
+  for (int i = 0; i < piece.CountNeighbours(); ++i) text << ' ' << piece.GetNeighbour(i);
+  const Rect& cell = piece.cellRect;
+  text << " cell " << cell.x << ',' << cell.y << ',' << cell.width << ',' << cell.height;
+  text.flush();
+  return out;
+}
+
+// A family puzzle with its pieces made at their home cells, as the cut
+// makes them before the outlines, no outline built yet.
+void AddBezierPieces(Puzzle& puzzle) {
+  for (int i = 0; i < puzzle.GetRows(-1) * puzzle.GetCols(-1); ++i) {
+    auto* piece = new PieceBz(&puzzle, i);
+    puzzle.pieces.Add(piece);
+    piece->SetHomeCell();
+  }
 }
 
 class StepCounter : public ProgressReceiver {
@@ -333,6 +369,66 @@ class TestCreatePieces : public QObject {
     }
     const int firstCells = (rows * cols + 1) / 2, secondCells = rows * cols - firstCells;
     QCOMPARE(steps.steps, 1 + 3 * firstCells + 2 * secondCells);
+  }
+
+  // The outline pass on the worker pool gives every piece the very outline
+  // the serial pass gives, for every Bezier family: the first cells one
+  // after the other in the generator's order, then each second cell from
+  // its first-cell neighbours. So does the whole cut, which runs it. The
+  // shape parameters the generator keeps end the same too.
+  void outlinesOnThePoolEqualTheSerialOutlines_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::newRow("jigsaw 9 x 13") << 10 << 9 << 13;
+    QTest::newRow("drips 8 x 11") << 11 << 8 << 11;
+    QTest::newRow("patches 10 x 7") << 12 << 10 << 7;
+    QTest::newRow("waves 7 x 9") << 13 << 7 << 9;
+    QTest::newRow("jiggy 9 x 12") << 15 << 9 << 12;
+    QTest::newRow("jigsaw one row") << 10 << 1 << 17;
+  }
+  void outlinesOnThePoolEqualTheSerialOutlines() {
+    QFETCH(int, shape);
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    puztest::Texts texts;
+    if (proctest::OneProcessor::Usable() < 2) QSKIP("one processor: no workers to compare with");
+    QVector<QByteArray> serial;
+    std::array<qint32, 8> serialParms{};
+    {
+      FamilyPuzzle puzzle(shape, rows, cols, 777u, 640, 480);
+      AddBezierPieces(puzzle);
+      for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < puzzle.CountPieces(); ++i)
+          if (((i / cols + i % cols) % 2 == 0) == (pass == 0))
+            QVERIFY(pass == 0 ? puzzle.GetPiece(i)->BuildOutline(shape, 0).Check()
+                              : puzzle.GetPiece(i)->FinishOutline().Check());
+      for (int i = 0; i < puzzle.CountPieces(); ++i) serial << OutlineOf(*static_cast<PieceBz*>(puzzle.GetPiece(i)));
+      serialParms = puzzle.shapeParms;
+    }
+    const auto compare = [&](Puzzle& puzzle) {
+      QCOMPARE(puzzle.CountPieces(), serial.size());
+      for (int i = 0; i < puzzle.CountPieces() && !QTest::currentTestFailed(); ++i) {
+        // Where the texts part, with what follows in each.
+        const QByteArray got = OutlineOf(*static_cast<PieceBz*>(puzzle.GetPiece(i)));
+        const QByteArray& want = serial.at(i);
+        int at = 0;
+        while (at < got.size() && at < want.size() && got.at(at) == want.at(at)) ++at;
+        QCOMPARE(QString::number(i) + ": " + got.mid(qMax(0, at - 20), 120),
+                 QString::number(i) + ": " + want.mid(qMax(0, at - 20), 120));
+      }
+      QVERIFY(puzzle.shapeParms == serialParms);
+    };
+    {
+      FamilyPuzzle puzzle(shape, rows, cols, 777u, 640, 480);
+      AddBezierPieces(puzzle);
+      QVERIFY(CutPasses(puzzle).BuildOutlines(shape, 0.0f, 0).Check());
+      compare(puzzle);
+      if (QTest::currentTestFailed()) return;
+    }
+    FamilyPuzzle puzzle(shape, rows, cols, 777u, 640, 480);
+    QVERIFY(puzzle.CreatePieces().Check());
+    compare(puzzle);
   }
 
   // On several processors the colour map is painted in bands of rows, one

@@ -1,5 +1,5 @@
-// Building the pieces of a level: one piece per cell, the outlines built
-// over a checkerboard of cells, every image cut through one colour map.
+// The passes of the cut: one piece per cell, the outlines built over a
+// checkerboard of cells, every image cut through one colour map.
 //
 // The first cells (row + column even) generate their outlines; the second
 // cells copy every shared side from their first-cell neighbours, so the two
@@ -7,7 +7,8 @@
 // first with the first cells, each in its mask colour, so that their images
 // can be cut; then with the second cells, over which the first cells are
 // painted black again, so that a second piece's alpha ends exactly where its
-// neighbours' begins, anti-aliased edge pixels included.
+// neighbours' begins, anti-aliased edge pixels included. The outlines of
+// the Bezier families are all built before the first painting.
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -22,6 +23,7 @@
 #include "app/KwApp.h"
 #include "image/Image.h"
 #include "puzzle/cut/CellGrid.h"
+#include "puzzle/cut/CutPasses.h"
 #include "puzzle/cut/PieceBz.h"
 #include "puzzle/cut/PieceZu4.h"
 #include "puzzle/model/Concurrentor.h"
@@ -62,7 +64,7 @@ void ForEachCell(int rows, int cols, bool firstCells, const std::function<bool(i
 class BandJob : public ConcurrentJob<BandJob> {
  public:
   struct Shape {
-    const PieceBz* piece;
+    PieceBz* piece;
     // The rows the fill can touch, anti-aliased edge rows included.
     int top;
     int bottom;
@@ -106,6 +108,46 @@ class BandJob : public ConcurrentJob<BandJob> {
 
  private:
   std::shared_ptr<Shared> shared;
+};
+
+// The rows each shape of a banded pass can touch, from the outline it is
+// given in its colour; the outlines are only read.
+class ShapeRowsJob : public ConcurrentJob<ShapeRowsJob> {
+ public:
+  explicit ShapeRowsJob(std::vector<BandJob::Shape>* shapes) : ConcurrentJob<ShapeRowsJob>("shape rows"), shapes(shapes) {}
+  ShapeRowsJob(const ShapeRowsJob& other) = default;
+
+  void DoItem(qint32 k) override {
+    BandJob::Shape& shape = (*shapes)[size_t(k)];
+    const QRectF box = shape.piece->ShapeFor(shape.colour).controlPointRect();
+    shape.top = int(std::floor(box.top())) - 1;
+    shape.bottom = int(std::ceil(box.bottom())) + 1;
+  }
+
+ private:
+  std::vector<BandJob::Shape>* shapes;
+};
+
+// The second cells of a Bezier level finishing their outlines: each copies
+// its shared sides from first cells, which no one writes meanwhile, and
+// writes only its own outline and home cell.
+class FinishJob : public ConcurrentJob<FinishJob> {
+ public:
+  FinishJob(Puzzle* puzzle, const std::vector<IdxPiece>* cells)
+      : ConcurrentJob<FinishJob>("outlines"), puzzle(puzzle), cells(cells) {}
+  FinishJob(const FinishJob& other) = default;
+
+  void DoItem(qint32 k) override {
+    Error error = puzzle->GetPiece((*cells)[size_t(k)])->FinishOutline();
+    if (!error.IsOk()) {
+      SetResult(error);
+      RaiseStop();
+    }
+  }
+
+ private:
+  Puzzle* puzzle;
+  const std::vector<IdxPiece>* cells;
 };
 
 // The waiting callback of a banded pass: one progress step per outline that
@@ -160,11 +202,14 @@ Error DrawCells(Puzzle& puzzle, int rows, int cols, bool firstCells, bool black,
     auto* piece = static_cast<PieceBz*>(puzzle.GetPiece(puzzle.IndexAt(r, c)));
     if (step) failure = step(*piece);
     if (!failure.IsOk()) return false;
-    const Color colour = black ? kMapBackground : Puzzle::PieceMaskColour(r, c);
-    const QRectF box = piece->ShapeFor(colour).controlPointRect();
-    shared->shapes.push_back({piece, int(std::floor(box.top())) - 1, int(std::ceil(box.bottom())) + 1, colour});
+    shared->shapes.push_back({piece, 0, 0, black ? kMapBackground : Puzzle::PieceMaskColour(r, c)});
     return true;
   });
+  // Each shape's rows from its own outline, on the pool: an item writes only
+  // its own piece and its own entry.
+  Error boxed;
+  Concurrentor::Run(boxed, ShapeRowsJob(&shared->shapes), int(shared->shapes.size()));
+  boxed.MarkSeen();
   shared->bands = BandsFor(*shared->map);
   shared->clear = clear;
   shared->dealt.reset(new std::atomic<int>[size_t(shared->bands)]);
@@ -258,25 +303,44 @@ Error CutCells(Puzzle& puzzle, int rows, int cols, bool firstCells) {
 
 }  // namespace
 
-bool Puzzle::IsBezierShape(int shapeType) { return shapeType >= 10 && shapeType <= 15 && shapeType != kCandyShape; }
 
-Error Puzzle::CreatePieces(float scale) {
-  const bool resizing = IsResizing();
-  const int rows = GetRows(-1);
-  const int cols = GetCols(-1);
-  const int shape = level.shape;
+Error CutPasses::BuildOutlines(int shapeType, float scale, int workers) {
+  const int rows = puzzle.GetRows(-1);
+  const int cols = puzzle.GetCols(-1);
+  Error failure;
+  ForEachCell(rows, cols, true, [&](int r, int c) {
+    failure = puzzle.GetPiece(puzzle.IndexAt(r, c))->BuildOutline(shapeType, scale);
+    return failure.IsOk();
+  });
+  if (!failure.IsOk()) return failure;
+  std::vector<IdxPiece> second;
+  second.reserve(size_t(rows) * size_t(cols) / 2);
+  ForEachCell(rows, cols, false, [&](int r, int c) {
+    second.push_back(puzzle.IndexAt(r, c));
+    return true;
+  });
+  Concurrentor::Run(failure, FinishJob(&puzzle, &second), int(second.size()), workers);
+  return failure;
+}
+
+Error CutPasses::Run(float scale) {
+  Puzzle& p = puzzle;
+  const bool resizing = p.IsResizing();
+  const int rows = p.GetRows(-1);
+  const int cols = p.GetCols(-1);
+  const int shape = p.level.shape;
   // Rows and columns come from a file: none, or more than a game holds, is
   // damage, not a level.
   if (rows <= 0 || cols <= 0 || qint64(rows) * cols > kMaxPieces)
-    return Error(ErrBadPieceCount, String("%1 x %2").arg(rows).arg(cols));
+    return Error(Puzzle::ErrBadPieceCount, String("%1 x %2").arg(rows).arg(cols));
   // No piece class cuts this type; refused before anything is built, so a
   // game never starts with a list of pieces that does not fill its grid.
-  if (shape == kCandyShape) return Error(ErrShapeWithoutPieces, String("shape %1").arg(shape));
+  if (shape == kCandyShape) return Error(Puzzle::ErrShapeWithoutPieces, String("shape %1").arg(shape));
   // The grid types 0 to 9; a level of no family (none, -1) is cut into its
   // plain cells the same way.
-  const bool grid = !IsBezierShape(shape);
+  const bool grid = !Puzzle::IsBezierShape(shape);
 
-  const Image* picture = workingPicture.get();
+  const Image* picture = p.workingPicture.get();
   if (!picture || !picture->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
   // A piece narrower or lower than a pixel cannot be cut, shown or picked
   // up; every one of tens of thousands of them would still take a piece's
@@ -286,38 +350,38 @@ Error Puzzle::CreatePieces(float scale) {
   const int n = rows * cols;
   // A resize keeps the pieces (and a grid type its grid); one that would
   // not find them all is refused.
-  if (resizing && CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
-  if (resizing && grid && (!cellGrid || cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
+  if (resizing && p.CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
+  if (resizing && grid && (!p.cellGrid || p.cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
 
   Error error;
-  buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
-  if (!buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+  p.buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
+  if (!p.buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
   // A new three-channel image is all zeros: already the map's black.
-  PulseAndStep(*this);
+  PulseAndStep(p);
 
   if (!resizing) {
-    pieces.Clear();
-    order.RemoveAll();
+    p.pieces.Clear();
+    p.order.RemoveAll();
     if (grid) {
       // A new level's cells start afresh; the pieces name the grid.
-      cellGrid = std::make_unique<CellGrid>();
-      for (int i = 0; i < n; ++i) pieces.Add(new PieceZu4(this, cellGrid.get(), i));
+      p.cellGrid = std::make_unique<CellGrid>();
+      for (int i = 0; i < n; ++i) p.pieces.Add(new PieceZu4(&p, p.cellGrid.get(), i));
     } else {
-      for (int i = 0; i < n; ++i) pieces.Add(new PieceBz(this, i));
+      for (int i = 0; i < n; ++i) p.pieces.Add(new PieceBz(&p, i));
     }
   }
 
   if (grid) {
     // The grid holds the outlines: generated once, rescaled on a resize
     // without drawing; the pieces record their cells as they are painted.
-    error = resizing ? cellGrid->Rescale(*this, shape, scale) : cellGrid->Generate(*this, shape);
+    error = resizing ? p.cellGrid->Rescale(p, shape, scale) : p.cellGrid->Generate(p, shape);
     if (!error.IsOk()) return error;
   } else {
     // The home cells, in single precision as the outlines compute them.
     const float cw = float(picture->Width()) / float(cols);
     const float ch = float(picture->Height()) / float(rows);
     for (int i = 0; i < n; ++i) {
-      Piece* piece = GetPiece(i);
+      Piece* piece = p.GetPiece(i);
       const int c = i % cols, r = i / cols;
       const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
       piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
@@ -326,14 +390,22 @@ Error Puzzle::CreatePieces(float scale) {
 
   // The Bezier outlines are painted in bands; any other piece paints itself.
   bool banded = !grid;
-  for (int i = 0; i < n && banded; ++i) banded = dynamic_cast<PieceBz*>(GetPiece(i)) != nullptr;
+  for (int i = 0; i < n && banded; ++i) banded = dynamic_cast<PieceBz*>(p.GetPiece(i)) != nullptr;
 
   // Pass 1: the first cells generate (or rescale) their outlines and are
-  // painted in their colours; pass 2 cuts their images.
+  // painted in their colours; pass 2 cuts their images. Bezier outlines
+  // are all built first, the second cells' too, as they need no pixels.
   const float outlineScale = resizing ? scale : 0.0f;
-  error = DrawCells(*this, rows, cols, true, false, false,
-                    [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); }, banded);
-  if (error.IsOk()) error = CutCells(*this, rows, cols, true);
+  std::function<Error(Piece&)> buildStep = [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); };
+  std::function<Error(Piece&)> finishStep = [](Piece& piece) { return piece.FinishOutline(); };
+  if (banded) {
+    error = BuildOutlines(shape, outlineScale);
+    if (!error.IsOk()) return error;
+    buildStep = nullptr;
+    finishStep = nullptr;
+  }
+  error = DrawCells(p, rows, cols, true, false, false, buildStep, banded);
+  if (error.IsOk()) error = CutCells(p, rows, cols, true);
   if (!error.IsOk()) return error;
 
   // Pass 3: the second cells copy their shared sides and are painted over a
@@ -342,16 +414,12 @@ Error Puzzle::CreatePieces(float scale) {
   // its holes are painted black with it and its neighbours' knobs fill
   // them. Pass 5: the second cells' images. The map is cleared to zero
   // bytes, its black, three channels without alpha.
-  error = DrawCells(*this, rows, cols, false, false, true, [](Piece& piece) { return piece.FinishOutline(); }, banded);
-  if (error.IsOk() && !grid) error = DrawCells(*this, rows, cols, true, true, false, nullptr, banded);
-  if (error.IsOk()) error = CutCells(*this, rows, cols, false);
+  error = DrawCells(p, rows, cols, false, false, true, finishStep, banded);
+  if (error.IsOk() && !grid) error = DrawCells(p, rows, cols, true, true, false, nullptr, banded);
+  if (error.IsOk()) error = CutCells(p, rows, cols, false);
   if (!error.IsOk()) return error;
 
-  buildingImage.reset();
-  if (grid) return cellGrid->LinkPieces(*this, shape, resizing);
+  p.buildingImage.reset();
+  if (grid) return p.cellGrid->LinkPieces(p, shape, resizing);
   return Error();
 }
-
-IdxPiece Puzzle::IndexAt(int row, int column) const { return row * GetCols(-1) + column; }
-
-int Puzzle::VertexIndex(int row, int column) const { return column + row * (GetCols(-1) + 1); }

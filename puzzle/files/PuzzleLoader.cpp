@@ -1,3 +1,6 @@
+// The loader: a puzzle file or saved game read into the puzzle, its picture
+// decoded and the game started on it.
+
 #include <QtCore/QIODevice>
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
@@ -12,6 +15,7 @@
 #include "image/ImagePart.h"
 #include "image/QtImgEngine.h"
 #include "puzzle/cut/PictureRead.h"
+#include "puzzle/files/PuzzleLoader.h"
 #include "puzzle/model/BoardControls.h"
 #include "puzzle/model/BoardGeometry.h"
 #include "puzzle/model/BoardRepaint.h"
@@ -53,9 +57,8 @@ bool ReducedJpegSize(QIODevice& device, const std::function<Size(const Size&)>& 
 
 }  // namespace
 
-Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
-  if (!puzzle) return Error(ErrCannotLoad, fileName);
-  Puzzle& p = *puzzle;
+Error PuzzleLoader::Load(const String& fileName, PuzLevel* given) {
+  Puzzle& p = puzzle;
   const bool loadOnly = given && (given->flags & PuzLevel::LoadOnly) != 0;
   KwApp* app = KwApp::Get();
   // A load that never ends is what the next start finds in the run record.
@@ -63,15 +66,15 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
 
   // The board fades out before a new game, but not for the reload at
   // program start, nor when the pieces stay.
-  if (!(p.state & StRestoring) && !loadOnly && app && app->AnimationsOn()) BoardRoles::Play().FadeBoard(kLoadFadeMs);
+  if (!(p.state & Puzzle::StRestoring) && !loadOnly && app && app->AnimationsOn()) BoardRoles::Play().FadeBoard(kLoadFadeMs);
   // Between the long steps the progress shows and due animations step.
   auto progressPoint = [&p] { PuzzleWaiting(p.progress).Do(false); };
   progressPoint();
 
-  p.state |= StLoading;
+  p.state |= Puzzle::StLoading;
   p.Close(false);
   // Closing empties the state word: the half-loaded game must not play.
-  p.state |= StLoading;
+  p.state |= Puzzle::StLoading;
   p.background.SetKey(Bkg::KeyPuzzle);
   p.loupeUses = 0;
   p.SetFile(fileName);
@@ -94,14 +97,14 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     // show is damage, refused before anything of that size is made.
     for (const auto& [factor, name] : {std::pair<float, const char*>(p.savedPictureFactor, "picture factor"),
                                        std::pair<float, const char*>(p.resizeFactor, "resize factor")}) {
-      if (!(factor > 0.0f && factor <= float(MaxBoardPictureSide))) {
+      if (!(factor > 0.0f && factor <= float(Puzzle::MaxBoardPictureSide))) {
         p.ClosePuzzleReader();
         p.ClearLoading();
-        return Error(ErrBadPictureScale, String(name) + " " + String::FromDouble(-1, double(factor)));
+        return Error(Puzzle::ErrBadPictureScale, String(name) + " " + String::FromDouble(-1, double(factor)));
       }
     }
   }
-  Notice(NoticeLoading);
+  Notice(Puzzle::NoticeLoading);
   if (!loadOnly && !p.IsSavedGame()) p.galleryItem.Clear();
   if (given) {
     p.level = *given;
@@ -114,12 +117,12 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   }
 
   progressPoint();
-  error = p.LoadPicture(false, p.level.pieceScale, 1.0f);
+  error = LoadPicture(false, p.level.pieceScale, 1.0f);
   // The picture was all the game reads of the puzzle file: other readers
   // and the id's writer need not wait for the game.
   p.ClosePuzzleReader();
   if (!error.IsOk()) {
-    Notice(NoticeLoadFailed);
+    Notice(Puzzle::NoticeLoadFailed);
     return error;
   }
   progressPoint();
@@ -135,7 +138,7 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
   error = p.StartGame();
   if (!error.IsOk()) {
     p.ownSavedGame = String();
-    Notice(NoticeLoadFailed);
+    Notice(Puzzle::NoticeLoadFailed);
     return error;
   }
   BoardRoles::Trays().RelayoutTrays();
@@ -158,12 +161,6 @@ Error Puzzle::LoadPuz(Puzzle* puzzle, const String& fileName, PuzLevel* given) {
     if (!autoload.GetBool()) autoload.SetValue(Value(QVariant(1)));
   }
   return Error();
-}
-
-String Puzzle::ReadState(const String& text, bool full) {
-  const String result = ExchangeState(full, false, text);
-  SetStartDateFromFile();
-  return result;
 }
 
 Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>& leastFor,
@@ -211,8 +208,9 @@ bool PictureTooReducedFor(const Puzzle& p, const Size& size) {
   return native.x / d > picture->Width();
 }
 
-Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
-  picture.reset();
+Error PuzzleLoader::LoadPicture(bool preview, float pieceScale, float factor) {
+  Puzzle& p = puzzle;
+  p.picture.reset();
   // The size on the board comes from the picture's full size, so a
   // reduced decode gives the same working size as a full one.
   auto onBoard = [&](const Size& native) {
@@ -222,28 +220,28 @@ Error Puzzle::LoadPicture(bool preview, float pieceScale, float factor) {
   // The size follows factors a saved game brings: one that no board shows
   // is damage, refused before a picture of that size is made.
   auto fitsABoard = [](const SizeF& size) {
-    return size.x >= 0.5f && size.y >= 0.5f && size.x <= float(MaxBoardPictureSide) &&
-           size.y <= float(MaxBoardPictureSide) && double(size.x) * double(size.y) <= double(MaxBoardPicturePixels);
+    return size.x >= 0.5f && size.y >= 0.5f && size.x <= float(Puzzle::MaxBoardPictureSide) &&
+           size.y <= float(Puzzle::MaxBoardPictureSide) && double(size.x) * double(size.y) <= double(Puzzle::MaxBoardPicturePixels);
   };
   Error result = ReadPuzzlePicture(
-      *this,
+      p,
       [&](const Size& native) {
         const SizeF size = onBoard(native);
         return fitsABoard(size) ? Size(qRound(size.x), qRound(size.y)) : Size();
       },
-      picture);
+      p.picture);
   if (!result.IsOk()) return result;
 
-  const Size native = picture->NativeSize().x > 0 ? picture->NativeSize() : Size(picture->Width(), picture->Height());
+  const Size native = p.picture->NativeSize().x > 0 ? p.picture->NativeSize() : Size(p.picture->Width(), p.picture->Height());
   const SizeF size = onBoard(native);
   if (!fitsABoard(size)) {
     // NaN and infinity print as themselves; the text names what is wrong.
-    return Error(ErrBadPictureScale,
+    return Error(Puzzle::ErrBadPictureScale,
                  QString("%1 x %2 pixels").arg(double(size.x), 0, 'f', 0).arg(double(size.y), 0, 'f', 0));
   }
-  workingPicture.reset();
-  PuzzleWaiting(progress).Do(false);
-  result = MakeWorkingImage(Size(qRound(size.x), qRound(size.y)));
-  PuzzleWaiting(progress).Do(false);
+  p.workingPicture.reset();
+  PuzzleWaiting(p.progress).Do(false);
+  result = p.MakeWorkingImage(Size(qRound(size.x), qRound(size.y)));
+  PuzzleWaiting(p.progress).Do(false);
   return result;
 }
