@@ -5,6 +5,11 @@
 // application then does without, as each line says. The program entry
 // plugs in the services (KwApp::SetServices) and the desk its animators;
 // app/PendingSeams.cpp names the owner of any seam nothing fills yet.
+//
+// The catalogue, the item store, the web client and the sound thread are
+// roles of their own: each a small interface that its subsystem implements
+// and the program entry installs (AppRoles::Install), with a null object
+// that answers as if the subsystem were not there while none is installed.
 
 #include <memory>
 
@@ -67,10 +72,6 @@ struct KwAppServices {
   // text is running, and a new self-closing entry with a title and a text.
   bool (*noticeRunning)(const String& text) = nullptr;
   void (*showNotice)(IdNum title, const String& text, int autoCloseMs, bool closeOnClick) = nullptr;
-  // The web client's latest program version; false while there is no client.
-  bool (*reportedVersion)(VersionNumber* latest) = nullptr;
-  // Stores a message in the item store.
-  void (*postMessage)(const InAppMessage& message) = nullptr;
   // Opens the capture window.
   void (*openCapture)() = nullptr;
   // The game's folder locations, made while the identity is filled in; the
@@ -83,8 +84,8 @@ struct KwAppServices {
   // The player's puzzles folder (made when missing).
   String (*dirPuzzles)() = nullptr;
 
-  // --- Start and end of play: the folders, the add-ons, the catalogue,
-  // the web client and the sound thread ---
+  // --- Start and end of play: the folders and the add-ons (the catalogue,
+  // the web client and the sound thread are AppRoles) ---
   // Removes leftover files of the program's temporary folders.
   void (*cleanTempFolders)() = nullptr;
   // Checks the program's folders; false once the problem was shown.
@@ -94,23 +95,6 @@ struct KwAppServices {
   // A freshly read list of the installed add-on packages, which the
   // application then owns.
   AddOnTexts* (*loadAddOns)() = nullptr;
-  // The catalogue database: opened in a folder, closed, whether one is
-  // open, and forgotten after an open that failed.
-  Error (*openDatabase)(const String& folder) = nullptr;
-  void (*closeDatabase)() = nullptr;
-  bool (*databaseOpen)() = nullptr;
-  void (*dropDatabase)() = nullptr;
-  // The web client, made at the start and deleted at the end, and its
-  // session.
-  void (*createCloud)() = nullptr;
-  void (*deleteCloud)() = nullptr;
-  bool (*cloudHasSession)() = nullptr;
-  void (*cloudEndSession)() = nullptr;
-  // The sound thread: started with a QThread priority, stopped within the
-  // milliseconds, and a slot played through it.
-  void (*startSounds)(int priority) = nullptr;
-  void (*stopSounds)(int waitMs) = nullptr;
-  void (*playSound)(int slot) = nullptr;
   // The folder of a shelf named by its spec text.
   String (*shelfFolder)(const String& spec) = nullptr;
   // Installs a gift file on the gift shelf.
@@ -154,4 +138,127 @@ struct AnimatorHooks {
   void (*end)() = nullptr;
   // Whether at least one animator runs.
   bool (*running)() = nullptr;
+};
+
+// The catalogue database of the player's puzzles, as the start, the end and
+// a change of the data folder open and close it.
+class CatalogueDatabase {
+ public:
+  virtual ~CatalogueDatabase() = default;
+  // Opens it in a folder; a failure leaves play to go on without it.
+  virtual Error Open(const String& folder) = 0;
+  virtual void Close() = 0;
+  virtual bool IsOpen() const = 0;
+  // Forgets the database after an open that failed.
+  virtual void Forget() = 0;
+};
+
+// No catalogue: nothing opens, and none is open.
+class NullCatalogueDatabase final : public CatalogueDatabase {
+ public:
+  Error Open(const String& folder) override { return (void)folder, Error(); }
+  void Close() override {}
+  bool IsOpen() const override { return false; }
+  void Forget() override {}
+};
+
+// The item store's messages to the player (a newer version, say).
+class MessageStore {
+ public:
+  virtual ~MessageStore() = default;
+  virtual void Post(const InAppMessage& message) = 0;
+};
+
+// No store: a message is not kept.
+class NullMessageStore final : public MessageStore {
+ public:
+  void Post(const InAppMessage& message) override { (void)message; }
+};
+
+// The web client as the start and the end of play see it: made at the
+// start, deleted at the end, and its session.
+class WebClient {
+ public:
+  virtual ~WebClient() = default;
+  virtual void Create() = 0;
+  virtual void Delete() = 0;
+  virtual bool HasSession() const = 0;
+  virtual void EndSession() = 0;
+};
+
+// No client: nothing is made, and no session runs.
+class NullWebClient final : public WebClient {
+ public:
+  void Create() override {}
+  void Delete() override {}
+  bool HasSession() const override { return false; }
+  void EndSession() override {}
+};
+
+// The program version the web service last reported.
+class VersionReport {
+ public:
+  virtual ~VersionReport() = default;
+  // The latest program version; false while none was reported.
+  virtual bool Latest(VersionNumber* latest) = 0;
+};
+
+// No report: no newer version is ever known.
+class NullVersionReport final : public VersionReport {
+ public:
+  bool Latest(VersionNumber* latest) override { return (void)latest, false; }
+};
+
+// The sound thread: started with a QThread priority, stopped within the
+// milliseconds, and a slot played through it.
+class SoundOutput {
+ public:
+  virtual ~SoundOutput() = default;
+  virtual void Start(int priority) = 0;
+  virtual void Stop(int waitMs) = 0;
+  virtual void Play(int slot) = 0;
+};
+
+// No sound thread: nothing is heard.
+class NullSoundOutput final : public SoundOutput {
+ public:
+  void Start(int priority) override { (void)priority; }
+  void Stop(int waitMs) override { (void)waitMs; }
+  void Play(int slot) override { (void)slot; }
+};
+
+// The role's installed object, or its null object (made once, kept to the
+// end, so that what a null object remembers lasts as long as the program).
+template <typename Null, typename Role>
+Role& RoleOrNull(Role* role) {
+  static Null null;
+  return role ? *role : null;
+}
+
+// One object for each of the roles; an empty one leaves its role to the
+// null object.
+struct AppRoleSet {
+  CatalogueDatabase* catalogue = nullptr;
+  MessageStore* messages = nullptr;
+  WebClient* web = nullptr;
+  VersionReport* versions = nullptr;
+  SoundOutput* sound = nullptr;
+};
+
+// The subsystems' roles as the application reaches them: each accessor
+// hands out the object installed for that role, or the role's null object
+// while none is installed. Main thread only.
+class AppRoles {
+ public:
+  static CatalogueDatabase& Catalogue();
+  static MessageStore& Messages();
+  static WebClient& Web();
+  static VersionReport& Versions();
+  static SoundOutput& Sound();
+
+  // Installs the set in place of the one installed (an empty set: back to
+  // the null objects); the caller keeps its objects alive while installed.
+  static void Install(const AppRoleSet& roles);
+  // The set installed now, for a caller that puts it back later.
+  static const AppRoleSet& Installed();
 };

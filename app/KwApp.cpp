@@ -248,7 +248,7 @@ void KwApp::HandleActivation(bool active) {
 
 void KwApp::NoticeNewVersion() {
   VersionNumber latest;
-  if (!services.reportedVersion || !services.reportedVersion(&latest)) return;
+  if (!AppRoles::Versions().Latest(&latest)) return;
   if (VersionNumber::Compare(version, latest) >= 0) return;
   InAppMessage message;
   message.place = "gallery";
@@ -257,7 +257,7 @@ void KwApp::NoticeNewVersion() {
   message.repeatSeconds = 7 * 24 * 3600;
   message.oneKey = true;
   message.keep = true;
-  if (services.postMessage) services.postMessage(message);
+  AppRoles::Messages().Post(message);
 }
 
 void KwApp::FillSaveMacro() {

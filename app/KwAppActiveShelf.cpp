@@ -20,10 +20,7 @@ String ShelfName(const String& spec) {
   return spec;
 }
 
-bool DatabaseOpen() {
-  const KwAppServices& s = KwApp::Services();
-  return s.databaseOpen && s.databaseOpen();
-}
+bool DatabaseOpen() { return AppRoles::Catalogue().IsOpen(); }
 
 }  // namespace
 
@@ -49,12 +46,11 @@ void KwApp::SetDataFolder(const String& folder) {
   globalOptions.dirData.SetValue(Value(folder));
   globalOptions.dirData.Save(false);
   if (DatabaseOpen()) {
-    if (s.closeDatabase) s.closeDatabase();
+    CatalogueDatabase& catalogue = AppRoles::Catalogue();
+    catalogue.Close();
     // Left unseen, a failure to reopen is shown once by the error itself.
-    if (s.openDatabase) {
-      Error reopened = s.openDatabase(s.dirPuzzles ? s.dirPuzzles() : String());
-      if (!reopened.IsOk() && s.dropDatabase) s.dropDatabase();
-    }
+    Error reopened = catalogue.Open(s.dirPuzzles ? s.dirPuzzles() : String());
+    if (!reopened.IsOk()) catalogue.Forget();
   }
   RemakeFolderLocations();
   if (s.dirPuzzles) s.dirPuzzles();

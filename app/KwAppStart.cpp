@@ -102,7 +102,7 @@ void KwApp::LoadAccounts() {
 void KwApp::PlaySound(int slot) {
   if (userOptions.mute.GetBool()) return;
   if (slot >= 0 && slot < soundsOff.Count() && soundsOff.At(slot) != 0) return;
-  if (Services().playSound) Services().playSound(slot);
+  AppRoles::Sound().Play(slot);
 }
 
 void KwApp::SaveWindowPos(WinPos& placement, const String& key, QSettings* settings) {
@@ -153,12 +153,11 @@ bool KwApp::Start() {
     addOns = ownAddOns.get();
   }
   // 14: play goes on without a catalogue
-  if (s.openDatabase) {
-    Error opened = s.openDatabase(s.dirPuzzles ? s.dirPuzzles() : String());
-    if (!opened.IsOk()) {
-      opened.MarkSeen();
-      if (s.dropDatabase) s.dropDatabase();
-    }
+  CatalogueDatabase& catalogue = AppRoles::Catalogue();
+  Error opened = catalogue.Open(s.dirPuzzles ? s.dirPuzzles() : String());
+  if (!opened.IsOk()) {
+    opened.MarkSeen();
+    catalogue.Forget();
   }
   // 15-17: the desk application made the empty current game with itself.
   const bool desk = CreateDeskWindow();
@@ -177,14 +176,10 @@ bool KwApp::Start() {
   result = ReadCommandLine(false);
   if (result.Quits()) return false;
   // 19-21
-  if (s.createCloud) {
-    s.createCloud();
-    cloudMade = true;
-  }
-  if (s.startSounds) {
-    s.startSounds(int(QThread::InheritPriority));
-    soundsMade = true;
-  }
+  AppRoles::Web().Create();
+  cloudMade = true;
+  AppRoles::Sound().Start(int(QThread::InheritPriority));
+  soundsMade = true;
   if (!userOptions.mute.GetBool()) PlaySound(SoundStart);
   // 22: the start-up load, or the batch maker's first puzzle
   if (makeTask.IsEmpty()) {
@@ -210,7 +205,7 @@ bool KwApp::Start() {
 void KwApp::End() {
   const KwAppServices& s = Services();
   // 1-2
-  if (s.cloudHasSession && s.cloudHasSession() && s.cloudEndSession) s.cloudEndSession();
+  if (AppRoles::Web().HasSession()) AppRoles::Web().EndSession();
   PlaySound(SoundEnd);
   if (s.sleepMs)
     s.sleepMs(EndPauseMs);
@@ -224,17 +219,17 @@ void KwApp::End() {
   EndDeskWindow();
   if (Settings* settings = UserSettings()) SyncSettings(*settings);
   // 6
-  if (s.databaseOpen && s.databaseOpen() && s.closeDatabase) s.closeDatabase();
+  if (AppRoles::Catalogue().IsOpen()) AppRoles::Catalogue().Close();
   // 8
   coverCursor.reset();
   addOns = nullptr;
   ownAddOns.reset();
   statusWindow.reset();
-  if (cloudMade && s.deleteCloud) s.deleteCloud();
+  if (cloudMade) AppRoles::Web().Delete();
   cloudMade = false;
   palette.reset();
   // 9: every poster of sound requests has gone.
-  if (soundsMade && s.stopSounds) s.stopSounds(SoundThreadWaitMs);
+  if (soundsMade) AppRoles::Sound().Stop(SoundThreadWaitMs);
   soundsMade = false;
 }
 

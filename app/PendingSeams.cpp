@@ -33,7 +33,7 @@ const PendingSeam rows[] = {
     {"PuzzleSeams::catalogueUpdate", "catalogue", "the catalogue does not hear of saved games", 0},
     {"PuzzleSeams::catalogueHasSavedGames", "catalogue", "a puzzle is taken to have no saved games", 0},
     {"PuzzleSeams::saveGalleryItem", "catalogue", "no gallery item is written", 0},
-    {"KwAppServices::postMessage", "catalogue", "in-game messages are not kept", 0},
+    {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
     // --- Puzzle folders and the gallery ---
     {"AppSeams::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},
     {"PuzzleSeams::savedGamesFolder", "puzzle folders", "saved games go to the default folder", 0},
@@ -54,12 +54,12 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().deleteHelp", "help", "nothing: no help is loaded", 0},
     // --- Web client ---
     {"PuzzleSeams::webUserId", "web client", "puzzle headers carry no web user", 0},
-    {"KwAppDesk::Hooks().cloudEnabled", "web client", "the web service is off", 0},
-    {"KwAppDesk::Hooks().cloudExists", "web client", "the web service is off", 0},
-    {"KwAppDesk::Hooks().cloudRestart", "web client", "the web service does not restart", P::NoticeWeb},
-    {"KwAppDesk::Hooks().cloudEndSession", "web client", "nothing: no session runs", 0},
-    {"KwAppDesk::Hooks().openDownloadPage", "web client", "the download page does not open", P::NoticeWeb},
-    {"KwAppServices::reportedVersion", "web client", "no newer version is ever reported", 0},
+    {"DeskWebService::IsEnabled", "web client", "the web service is off", 0},
+    {"DeskWebService::Exists", "web client", "the web service is off", 0},
+    {"DeskWebService::Restart", "web client", "the web service does not restart", P::NoticeWeb},
+    {"DeskWebService::EndSession", "web client", "nothing: no session runs", 0},
+    {"DeskWebService::OpenDownloadPage", "web client", "the download page does not open", P::NoticeWeb},
+    {"VersionReport::Latest", "web client", "no newer version is ever reported", 0},
     // --- Puzzle creator ---
     {"PuzzleSeams::rewritePuzzleFile", "puzzle creator", "a mystery puzzle is not rewritten", 0},
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},

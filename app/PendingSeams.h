@@ -9,7 +9,8 @@
 
 struct PendingSeam {
   // As the code names it: "SoundsAndNotices::OpenFilterDialog",
-  // "BoardSeams::openScatterDialog", "KwAppDesk::Hooks().openOptions".
+  // "DeskWebService::Restart", "BoardSeams::openScatterDialog",
+  // "KwAppDesk::Hooks().openOptions".
   const char* seam;
   // The part that will fill it, by name.
   const char* owner;

@@ -6,6 +6,8 @@
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 
+class CatalogueDatabase;
+
 class InfoDKw {
  public:
   // The code of the open failure that says no database is available.
@@ -23,6 +25,9 @@ class InfoDKw {
   // Clears the global pointer and the available flag without deleting (the
   // start does this when the open failed).
   static void ClearAvailable();
+  // The four above as the application's start, end and folder change
+  // reach them (AppRoles::Catalogue, installed by the program entry).
+  static CatalogueDatabase& AppCatalogue();
 
   virtual ~InfoDKw();
 

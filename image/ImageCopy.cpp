@@ -7,6 +7,7 @@
 #include "Ze4/sys/Angle.h"
 #include "image/Image.h"
 #include "image/ImageCopyClip.h"
+#include "image/ImageSeams.h"
 #include "image/ImgEngine.h"
 #include "image/ImgParms.h"
 

@@ -66,12 +66,6 @@ class ImgEngine {
 
 extern ImgEngine* gImgEngine;
 
-// How the image library itself reaches ImgEngine::Draw when it must scale or
-// convert (Image::Draw, Image::CopyTo): the painter side plugs it in
-// (PlugImagePainter, image/paint/ImagePaint.h). Null until then; what would
-// need it then fails with Image::UnfitError.
-extern void (*gImgScaledDraw)(Image* destination, const Image& source, ImgParms& parms);
-
 // Where the image library writes its debug log lines. The application plugs
 // its debug log in; null writes nothing. Atomic: worker threads log while the
 // main thread plugs the hook in or out.

@@ -3,6 +3,18 @@
 #include "app/KwApp.h"
 #include "net/KwCloud.h"
 
+namespace {
+
+class Client final : public WebClient {
+ public:
+  void Create() override { Cloud::CreateClient(); }
+  void Delete() override { Cloud::DeleteClient(); }
+  bool HasSession() const override { return Cloud::HasAppSession(); }
+  void EndSession() override { Cloud::EndAppSession(); }
+};
+
+}  // namespace
+
 namespace Cloud {
 
 bool HasSession() {
@@ -32,6 +44,11 @@ void EndAppSession() {
   CloudParms parms;
   CloudParms::InitForApp(parms, String());
   EndSession(parms);
+}
+
+WebClient& AppClient() {
+  static Client client;
+  return client;
 }
 
 }  // namespace Cloud

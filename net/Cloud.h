@@ -6,6 +6,8 @@
 
 #include "net/CloudParms.h"
 
+class WebClient;
+
 namespace Cloud {
 
 // A session with the web service is open.
@@ -17,8 +19,11 @@ void EndSession(const CloudParms& parms);
 // detailed parameters of the application; deletes it again.
 void CreateClient();
 void DeleteClient();
-// The two as the application's seams call them.
+// The two as the application's start and end call them.
 bool HasAppSession();
 void EndAppSession();
+// The four as the application's web-client role (AppRoles::Web, installed
+// by the program entry).
+WebClient& AppClient();
 
 }  // namespace Cloud

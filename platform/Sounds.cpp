@@ -1,9 +1,17 @@
 #include "platform/Sounds.h"
 
+#include "app/AppSeams.h"
 #include "app/options/UserOptions.h"
 
 namespace {
 std::atomic<ThreadSounds*> soundThread{nullptr};
+
+class ThreadOutput final : public SoundOutput {
+ public:
+  void Start(int priority) override { Sounds::Start(priority); }
+  void Stop(int waitMs) override { Sounds::Stop(waitMs); }
+  void Play(int slot) override { Sounds::Play(slot); }
+};
 }  // namespace
 
 ThreadSounds::ThreadSounds() : Thread("sounds") {
@@ -75,6 +83,11 @@ void Stop(int waitMs) {
   // A thread that does not end in time is left soundThread rather than freed
   // under its feet.
   if (thread->Wait(waitMs)) delete thread;
+}
+
+SoundOutput& Output() {
+  static ThreadOutput output;
+  return output;
 }
 
 }  // namespace Sounds

@@ -14,6 +14,8 @@
 
 #include "Ze4/sys/Thread.h"
 
+class SoundOutput;
+
 class ThreadSounds : public Thread {
  public:
   // Reads "alternateSound" once, here.
@@ -58,4 +60,7 @@ void Play(int slot);
 void Start(int priority);
 // Stops the sound thread and waits at most the milliseconds for it.
 void Stop(int waitMs);
+// The three as the application's sound role (AppRoles::Sound, installed by
+// the program entry).
+SoundOutput& Output();
 }  // namespace Sounds

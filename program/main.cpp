@@ -73,8 +73,8 @@ int main(int argc, char** argv) {
   // appear in the progress windows.
   KwAppServices services = KwApp::Services();
   services.makeFolderLocations = &KwDirLocations::Make;
-  // The start and the end of play reach the folders, the add-ons, the
-  // catalogue, the web client and the sound thread through these.
+  // The start and the end of play reach the folders and the add-ons
+  // through these.
   services.writeBackup = &WriteBackup;
   services.osVersion = &Platform::OsVersion;
   services.dirPuzzles = [] { return GetDirPuzzles(); };
@@ -88,17 +88,6 @@ int main(int argc, char** argv) {
     list->Reload().MarkSeen();
     return list;
   };
-  services.openDatabase = &InfoDKw::Open;
-  services.closeDatabase = &InfoDKw::Close;
-  services.databaseOpen = &InfoDKw::Available;
-  services.dropDatabase = &InfoDKw::ClearAvailable;
-  services.createCloud = &Cloud::CreateClient;
-  services.deleteCloud = &Cloud::DeleteClient;
-  services.cloudHasSession = &Cloud::HasAppSession;
-  services.cloudEndSession = &Cloud::EndAppSession;
-  services.startSounds = &Sounds::Start;
-  services.stopSounds = &Sounds::Stop;
-  services.playSound = &Sounds::Play;
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
   services.openGiftFile = &OpenGiftFile;
   // The command line's batch maker and welcome, the first start's record,
@@ -108,6 +97,13 @@ int main(int argc, char** argv) {
   services.makeFirstStart = &FirstStart::Make;
   services.loadStartingPuzzle = [] { return LoadStartingPuzzle(); };
   KwApp::SetServices(services);
+  // The catalogue, the web client and the sound thread are the
+  // application's roles, which their subsystems play.
+  AppRoleSet roles = AppRoles::Installed();
+  roles.catalogue = &InfoDKw::AppCatalogue();
+  roles.web = &Cloud::AppClient();
+  roles.sound = &Sounds::Output();
+  AppRoles::Install(roles);
   // A second start hands its command line to the copy that runs.
   Startup().instanceKey = &InstanceKey;
   // The end of the session saves the game as the Quit command does.

@@ -46,10 +46,10 @@ struct BoardSeams {
 };
 
 // What the handler asks of the desk window, its bars and the subsystems
-// above the desk (gallery, options, creator, installers, folders, help,
-// web client) and of the game's questions. Each is filled by the part
-// that provides it; while one is empty the handler does without it as its
-// comment says. Tests put in fakes.
+// above the desk (gallery, options, creator, installers, folders, help)
+// and of the game's questions; the web client is the DeskWebService below.
+// Each is filled by the part that provides it; while one is empty the
+// handler does without it as its comment says. Tests put in fakes.
 struct DeskHandlerHooks {
   // The desk window; null while there is none.
   std::function<Window*()> deskWindow;
@@ -79,11 +79,6 @@ struct DeskHandlerHooks {
   std::function<String()> dataFolder;
   std::function<String()> firstFolder;
   std::function<void()> deleteHelp;
-  // The web client: enabled, there at all, its restart and its session's end.
-  std::function<bool()> cloudEnabled;
-  std::function<bool()> cloudExists;
-  std::function<void()> cloudRestart;
-  std::function<void()> cloudEndSession;
   std::function<void()> openZoomDialog;
   std::function<void(const Image&)> openSaveAs;  // with the puzzle's picture
   // Whether to save the game being played; not OK when the player cancels
@@ -99,8 +94,6 @@ struct DeskHandlerHooks {
   std::function<bool(Image&)> clipboardImage;
   // The mini image's display mode (empty: 0).
   std::function<int()> miniImageMode;
-  // The web page "download".
-  std::function<void()> openDownloadPage;
   // The current puzzle's picture at most the size.
   std::function<void(Image&, const Size&)> puzzlePicture;
   // The open modal windows, oldest first, which may take a file a second
@@ -109,4 +102,31 @@ struct DeskHandlerHooks {
   std::function<QList<Window*>()> topLevelWindows;
   // The puzzle editor window is open (empty: the desk's editor is shown).
   std::function<bool()> editorOpen;
+};
+
+// The web client as the desk's handler reaches it: the web command's
+// restart, the session's end at the quit and at the desktop's end, and the
+// download page a too new add-on offers. The web client implements it and
+// installs it (KwAppDesk::SetWebService).
+class DeskWebService {
+ public:
+  virtual ~DeskWebService() = default;
+  // The player turned the web service on.
+  virtual bool IsEnabled() = 0;
+  // The client is there at all.
+  virtual bool Exists() = 0;
+  virtual void Restart() = 0;
+  virtual void EndSession() = 0;
+  // Opens the web page "download".
+  virtual void OpenDownloadPage() = 0;
+};
+
+// No web client: the service is off, and no page opens.
+class NullDeskWebService final : public DeskWebService {
+ public:
+  bool IsEnabled() override { return false; }
+  bool Exists() override { return false; }
+  void Restart() override {}
+  void EndSession() override {}
+  void OpenDownloadPage() override {}
 };

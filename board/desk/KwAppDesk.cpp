@@ -13,9 +13,7 @@
 #include "board/desk/AutoPlayer.h"
 #include "board/desk/DeskLayerHooks.h"
 #include "board/desk/DeskRoles.h"
-#include "board/input/BoardPointer.h"
 #include "board/input/KeyMover.h"
-#include "board/trays/Tray.h"
 #include "board/windows/BoardWindows.h"
 #include "board/windows/WarningWindow.h"
 #include "puzzle/model/BoardRoles.h"
@@ -57,8 +55,6 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   RebuildBoardKeys();
   AppSeams::warningMaker = &WWarn::Make;
   UpdateKeyMover();
-  BoardTray::InstallHooks();
-  InstallBoardPointer();
   DeskLayerHooks::Install();
 }
 

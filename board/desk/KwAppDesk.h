@@ -212,6 +212,11 @@ class KwAppDesk : public KwApp {
   using HandlerHooks = DeskHandlerHooks;
 
   static HandlerHooks& Hooks();
+  // The web client as the handler reaches it, or its null object while
+  // none is installed; the caller keeps the installed one alive (null: back
+  // to the null object).
+  static DeskWebService& WebService();
+  static void SetWebService(DeskWebService* service);
 
   // The program-wide counters and markers of the handler.
   int quitNesting = 0;

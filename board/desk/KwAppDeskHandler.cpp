@@ -78,9 +78,19 @@ String GiftHeaderHtml(String text) {
          String("</td></tr></table>");
 }
 
+// The web client the program installed; none: the null object.
+DeskWebService* webService = nullptr;
+
 }  // namespace
 
 void (*KwAppDesk::fadeWaitStep)() = nullptr;
+
+DeskWebService& KwAppDesk::WebService() {
+  static NullDeskWebService none;
+  return webService ? *webService : none;
+}
+
+void KwAppDesk::SetWebService(DeskWebService* service) { webService = service; }
 
 KwAppDesk::HandlerHooks& KwAppDesk::Hooks() {
   static HandlerHooks hooks;
@@ -223,7 +233,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       command.SetHandled();
       break;
     case CmdCloudRestart:
-      if (hooks.cloudEnabled && hooks.cloudEnabled() && hooks.cloudRestart) hooks.cloudRestart();
+      if (WebService().IsEnabled()) WebService().Restart();
       break;
     case CmdGalleryLastPuz: {
       if (!GalleryThere()) {
@@ -338,7 +348,6 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
 }
 
 void KwAppDesk::Quit(EvnCommand& command) {
-  HandlerHooks& hooks = Hooks();
   Incrementer nesting(&quitNesting);
   if (quitNesting > 1) return;
   // Any object with work to keep (an unsaved editor) stops the quit.
@@ -346,7 +355,7 @@ void KwAppDesk::Quit(EvnCommand& command) {
   BroadcastEvn(query, this);
   if (query.IsStopped()) return;
   if (quitDone) return;
-  if (hooks.cloudExists && hooks.cloudExists() && hooks.cloudEndSession) hooks.cloudEndSession();
+  if (WebService().Exists()) WebService().EndSession();
   if (IsTerminating()) {
     quitDone = true;
     return;
@@ -367,7 +376,7 @@ void KwAppDesk::EndRequested() {
   // The player's moves are kept as the quit keeps them, without the
   // questions: the desktop that ends the session waits for nobody.
   if (GameInPlay()) SaveAtEnd(Game()).MarkSeen();
-  if (Hooks().cloudExists && Hooks().cloudExists() && Hooks().cloudEndSession) Hooks().cloudEndSession();
+  if (WebService().Exists()) WebService().EndSession();
   LeaveProgram(false);
 }
 

@@ -249,7 +249,7 @@ void KwAppDesk::OnOpenFile(EvnSysOpenFile& request) {
     text.replace(QLatin1String("%1"), VersionNumber::ToText(minimum, four));
     text.replace(QLatin1String("%2"), VersionNumber::ToText(version, four));
     const int answer = hooks.askBox ? hooks.askBox(text, AnswerDownload) : AnswerNo;
-    if (answer == AnswerDownload && hooks.openDownloadPage) hooks.openDownloadPage();
+    if (answer == AnswerDownload) WebService().OpenDownloadPage();
     PostCommand(this, IdNum(CmdCloseAll));
     return;
   }

@@ -1,7 +1,6 @@
 #include "Ze4/win/window/WinPos.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
-#include "board/menus/ActionBar.h"
 #include "board/menus/DeskMenuBar.h"
 #include "board/windows/BoardWindows.h"
 
@@ -11,19 +10,7 @@ Object* KwAppDesk::DeskWindowObject() { return Desk(); }
 
 AWindow* KwAppDesk::HelpParent() { return MainBoard(); }
 
-namespace {
-void HideActionBar() {
-  if (WKwDesk* desk = WKwDesk::Get()) desk->SetAcBarShown(false);
-}
-}  // namespace
-
 bool KwAppDesk::CreateDeskWindow() {
-  // The player's "hide the bar" on the action bar is the desk's choice.
-  WAcBar::DeskHooks hooks = WAcBar::Hooks();
-  if (!hooks.hideBar) {
-    hooks.hideBar = HideActionBar;
-    WAcBar::SetDeskHooks(hooks);
-  }
   if (!WKwDesk::Get()) new WKwDesk(nullptr, false);  // EndDeskWindow deletes it
   // One loupe for the whole game; End deletes it.
   if (!loupe) loupe = std::make_unique<Loupe>();

@@ -469,10 +469,6 @@ void UpdateTabletMenu() {
   }
 }
 
-void InstallBoardPointer() {
-  WPuz::pointerInput = OnBoardInput;
-}
-
 void CloseTabletMenu() {
   if (KwAppDesk* desk = KwAppDesk::Get()) desk->RotateGrMenu().Close();
 }

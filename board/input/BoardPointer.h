@@ -25,8 +25,6 @@ long OnPointer(WPuz& window, EvnMou& mou);
 long OnBoardKey(WPuz& window, EvnKey& key);
 // Either of the two by the event's kind; anything else is left unhandled.
 long OnBoardInput(WPuz& window, Evn& event);
-// The board windows take these steps: made with the desk.
-void InstallBoardPointer();
 // Opens the rotation buttons around the carried group while the finger is
 // off it in tablet mode, and closes them otherwise; nothing without a desk.
 void UpdateTabletMenu();

@@ -16,6 +16,7 @@
 #include "app/graphics/Tray.h"
 #include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
+#include "board/trays/Tray.h"
 #include "board/windows/BoardWindows.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -73,8 +74,8 @@ bool Matches(const EvnKey& key, QKeySequence::StandardKey standard) {
 
 }  // namespace
 
-void (*WinKw::toggleTray)(Tray& tray) = [](Tray& tray) { tray.flags ^= Tray::kMinimized; };
-bool (*WinKw::trayCoveredByMaximized)(const Tray& tray) = [](const Tray&) { return false; };
+void (*WinKw::toggleTray)(Tray& tray) = BoardTray::ToggleByKey;
+bool (*WinKw::trayCoveredByMaximized)(const Tray& tray) = BoardTray::CoveredByMaximizedTray;
 
 bool WinKw::InSnapshot() {
   KwAppDesk* desk = KwAppDesk::Get();

@@ -303,21 +303,20 @@ void BoardTray::CreateTrays() {
   for (int n = 0; n < 6; ++n) Create(n);
 }
 
-void BoardTray::InstallHooks() {
+void BoardTray::ToggleByKey(Tray& tray) {
   // A key in the tray's own window must not delete it under the key's
   // handling: the window posts itself the toggle.
-  WinKw::toggleTray = [](Tray& tray) {
-    if (auto* view = dynamic_cast<WTray*>(tray.GetWindow()))
-      PostCommand(view, IdNum(WTray::CmdToggleOpen), tray.number);
-    else if (tray.IsMinimized())
-      tray.Open();
-    else
-      tray.Minimize(false);
-  };
-  WinKw::trayCoveredByMaximized = [](const Tray& tray) {
-    const auto* own = dynamic_cast<const BoardTray*>(&tray);
-    return own && own->IsCoveredByMaximized();
-  };
+  if (auto* view = dynamic_cast<WTray*>(tray.GetWindow()))
+    PostCommand(view, IdNum(WTray::CmdToggleOpen), tray.number);
+  else if (tray.IsMinimized())
+    tray.Open();
+  else
+    tray.Minimize(false);
+}
+
+bool BoardTray::CoveredByMaximizedTray(const Tray& tray) {
+  const auto* own = dynamic_cast<const BoardTray*>(&tray);
+  return own && own->IsCoveredByMaximized();
 }
 
 void MinimizeExpandedTrays() {

@@ -41,8 +41,11 @@ class BoardTray : public Tray {
   static BoardTray* Of(Tray* tray) { return dynamic_cast<BoardTray*>(tray); }
   // The trays of the desk's list, made for a new game: numbers 0 to 5.
   static void CreateTrays();
-  // Fills the board input's tray hooks with these trays' operations.
-  static void InstallHooks();
+  // The board input's tray operations of the digit keys (WinKw::toggleTray
+  // and WinKw::trayCoveredByMaximized): the tray opens or goes, and whether
+  // a maximised tray covers it; a tray of the least kind is never covered.
+  static void ToggleByKey(Tray& tray);
+  static bool CoveredByMaximizedTray(const Tray& tray);
 
  private:
   // The other trays' windows hidden for a maximised tray are shown again.

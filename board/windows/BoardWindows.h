@@ -76,8 +76,8 @@ class WinKw : public Window {
   Rect pending;
 
   // --- Board input ---
-  // The tray operations of the digit keys, filled by the trays' own code;
-  // until then a toggle flips the minimised bit and no tray is covered.
+  // The tray operations of the digit keys: the trays' own
+  // (BoardTray::ToggleByKey, CoveredByMaximizedTray); tests put in theirs.
   static void (*toggleTray)(Tray& tray);
   static bool (*trayCoveredByMaximized)(const Tray& tray);
   // A tray's state bit: raised over a maximised tray.
@@ -335,9 +335,6 @@ class WPuz : public WinKw {
   // when trays are allowed, else the active board window, else the main
   // board. Null without any board.
   static WPuz* ActiveBoardWindow(bool trayAllowed);
-  // What the pointer handling fills in; until it does, mouse and key
-  // events go on to the base.
-  static long (*pointerInput)(WPuz& window, Evn& event);
 
  private:
   long HandleMeta(EvnKwMeta& meta);

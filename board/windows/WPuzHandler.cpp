@@ -21,6 +21,7 @@
 #include "app/graphics/NailPicture.h"
 #include "app/graphics/Tray.h"
 #include "board/desk/KwAppDesk.h"
+#include "board/input/BoardPointer.h"
 #include "board/input/DragImages.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
@@ -36,8 +37,6 @@
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 #include "puzzle/model/SoundsAndNotices.h"
-
-long (*WPuz::pointerInput)(WPuz& window, Evn& event) = nullptr;
 
 namespace {
 
@@ -180,7 +179,7 @@ long WPuz::Event(Evn& event) {
     EvnSetVar::Answer(event);
   } else if (kind == EvnMou::evnKind || kind == EvnKey::evnKind) {
     event.ClearHandled();
-    if (pointerInput) result = pointerInput(*this, event);
+    result = OnBoardInput(*this, event);
   } else {
     event.ClearHandled();
   }

@@ -20,31 +20,23 @@ namespace {
 
 BoardRoleSet installed;
 
-// The role's installed object, or its null object (made once, kept to the
-// end, so that what a null object remembers lasts as long as the program).
-template <typename Null, typename Role>
-Role& OrNull(Role* role) {
-  static Null null;
-  return role ? *role : null;
-}
-
 void TellTrayCount(Tray& tray) { BoardRoles::Trays().TrayCountChanged(tray); }
 
 }  // namespace
 
-BoardRepaint& BoardRoles::Repaint() { return OrNull<NullBoardRepaint>(installed.repaint); }
-BoardGeometry& BoardRoles::Geometry() { return OrNull<NullBoardGeometry>(installed.geometry); }
-BoardLayoutRecord& BoardRoles::LayoutRecord() { return OrNull<NullBoardLayoutRecord>(installed.layoutRecord); }
-CarriedSprite& BoardRoles::Sprite() { return OrNull<NullCarriedSprite>(installed.sprite); }
-TrayWindows& BoardRoles::Trays() { return OrNull<NullTrayWindows>(installed.trays); }
-TrayRecords& BoardRoles::TrayTexts() { return OrNull<NullTrayRecords>(installed.trayTexts); }
-BoardControls& BoardRoles::Controls() { return OrNull<NullBoardControls>(installed.controls); }
-ScoreDisplay& BoardRoles::Score() { return OrNull<NullScoreDisplay>(installed.score); }
-SoundsAndNotices& BoardRoles::Sounds() { return OrNull<NullSoundsAndNotices>(installed.sounds); }
-PieceAnimations& BoardRoles::Animations() { return OrNull<NullPieceAnimations>(installed.animations); }
-GameWindows& BoardRoles::Game() { return OrNull<NullGameWindows>(installed.game); }
-PlayState& BoardRoles::Play() { return OrNull<NullPlayState>(installed.play); }
-ColourGrouping& BoardRoles::Colours() { return OrNull<NullColourGrouping>(installed.colours); }
+BoardRepaint& BoardRoles::Repaint() { return RoleOrNull<NullBoardRepaint>(installed.repaint); }
+BoardGeometry& BoardRoles::Geometry() { return RoleOrNull<NullBoardGeometry>(installed.geometry); }
+BoardLayoutRecord& BoardRoles::LayoutRecord() { return RoleOrNull<NullBoardLayoutRecord>(installed.layoutRecord); }
+CarriedSprite& BoardRoles::Sprite() { return RoleOrNull<NullCarriedSprite>(installed.sprite); }
+TrayWindows& BoardRoles::Trays() { return RoleOrNull<NullTrayWindows>(installed.trays); }
+TrayRecords& BoardRoles::TrayTexts() { return RoleOrNull<NullTrayRecords>(installed.trayTexts); }
+BoardControls& BoardRoles::Controls() { return RoleOrNull<NullBoardControls>(installed.controls); }
+ScoreDisplay& BoardRoles::Score() { return RoleOrNull<NullScoreDisplay>(installed.score); }
+SoundsAndNotices& BoardRoles::Sounds() { return RoleOrNull<NullSoundsAndNotices>(installed.sounds); }
+PieceAnimations& BoardRoles::Animations() { return RoleOrNull<NullPieceAnimations>(installed.animations); }
+GameWindows& BoardRoles::Game() { return RoleOrNull<NullGameWindows>(installed.game); }
+PlayState& BoardRoles::Play() { return RoleOrNull<NullPlayState>(installed.play); }
+ColourGrouping& BoardRoles::Colours() { return RoleOrNull<NullColourGrouping>(installed.colours); }
 
 void BoardRoles::Install(const BoardRoleSet& roles) {
   installed = roles;

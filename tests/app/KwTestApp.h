@@ -112,4 +112,17 @@ class ServicesScope {
   KwAppServices old;
 };
 
+// For one test: the application's roles as the test sets them; the ones
+// before again when the scope ends.
+class RolesScope {
+ public:
+  explicit RolesScope(const AppRoleSet& roles = AppRoleSet()) : old(AppRoles::Installed()) { AppRoles::Install(roles); }
+  ~RolesScope() { AppRoles::Install(old); }
+  RolesScope(const RolesScope&) = delete;
+  RolesScope& operator=(const RolesScope&) = delete;
+
+ private:
+  AppRoleSet old;
+};
+
 }  // namespace kwtest

@@ -28,12 +28,16 @@ QList<InAppMessage> posted;
 VersionNumber reported;
 bool haveClient = false;
 
-bool ReportedVersion(VersionNumber* latest) {
-  if (!haveClient) return false;
-  *latest = reported;
-  return true;
-}
-void PostMessage(const InAppMessage& message) { posted << message; }
+// The web service's report and the item store.
+class FakeNews final : public VersionReport, public MessageStore {
+ public:
+  bool Latest(VersionNumber* latest) override {
+    if (!haveClient) return false;
+    *latest = reported;
+    return true;
+  }
+  void Post(const InAppMessage& message) override { posted << message; }
+};
 
 long SendCommandTo(KwApp& app, int id, qint64 param = 0) {
   EvnCommand command{IdNum(id), param};
@@ -268,10 +272,12 @@ class TestKwApp : public QObject {
     QFETCH(QString, latest);
     QFETCH(bool, notice);
     FreshKwApp fresh;
-    KwAppServices services;
-    services.reportedVersion = &ReportedVersion;
-    services.postMessage = &PostMessage;
-    ServicesScope scope(services);
+    FakeNews news;
+    AppRoleSet roles;
+    roles.versions = &news;
+    roles.messages = &news;
+    ServicesScope services;
+    kwtest::RolesScope scope(roles);
     const VersionNumber own = fresh.App().version;
     fresh.App().version.Set(5, 8, 5, 7);
     const QStringList parts = latest.split('.');

@@ -63,28 +63,41 @@ KwAppServices Recording() {
     Note("loadAddOns");
     return new KeyedTexts;
   };
-  s.openDatabase = [](const String& folder) {
-    Note("openDatabase " + folder);
-    databaseIsOpen = databaseOpens;
-    return databaseOpens ? Error() : Error(IdNum(19110), String());
-  };
-  s.dropDatabase = [] { Note("dropDatabase"); };
-  s.databaseOpen = [] { return databaseIsOpen; };
-  s.closeDatabase = [] {
-    Note("closeDatabase");
-    databaseIsOpen = false;
-  };
-  s.createCloud = [] { Note("createCloud"); };
-  s.deleteCloud = [] { Note("deleteCloud"); };
-  s.cloudHasSession = [] { return sessionOpen; };
-  s.cloudEndSession = [] { Note("endSession"); };
-  s.startSounds = [](int priority) { Note(QString("startSounds %1").arg(priority)); };
-  s.stopSounds = [](int ms) { Note(QString("stopSounds %1").arg(ms)); };
-  s.playSound = [](int slot) { Note(QString("play %1").arg(slot)); };
   s.sleepMs = [](int ms) { Note(QString("sleep %1").arg(ms)); };
   s.shelfFolder = [](const String& spec) { return String("/shelves/") + spec; };
   return s;
 }
+
+// The catalogue, the web client and the sound thread, noting their calls.
+class Recorder final : public CatalogueDatabase, public WebClient, public SoundOutput {
+ public:
+  Error Open(const String& folder) override {
+    Note("openDatabase " + folder);
+    databaseIsOpen = databaseOpens;
+    return databaseOpens ? Error() : Error(IdNum(19110), String());
+  }
+  void Forget() override { Note("dropDatabase"); }
+  bool IsOpen() const override { return databaseIsOpen; }
+  void Close() override {
+    Note("closeDatabase");
+    databaseIsOpen = false;
+  }
+  void Create() override { Note("createCloud"); }
+  void Delete() override { Note("deleteCloud"); }
+  bool HasSession() const override { return sessionOpen; }
+  void EndSession() override { Note("endSession"); }
+  void Start(int priority) override { Note(QString("startSounds %1").arg(priority)); }
+  void Stop(int ms) override { Note(QString("stopSounds %1").arg(ms)); }
+  void Play(int slot) override { Note(QString("play %1").arg(slot)); }
+
+  AppRoleSet Roles() {
+    AppRoleSet set;
+    set.catalogue = this;
+    set.web = this;
+    set.sound = this;
+    return set;
+  }
+};
 
 struct Posted {
   Object* target;
@@ -114,7 +127,7 @@ QList<Posted> Queue() {
 // One test's start: the seams record, the style and the queue go back.
 class StartWorld {
  public:
-  StartWorld() : services(Recording()), style(QApplication::style()->objectName()) {
+  StartWorld() : services(Recording()), roles(recorder.Roles()), style(QApplication::style()->objectName()) {
     calls.clear();
     foldersOk = secondCheckOk = true;
     folderChecks = 0;
@@ -150,6 +163,8 @@ class StartWorld {
 
   SettingsWorld world;
   ServicesScope services;
+  Recorder recorder;
+  kwtest::RolesScope roles;
   ClockScope clock;
   FakeGame game;
   Object puzzleObject;

@@ -21,18 +21,22 @@ void NoteReport(ErrorData& record, const String&) {
   record.SetFlag(ErrorData::Reported);
 }
 
-KwAppServices Catalogue() {
-  KwAppServices s;
-  s.databaseOpen = [] { return databaseOpen; };
-  s.closeDatabase = [] {
+class FakeCatalogue final : public CatalogueDatabase {
+ public:
+  bool IsOpen() const override { return databaseOpen; }
+  void Close() override {
     calls << "close";
     databaseOpen = false;
-  };
-  s.openDatabase = [](const String& folder) {
+  }
+  Error Open(const String& folder) override {
     calls << "open " + QString(folder);
     return Error(IdNum(19110), String());
-  };
-  s.dropDatabase = [] { calls << "drop"; };
+  }
+  void Forget() override { calls << "drop"; }
+};
+
+KwAppServices Catalogue() {
+  KwAppServices s;
   s.dirPuzzles = [] {
     calls << "dirPuzzles";
     return String("/p");
@@ -43,6 +47,19 @@ KwAppServices Catalogue() {
   };
   return s;
 }
+
+AppRoleSet CatalogueRoles() {
+  static FakeCatalogue catalogue;
+  AppRoleSet set;
+  set.catalogue = &catalogue;
+  return set;
+}
+
+// One test's services with the catalogue that notes its calls.
+struct CatalogueScope {
+  ServicesScope services{Catalogue()};
+  kwtest::RolesScope roles{CatalogueRoles()};
+};
 
 }  // namespace
 
@@ -99,7 +116,7 @@ class TestShelfAndTrayOptions : public QObject {
     QFETCH(QString, activeShelf);
     QFETCH(QString, shelfOrPack);
     SettingsWorld world;
-    ServicesScope services(Catalogue());
+    CatalogueScope services;
     databaseOpen = database;
     KwApp& app = world.App();
     app.User().activeShelfShelf.SetValue(Value(String(shelf)));
@@ -120,7 +137,7 @@ class TestShelfAndTrayOptions : public QObject {
     QFETCH(bool, database);
     QFETCH(int, view);
     SettingsWorld world;
-    ServicesScope services(Catalogue());
+    CatalogueScope services;
     databaseOpen = database;
     world.App().SetViewInGallery(3);
     QCOMPARE(world.App().User().viewInGallery.GetInt(), 3);
@@ -142,7 +159,7 @@ class TestShelfAndTrayOptions : public QObject {
     QFETCH(QStringList, expected);
     QFETCH(QList<int>, shown);
     SettingsWorld world;
-    ServicesScope services(Catalogue());
+    CatalogueScope services;
     databaseOpen = database;
     reported.clear();
     const ReportErrorFn previous = SetErrorReporter(&NoteReport);
@@ -247,7 +264,7 @@ class TestShelfAndTrayOptions : public QObject {
   void aGiftKeepsItsPath() {
     SettingsWorld world;
     {
-      ServicesScope services(Catalogue());
+      CatalogueScope services;
       QVERIFY(world.App().OpenGift(String("/g/one.KwzlGift")).IsOk());
       QCOMPARE(calls, QStringList{"gift /g/one.KwzlGift 0"});
     }

@@ -51,6 +51,16 @@ Spy* spy = nullptr;
 
 void Note(const QString& text) { spy->log << text; }
 
+// The web client, noted in the same log.
+class SpyWebService final : public DeskWebService {
+ public:
+  bool IsEnabled() override { return spy->cloud; }
+  bool Exists() override { return spy->cloud; }
+  void Restart() override { Note("cloudRestart"); }
+  void EndSession() override { Note("cloudEnd"); }
+  void OpenDownloadPage() override { Note("download"); }
+};
+
 // Puts the spies in for one test and takes them out again.
 class HookScope {
  public:
@@ -86,10 +96,6 @@ class HookScope {
     h.dataFolder = [] { return String("/data"); };
     h.firstFolder = [] { return String("/first"); };
     h.deleteHelp = [] { Note("deleteHelp"); };
-    h.cloudEnabled = [] { return spy->cloud; };
-    h.cloudExists = [] { return spy->cloud; };
-    h.cloudRestart = [] { Note("cloudRestart"); };
-    h.cloudEndSession = [] { Note("cloudEnd"); };
     h.openZoomDialog = [] { Note("zoom"); };
     h.openSaveAs = [](const Image&) { Note("saveAs"); };
     h.confirmLeaveGame = [](bool withCancel) {
@@ -114,12 +120,13 @@ class HookScope {
       return image.Assign(picture).IsOk();
     };
     h.miniImageMode = [] { return spy->miniMode; };
-    h.openDownloadPage = [] { Note("download"); };
     h.topLevelWindows = [] { return spy->windows; };
     h.editorOpen = [] { return false; };
+    KwAppDesk::SetWebService(&web);
   }
   ~HookScope() {
     KwAppDesk::Hooks() = saved;
+    KwAppDesk::SetWebService(nullptr);
     spy = nullptr;
   }
   HookScope(const HookScope&) = delete;
@@ -129,6 +136,7 @@ class HookScope {
 
  private:
   Hooks saved;
+  SpyWebService web;
 };
 
 desktest::DeskTestApp& Desk() { return *desktest::Shared(); }

@@ -97,39 +97,74 @@ struct RoleOperation {
   bool pure;
 };
 
+void AddOperations(const QString& text, const QString& role, QVector<RoleOperation>& list) {
+  const QRegularExpression declaration(QStringLiteral("virtual [^(;]*?\\b(\\w+)\\([^;{]*?(=\\s*0)?\\s*[;{]"));
+  QRegularExpressionMatchIterator it = declaration.globalMatch(text);
+  while (it.hasNext()) {
+    const QRegularExpressionMatch match = it.next();
+    if (match.captured(1) == role) continue;
+    list.append({role + QStringLiteral("::") + match.captured(1), !match.captured(2).isEmpty()});
+  }
+}
+
+QString HeaderText(const char* path) {
+  QFile header(SourceFile(path));
+  return header.open(QIODevice::ReadOnly) ? QString::fromUtf8(header.readAll()) : QString();
+}
+
 QVector<RoleOperation> RoleOperations() {
   QVector<RoleOperation> list;
-  const QRegularExpression declaration(QStringLiteral("virtual [^(;]*?\\b(\\w+)\\([^;{]*?(=\\s*0)?\\s*[;{]"));
-  for (const char* path : roleHeaders) {
-    QFile header(SourceFile(path));
-    if (!header.open(QIODevice::ReadOnly)) continue;
-    const QString text = QString::fromUtf8(header.readAll());
-    const QString role = QFileInfo(QLatin1String(path)).completeBaseName();
-    QRegularExpressionMatchIterator it = declaration.globalMatch(text);
-    while (it.hasNext()) {
-      const QRegularExpressionMatch match = it.next();
-      if (match.captured(1) == role) continue;
-      list.append({role + QStringLiteral("::") + match.captured(1), !match.captured(2).isEmpty()});
-    }
-  }
+  for (const char* path : roleHeaders)
+    AddOperations(HeaderText(path), QFileInfo(QLatin1String(path)).completeBaseName(), list);
+  return list;
+}
+
+// The roles a seams header declares for the subsystems above its folder,
+// with whether the running program installed an object of its own for the
+// role or left it to the null object. The program entry installs the
+// catalogue, the web client and the sound thread before the desk exists;
+// these are the ones nothing installs yet.
+struct ServicePlayer {
+  const char* header;
+  const char* role;
+  bool own;
+};
+
+QVector<ServicePlayer> ServicePlayers() {
+  return {
+      {"app/AppSeams.h", "MessageStore", dynamic_cast<NullMessageStore*>(&AppRoles::Messages()) == nullptr},
+      {"app/AppSeams.h", "VersionReport", dynamic_cast<NullVersionReport*>(&AppRoles::Versions()) == nullptr},
+      {"board/desk/BoardSeams.h", "DeskWebService",
+       dynamic_cast<NullDeskWebService*>(&KwAppDesk::WebService()) == nullptr},
+  };
+}
+
+// The operations of a role that its seams header declares among others:
+// those of its class's body.
+QVector<RoleOperation> ServiceOperations(const ServicePlayer& player) {
+  QVector<RoleOperation> list;
+  const QString text = HeaderText(player.header);
+  const QString role = QLatin1String(player.role);
+  const int start = text.indexOf(QStringLiteral("class ") + role + QStringLiteral(" {"));
+  if (start < 0) return list;
+  const int end = text.indexOf(QStringLiteral("\n};"), start);
+  AddOperations(text.mid(start, end < 0 ? -1 : end - start), role, list);
   return list;
 }
 
 // The hooks that lower layers call and leave empty until a part above
 // fills them, as the running desk has them.
 struct Hook {
-  const char* seam;
+  QByteArray seam;
   bool filled;
 };
 
 QVector<Hook> Hooks() {
   const KwAppDesk::HandlerHooks& desk = KwAppDesk::Hooks();
   const KwAppServices& services = KwApp::Services();
-  return {
+  QVector<Hook> hooks = {
       // The services nothing in the program fills yet; the program entry
       // fills the rest before the desk exists.
-      {"KwAppServices::reportedVersion", services.reportedVersion != nullptr},
-      {"KwAppServices::postMessage", services.postMessage != nullptr},
       {"KwAppServices::openCapture", services.openCapture != nullptr},
       {"KwAppServices::showGiftText", services.showGiftText != nullptr},
       {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
@@ -145,7 +180,6 @@ QVector<Hook> Hooks() {
       {"AppSeams::currentFrameRect", AppSeams::currentFrameRect != nullptr},
       {"Piece::turner", Piece::turner != nullptr},
       {"AppSeams::warningMaker", AppSeams::warningMaker != nullptr},
-      {"WPuz::pointerInput", WPuz::pointerInput != nullptr},
       {"WPuz::moveToWindow", WPuz::moveToWindow != nullptr},
       {"BoardSeams::openScatterDialog", BoardSeams::openScatterDialog != nullptr},
       {"BoardSeams::openTrayOptions", BoardSeams::openTrayOptions != nullptr},
@@ -174,11 +208,6 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().openLoad", bool(desk.openLoad)},
       {"KwAppDesk::Hooks().openOptions", bool(desk.openOptions)},
       {"KwAppDesk::Hooks().deleteHelp", bool(desk.deleteHelp)},
-      {"KwAppDesk::Hooks().cloudEnabled", bool(desk.cloudEnabled)},
-      {"KwAppDesk::Hooks().cloudExists", bool(desk.cloudExists)},
-      {"KwAppDesk::Hooks().cloudRestart", bool(desk.cloudRestart)},
-      {"KwAppDesk::Hooks().cloudEndSession", bool(desk.cloudEndSession)},
-      {"KwAppDesk::Hooks().openDownloadPage", bool(desk.openDownloadPage)},
       {"KwAppDesk::Hooks().openCreator", bool(desk.openCreator)},
       {"KwAppDesk::Hooks().openEditDesk", bool(desk.openEditDesk)},
       {"KwAppDesk::Hooks().clipboardImage", bool(desk.clipboardImage)},
@@ -189,6 +218,12 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
       {"KwAppDesk::Hooks().diagnosticsReport", bool(desk.diagnosticsReport)},
   };
+  // Each operation of a role is filled when the program installed the
+  // role's own object.
+  for (const ServicePlayer& player : ServicePlayers())
+    for (const RoleOperation& operation : ServiceOperations(player))
+      hooks.append({operation.seam.toLatin1(), player.own});
+  return hooks;
 }
 
 // A board and a small puzzle in play under the desk, the pointer the
@@ -266,6 +301,11 @@ class TestDeskSeams : public QObject {
     const QVector<RoleOperation> operations = RoleOperations();
     QVERIFY(!operations.isEmpty());
     for (const RoleOperation& operation : operations) QVERIFY2(operation.pure, qPrintable(operation.seam));
+    for (const ServicePlayer& player : ServicePlayers()) {
+      const QVector<RoleOperation> own = ServiceOperations(player);
+      QVERIFY2(!own.isEmpty(), player.role);
+      for (const RoleOperation& operation : own) QVERIFY2(operation.pure, qPrintable(operation.seam));
+    }
   }
 
   void everyRoleIsTheDesks_data() {
@@ -283,14 +323,14 @@ class TestDeskSeams : public QObject {
   void everyHookIsFilled_data() {
     QTest::addColumn<int>("index");
     const QVector<Hook> hooks = Hooks();
-    for (int i = 0; i < hooks.size(); ++i) QTest::newRow(hooks[i].seam) << i;
+    for (int i = 0; i < hooks.size(); ++i) QTest::newRow(hooks[i].seam.constData()) << i;
   }
   void everyHookIsFilled() {
     QFETCH(int, index);
     const Hook hook = Hooks()[index];
-    const bool pending = PendingSeams::IsPending(hook.seam);
-    if (hook.filled) QVERIFY2(!pending, qPrintable(QByteArray(hook.seam) + ": filled, its pending row goes"));
-    QVERIFY2(hook.filled || pending, qPrintable(QByteArray(hook.seam) + ": empty in the running desk and in no row"));
+    const bool pending = PendingSeams::IsPending(hook.seam.constData());
+    if (hook.filled) QVERIFY2(!pending, qPrintable(hook.seam + ": filled, its pending row goes"));
+    QVERIFY2(hook.filled || pending, qPrintable(hook.seam + ": empty in the running desk and in no row"));
   }
 
   // Each row of the table is a seam the checks above know, owned by a
@@ -298,7 +338,7 @@ class TestDeskSeams : public QObject {
   void everyPendingRowIsKnown() {
     QSet<QString> known;
     for (const RoleOperation& operation : RoleOperations()) known << operation.seam;
-    for (const Hook& hook : Hooks()) known << QLatin1String(hook.seam);
+    for (const Hook& hook : Hooks()) known << QString::fromLatin1(hook.seam);
     QFile texts(SourceFile("resources/lang/en.txt"));
     QVERIFY2(texts.open(QIODevice::ReadOnly), qPrintable(texts.fileName()));
     QSet<int> textIds;

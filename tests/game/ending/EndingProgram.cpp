@@ -251,11 +251,11 @@ int main(int argc, char** argv) {
   KwAppServices services = KwApp::Services();
   services.makeFolderLocations = &KwDirLocations::Make;
   services.dirPuzzles = [] { return GetDirPuzzles(); };
-  services.startSounds = &Sounds::Start;
-  services.stopSounds = &Sounds::Stop;
-  services.playSound = &Sounds::Play;
   if (work == "grouping at the end") services.loadStartingPuzzle = &LoadAtTheEnd;
   KwApp::SetServices(services);
+  AppRoleSet roles;
+  roles.sound = &Sounds::Output();
+  AppRoles::Install(roles);
   SelColor::pieceCounted = &HoldGrouping;
 
   QTemporaryDir files;

@@ -5,6 +5,7 @@
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/controls/PainterGraphics.h"
 #include "image/Image.h"
+#include "image/ImageSeams.h"
 #include "image/ImgEngine.h"
 #include "image/ImgParms.h"
 #include "image/paint/ImagePaint.h"
