@@ -1,4 +1,4 @@
-// Cutting a jigsaw puzzle of 1,000 or 2,000 pieces from a 24-megapixel JPEG.
+// Cutting a jigsaw puzzle of 1,000 to 10,000 pieces from a 24-megapixel JPEG.
 //
 // BM_GameRoad: the game's road from the puzzle file to pieces ready to draw,
 // for a board of 2,560 x 1,440: the picture decoded and scaled to its play
@@ -22,6 +22,8 @@
 #include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,17 +102,18 @@ struct Fixture {
         jpeg = file.readAll();
     }
     if (!dir.isValid() || jpeg.isEmpty()) return;
-    ok = Write(1000, "/Tit:Plasma/Med0:25#40", jpeg) && Write(2000, "/Tit:Plasma/Med0:40#50", jpeg);
+    // Rows and columns of each count, as the level's "rows#columns".
+    ok = Write(1000, "25#40", jpeg) && Write(2000, "40#50", jpeg) && Write(5000, "50#100", jpeg) &&
+         Write(10000, "80#125", jpeg);
   }
-  bool Write(int pieces, const char* header, const QByteArray& jpeg) {
+  bool Write(int pieces, const char* grid, const QByteArray& jpeg) {
     const QString path = dir.filePath(QString("Plasma%1.KwzlPuzzle").arg(pieces));
-    (pieces == 1000 ? path1000 : path2000) = path;
-    return benchkit::WritePuzzleFile(path, "Plasma", header, jpeg);
+    paths[pieces] = path;
+    return benchkit::WritePuzzleFile(path, "Plasma", QString("/Tit:Plasma/Med0:%1").arg(grid), jpeg);
   }
   std::unique_ptr<QGuiApplication> app;
   QTemporaryDir dir;
-  QString path1000;
-  QString path2000;
+  std::map<int, QString> paths;
   bool ok = false;
 };
 
@@ -137,7 +140,7 @@ void Road(benchmark::State& state, Size board) {
     state.SkipWithError("could not write the puzzle files");
     return;
   }
-  const QString& path = pieces == 1000 ? Files().path1000 : Files().path2000;
+  const QString& path = Files().paths[pieces];
   std::vector<double> phases[kPhases];
   double peakMb = 0;
   double beforeMb = 0;
@@ -225,5 +228,5 @@ int Runs() {
 
 }  // namespace
 
-BENCHMARK(BM_GameRoad)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(Runs());
+BENCHMARK(BM_GameRoad)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(Runs());
 BENCHMARK(BM_CutFullPicture)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(Runs());
