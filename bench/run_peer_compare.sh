@@ -65,8 +65,6 @@ PALASLICE="$WORK_DIR/build/palaslice"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$WORK_DIR/xdg-runtime}"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-now_ms() { echo "${EPOCHREALTIME/./}" | awk '{printf "%.3f", $1 / 1000}'; }
-
 road() { # run pieces
   ZE4_BENCH_JPEG="$PIC" ZE4_BENCH_RUNS=1 QT_QPA_PLATFORM=offscreen \
     "$BIN" --benchmark_filter="BM_GameRoad/$2/" --benchmark_format=json >"$OUT/road.json" 2>"$OUT/road.err"
@@ -83,11 +81,12 @@ EOF
 }
 
 floor() { # run
-  local start end
-  start="$(now_ms)"
+  # The clock is read by the shell itself: a command started to read it
+  # would count its own start in the figure.
+  local start=$EPOCHREALTIME end
   /usr/bin/time -f '%M' -o "$OUT/floor.time" djpeg -scale 1/2 -outfile /dev/null "$PIC"
-  end="$(now_ms)"
-  echo "what=floor run=$1 ms=$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.1f", b - a}') peak_MB=$(awk '{printf "%.1f", $1 / 1024}' "$OUT/floor.time")" >>"$RAW"
+  end=$EPOCHREALTIME
+  echo "what=floor run=$1 ms=$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.1f", (b - a) * 1000}') peak_MB=$(awk '{printf "%.1f", $1 / 1024}' "$OUT/floor.time")" >>"$RAW"
 }
 
 peer() { # run slicer pieces
