@@ -46,6 +46,12 @@ class Sink : public Object {
   }
 };
 
+// The counts of objects every case runs at, up to the largest puzzles'.
+void Counts(benchmark::internal::Benchmark* b) {
+  for (int n : {1000, 2000, 5000, 10000}) b->Arg(n);
+  b->Unit(benchmark::kMillisecond);
+}
+
 std::vector<std::unique_ptr<Sink>> MakeSinks(int n) {
   std::vector<std::unique_ptr<Sink>> sinks;
   sinks.reserve(size_t(n));
@@ -65,7 +71,7 @@ static void BM_DispatchBroadcast(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DispatchBroadcast)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchBroadcast)->Apply(Counts);
 
 // The same number of records, each with an event of its own: the cost a
 // broadcast's copies should come close to.
@@ -78,7 +84,7 @@ static void BM_DispatchSingles(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DispatchSingles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchSingles)->Apply(Counts);
 
 // The same broadcast behind as many records that are not yet due: looking
 // for another copy by a walk over the queue would pass them for every copy.
@@ -95,4 +101,4 @@ static void BM_DispatchBroadcastBehindWaiting(benchmark::State& state) {
   delete waiting;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DispatchBroadcastBehindWaiting)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchBroadcastBehindWaiting)->Apply(Counts);

@@ -2,11 +2,13 @@
 
 option(ZE4_PCH "Precompile the common Qt headers" ON)
 option(ZE4_UNITY_TESTS "Compile the sources of each test executable in groups, as one file per group" OFF)
+option(ZE4_UNITY_LIBS "Compile the sources of each library in groups, as one file per group" OFF)
 set(ZE4_UNITY_BATCH 8 CACHE STRING "The most test sources compiled as one file")
+set(ZE4_UNITY_LIB_BATCH 8 CACHE STRING "The most library sources compiled as one file")
 
-if(ZE4_UNITY_TESTS)
+if(ZE4_UNITY_TESTS OR ZE4_UNITY_LIBS)
   if(CMAKE_VERSION VERSION_LESS 3.18)
-    message(FATAL_ERROR "ZE4_UNITY_TESTS needs CMake 3.18 or later (unity groups)")
+    message(FATAL_ERROR "ZE4_UNITY_TESTS and ZE4_UNITY_LIBS need CMake 3.18 or later (unity groups)")
   endif()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
@@ -83,6 +85,9 @@ function(ze4_library target)
     endif()
     target_precompile_headers(${target} REUSE_FROM ze4_pch)
   endif()
+  if(ZE4_UNITY_LIBS)
+    ze4_unity_groups(${target} LIBRARY ${sources})
+  endif()
 endfunction()
 
 # ze4_test(<target> [SUBDIRS <folders...>] [WITHOUT_FILE_OVERRIDE <classes...>] DEPS <libs...>)
@@ -152,18 +157,25 @@ function(ze4_test target)
   set_tests_properties(${target}.classes PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 60)
 endfunction()
 
-# ze4_unity_groups(<target> <sources...>)
-# Compiles the test sources in groups that scripts/unity-groups.py chose so
-# that no source sees a file-scope name of another that it would take for its
-# own; the shared test main stays a file of its own. Most of a test file's
-# compile time goes to the headers and the inline code they bring, which a
-# group reads and generates once.
+# ze4_unity_groups(<target> [LIBRARY] <sources...>)
+# Compiles the test or library sources in groups that scripts/unity-groups.py
+# chose so that no source sees a file-scope name of another that it would
+# take for its own; the shared test main stays a file of its own. Most of a
+# file's compile time goes to the headers and the inline code they bring,
+# which a group reads and generates once.
 function(ze4_unity_groups target)
-  set(cpp_sources ${ARGN})
+  cmake_parse_arguments(ARG "LIBRARY" "" "" ${ARGN})
+  set(cpp_sources ${ARG_UNPARSED_ARGUMENTS})
   list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
   set(script ${PROJECT_SOURCE_DIR}/scripts/unity-groups.py)
+  set(mode)
+  set(batch ${ZE4_UNITY_BATCH})
+  if(ARG_LIBRARY)
+    set(mode --library)
+    set(batch ${ZE4_UNITY_LIB_BATCH})
+  endif()
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${script} ${PROJECT_SOURCE_DIR} ${ZE4_UNITY_BATCH} ${cpp_sources}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${mode} ${PROJECT_SOURCE_DIR} ${batch} ${cpp_sources}
     OUTPUT_VARIABLE lines RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "unity-groups.py failed for ${target}")

@@ -49,10 +49,10 @@ suite() {
 
 # Clang for both builds: with the sanitizers it compiles this code three
 # times faster than gcc, optimised twice as fast, which keeps a full run on a
-# small machine within its time. Both compile each test executable's sources
-# in groups (a unity build), which takes a third of the time of one file at a
-# time; scripts/unity-groups.py keeps apart the sources whose file-scope names
-# would meet.
+# small machine within its time. Both compile each test executable's and
+# each library's sources in groups (a unity build), which takes a third of
+# the time of one file at a time; scripts/unity-groups.py keeps apart the
+# sources whose file-scope names would meet.
 # The sanitizer build also makes the fuzz targets as libFuzzer programs, so
 # that fuzzing below needs no build of its own. Its debug information is
 # file and line tables only: the sanitizers' reports still name the file and
@@ -61,13 +61,14 @@ suite() {
 suite "sanitizers (clang, Debug, ASan+UBSan)" build-test \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DZE4_SANITIZE=ON -DZE4_FUZZ=ON -DZE4_TESTS=ON -DZE4_BENCH=OFF \
-  -DZE4_LINE_TABLES=ON -DZE4_UNITY_TESTS=ON
+  -DZE4_LINE_TABLES=ON -DZE4_UNITY_TESTS=ON -DZE4_UNITY_LIBS=ON
 # The same options as scripts/run.sh, which builds only the program and the
 # benchmarks here: neither script reconfigures the other's build (the test
-# executables' grouping touches nothing run.sh builds).
+# executables' grouping touches nothing run.sh builds; both group the
+# libraries).
 suite "optimised (clang, Release)" build \
   -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON -DZE4_UNITY_TESTS=ON
+  -DCMAKE_BUILD_TYPE=Release -DZE4_TESTS=ON -DZE4_BENCH=ON -DZE4_UNITY_TESTS=ON -DZE4_UNITY_LIBS=ON
 
 # Each fuzz target for 15 seconds from its checked-in inputs: a finding fails
 # the run and names its reproducer, to be mended and added to the inputs.

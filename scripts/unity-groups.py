@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Sorts the sources of one test executable into unity groups.
+"""Sorts the sources of one test executable or library into unity groups.
 
-Usage: unity-groups.py <repository root> <batch size> <source>...
+Usage: unity-groups.py [--library] <repository root> <batch size> <source>...
 Prints one line per source, "<group number> <source>", in the order given.
 
 A unity build compiles the sources of a group as one file, one after the
@@ -14,6 +14,12 @@ through the project headers it includes; no group holds more than the batch
 size. The names are read from the lines that begin in column 0, as the house
 style writes every definition at file scope, which over-counts rather than
 misses: a name counted by mistake costs only a group.
+
+With --library the sources are a library's: most of what one defines are the
+functions its own headers declare, which every source including those
+headers sees as the same entity, so such a name is not the source's own.
+What stays its own is what no header it reads declares: the file-scope
+helpers, which keep apart as for the tests.
 """
 
 import os
@@ -29,6 +35,11 @@ UNSCOPED_ENUM = re.compile(r'^enum(?!\s+(?:class|struct)\b)\s*([A-Za-z_]\w*)?\s*
 ENUMERATOR = re.compile(r'(?:^|[{,])\s*([A-Za-z_]\w*)\s*(?==|,|$)')
 FORWARD = re.compile(r'^(?:template\s*<.*>\s*)?(?:class|struct|union|enum\s+class|enum\s+struct)\s+[A-Za-z_]\w*\s*(?::\s*[\w:]+\s*)?;')
 ALIAS = re.compile(r'^using\s+([A-Za-z_]\w*)\s*=')
+# An explicit instantiation, or the declaration of one that a header makes
+# so that including sources do not instantiate again: a declaration after
+# the definition is an error, so the two keep apart.
+INSTANTIATION = re.compile(r'^(?:extern\s+)?template\s+(?:class|struct)\s+([^;]+);')
+INSTANTIATION_PREFIX = 'instantiation '
 OPERATOR = re.compile(r'\b((?:[A-Za-z_]\w*::)*operator\s*(?:\(\)|[^\s(]+))\s*\(')
 NAME = re.compile(r'((?:[A-Za-z_]\w*::)*~?[A-Za-z_]\w*)\s*(?:\(|=|;|\[|\{|$)')
 SKIP_START = ('#', '//', '/*', '*', '}', '{', ')', 'namespace', 'using namespace', 'extern "C"',
@@ -70,6 +81,10 @@ def names_of(text, imported=None):
         if m:
             names.add(m.group(1))
             continued = line.endswith('\\')
+            continue
+        m = INSTANTIATION.match(line)
+        if m:
+            names.add(INSTANTIATION_PREFIX + re.sub(r'\s+', '', m.group(1)))
             continue
         if not line or line[0] in ' \t' or line.startswith(SKIP_START):
             continue
@@ -208,6 +223,9 @@ class Group:
 
 
 def main(argv):
+    library = bool(argv) and argv[0] == '--library'
+    if library:
+        argv = argv[1:]
     if len(argv) < 3:
         sys.stderr.write(__doc__)
         return 2
@@ -218,6 +236,8 @@ def main(argv):
         imported = set()
         own = names_of(reader.text(source), imported)
         seen = dict(reader.seen(source))
+        if library:
+            own = {name for name in own if name not in seen or name.startswith(INSTANTIATION_PREFIX)}
         for name in imported:
             seen.setdefault(name, set())
         for number, group in enumerate(groups):

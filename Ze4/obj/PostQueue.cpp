@@ -2,6 +2,8 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <algorithm>
+#include <vector>
 
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/FrameworkParms.h"
@@ -11,9 +13,85 @@
 
 namespace {
 
+// The queue's records in order of posting. The dispatcher takes records out
+// where its walk stands, mostly at the front, while posts append at the end;
+// closing the row up behind every removal would move every record behind it
+// each time. The row keeps a gap instead, at the place of the last removal:
+// a walk that removes as it goes moves each record it passes once, and a
+// removal far from the last one moves only the records in between. The gap
+// is given back when it grows larger than the records it separates.
+class RecordRow {
+ public:
+  int Count() const { return int(entries.size() - gapLength); }
+  QueueRecord* At(int index) const { return entries[Slot(index)]; }
+
+  void Add(QueueRecord* record) {
+    if (gapLength > 0 && gapStart + gapLength == entries.size()) {
+      // The gap stands at the end: the new record fills its first slot.
+      entries[gapStart++] = record;
+      --gapLength;
+    } else {
+      entries.push_back(record);
+    }
+  }
+
+  void Remove(int index) {
+    MoveGapTo(size_t(index));
+    ++gapLength;
+    if (Count() == 0) {
+      Clear();
+    } else if (gapLength > kKeptGap && gapLength > size_t(Count())) {
+      MoveGapTo(size_t(Count()));
+      entries.resize(gapStart);
+      gapLength = 0;
+    }
+  }
+
+  int IndexOfItem(const QueueRecord* record) const {
+    for (int i = 0; i < Count(); ++i)
+      if (At(i) == record) return i;
+    return -1;
+  }
+
+  void Clear() {
+    entries.clear();
+    gapStart = 0;
+    gapLength = 0;
+  }
+
+ private:
+  // A gap this small stays, so that a queue that empties and fills in turn
+  // does not shuffle its records to give it back.
+  static constexpr size_t kKeptGap = 64;
+
+  size_t Slot(int index) const {
+    const size_t at = size_t(index);
+    return at < gapStart ? at : at + gapLength;
+  }
+
+  // Moves the records between the gap and the index across it, so that the
+  // gap begins at the index.
+  void MoveGapTo(size_t index) {
+    if (gapLength == 0) {
+      gapStart = index;
+      return;
+    }
+    auto first = entries.begin();
+    if (index < gapStart)
+      std::move_backward(first + index, first + gapStart, first + gapStart + gapLength);
+    else if (index > gapStart)
+      std::move(first + gapStart + gapLength, first + index + gapLength, first + gapStart);
+    gapStart = index;
+  }
+
+  std::vector<QueueRecord*> entries;
+  size_t gapStart = 0;
+  size_t gapLength = 0;
+};
+
 struct Queue {
   QMutex lock{QMutex::Recursive};
-  QueueArray records;
+  RecordRow records;
   // How many queued records hold each event: the last copy of a broadcast
   // is told without a walk over the queue. Every change of a queued
   // record's event goes through Hold and Release.
@@ -61,7 +139,7 @@ int QueueCount() {
 
 QueueRecord* QueueRecordAt(int index) {
   MutexLocker lock(QueueLock(), "QueueRecordAt");
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   return index >= 0 && index < records.Count() ? records.At(index) : nullptr;
 }
 
@@ -72,7 +150,7 @@ int QueueIndexOf(const QueueRecord* record) {
 
 void QueueRemoveAt(int index) {
   MutexLocker lock(QueueLock(), "QueueRemoveAt");
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   if (index < 0 || index >= records.Count()) return;
   QueueRecord* record = records.At(index);
   records.Remove(index);
@@ -103,7 +181,7 @@ void QueueClearRecord(QueueRecord* record) {
 
 bool QueueRefind(const QueueRecord* record, int& position, bool lock) {
   MutexLocker locker(QueueLock(), "QueueRefind", lock);
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   const int count = records.Count();
   // Still in place is the common case.
   if (position >= 0 && position < count && records.At(position) == record) return true;
@@ -118,7 +196,7 @@ bool QueueRefind(const QueueRecord* record, int& position, bool lock) {
 void ForgetQueuedTarget(Object* target) {
   if (!target) return;
   MutexLocker lock(QueueLock(), "ForgetQueuedTarget");
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   for (int i = 0; i < records.Count(); ++i)
     if (records.At(i)->target == target) records.At(i)->target = nullptr;
 }
@@ -126,8 +204,10 @@ void ForgetQueuedTarget(Object* target) {
 void ForgetQueuedEvent(Evn* event) {
   if (!event) return;
   MutexLocker lock(QueueLock(), "ForgetQueuedEvent");
-  TheQueue().holders.remove(event);
-  QueueArray& records = TheQueue().records;
+  // An event keeps its queued mark after its delivery, so nearly every
+  // event ends here: the count spares the walk when no record holds it.
+  if (!TheQueue().holders.remove(event)) return;
+  RecordRow& records = TheQueue().records;
   for (int i = 0; i < records.Count(); ++i) {
     QueueRecord* record = records.At(i);
     if (record->event == event) {
@@ -140,8 +220,8 @@ void ForgetQueuedEvent(Evn* event) {
 void RemoveQueuedEvent(Evn* event) {
   if (!event) return;
   MutexLocker lock(QueueLock(), "RemoveQueuedEvent");
-  TheQueue().holders.remove(event);
-  QueueArray& records = TheQueue().records;
+  if (!TheQueue().holders.remove(event)) return;
+  RecordRow& records = TheQueue().records;
   for (int i = records.Count() - 1; i >= 0; --i)
     if (records.At(i)->event == event) {
       delete records.At(i);
@@ -258,7 +338,7 @@ Evn* SetKeepPosted(Evn* event, Object* target, const Ticks& delay) {
   if (!event || !event->IsDispatching()) qFatal("ASSERT: \"IsDispatching()\" in Ze4/obj, line 711");
   event->SetKeepPostedFlag();
   MutexLocker lock(QueueLock(), "SetKeepPosted");
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   int ixHE = -1;
   for (int i = 0; i < records.Count() && ixHE < 0; ++i)
     if (records.At(i)->event == event) ixHE = i;
@@ -271,7 +351,7 @@ Evn* SetKeepPosted(Evn* event, Object* target, const Ticks& delay) {
 
 int FindQueueRecord(QueueFilter& filter, bool locked) {
   MutexLocker lock(QueueLock(), "FindQueueRecord", !locked);
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   int found = -1;
   const int from = (filter.next & QueueFilter::NextAfterLast) ? filter.last + 1 : 0;
   for (int i = qMax(from, 0); i < records.Count() && found < 0; ++i)
@@ -282,7 +362,7 @@ int FindQueueRecord(QueueFilter& filter, bool locked) {
 
 void CancelPostedOfKind(quint32 kind) {
   MutexLocker lock(QueueLock(), "CancelPostedOfKind");
-  QueueArray& records = TheQueue().records;
+  RecordRow& records = TheQueue().records;
   for (int i = 0; i < records.Count(); ++i) {
     QueueRecord* record = records.At(i);
     Evn* event = record->event;
