@@ -8,7 +8,7 @@
 #include "Ze4/sys/IdNum.h"
 
 struct PendingSeam {
-  // As the code names it: "SoundsAndNotices::OpenFilterDialog",
+  // As the code names it: "ColourGrouping::ApplyColourChoice",
   // "BoardSeams::openScatterDialog", "KwAppDesk::Hooks().openOptions".
   const char* seam;
   // The part that will fill it, by name.
