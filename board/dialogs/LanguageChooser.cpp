@@ -20,7 +20,8 @@ void AddLanguageChooser(Object* window) {
   for (int i = 0; i < languages.Count(); ++i) {
     const LanguageEntry& language = languages.At(i);
     chooser->AddItem(language.displayName, i);
-    if (SameLanguage(language.code, current)) selected = i;
+    // The framework's mapping, with letter case not counting either.
+    if (SameLanguage(language.code.toLower(), current.toLower())) selected = i;
   }
   if (selected >= 0) chooser->SetValue(QVariant(QString::number(selected)), ValueSetOpts(false));
 }

@@ -10,6 +10,7 @@
 #include <QtWidgets/QRadioButton>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "board/dialogs/FilterPieces.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/LangTestKit.h"
@@ -68,6 +69,9 @@ class TestFilterPieces : public QObject {
   Q_OBJECT
 
  private slots:
+  // The controls report clicks and changes as the program's do.
+  void initTestCase() { InstallSignalBridge(); }
+
   void choicesFollowTheShape_data() {
     QTest::addColumn<int>("shape");
     QTest::addColumn<bool>("borderIsCheckBox");

@@ -8,8 +8,8 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 
-#include "Ze4/win/shell/Translator.h"
 #include "board/animation/Animator.h"
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "board/dialogs/TrayOptions.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/LangTestKit.h"
@@ -71,6 +71,9 @@ class TestTrayOptions : public QObject {
   Q_OBJECT
 
  private slots:
+  // The controls report clicks and changes as the program's do.
+  void initTestCase() { InstallSignalBridge(); }
+
   // The title names the tray counted from 1, drawn in navy over its
   // silver shadow.
   void theTitleNamesTheTrayFromOne() {
