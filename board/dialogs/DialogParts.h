@@ -2,8 +2,12 @@
 // Small pieces the board's dialogs share.
 
 #include <QtCore/QVariant>
+#include <initializer_list>
 
 #include "Ze4/obj/WPrms.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
+#include "Ze4/win/window/CtlDefs.h"
+#include "Ze4/win/window/Window.h"
 
 namespace dialogparts {
 
@@ -16,5 +20,22 @@ inline WPrms Checked(bool on) {
 
 // The control's value read as on or off.
 inline bool IsOn(double value) { return int(value) != 0; }
+
+// The dialog's closing row in the current layout: a stretch, then the
+// buttons in the platform's order, the first of them the default one.
+inline void AddClosingRow(LayoutBuilder& builder, Object* owner, std::initializer_list<int> ids) {
+  enum : quint32 { kDefaultButton = 0x1000000 };
+  const LayoutScope row(builder.BeginH());
+  builder.Current()->AddStretch(10);
+  CtlDefs buttons;
+  bool first = true;
+  for (const int id : ids) {
+    WPrms prms;
+    if (first) prms.ctlFlags |= kDefaultButton;
+    first = false;
+    buttons.Add(IdNum(id), prms);
+  }
+  AWindow::AddButtonRow(owner, buttons, WPrms());
+}
 
 }  // namespace dialogparts

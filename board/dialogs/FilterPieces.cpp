@@ -7,7 +7,6 @@
 #include "Ze4/win/controls/Label.h"
 #include "Ze4/win/controls/LayoutBuilder.h"
 #include "Ze4/win/shell/Translator.h"
-#include "Ze4/win/window/CtlDefs.h"
 #include "app/KwApp.h"
 #include "app/graphics/Tray.h"
 #include "board/desk/DeskBars.h"
@@ -23,8 +22,6 @@ using dialogparts::IsOn;
 namespace {
 
 int WFilterPiecesClassMarker() { return 42; }
-
-enum : int { kDefaultButton = 0x1000000 };
 
 WPrms DialogPrms() {
   WPrms prms;
@@ -115,17 +112,7 @@ WFilterPieces::WFilterPieces(Object* parent, Puzzle& puzzle)
     new Button(IdNum(kShowAll), this, showAllPrms);
     builder.Current()->AddSpacing(int(8 * f));
     Separator(this);
-    {
-      const LayoutScope row(builder.BeginH());
-      builder.Current()->AddStretch(10);
-      CtlDefs buttons;
-      WPrms okPrms;
-      okPrms.ctlFlags |= kDefaultButton;
-      buttons.Add(IdNum(kOk), okPrms);
-      buttons.Add(IdNum(kCancel), WPrms());
-      buttons.Add(IdNum(kHelp), WPrms());
-      AddButtonRow(this, buttons, WPrms());
-    }
+    dialogparts::AddClosingRow(builder, this, {kOk, kCancel, kHelp});
   }
   initial = now;
   working = now;

@@ -16,7 +16,6 @@
 #include "Ze4/win/controls/LayoutBuilder.h"
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Translator.h"
-#include "Ze4/win/window/CtlDefs.h"
 #include "app/KwApp.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
@@ -38,7 +37,7 @@ namespace {
 
 int WTrayOptionsClassMarker() { return 41; }
 
-enum : int { kOpacityProperty = 71, kDefaultButton = 0x1000000 };
+enum : int { kOpacityProperty = 71 };
 // The flags the game is saved with after a change of its trays.
 constexpr int kTraySaveFlags = 16;
 
@@ -97,16 +96,7 @@ WTrayOptions::WTrayOptions(Object* parent, int trayNumber)
       new CheckBox(IdNum(kOneTray), this, onePrms);
     }
     builder.Current()->AddSpacing(18);
-    {
-      const LayoutScope row(builder.BeginH());
-      builder.Current()->AddStretch(10);
-      CtlDefs buttons;
-      WPrms okPrms;
-      okPrms.ctlFlags |= kDefaultButton;
-      buttons.Add(IdNum(kOk), okPrms);
-      buttons.Add(IdNum(kHelp), WPrms());
-      AddButtonRow(this, buttons, WPrms());
-    }
+    dialogparts::AddClosingRow(builder, this, {kOk, kHelp});
   }
   if (app && app->AnimationsOn()) {
     SetOpacity(0);
