@@ -16,10 +16,8 @@ constexpr int kNoticeMs = 4000;
 // meanwhile, the notice shown for it.
 const PendingSeam rows[] = {
     // --- Board dialogs ---
-    {"SoundsAndNotices::OpenFilterDialog", "board dialogs", "the piece filter's dialog does not open", P::NoticeDialog},
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
     {"BoardSeams::openScatterDialog", "board dialogs", "the scatter dialog does not open", P::NoticeDialog},
-    {"BoardSeams::openTrayOptions", "board dialogs", "the tray options do not open", P::NoticeDialog},
     {"BoardSeams::openBkgChooser", "board dialogs", "the background chooser does not open", P::NoticeDialog},
     {"PuzzleSeams::passwordPrompt", "board dialogs",
      "a game behind a password does not open; the start names it in a notice and starts a new game", 0},

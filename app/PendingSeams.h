@@ -8,7 +8,7 @@
 #include "Ze4/sys/IdNum.h"
 
 struct PendingSeam {
-  // As the code names it: "SoundsAndNotices::OpenFilterDialog",
+  // As the code names it: "ColourGrouping::ApplyColourChoice",
   // "DeskWebService::Restart", "BoardSeams::openScatterDialog",
   // "KwAppDesk::Hooks().openOptions".
   const char* seam;

@@ -14,6 +14,7 @@
 #include "app/AppServices.h"
 #include "app/DefaultAnswers.h"
 #include "board/desk/KwAppDesk.h"
+#include "board/dialogs/BoardDialogs.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
@@ -109,5 +110,7 @@ int main(int argc, char** argv) {
   // The end of the session saves the game as the Quit command does.
   Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
+  // The tray options and the piece filter open from the board.
+  InstallBoardDialogs();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -17,6 +17,7 @@
 #include "Ze4/sys/tRect.h"
 
 class Image;
+class Puzzle;
 class QWidget;
 class VersionNumber;
 class WPuz;
@@ -30,6 +31,9 @@ struct BoardSeams {
   static inline void (*openScatterDialog)(WPuz& active) = nullptr;
   static inline void (*openTrayOptions)(WPuz& window, qint64 param) = nullptr;
   static inline void (*openBkgChooser)(QWidget* parent, WPuz& window) = nullptr;
+  // The piece filter's dialog over the board for the puzzle; none: the
+  // dialog does not open (the puzzle's own answer, a notice).
+  static inline void (*openFilterDialog)(Puzzle& puzzle) = nullptr;
 
   // --- Catalogue and options window ---
   // Whether the catalogue database is open; none: it is.

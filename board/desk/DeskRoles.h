@@ -174,8 +174,9 @@ class DeskScoreDisplay : public ScoreDisplay {
   void MoveMiniScore(const Point& pos) override;
 };
 
-// The desk's sounds and gallery; the warnings, the volume, whether a sound
-// is on and the filter dialog are still the headless answers.
+// The desk's sounds and gallery, and the filter dialog through the board's
+// seam; the warnings, the volume and whether a sound is on are still the
+// headless answers.
 class DeskSoundsAndNotices : public SoundsAndNotices {
  public:
   explicit DeskSoundsAndNotices(KwAppDesk& desk) : desk(desk) {}

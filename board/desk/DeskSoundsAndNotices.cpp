@@ -1,5 +1,6 @@
 #include "board/desk/DeskRoles.h"
 
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 
 void DeskSoundsAndNotices::ShowGallery() { desk.ShowGallery(String()); }
@@ -16,4 +17,9 @@ void DeskSoundsAndNotices::ShowWarning(IdNum textId, const String& key, const Pi
   shared.ShowWarning(textId, key, piece);
 }
 
-void DeskSoundsAndNotices::OpenFilterDialog(Puzzle& puzzle) { shared.OpenFilterDialog(puzzle); }
+void DeskSoundsAndNotices::OpenFilterDialog(Puzzle& puzzle) {
+  if (BoardSeams::openFilterDialog)
+    BoardSeams::openFilterDialog(puzzle);
+  else
+    shared.OpenFilterDialog(puzzle);
+}

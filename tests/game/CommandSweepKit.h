@@ -43,6 +43,7 @@
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
 #include "board/desk/DeskWindow.h"
+#include "board/dialogs/BoardDialogs.h"
 #include "board/input/Sprite.h"
 #include "board/menus/ActionBar.h"
 #include "board/menus/DeskMenuBar.h"
@@ -162,6 +163,7 @@ struct World {
     SetSettingValue(common, String(FirstStart::kProgramKey), QString(FirstStart::ProgramVersionText()));
     InstallSignalBridge();
     InstallDefaultAnswers();
+    InstallBoardDialogs();
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };

@@ -33,6 +33,7 @@
 #include "board/animation/Animator.h"
 #include "board/desk/BoardSeams.h"
 #include "board/desk/DeskRoles.h"
+#include "board/dialogs/BoardDialogs.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
@@ -184,6 +185,7 @@ QVector<Hook> Hooks() {
       {"BoardSeams::openScatterDialog", BoardSeams::openScatterDialog != nullptr},
       {"BoardSeams::openTrayOptions", BoardSeams::openTrayOptions != nullptr},
       {"BoardSeams::openBkgChooser", BoardSeams::openBkgChooser != nullptr},
+      {"BoardSeams::openFilterDialog", BoardSeams::openFilterDialog != nullptr},
       {"BoardSeams::catalogueOpen", BoardSeams::catalogueOpen != nullptr},
       {"BoardSeams::scoresPagesOpen", BoardSeams::scoresPagesOpen != nullptr},
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
@@ -294,6 +296,9 @@ class TestDeskSeams : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program entry plugs the board's dialogs in before it makes the desk.
+  void initTestCase() { InstallBoardDialogs(); }
+
   // Every operation of a role is pure: a role's player that leaves one out
   // does not build, so no operation of the desk is left to a silent default.
   void everyRoleOperationIsPure() {

@@ -1,0 +1,41 @@
+#pragma once
+// Small pieces the board's dialogs share.
+
+#include <QtCore/QVariant>
+#include <initializer_list>
+
+#include "Ze4/obj/WPrms.h"
+#include "Ze4/win/controls/LayoutBuilder.h"
+#include "Ze4/win/window/CtlDefs.h"
+#include "Ze4/win/window/Window.h"
+
+namespace dialogparts {
+
+// The record of a check box or radio button that starts in the state.
+inline WPrms Checked(bool on) {
+  WPrms prms;
+  prms.SetValue(Value(QVariant(on ? 1 : 0)));
+  return prms;
+}
+
+// The control's value read as on or off.
+inline bool IsOn(double value) { return int(value) != 0; }
+
+// The dialog's closing row in the current layout: a stretch, then the
+// buttons in the platform's order, the first of them the default one.
+inline void AddClosingRow(LayoutBuilder& builder, Object* owner, std::initializer_list<int> ids) {
+  enum : quint32 { kDefaultButton = 0x1000000 };
+  const LayoutScope row(builder.BeginH());
+  builder.Current()->AddStretch(10);
+  CtlDefs buttons;
+  bool first = true;
+  for (const int id : ids) {
+    WPrms prms;
+    if (first) prms.ctlFlags |= kDefaultButton;
+    first = false;
+    buttons.Add(IdNum(id), prms);
+  }
+  AWindow::AddButtonRow(owner, buttons, WPrms());
+}
+
+}  // namespace dialogparts
