@@ -1,6 +1,7 @@
 #pragma once
-// For the benchmarks of the game: a puzzle file around a picture, and a
-// puzzle of stand-in pieces laid at their cells.
+// For the benchmarks of the game: a puzzle file around a picture, a
+// patterned picture to cut, and a puzzle of stand-in pieces laid at their
+// cells.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCryptographicHash>
@@ -28,6 +29,23 @@ inline bool WritePuzzleFile(const QString& path, const QString& title, const QSt
   spec.picture = picture;
   PuzHeader::StoreId(spec.idBlock, QCryptographicHash::hash(picture, QCryptographicHash::Sha1).left(12));
   return puzzlefile::WriteBytes(path, puzzlefile::Bytes(spec));
+}
+
+// An opaque four-channel picture in B,G,R order whose every byte changes
+// across it, so that no two nearby pieces look alike.
+inline std::unique_ptr<Image> PatternedPicture(int width, int height) {
+  auto picture = std::make_unique<Image>(ImgGeometry(width, height, 4));
+  picture->SetBgr(true);
+  for (int y = 0; y < height; ++y) {
+    uchar* p = picture->PixelAt(0, y);
+    for (int x = 0; x < width; ++x, p += 4) {
+      p[0] = uchar(x * 7 + y);
+      p[1] = uchar(y * 5);
+      p[2] = uchar((x ^ y) & 0xFF);
+      p[3] = 255;
+    }
+  }
+  return picture;
 }
 
 // A puzzle of rows x columns stand-in pieces of the cell size, each cut from

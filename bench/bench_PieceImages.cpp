@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "bench/PuzzleBenchKit.h"
 #include "image/Image.h"
 #include "image/paint/ImagePaint.h"
 #include "puzzle/cut/GridPiece.h"
@@ -39,17 +40,7 @@ class BenchPuzzle : public Puzzle {
     cols[0] = gridCols;
     level.levelIndex = 0;
     level.shape = 20;
-    workingPicture = std::make_unique<Image>(ImgGeometry(kWidth, kHeight, 4));
-    workingPicture->SetBgr(true);
-    for (int y = 0; y < kHeight; ++y) {
-      uchar* p = workingPicture->PixelAt(0, y);
-      for (int x = 0; x < kWidth; ++x, p += 4) {
-        p[0] = uchar(x * 7 + y);
-        p[1] = uchar(y * 5);
-        p[2] = uchar((x ^ y) & 0xFF);
-        p[3] = 255;
-      }
-    }
+    workingPicture = benchkit::PatternedPicture(kWidth, kHeight);
     CreatePieces().MarkSeen();
     for (int i = 0; i < CountPieces(); ++i) {
       Piece* piece = GetPiece(i);

@@ -25,3 +25,5 @@ void DeskColourGrouping::OrderByColourGroups(SelColor& worker, const ArrayR<IdxP
 void DeskColourGrouping::ApplyColourChoice(SelColor& worker) { shared.ApplyColourChoice(worker); }
 
 void DeskColourGrouping::PauseForColourWorker(int ms) { shared.PauseForColourWorker(ms); }
+
+void DeskColourGrouping::PicturesChanging(SelColor& worker) { worker.ForgetPieceColours(); }

@@ -271,6 +271,7 @@ class DeskColourGrouping : public ColourGrouping {
   void OrderByColourGroups(SelColor& worker, const ArrayR<IdxPiece>& list, ArrayR<IdxPiece>& ordered) override;
   void ApplyColourChoice(SelColor& worker) override;
   void PauseForColourWorker(int ms) override;
+  void PicturesChanging(SelColor& worker) override;
 
  private:
   NullColourGrouping shared;

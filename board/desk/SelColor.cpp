@@ -1,6 +1,7 @@
 #include "board/desk/SelColor.h"
 
 #include <QtCore/QSet>
+#include <algorithm>
 #include <cmath>
 
 #include "Ze4/sys/ProgressReceiver.h"
@@ -76,6 +77,7 @@ SelColor::~SelColor() {
 }
 
 void SelColor::SetBins(int hues, int saturations, int lightnesses) {
+  assignedReady = false;
   nH = hues;
   nS = saturations;
   nL = lightnesses;
@@ -86,6 +88,7 @@ void SelColor::PieceHistogram(const Piece* piece, HslHistogram& histogram) const
 }
 
 void SelColor::AddPiece(const Piece* piece, HslHistogram* histogram) {
+  assignedReady = false;
   if (!PictureOf(piece)) return;
   HslHistogram own;
   HslHistogram& counted = histogram ? *histogram : own;
@@ -135,6 +138,7 @@ int SelColor::FindCluster(const Hsl& color) const {
 }
 
 int SelColor::AppendCluster(const ColorCluster& cluster) {
+  assignedReady = false;
   clusters.append(cluster);
   const int position = clusters.size() - 1;
   clusters[position].index = position;
@@ -148,8 +152,15 @@ void SelColor::Renumber() {
 void SelColor::Do() {
   if (!puzzle) return;
   const ArrayP<Piece>& pieces = puzzle->AllPieces();
-  for (int i = 0; i < pieces.Count() && !StopRequested(); ++i) {
-    AddPiece(pieces.At(i), nullptr);
+  // Each piece's top colours are kept from the one histogram counted here,
+  // so the ordering on the main thread reads no picture.
+  QVector<PieceTop> tops;
+  tops.reserve(pieces.Count());
+  int i = 0;
+  for (; i < pieces.Count() && !StopRequested(); ++i) {
+    HslHistogram histogram;
+    AddPiece(pieces.At(i), &histogram);
+    tops.append(TopOf(histogram));
     if (pieceCounted) pieceCounted(*this);
   }
   // A stopped run still orders, merges and gathers what it found, so the
@@ -158,9 +169,13 @@ void SelColor::Do() {
   for (int pass = 0; kMergeOn && pass < kMergePasses; ++pass) MergePass();
   AbsorbSmallClusters();
   GatherAll();
+  if (i < pieces.Count()) return;
+  assigned = Reassigned(tops);
+  assignedReady = true;
 }
 
 void SelColor::ChainOrder() {
+  assignedReady = false;
   const int n = clusters.size();
   for (int i = 0; i < n; ++i) {
     float best = 999999;
@@ -176,6 +191,7 @@ void SelColor::ChainOrder() {
 }
 
 void SelColor::MergePass() {
+  assignedReady = false;
   const int n = clusters.size();
   for (int p = 0; p < n; ++p) {
     for (int q = p + 1; q < n; ++q) {
@@ -199,6 +215,7 @@ void SelColor::MergePass() {
 }
 
 void SelColor::AbsorbSmallClusters() {
+  assignedReady = false;
   const int n = clusters.size();
   for (int c = 0; c < n; ++c) {
     Gather(c);
@@ -228,16 +245,19 @@ int SelColor::NearestCluster(const Hsl& colour, int skip, float& best) const {
 }
 
 void SelColor::GatherAll() {
+  assignedReady = false;
   for (int i = 0; i < clusters.size(); ++i) Gather(i);
 }
 
 void SelColor::Merge(int a, int b) {
+  assignedReady = false;
   if (a < 0 || b < 0 || a >= clusters.size() || b >= clusters.size()) return;
   AddUnique(clusters[a].absorbed, clusters.at(b).index);
   AddUnique(clusters[b].absorbedBy, clusters.at(a).index);
 }
 
 void SelColor::Gather(int a) {
+  assignedReady = false;
   if (a < 0 || a >= clusters.size()) return;
   ColorCluster& target = clusters[a];
   QSet<int> present(target.members.begin(), target.members.end());
@@ -259,58 +279,89 @@ void SelColor::Gather(int a) {
   }
 }
 
+SelColor::PieceTop SelColor::TopOf(const HslHistogram& histogram) {
+  PieceTop piece;
+  const int count = histogram.Count();
+  if (count <= 0 || histogram.Total() <= 0) return piece;
+  piece.counted = true;
+  const HslHistogram::Cell top = histogram.Entry(count - 1);
+  piece.top = piece.below = top.color;
+  piece.tenth = qBound(0, int(10 * top.color.lightness), 10);
+  for (int r = 1; piece.below.saturation == 0 && r < count - 1; ++r) {
+    const HslHistogram::Cell cell = histogram.Entry(count - 1 - r);
+    if (cell.count < kWeakShare * histogram.Total() && cell.count < kWeakOfTop * top.count) {
+      piece.plainGrey = true;
+      break;
+    }
+    piece.below = cell.color;
+  }
+  return piece;
+}
+
 void SelColor::Reassign() {
+  QVector<PieceTop> tops;
+  if (puzzle) {
+    const ArrayP<Piece>& pieces = puzzle->AllPieces();
+    tops.reserve(pieces.Count());
+    for (int i = 0; i < pieces.Count(); ++i) {
+      HslHistogram histogram;
+      PieceHistogram(pieces.At(i), histogram);
+      tops.append(TopOf(histogram));
+    }
+  }
+  clusters = Reassigned(tops);
+}
+
+QVector<ColorCluster> SelColor::Reassigned(const QVector<PieceTop>& tops) const {
   QVector<ColorCluster> kept;
   for (const ColorCluster& cluster : clusters)
     if (!cluster.IsAbsorbed()) kept.append(cluster);
-  clusters = kept;
-  for (int i = 0; i < clusters.size(); ++i) {
-    ColorCluster& cluster = clusters[i];
+  for (int i = 0; i < kept.size(); ++i) {
+    ColorCluster& cluster = kept[i];
     cluster.index = i;
     cluster.contributed.clear();
     cluster.members.clear();
     cluster.absorbed.clear();
   }
-  if (!puzzle || clusters.isEmpty()) return;
-  // Per lightness tenth: how many pieces turned out plainly grey. Where one
+  if (!puzzle || kept.isEmpty()) return kept;
+  // Per lightness tenth: whether a piece turned out plainly grey. Where one
   // did, grey-topped pieces keep their grey.
-  int plainGrey[11] = {};
+  bool plainGrey[11] = {};
+  for (const PieceTop& piece : tops)
+    if (piece.counted && piece.plainGrey) plainGrey[piece.tenth] = true;
   const ArrayP<Piece>& pieces = puzzle->AllPieces();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < pieces.Count(); ++i) {
-      const Piece* piece = pieces.At(i);
-      if (!PictureOf(piece)) continue;
-      HslHistogram histogram;
-      PieceHistogram(piece, histogram);
-      const int count = histogram.Count();
-      if (count <= 0 || histogram.Total() <= 0) continue;
-      const HslHistogram::Cell top = histogram.Entry(count - 1);
-      Hsl colour = top.color;
-      const int tenth = qBound(0, int(10 * colour.lightness), 10);
-      if (plainGrey[tenth] == 0) {
-        for (int r = 1; colour.saturation == 0 && r < count - 1; ++r) {
-          const HslHistogram::Cell cell = histogram.Entry(count - 1 - r);
-          if (cell.count < kWeakShare * histogram.Total() && cell.count < kWeakOfTop * top.count) {
-            ++plainGrey[tenth];
-            break;
-          }
-          colour = cell.color;
-        }
+  const int count = std::min(pieces.Count(), tops.size());
+  for (int i = 0; i < count; ++i) {
+    const PieceTop& piece = tops.at(i);
+    if (!piece.counted) continue;
+    const Hsl& colour = plainGrey[piece.tenth] ? piece.top : piece.below;
+    float best = 9999;
+    int nearest = -1;
+    for (int k = 0; k < kept.size(); ++k) {
+      const float d = Distance(colour, kept.at(k).color);
+      if (d < best) {
+        best = d;
+        nearest = k;
       }
-      if (pass == 0) continue;
-      float best = 9999;
-      const int nearest = NearestCluster(colour, -1, best);
-      if (nearest < 0) continue;
-      clusters[nearest].contributed.append(piece->GetIndex());
-      clusters[nearest].members.append(piece->GetIndex());
     }
+    if (nearest < 0) continue;
+    const IdxPiece index = pieces.At(i)->GetIndex();
+    kept[nearest].contributed.append(index);
+    kept[nearest].members.append(index);
   }
+  return kept;
 }
 
 void SelColor::OrderClusters(ProgressReceiver* progress) {
   Pulse(progress);
   if (IsRunning()) return;
-  Reassign();
+  if (assignedReady) {
+    clusters = assigned;
+    assigned.clear();
+    assignedReady = false;
+  } else {
+    Reassign();
+  }
   Pulse(progress);
 
   QVector<ColorCluster> remaining;

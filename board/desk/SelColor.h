@@ -53,7 +53,10 @@ class SelColor : public Thread {
 
   // The puzzle whose pieces the thread groups and the ordering reassigns.
   // Set before Start, on the thread that owns the puzzle.
-  void SetPuzzle(Puzzle* target) { puzzle = target; }
+  void SetPuzzle(Puzzle* target) {
+    puzzle = target;
+    assignedReady = false;
+  }
   Puzzle* GetPuzzle() const { return puzzle; }
 
   // The histogram grid; callers may change it before use.
@@ -77,7 +80,13 @@ class SelColor : public Thread {
   // Puts the surviving clusters into a colour sequence, every piece of the
   // puzzle into exactly one of them. Main thread, once the thread has ended
   // (nothing is done while it runs); the receiver is pulsed along the way.
+  // A run of the thread that counted every piece has already given each
+  // piece its cluster, so the ordering reads no picture.
   void OrderClusters(ProgressReceiver* progress = nullptr);
+  // The pieces' cut pictures are about to change after the thread ended:
+  // the ordering gives the pieces their clusters from the pictures as they
+  // are then. Main thread.
+  void ForgetPieceColours() { assignedReady = false; }
   // Appends to out the pieces of in, cluster by cluster (shuffled within a
   // cluster), each once; pieces of no cluster are left out. After
   // OrderClusters.
@@ -113,15 +122,34 @@ class SelColor : public Thread {
   void Do() override;
 
  private:
+  // What the reassignment takes from a piece's histogram: its most frequent
+  // cell, that cell's lightness tenth, and for a grey top the first colour
+  // below it, or that the piece is plainly grey (the next cell is weak).
+  struct PieceTop {
+    bool counted = false;
+    bool plainGrey = false;
+    int tenth = 0;
+    Hsl top;
+    Hsl below;
+  };
+  static PieceTop TopOf(const HslHistogram& histogram);
   // Drops the absorbed clusters and gives every piece of the puzzle to the
-  // nearest surviving cluster, by its representative colour.
+  // nearest surviving cluster, by its representative colour: from the tops
+  // the thread kept, else from the pictures.
   void Reassign();
+  // The surviving clusters of the list with the pieces of the tops (in
+  // piece order) given to them.
+  QVector<ColorCluster> Reassigned(const QVector<PieceTop>& tops) const;
   void Renumber();
   // The cluster nearest to the colour, skip left out, among those closer
   // than best (which it lowers); the first of equal distances; -1 when none.
   int NearestCluster(const Hsl& colour, int skip, float& best) const;
 
   QVector<ColorCluster> clusters;
+  // The clusters as the ordering takes them, made at the end of a run that
+  // counted every piece; ready until the clusters or the pictures change.
+  QVector<ColorCluster> assigned;
+  bool assignedReady = false;
   Puzzle* puzzle = nullptr;
   int nH = 25;
   int nS = 6;

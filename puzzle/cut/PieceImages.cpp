@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/win/controls/Painter.h"
@@ -14,6 +15,7 @@
 #include "image/Spline.h"
 #include "puzzle/model/BoardRepaint.h"
 #include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/Concurrentor.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -97,6 +99,68 @@ bool TurnInPlace(const Image& cut, int degrees, Image* old) {
   // cannot fail.
   cut.CopyToRotatingQuadrant(cut.GetRect(), *old, Degree(double(degrees))).Check();
   return true;
+}
+
+// Zeroes the picture outside the rectangle.
+void ClearAround(Image& picture, const Rect& kept) {
+  const int right = kept.x + kept.width;
+  const int bottom = kept.y + kept.height;
+  const Rect parts[] = {Rect(0, 0, picture.Width(), kept.y),
+                        Rect(0, bottom, picture.Width(), picture.Height() - bottom),
+                        Rect(0, kept.y, kept.x, kept.height),
+                        Rect(right, kept.y, picture.Width() - right, kept.height)};
+  for (const Rect& part : parts)
+    if (part.width > 0 && part.height > 0) picture.Clear(&part);
+}
+
+// A picture that joins the holder's, and where in the holder's it goes.
+struct Joining {
+  Piece* piece;
+  Point at;
+};
+
+// The rows a worker lays the joining pictures over at once; with fewer
+// pixels than a band's worth in all the calling thread does it alone.
+constexpr int kBandRows = 32;
+constexpr qint64 kPixelsForWorkers = 1 << 18;
+
+// Lays each joining picture over the holder's picture in the pieces' order,
+// one band of rows per item. A pixel meets the pictures in the same order
+// whichever band it is in and whichever worker does it, so the result is
+// the same as one pass picture by picture.
+class LayOverJob : public ConcurrentJob<LayOverJob> {
+ public:
+  LayOverJob(const std::vector<Joining>& joining, Image& target) : joining(&joining), target(&target) {}
+  void DoItem(qint32 band) override { LayBand(band * kBandRows, std::min(target->Height(), (band + 1) * kBandRows)); }
+  void LayBand(int top, int bottom) const {
+    for (const Joining& j : *joining) {
+      const Image& picture = *j.piece->dispImage;
+      const int from = std::max(top, j.at.y);
+      const int to = std::min(bottom, j.at.y + picture.Height());
+      if (from >= to) continue;
+      const Rect rows(0, from - j.at.y, picture.Width(), to - from);
+      // A picture of another form is not laid, as a single copy would not be.
+      picture.Copy(Point(j.at.x, from), *target, &rows, true).MarkSeen();
+    }
+  }
+
+ private:
+  const std::vector<Joining>* joining;
+  Image* target;
+};
+
+void LayOver(const std::vector<Joining>& joining, Image& target) {
+  qint64 pixels = 0;
+  for (const Joining& j : joining) pixels += qint64(j.piece->dispImage->Width()) * j.piece->dispImage->Height();
+  const int bands = (target.Height() + kBandRows - 1) / kBandRows;
+  LayOverJob job(joining, target);
+  if (pixels < kPixelsForWorkers || bands < 2) {
+    job.LayBand(0, target.Height());
+    return;
+  }
+  Error laid;
+  Concurrentor::Run(laid, job, bands, -1, QThread::HighestPriority);
+  laid.MarkSeen();
 }
 
 }  // namespace
@@ -371,56 +435,90 @@ void Piece::MakeBackdrop() {
 
 Error Piece::MergeImageInto(Piece& other, Pieces* set) {
   if (&other == this || !dispImage || !other.dispImage || other.dispImage == dispImage) return Error();
-  cutCopy = nullptr;
-  other.cutCopy = nullptr;
-  const Rect r1 = DisplayRect(*this);
-  const Rect r2 = DisplayRect(other);
-  const Rect u = r1.Union(r2);
-  const Point off1(r1.x - u.x, r1.y - u.y);
-  const Point off2(r2.x - u.x, r2.y - u.y);
+  Piece* const others[] = {&other};
+  return MergePictures(*this, others, 1, set);
+}
+
+Error MergePictures(Piece& holder, Piece* const* others, int count, Pieces* set) {
+  if (!holder.dispImage) return Error();
+  holder.cutCopy = nullptr;
+  // The pictures go in as they come, each once; the picture is grown once,
+  // to the rectangle that covers all that join.
+  std::vector<Joining> joining;
+  joining.reserve(size_t(std::max(count, 0)));
+  std::vector<bool> taken(size_t(holder.owner->CountPieces()), false);
+  const Rect own = DisplayRect(holder);
+  Rect covered = own;
+  Error result;
   // Joined pieces lie side by side, so that their picture, turned any way,
   // stays within twice the working picture's width and height together.
   // Pieces a damaged saved game links from far apart would make one of
   // gigabytes: they keep their own pictures.
-  if (const Image* working = owner->workingPicture.get()) {
-    const qint64 reach = 2 * (qint64(working->Width()) + working->Height());
-    if (u.width > reach || u.height > reach)
-      return Error(ErrBadRecords, String("pieces %1 and %2 are joined but lie apart").arg(index).arg(other.index));
-  }
-
-  if (dispImage->Width() < u.width || dispImage->Height() < u.height) {
-    auto* grown = new Texture(ImgGeometry(u.width, u.height, dispImage->Format()));
-    if (grown->IsValid()) {
-      grown->SetBgr(dispImage->IsBgr());
-      grown->Clear();
-      dispImage->Copy(off1, *grown).MarkSeen();
-      delete dispImage;
-      dispImage = grown;
-      dispOffset = Point(dispOffset.x + off1.x, dispOffset.y + off1.y);
-    } else {
-      delete grown;
+  const Image* working = holder.owner->workingPicture.get();
+  const qint64 reach = working ? 2 * (qint64(working->Width()) + working->Height()) : -1;
+  for (int k = 0; k < count; ++k) {
+    Piece* other = others[k];
+    if (!other || other == &holder || !other->dispImage || other->dispImage == holder.dispImage) continue;
+    const size_t mark = size_t(other->index);
+    if (mark < taken.size()) {
+      if (taken[mark]) continue;
+      taken[mark] = true;
     }
+    other->cutCopy = nullptr;
+    const Rect r = DisplayRect(*other);
+    const Rect u = covered.Union(r);
+    if (reach >= 0 && (u.width > reach || u.height > reach)) {
+      if (result.IsOk())
+        result = Error(Piece::ErrBadRecords,
+                       String("pieces %1 and %2 are joined but lie apart").arg(holder.index).arg(other->index));
+      continue;
+    }
+    covered = u;
+    joining.push_back({other, r.TopLeft()});
+  }
+  if (joining.empty()) return result;
+
+  Image*& picture = holder.dispImage;
+  if (covered.x != own.x || covered.y != own.y || covered.width != own.width || covered.height != own.height) {
+    // Only the part the old picture does not fill is cleared.
+    auto grown = std::make_unique<Texture>(ImgGeometry(covered.width, covered.height, picture->Format()),
+                                           Image::Uncleared());
+    if (!grown->IsValid()) {
+      // Without the memory every piece keeps its own picture.
+      result.MarkSeen();
+      return Image::NoMemoryError();
+    }
+    grown->SetBgr(picture->IsBgr());
+    const Point at(own.x - covered.x, own.y - covered.y);
+    ClearAround(*grown, Rect(at.x, at.y, own.width, own.height));
+    picture->Copy(at, *grown).MarkSeen();
+    delete picture;
+    picture = grown.release();
+    holder.dispOffset = Point(holder.dispOffset.x + at.x, holder.dispOffset.y + at.y);
+  }
+  for (Joining& j : joining) j.at = Point(j.at.x - covered.x, j.at.y - covered.y);
+
+  const bool flat = (holder.owner->state & PuzHeader::StFlatPieces) != 0;
+  if (!flat || holder.rotation != 0) {
+    LayOver(joining, *picture);
+  } else if (working) {
+    Painter painter(*picture);
+    for (const Joining& j : joining) painter.DrawImage(j.at, *working, j.piece->homeRect);
   }
 
-  const bool flat = (owner->state & PuzHeader::StFlatPieces) != 0;
-  if (!flat || rotation != 0) {
-    other.dispImage->Copy(off2, *dispImage, nullptr, true).MarkSeen();
-  } else if (owner->workingPicture) {
-    Painter painter(*dispImage);
-    painter.DrawImage(off2, *owner->workingPicture, other.homeRect);
+  for (const Joining& j : joining) {
+    Piece& other = *j.piece;
+    delete other.dispImage;
+    other.dispImage = nullptr;
+    other.ReleaseAnchoredImage();
+    other.dispHolder = holder.index;
   }
-
-  delete other.dispImage;
-  other.dispImage = nullptr;
-  other.ReleaseAnchoredImage();
-  ReleaseAnchoredImage();
-
-  other.dispHolder = index;
-  dispHolder = index;
+  holder.ReleaseAnchoredImage();
+  holder.dispHolder = holder.index;
   if (set)
     for (int k = 0; k < set->Count(); ++k)
-      if (Piece* member = set->GetPiece(k)) member->dispHolder = index;
-  return Error();
+      if (Piece* member = set->GetPiece(k)) member->dispHolder = holder.index;
+  return result;
 }
 
 // ---- Pieces ----

@@ -4,8 +4,11 @@
 // header while the game changes them) and the recipe computed from it.
 
 #include "Ze4/sys/Angle.h"
+#include "Ze4/sys/Error.h"
 #include "Ze4/sys/tPoint.h"
 
+class Piece;
+class Pieces;
 class Puzzle;
 
 // Everything a bevel reads of the puzzle and the options, taken on the main
@@ -49,3 +52,11 @@ bool IsGridCellShape(int shapeType);
 
 // The size turned by a quarter turn: swapped for 90 and 270 degrees.
 Size RotatedSize(const Size& size, const Angle& angle);
+
+// Piece::MergeImageInto of many pieces at once, with the same result: the
+// others' display pictures drawn into the holder's in their order, each
+// once, into the holder's picture grown once to cover them all. One that
+// lies too far from the rest keeps its picture (Piece::ErrBadRecords);
+// without the memory for the grown picture every piece keeps its own
+// (Image::ErrNoMemory).
+Error MergePictures(Piece& holder, Piece* const* others, int count, Pieces* set);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Ze4/obj/FrameworkParms.h"
 #include "Ze4/win/controls/Painter.h"
@@ -32,11 +33,14 @@ void Pieces::MergeImages() {
     }
   }
   if (!holder) return;
+  std::vector<Piece*> others;
+  others.reserve(size_t(Count()));
   for (int k = 0; k < Count(); ++k) {
     Piece* member = GetPiece(k);
     if (!member || member == holder || !member->dispImage || member->dispImage == holder->dispImage) continue;
-    holder->MergeImageInto(*member, this).MarkSeen();
+    others.push_back(member);
   }
+  if (!others.empty()) MergePictures(*holder, others.data(), int(others.size()), this).MarkSeen();
 }
 
 void Pieces::FreeBackdrops() {

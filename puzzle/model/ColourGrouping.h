@@ -36,6 +36,9 @@ class ColourGrouping {
   virtual void ApplyColourChoice(SelColor& worker) = 0;
   // Lets the worker run for the time before its ready state is asked again.
   virtual void PauseForColourWorker(int ms) = 0;
+  // The pieces' cut pictures are about to change under a worker that has
+  // ended: its grouping pass reads them again rather than what it counted.
+  virtual void PicturesChanging(SelColor& worker) = 0;
 };
 
 class NullColourGrouping : public ColourGrouping {
@@ -52,4 +55,5 @@ class NullColourGrouping : public ColourGrouping {
   }
   void ApplyColourChoice(SelColor& worker) override { (void)worker; }
   void PauseForColourWorker(int ms) override;
+  void PicturesChanging(SelColor& worker) override { (void)worker; }
 };

@@ -80,6 +80,11 @@ void Piece::ArrangePosConnecteds(Pieces* given, int unused, PendProcPieces* give
   if (!set) {
     made = std::make_unique<Pieces>(puzzle, this, &reached);
     set = made.get();
+  } else {
+    // The given members are marked at once, so a large group's walk never
+    // searches the set for them.
+    for (int k = 0; k < set->Count(); ++k)
+      if (const Piece* member = set->GetPiece(k)) reached.SetVisited(member->index);
   }
   std::unique_ptr<PendProcPieces> madeDone;
   PendProcPieces* done = givenDone;

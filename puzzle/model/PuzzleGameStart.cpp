@@ -341,7 +341,12 @@ void Puzzle::StopColourGrouping() {
 }
 
 bool Puzzle::PauseColourGrouping() {
-  if (!colourWorker || BoardRoles::Colours().IsColourGroupingReady(*colourWorker)) return false;
+  if (!colourWorker) return false;
+  if (BoardRoles::Colours().IsColourGroupingReady(*colourWorker)) {
+    // An ended grouping keeps its groups; the ordering reads the new pictures.
+    BoardRoles::Colours().PicturesChanging(*colourWorker);
+    return false;
+  }
   StopColourGrouping();
   return true;
 }

@@ -351,6 +351,64 @@ class TestSelColor : public QObject {
     QCOMPARE(fromSome.Count(), colours.at((puzzle->CountPieces() - 1) % colours.size()) == '-' ? 0 : 1);
   }
 
+  // The run keeps what the ordering needs of every piece, so the ordering
+  // reads no picture: it comes out as reading the pictures then gives,
+  // grey pieces with a colour under their grey among them. Pictures about
+  // to change after the run are read again.
+  void orderingFromTheRunEqualsOneFromThePictures() {
+    auto puzzle = ColouredPuzzle(4, 6, "rgbwgr", 17);
+    RandomGen rng;
+    rng.Seed(5);
+    // Mostly grey with red under the grey, and grey with a trace of blue.
+    auto greyOver = [&](int index, const Color& under, int underColumns) {
+      Piece* piece = puzzle->GetPiece(index);
+      delete piece->cutImage;
+      piece->cutImage = NoisyPicture(Color(170, 170, 170), rng);
+      for (int y = 0; y < piece->cutImage->Height(); ++y)
+        for (int x = 2; x < 2 + underColumns; ++x) piece->cutImage->SetPixel(x, y, under);
+    };
+    greyOver(3, Color(200, 20, 20), 4);
+    greyOver(9, Color(200, 20, 20), 4);
+    greyOver(15, Color(30, 40, 210), 1);
+    auto sequence = [](const SelColor& grouping) {
+      QStringList clusters;
+      for (int i = 0; i < grouping.CountClusters(); ++i) {
+        const ColorCluster& c = grouping.Cluster(i);
+        QStringList members;
+        for (int piece : c.members) members << QString::number(piece);
+        clusters << QString("%1/%2/%3:%4").arg(c.color.hue).arg(c.color.saturation).arg(c.color.lightness)
+                        .arg(members.join(','));
+      }
+      return clusters.join('|');
+    };
+    SelColor fromRun, fromPictures;
+    fromRun.SetPuzzle(puzzle.get());
+    fromPictures.SetPuzzle(puzzle.get());
+    RunToEnd(fromRun);
+    RunToEnd(fromPictures);
+    fromPictures.ForgetPieceColours();
+    fromRun.OrderClusters();
+    fromPictures.OrderClusters();
+    QVERIFY(fromRun.CountClusters() > 1);
+    QCOMPARE(sequence(fromRun), sequence(fromPictures));
+
+    SelColor changed;
+    changed.SetPuzzle(puzzle.get());
+    RunToEnd(changed);
+    // Piece 0 turns from red to blue, as piece 2 is.
+    Piece* repainted = puzzle->GetPiece(0);
+    BoardRoles::Colours().PicturesChanging(changed);
+    delete repainted->cutImage;
+    repainted->cutImage = NoisyPicture(Color(30, 40, 210), rng);
+    changed.OrderClusters();
+    int of0 = -1, of2 = -2;
+    for (int k = 0; k < changed.CountClusters(); ++k) {
+      if (changed.Cluster(k).members.contains(0)) of0 = k;
+      if (changed.Cluster(k).members.contains(2)) of2 = k;
+    }
+    QCOMPARE(of0, of2);
+  }
+
   // A stop before the first piece leaves no cluster, and the ordering and
   // the piece order then give nothing.
   void stopBeforeTheFirstPiece() {

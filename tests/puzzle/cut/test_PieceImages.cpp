@@ -1,4 +1,5 @@
 #include <QtTest/QtTest>
+#include <algorithm>
 #include <memory>
 #include <thread>
 
@@ -86,6 +87,37 @@ KwParms NoBevel() {
   KwParms parms;
   parms.Set(KwParms::kNoBevel);
   return parms;
+}
+
+// A group to merge: every piece turned, its picture given alphas from
+// clear to opaque in a pattern of its own, laid overlapping its neighbours
+// (7 and 5 pixels), so that the order of the layers shows. The set holds
+// the pieces in the order asked: "rows", "reversed" or "shuffled" (a fixed
+// shuffle). A far piece lies beyond any join's reach; a duplicate comes
+// into the set a second time.
+Pieces* OverlappingGroup(PicturedGrid& puzzle, int rotation, const QString& order, int far, int duplicate) {
+  QVector<int> indices;
+  for (int i = 0; i < puzzle.CountPieces(); ++i) indices << i;
+  if (order == "reversed") std::reverse(indices.begin(), indices.end());
+  if (order == "shuffled")
+    for (int i = indices.size() - 1; i > 0; --i) std::swap(indices[i], indices[(i * 7919 + 13) % (i + 1)]);
+  auto* set = new Pieces(&puzzle);
+  const int cols = puzzle.GetCols(-1);
+  for (int i : indices) {
+    Piece* piece = puzzle.GetPiece(i);
+    piece->rotation = rotation;
+    piece->SetImageForRotation(NoBevel()).MarkSeen();
+    Image& picture = *piece->dispImage;
+    static const uchar kAlphas[] = {0, 90, 200, 255};
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) picture.PixelAt(x, y)[3] = kAlphas[(x / 3 + y / 2 + i) % 4];
+    piece->rect.x = 40 + (i % cols) * (picture.Width() - 7);
+    piece->rect.y = 30 + (i / cols) * (picture.Height() - 5);
+    if (i == far) piece->rect.x += 100000;
+    set->Add(piece);
+  }
+  if (duplicate >= 0) set->Add(puzzle.GetPiece(duplicate));
+  return set;
 }
 
 }  // namespace
@@ -453,6 +485,69 @@ class TestPieceImages : public QObject {
     }
     QCOMPARE(QSize(big.dispImage->Width(), big.dispImage->Height()), QSize(48, 48));
     QCOMPARE(QPoint(big.dispOffset), QPoint(0, 18));
+  }
+
+  // The pictures of a group merged at once, as a join or a resumed game
+  // merges them, come out as merging them one by one did: the same picture
+  // pixel for pixel, at the same place, with the same holders, whatever
+  // the order, the turn, the outlines shown or hidden and the size (a
+  // large group is laid over on the worker pool). A piece too far away
+  // keeps its own picture; one that comes twice is merged once.
+  void mergingAtOnceEqualsOneByOne_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<bool>("flat");
+    QTest::addColumn<int>("far");
+    QTest::addColumn<int>("duplicate");
+    QTest::newRow("small, in rows") << 2 << 3 << 0 << "rows" << false << -1 << -1;
+    QTest::newRow("small, a quarter turn, reversed") << 2 << 3 << 90 << "reversed" << false << -1 << 2;
+    QTest::newRow("large, shuffled") << 8 << 8 << 0 << "shuffled" << false << -1 << -1;
+    QTest::newRow("large, half a turn, reversed") << 8 << 8 << 180 << "reversed" << false << -1 << 5;
+    QTest::newRow("large, three quarters, shuffled") << 8 << 8 << 270 << "shuffled" << false << -1 << -1;
+    QTest::newRow("large, a piece far off") << 8 << 8 << 90 << "shuffled" << false << 17 << -1;
+    QTest::newRow("outlines hidden, upright") << 3 << 3 << 0 << "shuffled" << true << -1 << 4;
+    QTest::newRow("outlines hidden, turned") << 3 << 3 << 90 << "reversed" << true << -1 << -1;
+  }
+  void mergingAtOnceEqualsOneByOne() {
+    QFETCH(int, rows);
+    QFETCH(int, cols);
+    QFETCH(int, rotation);
+    QFETCH(QString, order);
+    QFETCH(bool, flat);
+    QFETCH(int, far);
+    QFETCH(int, duplicate);
+    PicturedGrid oneByOne(rows, cols, 80, 60);
+    PicturedGrid atOnce(rows, cols, 80, 60);
+    if (flat) {
+      oneByOne.state |= PuzHeader::StFlatPieces;
+      atOnce.state |= PuzHeader::StFlatPieces;
+    }
+    std::unique_ptr<Pieces> setOne(OverlappingGroup(oneByOne, rotation, order, far, duplicate));
+    std::unique_ptr<Pieces> setAll(OverlappingGroup(atOnce, rotation, order, far, duplicate));
+    // Every picture has the same size: the holder is the set's first.
+    Piece& holder = *setOne->GetPiece(0);
+    for (int k = 1; k < setOne->Count(); ++k) {
+      Error merged = holder.MergeImageInto(*setOne->GetPiece(k), setOne.get());
+      const bool isFar = setOne->GetIndex(k) == far && merged.IsCode(Piece::ErrBadRecords);
+      QVERIFY2(merged.IsOk() || isFar, qPrintable(QString(merged.Text())));
+      merged.MarkSeen();
+    }
+    setAll->MergeImages();
+
+    const Piece& made = *atOnce.GetPiece(holder.index);
+    QVERIFY(made.dispImage);
+    QCOMPARE(QPoint(made.dispOffset), QPoint(holder.dispOffset));
+    ZE4_COMPARE_IMAGES(*made.dispImage, *holder.dispImage, 0);
+    for (int i = 0; i < atOnce.CountPieces(); ++i) {
+      const Piece& one = *oneByOne.GetPiece(i);
+      const Piece& all = *atOnce.GetPiece(i);
+      QCOMPARE(all.dispHolder, one.dispHolder);
+      QCOMPARE(all.dispImage != nullptr, one.dispImage != nullptr);
+      QCOMPARE(all.dispImage != nullptr, i == holder.index || i == far);
+      if (i == far) ZE4_COMPARE_IMAGES(*all.dispImage, *one.dispImage, 0);
+    }
   }
 
   void flatUprightHolderTakesTheWorkingPicture() {

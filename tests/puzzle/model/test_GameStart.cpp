@@ -1,5 +1,6 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <memory>
 
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/DateTime.h"
@@ -7,6 +8,7 @@
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
 #include "puzzle/model/Piece.h"
+#include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/TestRegistry.h"
@@ -226,6 +228,64 @@ class TestGameStart : public QObject {
     QCOMPARE(sink.CountOf("BringIntoView"), 4);
     for (int i = 0; i < 4; ++i) QVERIFY(!puzzle.GetPiece(i)->HasFlag(Piece::kToShow));
     QVERIFY(!puzzle.IsCompleted());
+  }
+
+  // A saved game whose pieces but one form a group comes back with the
+  // group's pieces fitted to its first and their pictures in one, the
+  // picture that merging them piece by piece makes; the loose piece keeps
+  // its own.
+  void aSavedGroupComesBackInOnePicture() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    enum : int { kRows = 3, kCols = 4, kLoose = kRows * kCols - 1 };
+    ReadyPuzzle puzzle(kRows, kCols);
+    QByteArray records;
+    for (int i = 0; i < kRows * kCols; ++i) {
+      const int r = i / kCols, c = i % kCols;
+      // The neighbours come left, top, right, bottom: a bit for each one
+      // that is there, set where both ends are in the group.
+      const bool at[4] = {c > 0, r > 0, c < kCols - 1, r < kRows - 1};
+      const int across[4] = {i - 1, i - kCols, i + 1, i + kCols};
+      quint8 links = 0;
+      int position = 0;
+      for (int side = 0; side < 4; ++side) {
+        if (!at[side]) continue;
+        if (i != kLoose && across[side] != kLoose) links = quint8(links | (1 << position));
+        ++position;
+      }
+      records += Record(i == kLoose ? 900 : 200 + 7 * i, i == kLoose ? 600 : 100 + 3 * i, i, links);
+    }
+    OpenSavedGame(puzzle, dir.filePath("g.Kwzl5Save"), records, kRows * kCols, Piece::kRecordSize);
+
+    QVERIFY(puzzle.StartGame().Check());
+
+    QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
+    Piece* first = puzzle.GetPiece(0);
+    QCOMPARE(first->rect.TopLeft().ToQPoint(), QPoint(200, 100));
+    Piece* holder = first->GetGroupImageSource();
+    QVERIFY(holder && holder->dispImage);
+    for (int i = 0; i < kLoose; ++i) {
+      Piece* piece = puzzle.GetPiece(i);
+      QCOMPARE(piece->rect.TopLeft().ToQPoint(), first->rect.TopLeft().ToQPoint() + QPoint(40 * (i % kCols), 30 * (i / kCols)));
+      QCOMPARE(piece->dispHolder, holder->index);
+      QCOMPARE(piece->dispImage != nullptr, piece == holder);
+    }
+    QVERIFY(puzzle.GetPiece(kLoose)->dispImage);
+    std::unique_ptr<Image> resumed(holder->dispImage->Clone());
+    const QPoint resumedOffset = holder->dispOffset.ToQPoint();
+
+    // The same pictures again, each piece its own, merged one by one.
+    KwParms own;
+    own.Set(KwParms::kNoBevel);
+    for (int i = 0; i < kLoose; ++i) QVERIFY(puzzle.GetPiece(i)->SetImageForRotation(own).IsOk());
+    QVERIFY(puzzle.DoBevelPieces().IsOk());
+    Pieces group(&puzzle, first);
+    QCOMPARE(group.Count(), kLoose);
+    for (int k = 0; k < group.Count(); ++k)
+      if (group.GetPiece(k) != holder) QVERIFY(holder->MergeImageInto(*group.GetPiece(k), &group).IsOk());
+    QCOMPARE(holder->dispOffset.ToQPoint(), resumedOffset);
+    ZE4_COMPARE_IMAGES(*resumed, *holder->dispImage, 0);
   }
 
   // A saved game that was finished loads finished, without the celebration.
