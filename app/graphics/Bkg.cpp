@@ -244,6 +244,53 @@ void Bkg::SetTexture(const TexId& id) {
   ImageChanged();
 }
 
+bool Bkg::SameTexture(const TexId& a, const TexId& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == TexId::File) return a.index == b.index;
+  if (a.kind == TexId::Custom) return a.path == b.path;
+  return true;
+}
+
+void Bkg::PushHistory() {
+  ColorHistory& h = history;
+  if (h.Count() > 0 && h.base.last() == color1 && h.second.last() == color2) return;
+  if (h.index < h.Count() - 1) {
+    const int keep = qMax(0, h.index + 1);
+    h.base.resize(keep);
+    h.second.resize(keep);
+    h.contrasts.resize(keep);
+  }
+  if (h.Count() >= ColorHistory::MaxEntries) {
+    h.base.removeFirst();
+    h.second.removeFirst();
+    h.contrasts.removeFirst();
+  }
+  h.base.append(color1);
+  h.second.append(color2);
+  h.contrasts.append(contrast);
+  h.index = h.Count() - 1;
+}
+
+bool Bkg::HistoryBack() {
+  ColorHistory& h = history;
+  if (h.index <= 0 || h.index > h.Count()) return false;
+  --h.index;
+  color1 = h.base[h.index];
+  color2 = h.second[h.index];
+  contrast = h.contrasts[h.index];
+  return true;
+}
+
+bool Bkg::HistoryForward() {
+  ColorHistory& h = history;
+  if (h.index < 0 || h.index >= h.Count() - 1) return false;
+  ++h.index;
+  color1 = h.base[h.index];
+  color2 = h.second[h.index];
+  contrast = h.contrasts[h.index];
+  return true;
+}
+
 void Bkg::ImageChanged() {
   flags |= FlagBuildSource;
   RefreshWindows();
@@ -353,8 +400,13 @@ Error Bkg::Build(const ::Size& wanted) {
 Error Bkg::BuildSource(const ::Size& wanted) {
   if (IsGradient()) return Error();
   if ((flags & FlagBuildSource) || !source) {
-    delete source;
-    source = MakeTextureImage(*this, wanted);
+    const bool procedural = tex.kind >= TexId::Lines && tex.kind <= TexId::Blobs;
+    if (!(source && procedural && sourceKind == tex.kind && sourceSeed == TextureSeed())) {
+      delete source;
+      source = MakeTextureImage(*this, wanted);
+      sourceKind = source && procedural && tex.kind >= TexId::Lines && tex.kind <= TexId::Blobs ? tex.kind : -1;
+      sourceSeed = TextureSeed();
+    }
     flags &= ~FlagBuildSource;
     flags |= FlagBuildTexture;
   }

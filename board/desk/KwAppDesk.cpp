@@ -13,6 +13,7 @@
 #include "board/desk/AutoPlayer.h"
 #include "board/desk/DeskLayerHooks.h"
 #include "board/desk/DeskRoles.h"
+#include "board/dialogs/BkgChooserInstall.h"
 #include "board/input/BoardPointer.h"
 #include "board/input/KeyMover.h"
 #include "board/trays/Tray.h"
@@ -59,6 +60,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   UpdateKeyMover();
   BoardTray::InstallHooks();
   InstallBoardPointer();
+  InstallBkgChooser();
   DeskLayerHooks::Install();
 }
 
