@@ -542,6 +542,12 @@ void AdaptLegacyTexture(Bkg& bkg, const String& textureText) {
   bkg.Changed();
 }
 
+namespace {
+// The side of the procedural tiles made now: the chooser's samples, a few
+// dozen pixels wide, need no tile of a board's size.
+int proceduralTile = 512;
+}  // namespace
+
 Image* MakeTextureImage(Bkg& bkg, const ::Size& sizeIn) {
   ::Size size = sizeIn;
   if (size.IsZero() && AppSeams::mainBoardSize) size = AppSeams::mainBoardSize();
@@ -576,7 +582,7 @@ Image* MakeTextureImage(Bkg& bkg, const ::Size& sizeIn) {
     // as it was.
     RandomGen random;
     random.Seed(TextureSeed());
-    image = MakeProceduralTexture(bkg.tex.kind, random);
+    image = MakeProceduralTexture(bkg.tex.kind, random, proceduralTile);
   }
   if (image && (!image->Status().IsOk() || image->Width() == 0 || image->Height() == 0)) {
     delete image;
@@ -620,24 +626,23 @@ void DrawTexturePreview(Painter& painter, const Rect& rect, const TexId& tex, Te
       return;
     }
     if (!cached) {
-      const ::Size wanted = AppSeams::mainBoardSize ? AppSeams::mainBoardSize() : ::Size();
+      // Decoded no larger than needed to cover the sample: a list of large
+      // texture files opens quickly.
+      const ::Size cover(-rect.width, rect.height);
       // A path from the clipboard or a saved game may name anything; the
       // refusal is reported when it dies here.
-      if (CheckTexturePath(path).IsOk()) cached.reset(new Image(path, &wanted, 3));
+      if (CheckTexturePath(path).IsOk()) cached.reset(new Image(path, &cover, 3));
     }
-    if (cached && cached->Status().IsOk()) {
-      if (tex.kind == TexId::Custom)
-        painter.DrawImage(rect, *cached);
-      else
-        painter.DrawImage(Point(0, 0), *cached);
-    }
+    if (cached && cached->Status().IsOk()) painter.DrawImage(rect, *cached);
     return;
   }
   if (!cached) {
     Bkg bkg(WinId(WinId::kMainBoard), 0);
     bkg.SetTexture(tex);
     bkg.contrast = 30;
+    proceduralTile = 128;
     bkg.BuildSource(rect.GetSize()).MarkSeen();
+    proceduralTile = 512;
     bkg.color1 = swapColors ? Color(255, 255, 255) : Color(0, 0, 0);
     bkg.color2 = swapColors ? Color(0, 0, 0) : Color(255, 255, 255);
     bkg.BuildTexture().MarkSeen();

@@ -158,6 +158,8 @@ void WBkg::Build() {
       if (EditedColor().isValid()) sel.SetValue(Value(QVariant(QColor(EditedColor()))));
       selector1 = new ColorSelector(IdNum(kSelector1), this, sel);
     }
+    // A layout in a grid's last column does not start the next row itself.
+    grid.Layout()->NextRow(0);
     if (!frameMode) {
       // The second swatch shows the second colour from now on.
       background->flags |= Bkg::FlagTwoColors;
@@ -205,6 +207,7 @@ void WBkg::Build() {
 
 void WBkg::BuildNormalRows() {
   LayoutBuilder& builder = *LayoutBuilder::Top();
+  ALayout* grid = builder.Current();
   const float f = deskbars::Factor();
   KwApp* app = KwApp::Get();
   WPrms narrow;
@@ -251,6 +254,7 @@ void WBkg::BuildNormalRows() {
     new Slider(IdNum(kContrast), this, contrast);
     builder.Current()->AddStretch(10);
   }
+  grid->NextRow(0);
   const bool puzzlePicture = [] {
     Puzzle* puzzle = Puzzle::Current();
     return puzzle && Puzzle::IsPlaying(puzzle) && puzzle->background.tex.kind == TexId::Bag;
@@ -263,7 +267,7 @@ void WBkg::BuildNormalRows() {
     new Label(Tr(IdNum(kTextureCaption)) + ":", this, caption);
     WPrms gridPrms;
     gridPrms.SetGridColumns(shape.columns).SetSpacing(shape.spacing).SetStretch(10);
-    LayoutScope grid(builder.BeginGrid(gridPrms));
+    LayoutScope textures(builder.BeginGrid(gridPrms));
     const int count = 7 + TextureFiles::Count();
     for (int i = 0; i < count; ++i) {
       WPrms b = textureButton;
@@ -276,6 +280,7 @@ void WBkg::BuildNormalRows() {
       textureButtons.append(kPuzzlePicture);
     }
   }
+  grid->NextRow(0);
   {
     WPrms caption;
     caption.SetHidden(imagePath.isEmpty());
@@ -317,6 +322,7 @@ void WBkg::BuildNormalRows() {
     if (app && app->SmallFont()) other->setFont(*app->SmallFont());
     builder.Current()->AddStretch(10);
   }
+  grid->NextRow(0);
   {
     WPrms caption;
     new Label(Tr(IdNum(kFirstSlot)) + ":", this, caption);
@@ -496,9 +502,11 @@ void WBkg::OnCommand(EvnCommand& command) {
   const int index = textureButtons.indexOf(id);
   if (index >= 0) {
     const int shown = ButtonOfTexture(background->tex);
-    if (shown >= 0) RepaintChild(textureButtons[shown]);
     background->SetTexture(TextureOfButton(id));
     Apply(false);
+    // The button that showed the texture loses its outline once the
+    // texture has changed, so it is repainted after the change.
+    if (shown >= 0) RepaintChild(textureButtons[shown]);
     RepaintChild(id);
     return;
   }

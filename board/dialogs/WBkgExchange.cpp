@@ -181,7 +181,10 @@ bool WBkg::ChooseImage(bool remove) {
   if (chosen.isEmpty()) return false;
   {
     const Image test(chosen, nullptr, 3);
-    if (!test.Status().IsOk()) {
+    Error loaded = test.Status();
+    if (!loaded.IsOk()) {
+      // The player is told once, in the chooser's own words.
+      loaded.MarkSeen();
       Error(IdNum(kErrNoImage), String()).Report(String());
       return false;
     }

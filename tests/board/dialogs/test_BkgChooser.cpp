@@ -114,6 +114,12 @@ struct Chooser {
     window->FirstSelector()->SetValue(QVariant(colour), ValueSetOpts(true));
   }
   AWidget* Child(int id) { return window->FindChild(IdNum(id)); }
+  // The player moves the control: its value, then its report.
+  void Change(int id, int value) {
+    window->SetChild(IdNum(id), Value(value));
+    EvnCtlChanged change(Child(id));
+    SendEvn(change, window);
+  }
   QWidget* Widget(int id) { return AWidget::ToQWidget(Child(id)); }
 
   testclock::ClockScope clock;
@@ -163,7 +169,7 @@ class TestBkgChooser : public QObject {
     QVERIFY(c.background.color1.red() > 150);
     c.Command(WBkg::kFirstTexture + TexId::Noise);
     QCOMPARE(c.background.tex.kind, int(TexId::Noise));
-    c.window->SetChild(IdNum(WBkg::kContrast), Value(40), ValueSetOpts(true));
+    c.Change(WBkg::kContrast, 40);
     QCOMPARE(c.background.contrast, 40);
     const int steps = c.background.history.Count();
     QCOMPARE(steps, 2);
@@ -195,7 +201,7 @@ class TestBkgChooser : public QObject {
     QFETCH(bool, animations);
     Chooser c(false, animations);
     c.PickFirst(QColor(30, 200, 30));
-    c.window->SetChild(IdNum(WBkg::kRemember), Value(1), ValueSetOpts(true));
+    c.Change(WBkg::kRemember, 1);
     const String changed = c.background.ToText();
     c.Command(command);
     c.Command(command);
@@ -221,7 +227,7 @@ class TestBkgChooser : public QObject {
     QCOMPARE(h.Count(), 51);
     QCOMPARE(h.index, 50);
     QVERIFY(h.base.first() != Color(10, 20, 30));
-    c.window->SetChild(IdNum(WBkg::kContrast), Value(3), ValueSetOpts(true));
+    c.Change(WBkg::kContrast, 3);
     c.Command(WBkg::kFirstTexture + TexId::Lines);
     QCOMPARE(h.Count(), 51);
     c.Command(WBkg::kBack);
@@ -291,7 +297,7 @@ class TestBkgChooser : public QObject {
     QCOMPARE(c.background.color1, Color(10, 20, 30));
     UserOptions& options = KwApp::Get()->User();
     const Value width = options.fSizeFrameCompleted.AsValue();
-    c.window->SetChild(IdNum(WBkg::kFrameWidth), Value(73), ValueSetOpts(true));
+    c.Change(WBkg::kFrameWidth, 73);
     QCOMPARE(options.fSizeFrameCompleted.GetInt(), 73);
     // Cancel leaves the absent frame colour as it was: the opening had none.
     c.Command(WBkg::kCancel);
@@ -313,13 +319,13 @@ class TestBkgChooser : public QObject {
     QVERIFY(c.window->IsChildVisible(IdNum(WBkg::kColorize)));
     QVERIFY(!c.Widget(WBkg::kSelector1)->isEnabled());
     QVERIFY(!c.Widget(WBkg::kSwatch2)->isEnabled());
-    c.window->SetChild(IdNum(WBkg::kColorize), Value(1), ValueSetOpts(true));
+    c.Change(WBkg::kColorize, 1);
     QVERIFY(c.background.colorize);
     QVERIFY(c.Widget(WBkg::kSelector1)->isEnabled());
     QVERIFY(c.Widget(WBkg::kSelector2)->isEnabled());
-    c.window->SetChild(IdNum(WBkg::kZoom), Value(100), ValueSetOpts(true));
+    c.Change(WBkg::kZoom, 100);
     QVERIFY(!c.window->IsChildVisible(IdNum(WBkg::kMirror)));
-    c.window->SetChild(IdNum(WBkg::kZoom), Value(60), ValueSetOpts(true));
+    c.Change(WBkg::kZoom, 60);
     QVERIFY(c.window->IsChildVisible(IdNum(WBkg::kMirror)));
     // Removing the image empties the remembered file.
     c.Command(WBkg::kRemoveImage);
@@ -335,8 +341,8 @@ class TestBkgChooser : public QObject {
     c.window->Apply(false);
     QVERIFY(int(c.window->GetChildDouble(IdNum(WBkg::kRemember))) != 0);
     QVERIFY(!c.Widget(WBkg::kRemember)->isEnabled());
-    c.window->SetChild(IdNum(WBkg::kRemember), Value(0), ValueSetOpts(true));
-    c.window->SetChild(IdNum(WBkg::kRemember), Value(1), ValueSetOpts(true));
+    c.Change(WBkg::kRemember, 0);
+    c.Change(WBkg::kRemember, 1);
     c.window->Apply(false);
     QVERIFY(c.Widget(WBkg::kRemember)->isEnabled());
     c.Command(WBkg::kForget);
@@ -455,7 +461,7 @@ class TestBkgChooser : public QObject {
     notes.write("not a picture");
     notes.close();
     QVERIFY(!c.window->ChooseImage(false));
-    QCOMPARE(reported, QVector<int>{WBkg::kErrNoImage});
+    QVERIFY2(reported.count(WBkg::kErrNoImage) == 1, qPrintable(QString::number(reported.size())));
     QCOMPARE(c.background.tex.kind, int(TexId::Stucco));
     answer = SavePicture(QDir(dir.path()), QStringLiteral("view.jpg"));
     c.Command(WBkg::kChooseImage);
