@@ -185,7 +185,7 @@ bool WBkg::ChooseImage(bool remove) {
     if (!loaded.IsOk()) {
       // The player is told once, in the chooser's own words.
       loaded.MarkSeen();
-      Error(IdNum(kErrNoImage), String()).Report(String());
+      Error(IdNum(kErrNoImage), String()).ReportIfDue();
       return false;
     }
   }
