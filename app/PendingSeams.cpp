@@ -18,7 +18,6 @@ const PendingSeam rows[] = {
     // --- Board dialogs ---
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
     {"BoardSeams::openScatterDialog", "board dialogs", "the scatter dialog does not open", P::NoticeDialog},
-    {"BoardSeams::openBkgChooser", "board dialogs", "the background chooser does not open", P::NoticeDialog},
     {"PuzzleSeams::passwordPrompt", "board dialogs",
      "a game behind a password does not open; the start names it in a notice and starts a new game", 0},
     {"KwImgParms::SetAdjuster", "board dialogs", "a puzzle's stored colour adjustments are not applied", 0},

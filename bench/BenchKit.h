@@ -4,6 +4,8 @@
 // a camera-sized picture with detail everywhere.
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+#include "Ze4/sys/CmdLine.h"
 
 namespace benchkit {
 
@@ -85,5 +89,17 @@ class PeakMeter {
   bool marked = false;
   long before = -1;
 };
+
+// The command line of an offscreen desk application made next, its
+// settings and data kept in the folder.
+inline std::unique_ptr<CmdLine> DeskCommandLine(const QTemporaryDir& root) {
+  for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"})
+    qputenv(key, QFile::encodeName(root.filePath(QString::fromLatin1(key))));
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "ze4_bench";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<CmdLine>(argc, argv);
+}
 
 }  // namespace benchkit

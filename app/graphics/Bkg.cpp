@@ -244,6 +244,53 @@ void Bkg::SetTexture(const TexId& id) {
   ImageChanged();
 }
 
+bool Bkg::SameTexture(const TexId& a, const TexId& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == TexId::File) return a.index == b.index;
+  if (a.kind == TexId::Custom) return a.path == b.path;
+  return true;
+}
+
+void Bkg::PushHistory() {
+  ColorHistory& h = history;
+  if (h.Count() > 0 && h.base.last() == color1 && h.second.last() == color2) return;
+  if (h.index < h.Count() - 1) {
+    const int keep = qMax(0, h.index + 1);
+    h.base.resize(keep);
+    h.second.resize(keep);
+    h.contrasts.resize(keep);
+  }
+  if (h.Count() >= ColorHistory::MaxEntries) {
+    h.base.removeFirst();
+    h.second.removeFirst();
+    h.contrasts.removeFirst();
+  }
+  h.base.append(color1);
+  h.second.append(color2);
+  h.contrasts.append(contrast);
+  h.index = h.Count() - 1;
+}
+
+bool Bkg::HistoryBack() {
+  ColorHistory& h = history;
+  if (h.index <= 0 || h.index > h.Count()) return false;
+  --h.index;
+  color1 = h.base[h.index];
+  color2 = h.second[h.index];
+  contrast = h.contrasts[h.index];
+  return true;
+}
+
+bool Bkg::HistoryForward() {
+  ColorHistory& h = history;
+  if (h.index < 0 || h.index >= h.Count() - 1) return false;
+  ++h.index;
+  color1 = h.base[h.index];
+  color2 = h.second[h.index];
+  contrast = h.contrasts[h.index];
+  return true;
+}
+
 void Bkg::ImageChanged() {
   flags |= FlagBuildSource;
   RefreshWindows();
@@ -353,8 +400,13 @@ Error Bkg::Build(const ::Size& wanted) {
 Error Bkg::BuildSource(const ::Size& wanted) {
   if (IsGradient()) return Error();
   if ((flags & FlagBuildSource) || !source) {
-    delete source;
-    source = MakeTextureImage(*this, wanted);
+    const bool procedural = tex.kind >= TexId::Lines && tex.kind <= TexId::Blobs;
+    if (!(source && procedural && sourceKind == tex.kind && sourceSeed == TextureSeed())) {
+      delete source;
+      source = MakeTextureImage(*this, wanted);
+      sourceKind = source && procedural && tex.kind >= TexId::Lines && tex.kind <= TexId::Blobs ? tex.kind : -1;
+      sourceSeed = TextureSeed();
+    }
     flags &= ~FlagBuildSource;
     flags |= FlagBuildTexture;
   }
@@ -490,6 +542,12 @@ void AdaptLegacyTexture(Bkg& bkg, const String& textureText) {
   bkg.Changed();
 }
 
+namespace {
+// The side of the procedural tiles made now: the chooser's samples, a few
+// dozen pixels wide, need no tile of a board's size.
+int proceduralTile = 512;
+}  // namespace
+
 Image* MakeTextureImage(Bkg& bkg, const ::Size& sizeIn) {
   ::Size size = sizeIn;
   if (size.IsZero() && AppSeams::mainBoardSize) size = AppSeams::mainBoardSize();
@@ -524,7 +582,7 @@ Image* MakeTextureImage(Bkg& bkg, const ::Size& sizeIn) {
     // as it was.
     RandomGen random;
     random.Seed(TextureSeed());
-    image = MakeProceduralTexture(bkg.tex.kind, random);
+    image = MakeProceduralTexture(bkg.tex.kind, random, proceduralTile);
   }
   if (image && (!image->Status().IsOk() || image->Width() == 0 || image->Height() == 0)) {
     delete image;
@@ -568,24 +626,23 @@ void DrawTexturePreview(Painter& painter, const Rect& rect, const TexId& tex, Te
       return;
     }
     if (!cached) {
-      const ::Size wanted = AppSeams::mainBoardSize ? AppSeams::mainBoardSize() : ::Size();
+      // Decoded no larger than needed to cover the sample: a list of large
+      // texture files opens quickly.
+      const ::Size cover(-rect.width, rect.height);
       // A path from the clipboard or a saved game may name anything; the
       // refusal is reported when it dies here.
-      if (CheckTexturePath(path).IsOk()) cached.reset(new Image(path, &wanted, 3));
+      if (CheckTexturePath(path).IsOk()) cached.reset(new Image(path, &cover, 3));
     }
-    if (cached && cached->Status().IsOk()) {
-      if (tex.kind == TexId::Custom)
-        painter.DrawImage(rect, *cached);
-      else
-        painter.DrawImage(Point(0, 0), *cached);
-    }
+    if (cached && cached->Status().IsOk()) painter.DrawImage(rect, *cached);
     return;
   }
   if (!cached) {
     Bkg bkg(WinId(WinId::kMainBoard), 0);
     bkg.SetTexture(tex);
     bkg.contrast = 30;
+    proceduralTile = 128;
     bkg.BuildSource(rect.GetSize()).MarkSeen();
+    proceduralTile = 512;
     bkg.color1 = swapColors ? Color(255, 255, 255) : Color(0, 0, 0);
     bkg.color2 = swapColors ? Color(0, 0, 0) : Color(255, 255, 255);
     bkg.BuildTexture().MarkSeen();

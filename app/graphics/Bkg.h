@@ -3,6 +3,7 @@
 // puzzle) and a texture, with the text form that saved games, the clipboard
 // and the batch maker exchange, and the building of the texture tile.
 
+#include <QtCore/QVector>
 #include <memory>
 
 #include "Ze4/sys/Color.h"
@@ -63,6 +64,9 @@ class Bkg {
   static bool IsOldPuzzleVersion(const String& version);
 
   void SetTexture(const TexId& id);
+  // The texture named by a chooser's button: the index counts only for a
+  // texture file and the path only for an image file.
+  static bool SameTexture(const TexId& a, const TexId& b);
   void ImageChanged();
   void TextureChanged();
   void Changed();
@@ -115,6 +119,25 @@ class Bkg {
   Point texOrigin;
   int holdCount = 0;
 
+  // The colours the player went through in the background chooser, kept
+  // with the background across openings: base and second colour and the
+  // contrast of each step, and the step shown.
+  struct ColorHistory {
+    enum : int { MaxEntries = 51 };
+    QVector<Color> base;
+    QVector<Color> second;
+    QVector<int> contrasts;
+    int index = -1;
+    int Count() const { return base.size(); }
+  };
+  ColorHistory history;
+  // Adds the colours as the newest step unless they are the newest already;
+  // the steps after the one shown go first, and the oldest beyond the most.
+  void PushHistory();
+  // One step back or forward; false, and nothing changed, at either end.
+  bool HistoryBack();
+  bool HistoryForward();
+
   // The background that paints the window: the desk's for 100 (the puzzle
   // creator's editing desk), the current puzzle's for any board, the tray's
   // own for 0 to 99. Null while its owner has not registered it, and for a
@@ -131,14 +154,20 @@ class Bkg {
   void RefreshWindows() const;
 
   Image* source = nullptr;
+  // What the source was made of, for a procedural tile, which only its
+  // kind and the run's seed decide: a change of colours, contrast or zoom
+  // keeps it. -1: not such a tile.
+  int sourceKind = -1;
+  quint32 sourceSeed = 0;
   Texture* texture = nullptr;
   HslHistogram* histogram = nullptr;
 };
 
-// The background chooser's cached preview pictures, one a slot; slot 15
-// serves the entry drawn afresh each time.
+// The background chooser's cached preview pictures, one a button (seven
+// patterns, the texture files, the puzzle's picture and the image file);
+// the last slot serves the entry drawn afresh each time.
 struct TexturePreviews {
-  enum : int { Count = 16, Fresh = 15 };
+  enum : int { Count = 32, Fresh = 31 };
   std::unique_ptr<Image> slot[Count];
 };
 // One entry of the chooser: the texture drawn black to white (white to black

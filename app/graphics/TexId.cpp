@@ -109,6 +109,15 @@ void TextureFiles::Refresh() {
   FileList() = Collect(folders);
 }
 
+void TextureFiles::Scan() {
+  filesFilled = false;
+  Refresh();
+}
+
+String TextureFiles::PlayerFolder() { return AppSeams::globalDataFolder ? AppSeams::globalDataFolder() : String(); }
+
+int TextureFiles::ButtonCount(bool withPuzzlePicture) { return 7 + Count() + 1 + (withPuzzlePicture ? 1 : 0); }
+
 QStringList TextureFiles::Collect(const QStringList& folders) {
   QStringList files, bases;
   for (const QString& folder : folders) {

@@ -60,6 +60,15 @@ class TextureFiles {
   // Fills the list on the first call of the run: the folder "res" beside the
   // executable, then the global data folder.
   static void Refresh();
+  // Looks in the folders again, as the background chooser does at every
+  // opening so that files the player added since show.
+  static void Scan();
+  // The folder of the player's own texture files; empty when the program
+  // has none.
+  static String PlayerFolder();
+  // The chooser's texture buttons: seven patterns, the files, the image
+  // file, and the puzzle's own picture when asked.
+  static int ButtonCount(bool withPuzzlePicture);
   // The list made from these folders in turn: names met before (without
   // regard to case) are dropped, and at most MaxFiles are kept.
   static QStringList Collect(const QStringList& folders);

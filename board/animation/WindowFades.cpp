@@ -10,6 +10,7 @@
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/window/WidgetCoords.h"
+#include "board/animation/AnimationDriver.h"
 
 EvnKind EvnAnimation::evnKind;
 
@@ -225,4 +226,20 @@ long WinOverlay::Event(Evn& event) {
     return 1;
   }
   return Window::Event(event);
+}
+
+AnimationParms FadeOutAndCloseParms(QWidget* window, qint64 ms) {
+  auto* target = dynamic_cast<AWidget*>(window);
+  if (AnimationDriver* driver = AnimationDriver::Get(false)) {
+    ArrayR<IdNum> fadeIn;
+    fadeIn.Add(IdNum(71));
+    driver->CancelProperties(target, fadeIn);
+  }
+  AnimationParms parms(target);
+  parms.startValue = float(window->windowOpacity());
+  parms.endValue = 0;
+  parms.duration = ms;
+  parms.flags[Animator::kHideAtEnd] = 1;
+  parms.flags[Animator::kCloseAtEnd] = 1;
+  return parms;
 }

@@ -35,6 +35,11 @@ class AniOpacity : public Animator {
   bool notified = false;
 };
 
+// The parameters of a window's fade from its opacity now to nothing,
+// hidden and closed at the end; a fade-in of the window still running
+// (opacity, property 71) is cancelled first.
+AnimationParms FadeOutAndCloseParms(QWidget* window, qint64 ms);
+
 class WinOverlay;
 
 class AniOverlay : public KwAnimator {

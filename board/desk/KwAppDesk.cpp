@@ -13,6 +13,7 @@
 #include "board/desk/AutoPlayer.h"
 #include "board/desk/DeskLayerHooks.h"
 #include "board/desk/DeskRoles.h"
+#include "board/dialogs/BkgChooserInstall.h"
 #include "board/input/KeyMover.h"
 #include "board/windows/BoardWindows.h"
 #include "board/windows/WarningWindow.h"
@@ -55,6 +56,7 @@ KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<
   RebuildBoardKeys();
   AppSeams::warningMaker = &WWarn::Make;
   UpdateKeyMover();
+  InstallBkgChooser();
   DeskLayerHooks::Install();
 }
 

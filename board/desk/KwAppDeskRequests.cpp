@@ -20,6 +20,8 @@
 #include "app/PendingSeams.h"
 #include "app/SecondInstanceText.h"
 #include "board/desk/KwAppDesk.h"
+#include "board/dialogs/DroppedFiles.h"
+#include "image/ImgEngine.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
@@ -275,13 +277,13 @@ void KwAppDesk::PlayDocument(const String& path) {
 }
 
 void KwAppDesk::OnSysDrag(EvnSysDrag& drag) {
-  const QMimeData* data = drag.event ? drag.event->mimeData() : nullptr;
-  if (!data || !data->hasUrls()) return;
-  const QList<QUrl> urls = data->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  const QFileInfo file(urls.first().toLocalFile());
+  if (!DragHasUrls(drag)) return;
+  QStringList files;
+  DroppedFiles(drag, files);
+  if (files.isEmpty()) return;
+  const QFileInfo file(files.first());
   const String extension = String(file.suffix());
-  if (!(IsPicture(extension) || IsPuzzle(extension) || IsPackOrBackup(extension))) {
+  if (!(IsLoadableImageFile(gImgEngine, extension) || IsPuzzle(extension) || IsPackOrBackup(extension))) {
     drag.SetStopped();
     return;
   }

@@ -139,18 +139,7 @@ void WWarn::Close(bool atOnce) {
       CloseWithResult(IdNum(kResultCancel));
       return;
     }
-    if (AnimationDriver* driver = AnimationDriver::Get(false)) {
-      ArrayR<IdNum> fadeIn;
-      fadeIn.Add(IdNum(kOpacityProperty));
-      driver->CancelProperties(this, fadeIn);
-    }
-    AnimationParms parms(this);
-    parms.startValue = float(windowOpacity());
-    parms.endValue = 0;
-    parms.duration = kFadeOutMs;
-    parms.flags[Animator::kHideAtEnd] = 1;
-    parms.flags[Animator::kCloseAtEnd] = 1;
-    closing = new WarnFade(parms, this);
+    closing = new WarnFade(FadeOutAndCloseParms(this, kFadeOutMs), this);
     closing->Start(kFadeOutMs, 0);
     return;
   }

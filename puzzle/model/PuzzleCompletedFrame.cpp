@@ -85,7 +85,10 @@ bool Puzzle::IsOnFrame(WinId window, const Point& point) const {
 
 void Puzzle::DrawCompletedFrame(WinId window, Painter& painter) {
   if (!ShowsCompletedFrame(false) || GetPiece(0)->GetWindow() != window) return;
-  if (!background.frameColor.isValid()) background.frameColor = FrameColourFor(workingPicture.get());
+  // The player's own frame colour, when chosen, else one against the picture.
+  if (!background.frameColor.isValid())
+    background.frameColor =
+        background.color3.isValid() ? background.color3 : FrameColourFor(workingPicture.get());
   const Color colour = background.frameColor;
 
   Rect r = GetFrameRect(true);

@@ -44,6 +44,8 @@ class TestFileDrops : public QObject {
     QTest::newRow("an older gift") << "From Ann.kwzlgiftpuzzle" << true;
     QTest::newRow("a pack") << "Birds.KwzlPack" << true;
     QTest::newRow("a picture") << "Rose.png" << true;
+    QTest::newRow("a picture in capitals") << "ROSE.JPG" << true;
+    QTest::newRow("a GIF") << "Rose.gif" << false;
     QTest::newRow("the tail of puz") << "a.uz" << false;
     QTest::newRow("the tail of KwzlPuzzle") << "a.Puzzle" << false;
     QTest::newRow("the tail of a gift") << "a.GiftPuzzle" << false;
