@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Ze4/sys/CmdLine.h"
+#include "bench/BenchKit.h"
 #include "app/options/UserOptions.h"
 #include "board/desk/DeskScatter.h"
 #include "board/desk/GroupSender.h"
@@ -43,13 +44,7 @@ class CountingBoard : public WPuz {
 // it, in an application of its own.
 struct BenchScene {
   BenchScene() {
-    for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"})
-      qputenv(key, QFile::encodeName(root.filePath(QString::fromLatin1(key))));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ze4_bench";
-    static char* argv[] = {name, nullptr};
-    cmdLine = std::make_unique<CmdLine>(argc, argv);
+    cmdLine = benchkit::DeskCommandLine(root);
     desk = std::make_unique<BenchDesk>();
     desk->StopTimer();
     for (int i = 0; i < 2; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ze4/sys/CmdLine.h"
+#include "bench/BenchKit.h"
 #include "Ze4/win/controls/Painter.h"
 #include "app/graphics/Bkg.h"
 #include "board/desk/KwAppDesk.h"
@@ -83,13 +84,7 @@ void BM_SpriteTrackFrame(benchmark::State& state) {
   }
   QTemporaryDir root;
   // The application opens its settings when it is built: keep them here.
-  for (const char* key : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CACHE_HOME"})
-    qputenv(key, QFile::encodeName(root.filePath(QString::fromLatin1(key))));
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ze4_bench";
-  static char* argv[] = {name, nullptr};
-  CmdLine cmdLine(argc, argv);
+  const auto cmdLine = benchkit::DeskCommandLine(root);
   auto desk = std::make_unique<BenchDesk>();
   desk->StopTimer();
 

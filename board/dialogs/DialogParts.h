@@ -8,6 +8,7 @@
 #include "Ze4/win/controls/LayoutBuilder.h"
 #include "Ze4/win/window/CtlDefs.h"
 #include "Ze4/win/window/Window.h"
+#include "board/windows/BoardWindows.h"
 
 namespace dialogparts {
 
@@ -15,6 +16,16 @@ namespace dialogparts {
 inline WPrms Checked(bool on) {
   WPrms prms;
   prms.SetValue(Value(QVariant(on ? 1 : 0)));
+  return prms;
+}
+
+// A board dialog's window: moved by its background, above the boards while
+// they stay on top; without a frame where the dialog draws its own.
+inline WPrms BoardDialogPrms(bool frameless) {
+  WPrms prms;
+  prms.SetDialog().SetDragByBackground();
+  if (frameless) prms.SetFrameless();
+  if (WPuz::DialogsStayOnTop()) prms.SetStayOnTop();
   return prms;
 }
 

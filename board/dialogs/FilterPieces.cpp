@@ -23,13 +23,6 @@ namespace {
 
 int WFilterPiecesClassMarker() { return 42; }
 
-WPrms DialogPrms() {
-  WPrms prms;
-  prms.SetDialog().SetDragByBackground();
-  if (WPuz::DialogsStayOnTop()) prms.SetStayOnTop();
-  return prms;
-}
-
 WPuz* Board() {
   KwAppDesk* desk = KwAppDesk::Get();
   return desk ? desk->MainBoard() : nullptr;
@@ -49,7 +42,7 @@ quint16 WithBit(quint16 flags, quint16 bit, bool on) { return quint16(on ? (flag
 }  // namespace
 
 WFilterPieces::WFilterPieces(Object* parent, Puzzle& puzzle)
-    : Window(parent, DialogPrms()), puzzle(puzzle) {
+    : Window(parent, dialogparts::BoardDialogPrms(false)), puzzle(puzzle) {
   initial.Clear();
   working.Clear();
   const PieceFilter& now = puzzle.filter;

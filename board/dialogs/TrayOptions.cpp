@@ -47,18 +47,10 @@ const Color kLightGrey(224, 224, 224);
 const Color kNavy(0, 0, 128);
 const Color kNearWhite(250, 250, 250);
 
-WPrms DialogPrms() {
-  WPrms prms;
-  // Frameless, the dialog is moved by its background.
-  prms.SetDialog().SetFrameless().SetDragByBackground();
-  if (WPuz::DialogsStayOnTop()) prms.SetStayOnTop();
-  return prms;
-}
-
 }  // namespace
 
 WTrayOptions::WTrayOptions(Object* parent, int trayNumber)
-    : Window(parent, DialogPrms()), trayNumber(trayNumber) {
+    : Window(parent, dialogparts::BoardDialogPrms(true)), trayNumber(trayNumber) {
   const Tray* tray = FindTray();
   KwApp* app = KwApp::Get();
   {

@@ -29,6 +29,7 @@
 #include "board/animation/WindowFades.h"
 #include "board/desk/DeskBars.h"
 #include "board/dialogs/ColorSelector.h"
+#include "board/dialogs/DialogParts.h"
 #include "board/windows/BoardWindows.h"
 #include "puzzle/model/Puzzle.h"
 
@@ -42,13 +43,6 @@ const Color kGrey(128, 128, 128);
 const Color kSilver(192, 192, 192);
 const Color kNavy(0, 0, 128);
 const Color kSelectedOutline(128, 240, 255);
-
-WPrms ChooserPrms() {
-  WPrms prms;
-  prms.SetDialog().SetFrameless().SetDragByBackground();
-  if (WPuz::DialogsStayOnTop()) prms.SetStayOnTop();
-  return prms;
-}
 
 // Made once and kept for every later chooser of the run.
 QFont& TitleFont(float factor) {
@@ -72,7 +66,7 @@ BkgChooserSeams& ChooserSeams() {
 }
 
 WBkg::WBkg(Object* parent, Bkg& bkg, Image* pic, bool frame)
-    : Window(parent, ChooserPrms()), background(&bkg), picture(pic), frameMode(frame) {
+    : Window(parent, dialogparts::BoardDialogPrms(true)), background(&bkg), picture(pic), frameMode(frame) {
   // Every opening looks for texture files the player added meanwhile.
   TextureFiles::Scan();
   InitImagePath();
