@@ -390,7 +390,11 @@ bool StrParser::ReadTag(MarkupTag& tag, const StrParseParms& options) {
   tag.name = Read(tagEnds, f, 0);
 
   bool selfClosing = false;
-  while (!AtEnd()) {
+  // An attribute that takes no text, or a reading direction that walks
+  // back, ends the list: every pass must move on, and there are never more
+  // attributes than characters.
+  for (int left = text.size() + 1; !AtEnd() && left > 0; --left) {
+    const int before = pos;
     SkipWhite();
     if (lastSeparator.contains(QLatin1Char('/'))) selfClosing = true;
     const QChar c = Ch(pos);
@@ -400,6 +404,7 @@ bool StrParser::ReadTag(MarkupTag& tag, const StrParseParms& options) {
     const String name = Read(QStringLiteral("="), f, 0);
     const String value = Read(tagEnds, f, 0);
     tag.attributes.insert(name, StripEnds(StripEnds(value, '"'), '\''));
+    if (pos == before) break;
   }
 
   if (selfClosing) return true;
