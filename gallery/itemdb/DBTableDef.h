@@ -1,7 +1,7 @@
 #pragma once
 // Table definitions of the item database. Each table is declared once, at
 // start-up, by its name, its fields in column order (each written in a small
-// field-specification language such as "INT|AUTOINCR" or "VCHAR(256)|NOCASE")
+// field-type notation such as "INT|AUTOINCR" or "VCHAR(256)|NOCASE")
 // and its indexes in the order that numbers them. Definitions never change
 // after construction, so readers take no lock.
 
@@ -24,7 +24,7 @@ enum DBFieldType : int {
 
 class DBFieldDef {
  public:
-  // Parses the spec's "|"-separated tokens. An unknown token gives a 405
+  // Parses the field's "|"-separated type tokens. An unknown token gives a 405
   // Error that nobody examines, so it reaches the unchecked-error report;
   // the field keeps what the other tokens set.
   DBFieldDef(const String& name, const String& spec);

@@ -1,4 +1,4 @@
-// The field-specification language of the table definitions, the index
+// The field-type notation of the table definitions, the index
 // flags and the item store's six definitions.
 
 #include <QtTest/QtTest>
