@@ -46,6 +46,8 @@ const PendingSeam rows[] = {
     // --- Options window ---
     {"BoardSeams::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
+    {"WMiniScore::Hooks().openScores", "options window", "a click on the mini score opens no scores window", 0},
+    {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
     // --- Help ---
     {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
     {"KwAppDesk::Hooks().deleteHelp", "help", "nothing: no help is loaded", 0},

@@ -178,6 +178,39 @@ struct Player {
           }
     return false;
   }
+  // Settles until no piece moves between two rounds: the pieces of a new
+  // game have flown to their places, as a player sees them before reaching
+  // for one.
+  void Land() {
+    QVector<Rect> last;
+    for (int round = 0; round < 100; ++round) {
+      QVector<Rect> now;
+      for (int index = 0; index < puzzle.CountPieces(); ++index) now.append(puzzle.GetPiece(index)->GetRect());
+      if (now == last) return;
+      last = now;
+      Settle();
+    }
+    QFAIL("the pieces did not come to rest");
+  }
+  // Moves every piece lying over the point elsewhere: the board's icons take
+  // a press only where no piece covers them, and the scatter puts pieces
+  // anywhere on the board.
+  void Uncover(const QPoint& at, const QPoint& elsewhere) {
+    Land();
+    KwParms parms;
+    parms.window = WinId(WinId::kMainBoard);
+    parms.point = PointF(at.x(), at.y());
+    // Each piece once: one that moves and still covers the point fails.
+    for (int moved = 0; moved <= puzzle.CountPieces(); ++moved) {
+      const IdxPiece hit = puzzle.PieceAt(parms);
+      if (hit < 0) {
+        Settle();
+        return;
+      }
+      puzzle.GetPiece(hit)->MoveTo(PosInWin(Point(elsewhere.x(), elsewhere.y()), WinId(WinId::kMainBoard)));
+    }
+    QFAIL("the point stays covered by pieces");
+  }
   KwSprite* Carried() const { return puzzle.sprite; }
 
   // Picks the piece where it is on top, turns it upright and puts it down

@@ -105,6 +105,9 @@ class TestViewAids : public QObject {
 
     Player player(*board, world.puzzle, clock);
     const QPoint looked(board->width() / 2, board->height() / 2);
+    // The board at rest, its loupe icon bare: the pieces land anywhere.
+    const QPoint icon = board->LoupeIconRect(false).CenterF().ToQPoint();
+    player.Uncover(icon, looked);
     player.MoveTo(looked);
     const QImage before = Grab(*board);
     QPoint lensAt = looked;
@@ -118,14 +121,12 @@ class TestViewAids : public QObject {
         player.Settle();
         break;
       case LoupeAsk::IconClick: {
-        const QPoint icon = board->LoupeIconRect(false).CenterF().ToQPoint();
         player.MoveTo(icon);
         player.Click(Qt::LeftButton, icon);
         lensAt = icon;
         break;
       }
       case LoupeAsk::IconDrag: {
-        const QPoint icon = board->LoupeIconRect(false).CenterF().ToQPoint();
         player.MoveTo(icon);
         player.Press(Qt::LeftButton, icon);
         player.MoveTo(looked, Qt::LeftButton);

@@ -38,6 +38,7 @@
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
 #include "board/windows/MiniImage.h"
+#include "board/windows/MiniScore.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/BoardRoles.h"
@@ -219,6 +220,9 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().addOnMinVersion", bool(desk.addOnMinVersion)},
       {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
       {"KwAppDesk::Hooks().diagnosticsReport", bool(desk.diagnosticsReport)},
+      // The mini score's other hooks are test seams with working defaults.
+      {"WMiniScore::Hooks().openScores", WMiniScore::GetHooks().openScores != nullptr},
+      {"WMiniScore::Hooks().scorePage", WMiniScore::GetHooks().scorePage != nullptr},
   };
   // Each operation of a role is filled when the program installed the
   // role's own object.
