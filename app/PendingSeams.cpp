@@ -48,7 +48,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
     // --- Help ---
     {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
-    {"KwAppDesk::Hooks().deleteHelp", "help", "nothing: no help is loaded", 0},
     // --- Web client ---
     {"PuzzleSeams::webUserId", "web client", "puzzle headers carry no web user", 0},
     {"DeskWebService::IsEnabled", "web client", "the web service is off", 0},

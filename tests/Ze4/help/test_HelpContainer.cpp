@@ -13,6 +13,18 @@ namespace {
 
 QByteArray Page(const char* title) { return QByteArray("<html><title>") + title + "</title></html>"; }
 
+// A container of the entries, loaded by a help whose questions the test answers.
+struct Loaded {
+  explicit Loaded(const QList<HelpSource>& entries) {
+    folder.Write("en", entries);
+    help = std::make_unique<Help>(folder.Template(), "en", &answerer);
+    help->Load();
+  }
+  Folder folder;
+  Answerer answerer;
+  std::unique_ptr<Help> help;
+};
+
 QStringList Lines(const ArrayP<String>& list) {
   QStringList out;
   for (int i = 0; i < list.Count(); ++i) out << *list[i];
@@ -43,12 +55,9 @@ class TestHelpContainer : public QObject {
     QFETCH(QString, line);
     QFETCH(QString, shown);
     QFETCH(QString, entry);
-    Folder folder;
-    folder.Write("en", {Entry("toc.toc", "", line.toUtf8()), Entry("a.htm", "Page A", Page("A")),
+    Loaded loaded({Entry("toc.toc", "", line.toUtf8()), Entry("a.htm", "Page A", Page("A")),
                         Entry("b.htm", "Page B", Page("B"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     QCOMPARE(Lines(help.contentsLines), QStringList{shown});
     const HelpEntry* found = help.ContentsEntryAt(0);
     QCOMPARE(found ? QString(found->name) : QString(), entry);
@@ -57,35 +66,26 @@ class TestHelpContainer : public QObject {
   // The structure entries may stand anywhere: their topics are looked up
   // in the whole directory.
   void structureBeforeItsPages() {
-    Folder folder;
-    folder.Write("en", {Entry("a.htm", "Page A", Page("A")), Entry("toc.toc", "", "*;a.htm\n*;b.htm\n"),
+    Loaded loaded({Entry("a.htm", "Page A", Page("A")), Entry("toc.toc", "", "*;a.htm\n*;b.htm\n"),
                         Entry("b.ix", "", "k;b.htm\n"), Entry("b.htm", "Page B", Page("B"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     QCOMPARE(Lines(help.contentsLines), (QStringList{"    -Page A", "    -Page B"}));
     QCOMPARE(help.indexEntries.At(0), 3);
   }
 
   void contentsSkipsCommentsAndBlankLines() {
-    Folder folder;
-    folder.Write("en", {Entry("DE5.toc", "", "# note;a.htm\r\n\r\n  \nOne;a.htm\r*Two;a.htm;home\n"),
+    Loaded loaded({Entry("DE5.toc", "", "# note;a.htm\r\n\r\n  \nOne;a.htm\r*Two;a.htm;home\n"),
                         Entry("a.htm", "Page A", Page("A"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     QCOMPARE(Lines(help.contentsLines), (QStringList{" One", "    -Two"}));
     QCOMPARE(help.contentsEntries.Count(), 2);
   }
 
   // The marked line's own topic is the home topic, not the marker's word.
   void homeMarkerKeepsTheTopic() {
-    Folder folder;
-    folder.Write("en", {Entry("toc.toc", "", "Start;welcome.htm;home\nOther;a.htm;Home\n"),
+    Loaded loaded({Entry("toc.toc", "", "Start;welcome.htm;home\nOther;a.htm;Home\n"),
                         Entry("welcome.htm", "Welcome", Page("W")), Entry("a.htm", "A", Page("A"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     QCOMPARE(QString(help.homeTopic), QString("welcome.htm"));
   }
 
@@ -122,12 +122,9 @@ class TestHelpContainer : public QObject {
   }
 
   void indexMergesKeywordsIgnoringCase() {
-    Folder folder;
-    folder.Write("en", {Entry("DE5.ix", "", "Pieces;a.htm\nboard;b.htm\npieces;b.htm\n# note;a.htm\nPIECES;gone.htm\n"),
+    Loaded loaded({Entry("DE5.ix", "", "Pieces;a.htm\nboard;b.htm\npieces;b.htm\n# note;a.htm\nPIECES;gone.htm\n"),
                         Entry("a.htm", "Page A", Page("A")), Entry("b.htm", "Page B", Page("B"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     QCOMPARE(Lines(help.sortedKeywords), (QStringList{"# note", "board", "Pieces"}));
     QCOMPARE(Lines(help.indexKeywords), (QStringList{"Pieces", "board", "pieces", "# note", "PIECES"}));
     QCOMPARE(help.indexEntries.At(4), -1);
@@ -213,21 +210,15 @@ class TestHelpContainer : public QObject {
   }
 
   void lastStyleSheetWins() {
-    Folder folder;
-    folder.Write("en", {Entry("a.css", "", ".popup{one}"), Entry("CSS", "", ".popup{two}"),
+    Loaded loaded({Entry("a.css", "", ".popup{one}"), Entry("CSS", "", ".popup{two}"),
                         Entry("c.css", "", "p{}")});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     QCOMPARE(QString(help.popupStyle), QString("two"));
   }
 
   void lookupsAreExact() {
-    Folder folder;
-    folder.Write("en", {Entry("a.htm", "A", Page("A")), Entry("a.htm", "second", Page("A2"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Loaded loaded({Entry("a.htm", "A", Page("A")), Entry("a.htm", "second", Page("A2"))});
+    Help& help = *loaded.help;
     QCOMPARE(help.FindEntry("a.htm"), 0);
     QCOMPARE(help.FindEntry("A.htm"), -1);
     QCOMPARE(help.FindEntry("a"), -1);
@@ -281,12 +272,9 @@ class TestHelpContainer : public QObject {
   }
 
   void clearKeepsStyleAndHome() {
-    Folder folder;
-    folder.Write("en", {Entry("toc.toc", "", "One;a.htm;home\n"), Entry("x.ix", "", "k;a.htm"),
+    Loaded loaded({Entry("toc.toc", "", "One;a.htm;home\n"), Entry("x.ix", "", "k;a.htm"),
                         Entry("a.css", "", ".popup{s}"), Entry("a.htm", "A", Page("A"))});
-    Answerer answerer;
-    Help help(folder.Template(), "en", &answerer);
-    help.Load();
+    Help& help = *loaded.help;
     help.Clear();
     QCOMPARE(help.EntryCount() + help.contentsLines.Count() + help.contentsEntries.Count() +
                  help.indexKeywords.Count() + help.indexEntries.Count() + help.sortedKeywords.Count(),

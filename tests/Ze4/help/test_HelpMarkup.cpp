@@ -195,6 +195,33 @@ class TestHelpMarkup : public QObject {
     QCOMPARE(found, 0);
   }
 
+  // The one walk finds what searching each text through the rest finds.
+  void findFirstOfAgreesWithSearchingEachText() {
+    const ArrayP<String> list(String("@ $ < href="), String(" "));
+    const QString alphabet = "@$<hrefa= ";
+    quint32 seed = 12345;
+    for (int round = 0; round < 300; ++round) {
+      QString text;
+      for (int i = 0; i < 40; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += alphabet.at(int((seed >> 16) % uint(alphabet.size())));
+      }
+      for (int start = 0; start <= text.size(); start += 7) {
+        int best = -1, bestWhich = -1;
+        for (int k = 0; k < list.Count(); ++k) {
+          const int at = text.indexOf(*list[k], start);
+          if (at >= 0 && (best < 0 || at < best)) {
+            best = at;
+            bestWhich = k;
+          }
+        }
+        int which = -1;
+        QCOMPARE(FindFirstOf(String(text), list, start, &which), best);
+        if (best >= 0) QCOMPARE(which, bestWhich);
+      }
+    }
+  }
+
   void operands_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("extra");
