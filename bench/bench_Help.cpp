@@ -21,7 +21,7 @@ QByteArray LargePage() {
     page += "@ifpc{PC words} $345 and $Click; @ifDef_Name{defined} @I(12) ${RELATED:a.htm,b.htm}\n";
     page += "<a href='a.htm'>a</a> @ifNoWeb{offline} $" + QString::number(300 + i) + " @if0{note}\n";
     page += "<popup display='word" + QString::number(i) + "'>What the word means, at some length.</popup>\n";
-    page += filler + filler + filler + filler;
+    page += filler + filler + filler + filler + filler + filler + filler + filler;
   }
   page += "</body></html>\n";
   return page.toUtf8();
