@@ -29,6 +29,7 @@
 #include "Ze4/help/Help.h"
 #include "Ze4/help/HelpScan.h"
 #include "Ze4/obj/Object.h"
+#include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/sys/StrParser.h"
 
 namespace {
