@@ -50,7 +50,6 @@ const PendingSeam rows[] = {
     {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
     // --- Help ---
     {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
-    {"KwAppDesk::Hooks().deleteHelp", "help", "nothing: no help is loaded", 0},
     // --- Web client ---
     {"PuzzleSeams::webUserId", "web client", "puzzle headers carry no web user", 0},
     {"DeskWebService::IsEnabled", "web client", "the web service is off", 0},

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
+#include "Ze4/help/Help.h"
 #include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/controls/Icon.h"
 #include "Ze4/win/shell/Language.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   // The language choice, the translator loader and the translated error
   // texts plug into the shell before the application exists.
   InstallLanguageSupport();
+  // The help container of the language loads at the start and again at every
+  // change of language; the quit and the application's end delete it.
+  InstallHelp();
   // Scaled and converting picture draws go through the painter, and icon
   // descriptions in pictures are drawn by the icon code.
   PlugImagePainter();

@@ -15,6 +15,7 @@
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tPoint.h"
 #include "Ze4/sys/tRect.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 
 class Image;
 class Puzzle;
@@ -82,7 +83,11 @@ struct DeskHandlerHooks {
   std::function<String()> puzzleFolder;  // the user's puzzle folder
   std::function<String()> dataFolder;
   std::function<String()> firstFolder;
-  std::function<void()> deleteHelp;
+  // The quit deletes the help object early, through the shell's start-up
+  // seam that the help system fills.
+  std::function<void()> deleteHelp = [] {
+    if (Startup().deleteHelp) Startup().deleteHelp();
+  };
   std::function<void()> openZoomDialog;
   std::function<void(const Image&)> openSaveAs;  // with the puzzle's picture
   // Whether to save the game being played; not OK when the player cancels

@@ -43,7 +43,7 @@ constexpr int kQuitFadeRounds = 500;
 // The help value ids.
 enum : int {
   HelpKeepText = 174,
-  HelpOfferActions = 175,
+  HelpNameDefined = 175,
   HelpNotice = 262,
   HelpGiftHeader = 13074,
   TextGiftHeader = 13073,
@@ -472,9 +472,9 @@ void KwAppDesk::OnHelpInfo(QryHelpInfo& query) {
   HandlerHooks& hooks = Hooks();
   switch (query.id.Get()) {
     case HelpKeepText:
-      break;
-    case HelpOfferActions:
-      query.flags &= quint8(~1u);
+    case HelpNameDefined:
+      // The stop bit stays clear: every topic stays in the help and every
+      // name it asks about counts as defined.
       break;
     case HelpNotice:
       if (hooks.noticeText) query.text = hooks.noticeText(query.text.contains(QLatin1String("web")) ? 4 : 2);

@@ -1,4 +1,5 @@
 #include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 
 #include "Ze4/win/controls/GestRecognizer.h"
 
@@ -128,11 +129,13 @@ Application::Application(DefinitionFiller fill)
 
 Application::~Application() {
   LogLine("App dtor in");
-  // The animation driver and the help object are freed by their own code
-  // before this point; their pointers are only cleared here.
+  // The animation driver is freed by its own code before this point, and
+  // the help object by the desk's quit when it ran; the pointers are only
+  // cleared here.
   animationDriver = nullptr;
   gestures.reset();
   if (!appRuns.IsCleared()) appRuns.ClearRunMarkers();
+  if (help && Startup().deleteHelp) Startup().deleteHelp();
   help = nullptr;
   translator.reset();
   delete bindings;

@@ -279,6 +279,9 @@ class Application : public TQApplication, public AppDefinition {
   // The same for a command that a control sent.
   void CommandFromControl(EvnCommand& command, Object* control);
   Help* HelpObject() const { return help; }
+  // The help object announces itself here when it is built and leaves when
+  // it is deleted.
+  void SetHelpObject(Help* object) { help = object; }
   Window* MainWindow() const { return mainWindow; }
   void SetMainWindow(Window* window) { mainWindow = window; }
   ObjectList& ModalWindows() { return modalWindows; }

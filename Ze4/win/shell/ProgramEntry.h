@@ -32,6 +32,9 @@ struct StartupHooks {
   // Creates the help object for the code, the language and the feature names.
   bool (*createHelp)(const String& code, const String& language,
                      const ArrayP<String>& features) = nullptr;
+  // Deletes the application's help object; the application's destructor
+  // calls it while the object is still there.
+  bool (*deleteHelp)() = nullptr;
   // Starts the thread that finds this computer's id and posts it to receiver.
   void (*startMachineIdThread)(Object* receiver) = nullptr;
   // Registers the platform's user defaults of the process (momentum

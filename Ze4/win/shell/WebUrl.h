@@ -35,6 +35,7 @@ struct WwwParms : public Parameters {
   WwwParms& operator=(const WwwParms& other) {
     extra = other.extra;
     anchor = other.anchor;
+    versionLetter = other.versionLetter;
     origin = other.origin;
     flags = other.flags;
     seedMask = other.seedMask;
@@ -44,6 +45,9 @@ struct WwwParms : public Parameters {
   // Each an already formed "key=value".
   ArrayP<String> extra;
   String anchor;
+  // A letter of the link's own for the version item; 0 = none. The address
+  // ends the version item with the origin letter, not with this one.
+  QChar versionLetter;
   // One letter that tells the site where the link was followed; 0 = none.
   QChar origin;
   quint16 flags = 0;
@@ -53,6 +57,7 @@ struct WwwParms : public Parameters {
   WwwParms& SetOrigin(QChar letter) { origin = letter; return *this; }
   WwwParms& AddParam(const String& keyValue) { extra.Add(keyValue); return *this; }
   WwwParms& SetAnchor(const String& text) { anchor = text; return *this; }
+  WwwParms& SetVersionLetter(QChar letter) { versionLetter = letter; return *this; }
   WwwParms& SetFlags(quint16 bits) { flags = bits; return *this; }
   WwwParms& SetSeedMask(qint32 mask) { seedMask = mask; return *this; }
 };

@@ -5,6 +5,7 @@
 #include <QtWidgets/QWidget>
 
 #include "Ze4/obj/WPrms.h"
+#include "Ze4/sys/StrParser.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/window/AWidget.h"
@@ -102,11 +103,15 @@ String WinPos::ToString() const {
 
 void WinPos::FromString(const String& text) {
   if (text.count(',') <= 3) return;
-  const QStringList fields = text.split(',');
-  position = Point(fields[0].toInt(nullptr, 10), fields[1].toInt(nullptr, 10));
-  size = Size(fields[2].toInt(nullptr, 10), fields[3].toInt(nullptr, 10));
-  maximized = fields[4].contains('x');
-  fullScreen = fields[4].contains('f');
+  ArrayP<String> fields;
+  String::Split(text, ",", fields, StrParseParms::OneSeparator | StrParseParms::NoTrim);
+  // The numbers read as the settings' other numbers do: "0x" hexadecimal,
+  // a real number truncated.
+  auto field = [&fields](int i) { return i < fields.Count() ? *fields[i] : String(); };
+  position = Point(field(0).ToInt(), field(1).ToInt());
+  size = Size(field(2).ToInt(), field(3).ToInt());
+  maximized = field(4).contains('x');
+  fullScreen = field(4).contains('f');
   empty = false;
 }
 

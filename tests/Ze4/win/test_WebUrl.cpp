@@ -99,6 +99,31 @@ class TestWebUrl : public QObject {
     QCOMPARE(QString(BuildWebUrl(facts, String(path), parms)), address);
   }
 
+  // A link's parameters travel by copy (the game's own kind derives from
+  // them): every field arrives, and the copy owns its own items.
+  void parmsCopyKeepsEveryField() {
+    WwwParms none;
+    QVERIFY(none.origin.isNull() && none.versionLetter.isNull());
+    QCOMPARE(int(none.flags), 0);
+    QCOMPARE(none.seedMask, 0);
+    QCOMPARE(none.extra.Count(), 0);
+    WwwParms parms;
+    parms.SetOrigin(QChar('h')).SetVersionLetter(QChar('b')).SetAnchor("top").SetSeedMask(15)
+        .SetFlags(WwwParms::NoPage | WwwParms::SendNow).AddParam("a=1").AddParam("b=2");
+    WwwParms copy(parms);
+    parms.AddParam("c=3");
+    QCOMPARE(copy.origin, QChar('h'));
+    QCOMPARE(copy.versionLetter, QChar('b'));
+    QCOMPARE(QString(copy.anchor), QString("top"));
+    QCOMPARE(copy.seedMask, 15);
+    QCOMPARE(int(copy.flags), int(WwwParms::NoPage | WwwParms::SendNow));
+    QCOMPARE(QString(copy.extra.Join(",")), QString("a=1,b=2"));
+    WwwParms assigned;
+    assigned = copy;
+    QCOMPARE(assigned.versionLetter, QChar('b'));
+    QCOMPARE(QString(assigned.extra.Join(",")), QString("a=1,b=2"));
+  }
+
   void openingIsSentOrPosted_data() {
     QTest::addColumn<int>("flags");
     QTest::addColumn<bool>("sent");

@@ -64,6 +64,8 @@ class TestWinPos : public QObject {
     QTest::newRow("empty flag field") << "1,2,300,400," << true << QPoint(1, 2) << QSize(300, 400);
     QTest::newRow("negative position") << "-8,-30,640,480,x" << true << QPoint(-8, -30) << QSize(640, 480);
     QTest::newRow("empty text") << "" << false << QPoint() << QSize();
+    QTest::newRow("screen left of the main one") << "-1200,40,800,600," << true << QPoint(-1200, 40) << QSize(800, 600);
+    QTest::newRow("hexadecimal and real fields") << "0x10,12.5,300.9,0x1F4," << true << QPoint(16, 12) << QSize(300, 500);
   }
   void fromText() {
     QFETCH(QString, text);
@@ -82,6 +84,28 @@ class TestWinPos : public QObject {
     QCOMPARE(QSize(pos.size), read ? size : QSize(beforeSize));
     if (read) QCOMPARE(pos.maximized, text.endsWith('x'));
     if (!read) QVERIFY(pos.maximized && pos.fullScreen);
+  }
+
+  void flagLetters_data() {
+    QTest::addColumn<QString>("flags");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<bool>("fullScreen");
+    QTest::newRow("none") << "" << false << false;
+    QTest::newRow("both") << "xf" << true << true;
+    QTest::newRow("full screen first") << "fx" << true << true;
+    QTest::newRow("capitals are no flags") << "X" << false << false;
+    QTest::newRow("other letters ignored") << "zfq" << false << true;
+  }
+  void flagLetters() {
+    QFETCH(QString, flags);
+    QFETCH(bool, maximized);
+    QFETCH(bool, fullScreen);
+    testscreen::ScreenScope screen(Rect(0, 0, 400, 300), 0.25f);
+    WinPos pos;
+    pos.FromString("10,20,300,400," + flags);
+    QVERIFY(!pos.empty);
+    QCOMPARE(pos.maximized, maximized);
+    QCOMPARE(pos.fullScreen, fullScreen);
   }
 
   void emptyRecordHasNoText() {

@@ -634,11 +634,11 @@ class TestDeskHandler : public QObject {
     QFETCH(bool, handled);
     Desk().giftPlayer = gift ? 1 : 0;
     QryHelpInfo query{IdNum(id), text};
-    query.flags = 1;
     Desk().Event(query);
     QCOMPARE(QString(query.text), answer);
     QCOMPARE(query.IsHandled(), handled);
-    if (id == 175) QCOMPARE(query.flags & 1, 0);
+    // No topic is left out and no name counts as undefined.
+    QVERIFY(!query.IsStopped());
   }
 
   void giftHeader() {
