@@ -1,6 +1,8 @@
 #include "gallery/itemdb/TextCompleter.h"
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QTextEdit>
 
@@ -29,6 +31,14 @@ AWindow* WindowOf(TextEdit* edit) {
 // Popup, dialog and frameless: Qt makes it a frameless tool window, which
 // takes neither the keyboard nor the pointer from the window being typed in.
 WPrms PopupPrms() { return WPrms().SetPopup().SetDialog().SetFrameless(); }
+
+// The available area of screen 0; Qt's primary screen where no System
+// keeps the screens.
+QRectF ScreenArea() {
+  if (System* system = System::Get()) return system->AvailScreenRect(0).ToQRectF();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? QRectF(screen->availableGeometry()) : QRectF();
+}
 
 // A key the completer took: stopped, so the edit never sees it, and
 // handled, so that the window does not act on it either.
@@ -78,12 +88,10 @@ bool TextCompleter::ShowCandidates(const String& text, const Rect& anchor) {
   if (place.width <= 0 || place.height <= 0) place = RectF(0, 0, float(sizeHint().width()), float(sizeHint().height()));
   RectPlacer placer(&place);
   placer.SetAnchor(RectF(float(anchor.x), float(anchor.y), float(anchor.width), float(anchor.height)));
-  if (System* system = System::Get()) {
-    const Rect screen = system->AvailScreenRect(0);
-    placer.SetBounds(RectF(float(screen.x), float(screen.y), float(screen.width), float(screen.height)));
-  }
+  placer.SetBounds(RectF(ScreenArea()));
   placer.SetPreferredSide(RectPlacer::kBelow);
-  if (placer.Place() || placer.ChosenSide() != 0) move(qRound(place.x), qRound(place.y));
+  const bool placed = placer.Place();
+  if (placed) move(qRound(place.x), qRound(place.y));
   show();
   return true;
 }
