@@ -71,34 +71,34 @@ int IDItem::LoadByTitleAndType(const String& itemType, const String& itemTitle, 
   return LoadWhere(parms, withDetails) ? uid.ToInt() : 0;
 }
 
-void IDItem::SelectProps(int itemUid, arrIDProp& list) {
+namespace {
+
+// Appends a copy of each stored row of the item (key = uid) to the list;
+// false when the select failed.
+template <class Row, class Copy, class List>
+bool SelectRowsOf(Database* db, const char* key, int itemUid, List& list) {
   DBLock lock;
-  IDProp rows(0, GetDatabase());
+  Row rows(0, db);
   DBParms parms;
-  parms.AddInt("uidItem", itemUid);
-  if (!rows.Select(parms).Check()) return;
+  parms.AddInt(key, itemUid);
+  if (!rows.Select(parms).Check()) return false;
   while (rows.Next() != 0) {
-    IDProp* copy = new IDProp(0, nullptr);
+    Copy* copy = new Copy(0, nullptr);
     *copy = rows;
     list.Add(copy);
   }
   rows.CloseQuery();
-  propsLoaded = true;
+  return true;
+}
+
+}  // namespace
+
+void IDItem::SelectProps(int itemUid, arrIDProp& list) {
+  if (SelectRowsOf<IDProp, IDProp>(GetDatabase(), "uidItem", itemUid, list)) propsLoaded = true;
 }
 
 void IDItem::SelectRelations(int itemUid, arrIDRelation& list) {
-  DBLock lock;
-  IDRelation rows(0, GetDatabase());
-  DBParms parms;
-  parms.AddInt("uid1", itemUid);
-  if (!rows.Select(parms).Check()) return;
-  while (rows.Next() != 0) {
-    IDGenericRelation* copy = new IDGenericRelation(0, nullptr);
-    *copy = rows;
-    list.Add(copy);
-  }
-  rows.CloseQuery();
-  relationsLoaded = true;
+  if (SelectRowsOf<IDRelation, IDGenericRelation>(GetDatabase(), "uid1", itemUid, list)) relationsLoaded = true;
 }
 
 void IDItem::LoadProps() {

@@ -29,6 +29,13 @@ class IdNames {
   ~IdNames() { testapp::Shared()->SetTranslator(nullptr); }
 };
 
+// A store on a file with the id names in the application's texts.
+struct MessageStore {
+  IdNames names;
+  StoreFixture f;
+  TestStore* store = f.Open();
+};
+
 // A window that shows messages: it answers as told and keeps what it got.
 class Recipient : public Object {
  public:
@@ -70,34 +77,32 @@ class TestInAppMessages : public QObject {
 
  private slots:
   void storingTwiceWithEqualParametersChangesNothing() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     IDMsgParms first = Message(0, "gallery");
     first.SetKeep().SetRepeatDays(7);
     QVERIFY(store->StoreMessage(first));
-    QCOMPARE(Stored(f.file), QStringList("newPacks/p1 /to:*/onCtx:gallery/prms:p1/keep/repe:604800"));
+    QCOMPARE(Stored(m.f.file), QStringList("newPacks/p1 /to:*/onCtx:gallery/prms:p1/keep/repe:604800"));
     QVERIFY(!store->StoreMessage(first));
     Recipient window(kGallery);
     store->ShowMessages(&window, "gallery");
     QCOMPARE(window.got, QStringList("104:p1"));
-    QVERIFY(Stored(f.file).first().contains("/said"));
+    QVERIFY(Stored(m.f.file).first().contains("/said"));
     // Other parameters under the same guid: pending again.
     IDMsgParms other = Message(0, "gallery");
     other.SetNoSuffix().SetMessage(IdNum(kHello), "a/b");
     QVERIFY(store->StoreMessage(other));
     other.SetMessage(IdNum(kHello), "c");
     QVERIFY(store->StoreMessage(other));
-    QCOMPARE(Stored(f.file).first(), QString("hello /to:*/onCtx:gallery/prms:c"));
-    QCOMPARE(Peek(f.file).Column("SELECT dateCreated FROM IDItem WHERE guid='hello'"),
+    QCOMPARE(Stored(m.f.file).first(), QString("hello /to:*/onCtx:gallery/prms:c"));
+    QCOMPARE(Peek(m.f.file).Column("SELECT dateCreated FROM IDItem WHERE guid='hello'"),
              QStringList(QString::number(TestClock::Now())));
   }
 
   void aMessageForAllIsDeletedAfterItsFirstHandler() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     Recipient first(kGallery), second(kSecond);
     store->WatchMessages(&first, "gallery");
@@ -105,15 +110,14 @@ class TestInAppMessages : public QObject {
     IDMsgParms all = Message(0, "gallery");
     QVERIFY(store->StoreMessage(all));
     QCOMPARE(first.got, QStringList("104:p1"));
-    QVERIFY(Stored(f.file).isEmpty());
+    QVERIFY(Stored(m.f.file).isEmpty());
     store->ShowMessages(&second, "gallery");
     QVERIFY(second.got.isEmpty());
   }
 
   void aStopExcludesTheRecipientOnly() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     Recipient declining(kGallery), other(kSecond);
     declining.answer = Recipient::Stop;
@@ -122,18 +126,17 @@ class TestInAppMessages : public QObject {
     store->ShowMessages(&declining, "gallery");
     store->ShowMessages(&declining, "gallery");
     QCOMPARE(declining.got.size(), 1);
-    QCOMPARE(Stored(f.file), QStringList("newPacks/p1 /to:*!galleryWin/onCtx:gallery/prms:p1"));
+    QCOMPARE(Stored(m.f.file), QStringList("newPacks/p1 /to:*!galleryWin/onCtx:gallery/prms:p1"));
     other.answer = Recipient::Ignore;
     store->ShowMessages(&other, "gallery");
     store->ShowMessages(&other, "gallery");
     QCOMPARE(other.got.size(), 2);
-    QCOMPARE(Stored(f.file).size(), 1);
+    QCOMPARE(Stored(m.f.file).size(), 1);
   }
 
   void aKeptMessageComesBackAfterItsInterval() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     IDMsgParms weekly = Message(kGallery, "gallery");
     weekly.SetKeep().SetRepeatDays(7);
@@ -158,9 +161,8 @@ class TestInAppMessages : public QObject {
   void theRecipientsSecondValueKeepsTheMessage() {
     QFETCH(qint64, second);
     QFETCH(QString, repeat);
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     const QString context = "ctx" + QString(QTest::currentDataTag()).left(2);
     IDMsgParms message = Message(kGallery, context);
@@ -168,16 +170,15 @@ class TestInAppMessages : public QObject {
     Recipient window(kGallery);
     window.secondValue = second;
     store->ShowMessages(&window, String(context));
-    const QString attribs = Stored(f.file).value(0);
+    const QString attribs = Stored(m.f.file).value(0);
     QVERIFY2(attribs.contains("/said") && attribs.contains("/keep") && attribs.contains("/repe:" + repeat),
              qPrintable(attribs));
-    QVERIFY(!Peek(f.file).Column("SELECT dateUpdated FROM IDItem").value(0).isEmpty());
+    QVERIFY(!Peek(m.f.file).Column("SELECT dateUpdated FROM IDItem").value(0).isEmpty());
   }
 
   void anExecMessageComesBackOncePerRun() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     IDMsgParms message = Message(kGallery, "execOnce");
     QVERIFY(store->StoreMessage(message));
@@ -190,9 +191,8 @@ class TestInAppMessages : public QObject {
   }
 
   void aWatcherIsServedAtOnce() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     Recipient window(kGallery);
     store->WatchMessages(&window, "gallery");
@@ -210,9 +210,8 @@ class TestInAppMessages : public QObject {
   }
 
   void namesAndContextsMatchExactly() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     IDMsgParms forAb = Message(kAb, "gallery");
     QVERIFY(store->StoreMessage(forAb));
@@ -230,9 +229,8 @@ class TestInAppMessages : public QObject {
   }
 
   void selectMessages() {
-    IdNames names;
-    StoreFixture f;
-    TestStore* store = f.Open();
+    MessageStore m;
+    TestStore* store = m.store;
     QVERIFY(store);
     for (const IDMsgParms& parms : {Message(kAb, "gallery", kHello, "1"), Message(kAbc, "gallery", kHello, "2"),
                                     Message(kAb, "desk", kNewPacks, "3")}) {
@@ -270,7 +268,7 @@ class TestInAppMessages : public QObject {
     store->SelectMessages(all, every);
     QCOMPARE(all.Count(), 3);
     QVERIFY(all.DeleteAll().Check());
-    QVERIFY(Stored(f.file).isEmpty());
+    QVERIFY(Stored(m.f.file).isEmpty());
   }
 
   void twoDaysAreSecondsOfTwoDays() {
