@@ -76,8 +76,14 @@ class TestItemStore : public QObject {
              QStringList({"IDBlob", "IDItem", "IDLabel", "IDProp", "IDRelation"}));
     QCOMPARE(store->ThumbDatabase()->ColumnNames("IDThumb").Join(","), String("uidItem,type,guidObj,data"));
     QCOMPARE(store->MainDatabase()->ColumnNames("NoSuchTable").Count(), 0);
+    // A database added later holds no thumbnail table: IDThumb stays with
+    // the store's.
+    DBParms laterParms;
+    std::unique_ptr<Database> later = itemdbtest::OpenMain(f.dir.filePath("later.db"), laterParms);
+    QVERIFY(laterParms.error.Check());
     IDThumb thumb;
     QCOMPARE(thumb.GetDatabase(), store->ThumbDatabase());
+    later.reset();
     IDItem item;
     QCOMPARE(item.GetDatabase(), store->MainDatabase());
     QVERIFY(f.reports.Take().isEmpty());
