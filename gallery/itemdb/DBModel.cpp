@@ -156,6 +156,8 @@ void SqlModel::BindRecord(Controller& record, QSqlQuery& query) {
 String SqlModel::WhereText(const DBParms& parms, const Controller* record, Error& failure) {
   if (parms.where.NotEmpty()) return parms.where;
   String text;
+  if (parms.conditionRecord) record = parms.conditionRecord;
+  const String prefix = parms.conditionRecord ? parms.conditionRecord->TableName() + "." : String();
   for (int i = 0; i < parms.ConditionCount(); ++i) {
     if (text.NotEmpty()) text += " AND ";
     String field, op;
@@ -173,7 +175,7 @@ String SqlModel::WhereText(const DBParms& parms, const Controller* record, Error
       op = "<>";
     else if (op.IsEmpty())
       op = "=";
-    text += " " + field + op + ":_w_" + field + "_" + String::FromInt(i);
+    text += " " + prefix + field + op + ":_w_" + field + "_" + String::FromInt(i);
   }
   return text;
 }

@@ -67,6 +67,13 @@ class DBParms : public Parameters {
     prepareOnly = on;
     return *this;
   }
+  // The record whose fields the conditions name when the statement joins it
+  // to the selected one: the conditions are then written with its table's
+  // name in front ("IDProp.value").
+  DBParms& SetConditionRecord(Controller* joined) {
+    conditionRecord = joined;
+    return *this;
+  }
   DBParms& SetResolveForeign(bool on = true) {
     resolveForeign = on;
     return *this;
@@ -100,6 +107,7 @@ class DBParms : public Parameters {
   String fileName;
   Database* database = nullptr;
   Controller* record = nullptr;
+  Controller* conditionRecord = nullptr;
   String where;
   String select;
   String order;

@@ -1,6 +1,10 @@
 #include "gallery/itemdb/Database.h"
 
+#include <QtSql/QSqlQuery>
+#include <QtSql/QSqlRecord>
 #include <atomic>
+
+#include "gallery/itemdb/SQLiteModel.h"
 
 namespace {
 
@@ -60,6 +64,21 @@ Controller* Database::FindController(const String& table) const {
   for (int i = 0; i < prototypes.Count(); ++i)
     if (prototypes.At(i)->TableName() == table) return prototypes.At(i);
   return nullptr;
+}
+
+ArrayP<String> Database::ColumnNames(const String& table) {
+  ArrayP<String> names;
+  QSqlModel* sqlModel = dynamic_cast<QSqlModel*>(model);
+  if (!sqlModel) return names;
+  DBLock lock;
+  QSqlQuery query(ThreadConnection(*sqlModel));
+  if (query.exec("SELECT * FROM " + table)) {
+    query.next();
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) names.Add(String(record.fieldName(i)));
+  }
+  query.finish();
+  return names;
 }
 
 bool Database::ListExists() { return databases.load() != nullptr; }

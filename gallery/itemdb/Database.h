@@ -36,6 +36,9 @@ class Database {
   Error CreateTables();
   // The first prototype whose table name is this one (case-sensitive).
   Controller* FindController(const String& table) const;
+  // The column names of the table, in order, also of an empty table; none
+  // when the statement fails (no such table).
+  ArrayP<String> ColumnNames(const String& table);
 
   // The most recent Database holding a table of that name, else the most
   // recent one; none while no Database was ever made.

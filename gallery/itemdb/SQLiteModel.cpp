@@ -126,6 +126,8 @@ Error SQLiteModel::Open() {
   if (connection.isValid()) RemoveConnection(connection);
   connection = AddConnection("QSQLITE");
   connection.setDatabaseName(fileName);
+  // A "file:" name is an SQLite URI (the store's shared in-memory thumbnails).
+  if (fileName.startsWith(QLatin1String("file:"))) connection.setConnectOptions("QSQLITE_OPEN_URI");
   if (!connection.open())
     return Error(405, String(connection.lastError().databaseText()) + "\n" + "openDb " + fileName);
   return Error();

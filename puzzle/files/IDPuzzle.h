@@ -9,14 +9,14 @@ class IDPuzzle {
  public:
   IDPuzzle() = default;
 
-  // The attribute text: items "/" key ":" value; a "/" inside a value is
-  // stored as the byte 27 so that it never starts an item.
+  // The attribute text of the item database (gallery/itemdb/AttribText.h).
   const String& Attribs() const { return attribs; }
   void SetAttribs(const String& text) { attribs = text; }
 
-  // The value of the key (case ignored), empty when it is missing.
+  // The value of the key (case ignored), empty when it is missing, "1" for
+  // a key without a value.
   String GetAttrib(const String& key) const;
-  // Replaces the key's value, or appends the item.
+  // Replaces the key's item, or appends it.
   void SetAttrib(const String& key, const String& value);
   // The same with the value in decimal.
   IDPuzzle& SetAttribInt(const String& key, int value);
