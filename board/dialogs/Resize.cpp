@@ -70,8 +70,9 @@ WResize::WResize() : Window(KwAppDesk::Get()->DeskWindow(), dialogparts::PlainDi
   if (puzzle && working)
     puzzle->ZoomLimits(Size(int(float(working->Width()) / initialFactor), int(float(working->Height()) / initialFactor)),
                        smallest, largest);
-  const int minimum = qMax(10, int(std::floor(100.0f * smallest / 10.0f)) * 10);
-  const int maximum = int(100.0f * largest);
+  int minimum = 10;
+  int maximum = 100;
+  SliderRange(smallest, largest, minimum, maximum);
 
   const float hiRes = deskbars::Factor();
   QFont* deskFont = DeskFont();
@@ -137,6 +138,12 @@ WResize::~WResize() {
     mini->Hide();
     mini->grid = Point(0, 0);
   }
+}
+
+void WResize::SliderRange(float smallest, float largest, int& minimum, int& maximum) {
+  // In doubles: 100 x 0.37f in floats lies a hair below 37.
+  minimum = qMax(10, int(std::floor(std::round(double(smallest) * 1000.0) / 100.0)) * 10);
+  maximum = int(double(largest) * 100.0 + 1e-6);
 }
 
 void WResize::Open() {

@@ -48,6 +48,10 @@ class WResize : public Window {
   const void* ClassTag() const override;
   long Event(Evn& event) override;
 
+  // The zoom slider's range in percent for the smallest and the largest
+  // factor: the smallest down to a multiple of 10 and at least 10, the
+  // largest cut to a whole percent.
+  static void SliderRange(float smallest, float largest, int& minimum, int& maximum);
   // The zoom slider's factor made the puzzle's, when it differs.
   void ApplyZoom();
   // The pressed mouse buttons as the framework reads them; tests put in

@@ -117,6 +117,7 @@ class WScatter : public Window {
 
   const QFont& TitleFont() const { return titleFont; }
   WSubScatter* VisiblePage();
+  WSubScatter* Page(int kind) const { return kind == 1 ? page1 : page2; }
 
  private:
   explicit WScatter(WPuz& target);

@@ -219,7 +219,7 @@ class TestSaveAs : public QObject {
       boxtest::LoopDriver closer({[&] { warned = dialogtest::CloseMessageBox(); }});
       Click(dialog, WSaveAs::kSave);
       if (!saved) {
-        focusOnConfirm = QApplication::focusWidget() == dialogtest::Control(dialog, WSaveAs::kConfirm);
+        focusOnConfirm = dialog.focusWidget() == dialogtest::Control(dialog, WSaveAs::kConfirm);
         Click(dialog, WSaveAs::kCancel);
       }
     }});
