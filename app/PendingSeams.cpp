@@ -17,7 +17,6 @@ constexpr int kNoticeMs = 4000;
 const PendingSeam rows[] = {
     // --- Board dialogs ---
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
-    {"KwImgParms::SetAdjuster", "board dialogs", "a puzzle's stored colour adjustments are not applied", 0},
     {"KwAppDesk::Hooks().resizePuzzle", "board dialogs", "the puzzle is not resized", P::NoticeDialog},
     {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
     // --- Catalogue ---

@@ -57,13 +57,16 @@ class WResize : public Window {
   // The pressed mouse buttons as the framework reads them; tests put in
   // theirs.
   static int (*buttonsDown)();
+  // One step of a drag with a button down: the current puzzle's picture
+  // made again from its source at the size it has, with the parameters'
+  // adjustments, and the mini image repainted at their factor.
+  static void Preview(const KwImgParms& parms);
 
  private:
   WResize();
   void AddAdjustRow(int id, LayoutBuilder& builder, float value);
   // The picture parameters of the sliders at the factor.
   KwImgParms SliderParms(float factor);
-  void Preview(const KwImgParms& parms);
   // The desk's mini image made again: on top of the desk, or below the
   // dialog while it previews.
   static void RemakeMiniImage(bool stayOnTop);

@@ -40,11 +40,10 @@ class ReportScope {
   ReportErrorFn prior;
 };
 
-// Runs the prompt on the text with the entries typed one after the other,
-// each confirmed with OK; "cancel" presses Cancel. The number of steps the
-// prompt was there for.
-int Answer(String& password, const QStringList& entries, bool* answer) {
-  int reached = 0;
+// The entries typed into the prompt one after the other, each confirmed
+// with OK; "cancel" presses Cancel. reached counts the steps the prompt was
+// there for.
+boxtest::Steps Entries(const QStringList& entries, int& reached) {
   boxtest::Steps steps;
   for (const QString& entry : entries)
     steps << [&reached, entry] {
@@ -58,7 +57,14 @@ int Answer(String& password, const QStringList& entries, bool* answer) {
       Type(*prompt, WQryPassw::kEntry, entry);
       Click(*prompt, WQryPassw::kOk);
     };
-  boxtest::LoopDriver driver(steps);
+  return steps;
+}
+
+// Runs the prompt on the text with the entries; the number of steps the
+// prompt was there for.
+int Answer(String& password, const QStringList& entries, bool* answer) {
+  int reached = 0;
+  boxtest::LoopDriver driver(Entries(entries, reached));
   *answer = AskPuzzlePassword(password);
   return reached;
 }
@@ -143,20 +149,7 @@ class TestPasswordPrompt : public QObject {
 
     PuzHeader header{String(gamePath)};
     int reached = 0;
-    boxtest::Steps steps;
-    for (const QString& entry : entries)
-      steps << [&reached, entry] {
-        WQryPassw* prompt = dialogtest::Open<WQryPassw>();
-        if (!prompt) return;
-        ++reached;
-        if (entry == QLatin1String("cancel")) {
-          Click(*prompt, WQryPassw::kCancel);
-          return;
-        }
-        Type(*prompt, WQryPassw::kEntry, entry);
-        Click(*prompt, WQryPassw::kOk);
-      };
-    boxtest::LoopDriver driver(steps);
+    boxtest::LoopDriver driver(Entries(entries, reached));
     KwParms parms;
     parms.Set(KwParms::kNoUpdate).Set(KwParms::kLoadForPlay);
     Error e = header.LoadHeader(parms);
