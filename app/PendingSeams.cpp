@@ -17,12 +17,6 @@ constexpr int kNoticeMs = 4000;
 const PendingSeam rows[] = {
     // --- Board dialogs ---
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
-    {"BoardSeams::openScatterDialog", "board dialogs", "the scatter dialog does not open", P::NoticeDialog},
-    {"PuzzleSeams::passwordPrompt", "board dialogs",
-     "a game behind a password does not open; the start names it in a notice and starts a new game", 0},
-    {"KwImgParms::SetAdjuster", "board dialogs", "a puzzle's stored colour adjustments are not applied", 0},
-    {"KwAppDesk::Hooks().openZoomDialog", "board dialogs", "the zoom dialog does not open", P::NoticeDialog},
-    {"KwAppDesk::Hooks().openSaveAs", "board dialogs", "Save as does not open", P::NoticeDialog},
     {"KwAppDesk::Hooks().resizePuzzle", "board dialogs", "the puzzle is not resized", P::NoticeDialog},
     {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
     // --- Catalogue ---
@@ -33,7 +27,6 @@ const PendingSeam rows[] = {
     {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
     // --- Puzzle folders and the gallery ---
     {"AppSeams::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},
-    {"PuzzleSeams::savedGamesFolder", "puzzle folders", "saved games go to the default folder", 0},
     {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
     {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
     {"KwAppDesk::Hooks().firstFolder", "puzzle folders", "the first folder is not offered", 0},

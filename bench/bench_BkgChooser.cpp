@@ -24,7 +24,7 @@
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/graphics/TexId.h"
-#include "bench/BenchKit.h"
+#include "bench/DeskBenchKit.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/ColorSelector.h"
 #include "board/dialogs/WBkg.h"
@@ -33,19 +33,12 @@
 
 namespace {
 
-class BenchDesk : public KwAppDesk {};
-
-const ::Size kBoard(2560, 1440);
+const ::Size kBoard = benchkit::BoardSize();
 
 // The desk, with 22 texture files of 512 x 512 pixels in the player's
 // texture folder; made once for the run.
-struct Scene {
+struct Scene : benchkit::DeskScene {
   Scene() {
-    cmdLine = benchkit::DeskCommandLine(root);
-    desk = std::make_unique<BenchDesk>();
-    desk->StopTimer();
-    desk->User().noAnimations.SetValue(Value(1));
-    PlugImagePainter();
     SetTextureSeed(12345);
     folder = root.filePath(QStringLiteral("textures"));
     QDir().mkpath(folder);
@@ -56,25 +49,13 @@ struct Scene {
       tile.save(QDir(folder).filePath(QStringLiteral("tex_%1.jpg").arg(i, 2, 10, QChar('0'))), "JPG", 85);
     }
     AppSeams::globalDataFolder = [] { return String(folder); };
-    AppSeams::mainBoardSize = [] { return kBoard; };
   }
-  QTemporaryDir root;
-  std::unique_ptr<CmdLine> cmdLine;
-  std::unique_ptr<BenchDesk> desk;
   static inline QString folder;
 };
 
-Scene* TheScene(benchmark::State& state) {
-  static Scene* scene = nullptr;
-  if (!scene && QCoreApplication::instance()) {
-    state.SkipWithError("needs the desk application: run it alone (--benchmark_filter=BkgChooser)");
-    return nullptr;
-  }
-  if (!scene) scene = new Scene;
-  return scene;
-}
+Scene* TheScene(benchmark::State& state) { return benchkit::OnlyScene<Scene>(state, "BkgChooser"); }
 
-double Min(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+using benchkit::Min;
 
 // The chooser made, laid out and painted whole once, then closed.
 void BM_BkgChooserFirstPaint(benchmark::State& state) {

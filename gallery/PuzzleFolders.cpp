@@ -78,6 +78,15 @@ bool HasDirShelvesSecondary(DirLocations*, bool onlySet) {
   return onlySet || QFileInfo(folder).isDir();
 }
 
+String SavedGamePath(const String& puzzleFolder, const String& fileName, DirLocations* locations) {
+  QDir folder(QFileInfo(puzzleFolder).absoluteFilePath());
+  if (folder.dirName() == QLatin1String(kPackCacheName)) {
+    folder.setPath(QDir(GetDirPuzzles(locations)).filePath(kCacheSavedGamesName));
+    MakeFolder(String(folder.path()));
+  }
+  return String(folder.absoluteFilePath(fileName));
+}
+
 bool IsInPlayerShelves(const String& path, DirLocations* locations) {
   const QFileInfo file(path);
   if (file.isSymLink() || !file.isFile()) return false;

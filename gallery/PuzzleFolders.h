@@ -19,6 +19,11 @@ constexpr const char* kShelfFileName = "kwshelf.dat";
 // A folder of this name is never a shelf (it holds work in progress).
 constexpr const char* kTempShelfName = "###temp";
 
+// The folder of the downloaded pack puzzles under the puzzles folder, and
+// the one their saved games go to.
+constexpr const char* kPackCacheName = "_#_cache";
+constexpr const char* kCacheSavedGamesName = "_#_savedGames";
+
 // The player's puzzles folder as the settings now say; made when missing.
 String GetDirPuzzles(DirLocations* locations = nullptr);
 // The default data folder, used while "DirData" names no existing folder.
@@ -48,3 +53,8 @@ Error CreateShelfFolder(DirLocations* locations, const String& name, bool inProg
 // True when a file can be written at the path (its folder exists and takes
 // a new file); otherwise false with the reason in reason (may be null).
 bool CanWriteFile(DirLocations* locations, const String& path, String* reason);
+// Where the saved game with the file name goes whose puzzle lies in the
+// folder: into that folder, except for the pack cache's puzzles, whose games
+// go into the saved-games folder under the puzzles folder, made when
+// missing. An absolute path.
+String SavedGamePath(const String& puzzleFolder, const String& fileName, DirLocations* locations = nullptr);

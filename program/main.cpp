@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
   services.dirPuzzles = [] { return GetDirPuzzles(); };
   // A new puzzle id is written only into puzzle files of the player's shelves.
   PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
+  // The games of downloaded pack puzzles are kept out of the pack cache.
+  PuzzleSeams::savedGamePath = [](const String& folder, const String& file) { return SavedGamePath(folder, file); };
   services.cleanTempFolders = &CleanTempFolders;
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
   // The end of the session saves the game as the Quit command does.
   Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
-  // The tray options and the piece filter open from the board.
+  // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -29,15 +29,31 @@ inline WPrms BoardDialogPrms(bool frameless) {
   return prms;
 }
 
+// A plain dialog window of the application's look.
+inline WPrms PlainDialogPrms() {
+  WPrms prms;
+  prms.SetDialog();
+  return prms;
+}
+
+// A title bar of its own without the context-help button some platforms add.
+inline void DropContextHelp(QWidget* window) {
+  window->setWindowFlags((window->windowFlags() | Qt::CustomizeWindowHint) & ~Qt::WindowContextHelpButtonHint);
+}
+
 // The control's value read as on or off.
 inline bool IsOn(double value) { return int(value) != 0; }
 
-// The dialog's closing row in the current layout: a stretch, then the
-// buttons in the platform's order, the first of them the default one.
-inline void AddClosingRow(LayoutBuilder& builder, Object* owner, std::initializer_list<int> ids) {
+// The dialog's closing row in the current layout: a stretch (or the
+// spacing given), then the buttons in the platform's order, the first of
+// them the default one.
+inline void AddClosingRow(LayoutBuilder& builder, Object* owner, std::initializer_list<int> ids, int spacing = -1) {
   enum : quint32 { kDefaultButton = 0x1000000 };
   const LayoutScope row(builder.BeginH());
-  builder.Current()->AddStretch(10);
+  if (spacing >= 0)
+    builder.Current()->AddSpacing(spacing);
+  else
+    builder.Current()->AddStretch(10);
   CtlDefs buttons;
   bool first = true;
   for (const int id : ids) {

@@ -81,15 +81,26 @@ void Puzzle::ResizeLimits(float width, float height, float& smallest, float& fit
   smallest = 1.0f;
   fitting = 1.0f;
   if (w <= 0 || h <= 0) return;
-  const float w0 = w / f;
-  const float h0 = h / f;
   const Size desk = BoardRoles::LayoutRecord().DeskWindowSize();
   fitting = qMin(float(desk.x) * f / w, float(desk.y) * f / h);
+  smallest = SmallestFactor(w / f, h / f);
+}
+
+void Puzzle::ZoomLimits(const Size& atFactorOne, float& smallest, float& largest) const {
+  smallest = 1.0f;
+  largest = 1.0f;
+  if (atFactorOne.x <= 0 || atFactorOne.y <= 0) return;
+  const float w = float(atFactorOne.x);
+  const float h = float(atFactorOne.y);
+  smallest = SmallestFactor(w, h);
+  const Size desk = BoardRoles::LayoutRecord().DeskWindowSize();
+  largest = qMin(float(desk.x) / w, float(desk.y) / h);
+}
+
+float Puzzle::SmallestFactor(float width, float height) const {
   System* system = System::Get();
   const Rect screen = system ? system->ScreenRect(0) : Rect();
-  float a = qMin(float(screen.width) / 2.0f, 240.0f);
-  float b = qMin(float(screen.height) / 2.0f, 240.0f);
-  a = qMax(a, float(GetCols(-1) * 10));
-  b = qMax(b, float(GetRows(-1) * 10));
-  smallest = qMin(1.0f, qMax(b / h0, a / w0));
+  const float a = qMax(qMin(float(screen.width) / 2.0f, 240.0f), float(GetCols(-1) * 10));
+  const float b = qMax(qMin(float(screen.height) / 2.0f, 240.0f), float(GetRows(-1) * 10));
+  return qMin(1.0f, qMax(b / height, a / width));
 }

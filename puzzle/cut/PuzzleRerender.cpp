@@ -13,6 +13,7 @@
 #include "puzzle/model/BoardGeometry.h"
 #include "puzzle/model/BoardRepaint.h"
 #include "puzzle/model/BoardRoles.h"
+#include "puzzle/model/GameWindows.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/Puzzle.h"
@@ -152,4 +153,15 @@ void Puzzle::Rerender(Puzzle* puzzle, KwImgParms& parms) {
   if (!placesItself) BoardRoles::Repaint().UpdateMiniImageCover(WinId(WinId::kMainBoard));
   BoardRoles::Repaint().InvalidateMiniImage(WinId(WinId::kMainBoard));
   BoardRoles::Repaint().UpdateMirrorBoards(Rect());
+}
+
+void Puzzle::ApplyPictureParms(const KwImgParms* parms, float factor) {
+  const float current = resizeFactor > 0.0f ? resizeFactor : 1.0f;
+  if (!parms && factor == current) return;
+  KwImgParms use = parms ? *parms : KwImgParms(factor / current);
+  // The game keeps the adjustments it was last made with: they are saved
+  // with it and come back at the next rebuild.
+  if (use.adjusted) pictureProcessing = use.ToText();
+  Rerender(this, use);
+  BoardRoles::Game().ResetMiniImageZoom();
 }

@@ -41,6 +41,9 @@ class PuzLevel {
 
   void Reset() { *this = PuzLevel(); }
   bool IsBlackWhite() const { return (flags & BlackWhite) != 0; }
+  // "R" when the pieces cannot be turned, then the shape's letter ("J" for
+  // the jigsaw); a shape without a letter adds none.
+  String ShortText() const;
 
   // The shape type (ShapeRecord); -1 none.
   qint32 shape = -1;
@@ -90,6 +93,8 @@ class PuzHeader {
     StPiecesKept = 0x20,
     StNoSavedThumb = 0x40,
     StModified = 0x80,
+    // The player named the game with the save-as dialog.
+    StSavedAs = 0x100,
     StGiftPending = 0x200,
     StSavedGame = 0x400,
     StTryOut = 0x800,
@@ -148,6 +153,8 @@ class PuzHeader {
   bool IsGift() const { return (kind & KindGift) != 0; }
   bool IsInPack() const;
   void SetModified(bool on);
+  void SetSavedAs(bool on) { state = on ? (state | StSavedAs) : (state & ~quint32(StSavedAs)); }
+  bool IsSavedAs() const { return (state & StSavedAs) != 0; }
   // Closes the puzzle file and the saved-game file where they are open.
   void CloseFiles();
   // The game start marks a game ready for the automatic save.

@@ -9,10 +9,16 @@
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Application.h"
+#include "app/ShapeRecord.h"
 #include "puzzle/files/HeaderItems.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/Puzzle.h"
 #include "puzzle/model/PuzzleSeams.h"
+
+String PuzLevel::ShortText() const {
+  String text = (flags & NoRotation) ? String("R") : String();
+  return String(text + GetShapeText(shape, ShapeRecord::KindLetter));
+}
 
 String PuzHeader::creditRenameName;
 String PuzHeader::creditRenameText;

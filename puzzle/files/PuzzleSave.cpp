@@ -51,11 +51,11 @@ void SetOption(Option& option, const String& value) {
   if (option.GetString() != value) option.SetValue(Value(QVariant(QString(value))));
 }
 
+}  // namespace
+
 bool SamePath(const String& a, const String& b) {
   return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
-
-}  // namespace
 
 // ---- The writer's file
 

@@ -28,6 +28,10 @@ class SavedGameWriter : public FileEncr {
   void Abandon();
 };
 
+// The two paths name the same file, letter case counting: on a file system
+// that tells "Game" from "game" they are two games.
+bool SamePath(const String& a, const String& b);
+
 // The backup of a file: same folder and complete base name, the suffix with
 // "BK" appended.
 String BackupPathOf(const String& path);

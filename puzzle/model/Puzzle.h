@@ -203,12 +203,17 @@ class Puzzle : public PuzHeader, public Object {
   // The saved-game path of this title and player that UpdateSavePath tries
   // n-th: 1 the plain name, then the name with " 2", " 3" after it.
   String SavePathNumbered(int n) const;
+  // The file name a game of the name and player is saved under: the name,
+  // then " by " and the player when there is one, with each of
+  // \ / : * ? " < > | and "." made "_", then ".Kwzl5Save".
+  static String SavedGameFileName(const String& name, const String& player);
+  // Where a game of the name and player is saved: that file name in the
+  // folder of the puzzle file (of the saved game while there is none), which
+  // the folders' seam may move elsewhere.
+  String SavedGamePath(const String& name, const String& player) const;
   // The longest saved-game file name in UTF-8 bytes: a file system's 255
   // less what the save's temporary name (13) and the backup's "BK" add.
   static constexpr int SaveNameMaxBytes = 255 - 13 - 2;
-  // A title or player name as a part of a file name: no folder separators,
-  // no "..", no characters file systems refuse.
-  static String SafeNamePart(const String& text);
 
   void ClearLoading() { state &= ~quint32(StLoading); }
   void ClearCompleted() { state &= ~quint32(StCompleted); }
@@ -634,6 +639,18 @@ class Puzzle : public PuzHeader, public Object {
   // (0: the play picture's own): the smallest factor and the factor that
   // fits the desk window.
   void ResizeLimits(float width, float height, float& smallest, float& fitting) const;
+  // The zoom range for a picture of the size at factor 1: the smallest
+  // factor keeps the picture at least half the screen (at most 240 pixels)
+  // and 10 pixels a piece across each way, and is never above 1; the
+  // largest fits the picture into the desk window.
+  void ZoomLimits(const Size& atFactorOne, float& smallest, float& largest) const;
+  // Makes the picture and the pieces again with the parameters (none: the
+  // ratio of factor to the resize factor), unless neither the factor nor
+  // the picture changes; adjustments given become the game's own. The mini
+  // image then shows the picture at its own size again.
+  void ApplyPictureParms(const KwImgParms* parms, float factor);
+  // The smallest zoom factor of a picture of the size at factor 1.
+  float SmallestFactor(float width, float height) const;
   // The further reduction of a saved game whose desk window is smaller
   // than the one it was played in.
   float displayFactor = 1.0f;

@@ -39,42 +39,38 @@ QString FittingStem(const QString& name, const QString& number) {
                       QChar::isHighSurrogate(stem.at(n - 2).unicode());
     stem.chop(pair ? 2 : 1);
   }
-  // A cut may leave the dot or space SafeNamePart keeps off the ends.
+  // A name cut short must not end in a blank, which some file systems drop.
   while (!stem.isEmpty() && (stem.back() == '.' || stem.back() == ' ')) stem.chop(1);
   return stem + number;
 }
 
 }  // namespace
 
-String Puzzle::SafeNamePart(const String& text) {
-  QString part;
-  part.reserve(text.size());
-  for (const QChar c : text) {
-    // Separators of every platform the saved games travel to, and the
-    // characters their file systems refuse.
-    const bool refused = c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
-                         c == '>' || c == '|' || c.category() == QChar::Other_Control;
-    part += refused ? QChar('_') : c;
-  }
-  // Dots and spaces at either end make "..", hidden files or names some
-  // systems cut; inside a name they are harmless once no separator is left.
-  while (!part.isEmpty() && (part.front() == '.' || part.front() == ' ')) part.remove(0, 1);
-  while (!part.isEmpty() && (part.back() == '.' || part.back() == ' ')) part.chop(1);
-  return String(part);
+String Puzzle::SavedGameFileName(const String& name, const String& player) {
+  QString file = name;
+  if (!player.isEmpty()) file += " by " + player;
+  // The folder separators and the characters file systems refuse, and the
+  // dot, so that no name reads as "..", a hidden file or another suffix.
+  for (QChar& c : file)
+    if (QStringLiteral("\\/:*?\"<>|.").contains(c)) c = QChar('_');
+  return String(file + SavedGameSuffix);
+}
+
+String Puzzle::SavedGamePath(const String& name, const String& player) const {
+  const String beside = puzzleFile.isEmpty() ? savedGameFile : puzzleFile;
+  const String folder(QFileInfo(beside).absolutePath());
+  const String file = SavedGameFileName(name, player);
+  if (PuzzleSeams::savedGamePath) return PuzzleSeams::savedGamePath(folder, file);
+  return String(QDir(folder).filePath(file));
 }
 
 String Puzzle::SavePathNumbered(int n) const {
-  String folder = PuzzleSeams::savedGamesFolder ? PuzzleSeams::savedGamesFolder(*this) : String();
-  if (folder.isEmpty()) {
-    const String beside = savedGameFile.isEmpty() ? puzzleFile : savedGameFile;
-    folder = String(QFileInfo(beside).absolutePath());
-  }
-  String name = SafeNamePart(savedTitle.isEmpty() ? title : savedTitle);
-  const String safePlayer = SafeNamePart(player);
-  if (!safePlayer.isEmpty()) name = String(name + " - " + safePlayer);
-  if (name.isEmpty()) name = String("game");
+  const String name = savedTitle.isEmpty() ? title : savedTitle;
+  const QFileInfo plain(SavedGamePath(name.isEmpty() ? String("game") : name, player));
+  QString stem = plain.fileName();
+  if (stem.endsWith(QLatin1String(SavedGameSuffix))) stem.chop(int(qstrlen(SavedGameSuffix)));
   const QString number = n <= 1 ? QString() : " " + QString::number(n);
-  return String(QDir(folder).filePath(FittingStem(name, number) + SavedGameSuffix));
+  return String(QDir(plain.absolutePath()).filePath(FittingStem(stem, number) + SavedGameSuffix));
 }
 
 void Puzzle::UpdateSavePath() {

@@ -74,9 +74,10 @@ struct PuzzleSeams {
   // A puzzle file the game may write a new id into: one in the player's
   // shelves. None: no puzzle file is changed, and a new id stays in memory.
   static inline bool (*inPlayerShelves)(const String& path) = nullptr;
-  // Where saved games go. None: beside the saved game, else beside the
-  // puzzle file.
-  static inline String (*savedGamesFolder)(const Puzzle& puzzle) = nullptr;
+  // The path of a saved game with the file name whose puzzle lies in the
+  // folder: the folders keep the games of the pack cache elsewhere. None:
+  // the file name in that folder.
+  static inline String (*savedGamePath)(const String& puzzleFolder, const String& fileName) = nullptr;
   // Where the move journal goes when it is opened without a folder. None:
   // the program's temporary folder.
   static inline String (*journalFolder)() = nullptr;

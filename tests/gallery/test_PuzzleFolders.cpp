@@ -123,6 +123,26 @@ class TestPuzzleFolders : public QObject {
     QVERIFY(!QFileInfo::exists(w.Data() + "/gone"));
   }
 
+  // A saved game lies beside its puzzle, except that the games of the pack
+  // cache's puzzles go into the saved-games folder under the puzzles
+  // folder, which is made for them.
+  void aSavedGameGoesBesideItsPuzzle_data() {
+    QTest::addColumn<QString>("puzzleFolder");
+    QTest::addColumn<QString>("savedFolder");
+    QTest::newRow("a shelf") << "Flowers" << "Flowers";
+    QTest::newRow("the pack cache") << "_#_cache" << "_#_savedGames";
+    QTest::newRow("a folder inside the cache") << "_#_cache/p1" << "_#_cache/p1";
+    QTest::newRow("a name like the cache's") << "_#_cache2" << "_#_cache2";
+  }
+  void aSavedGameGoesBesideItsPuzzle() {
+    QFETCH(QString, puzzleFolder);
+    QFETCH(QString, savedFolder);
+    FolderWorld w;
+    const String path = SavedGamePath(String(w.Data() + "/" + puzzleFolder), String("Tulips by Ann.Kwzl5Save"));
+    QCOMPARE(QString(path), w.Data() + "/" + savedFolder + "/Tulips by Ann.Kwzl5Save");
+    QVERIFY(QFileInfo(w.Data() + "/" + savedFolder).isDir() || savedFolder == puzzleFolder);
+  }
+
   void theSecondaryFolderCounts_data() {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("onlySet");

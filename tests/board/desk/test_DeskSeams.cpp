@@ -192,7 +192,6 @@ QVector<Hook> Hooks() {
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
-      {"PuzzleSeams::savedGamesFolder", PuzzleSeams::savedGamesFolder != nullptr},
       {"PuzzleSeams::webUserId", PuzzleSeams::webUserId != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
       {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},

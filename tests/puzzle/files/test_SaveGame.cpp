@@ -686,7 +686,7 @@ class TestSaveGame : public QObject {
     const QByteArray firstBytes = Stored(first);
     QCOMPARE(savedgame::Read(first).fault, QString());
     const QString stem = QFileInfo(first).completeBaseName();
-    QVERIFY2(QString(title).replace('\t', " - ").startsWith(stem), qPrintable(stem));
+    QVERIFY2(QString(title).replace('\t', " by ").replace('.', '_').startsWith(stem), qPrintable(stem));
     QVERIFY(!stem.isEmpty() && !QChar::isHighSurrogate(stem.at(stem.size() - 1).unicode()) && !stem.endsWith('.') && !stem.endsWith(' '));
 
     // A second game of the same title in the same folder.

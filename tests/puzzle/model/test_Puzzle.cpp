@@ -264,7 +264,7 @@ class TestPuzzleObject : public QObject {
     QVERIFY(puzzle.RenameSavedGame("Evening", "Ann").Check());
     QCOMPARE(QString(puzzle.savedTitle), QString("Evening"));
     QCOMPARE(QString(puzzle.player), QString("Ann"));
-    QCOMPARE(QString(puzzle.savedGameFile), dir.filePath("Evening - Ann.Kwzl5Save"));
+    QCOMPARE(QString(puzzle.savedGameFile), dir.filePath("Evening by Ann.Kwzl5Save"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
   }
 
@@ -272,20 +272,20 @@ class TestPuzzleObject : public QObject {
     puztest::Texts texts;
     QTemporaryDir dir;
     puztest::TestPuzzle puzzle;
-    const QString old = dir.filePath("Morning - Ann.Kwzl5Save");
+    const QString old = dir.filePath("Morning by Ann.Kwzl5Save");
     WriteFile(old, "game");
     // An earlier run left its parking name behind; it is not taken over.
-    WriteFile(dir.filePath("Morning - Ann.tmp"), "stale");
+    WriteFile(dir.filePath("Morning by Ann.tmp"), "stale");
     puzzle.savedGameFile = old;
     puzzle.savedTitle = "Morning";
     puzzle.player = "Ann";
 
     QVERIFY(puzzle.RenameSavedGame("Evening", "Bob").Check());
 
-    QCOMPARE(QString(puzzle.savedGameFile), dir.filePath("Evening - Bob.Kwzl5Save"));
+    QCOMPARE(QString(puzzle.savedGameFile), dir.filePath("Evening by Bob.Kwzl5Save"));
     QCOMPARE(ReadFile(puzzle.savedGameFile), QByteArray("game"));
     QVERIFY(!QFile::exists(old));
-    QCOMPARE(ReadFile(dir.filePath("Morning - Ann.tmp")), QByteArray("stale"));
+    QCOMPARE(ReadFile(dir.filePath("Morning by Ann.tmp")), QByteArray("stale"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
   }
 
@@ -293,8 +293,8 @@ class TestPuzzleObject : public QObject {
     puztest::Texts texts;
     QTemporaryDir dir;
     puztest::TestPuzzle puzzle;
-    const QString old = dir.filePath("Morning - Ann.Kwzl5Save");
-    const QString taken = dir.filePath("Evening - Ann.Kwzl5Save");
+    const QString old = dir.filePath("Morning by Ann.Kwzl5Save");
+    const QString taken = dir.filePath("Evening by Ann.Kwzl5Save");
     WriteFile(old, "mine");
     WriteFile(taken, "another game");
     puzzle.savedGameFile = old;
@@ -315,13 +315,16 @@ class TestPuzzleObject : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("player");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("plain") << "Harbour" << "Ann" << "Harbour - Ann.Kwzl5Save";
+    QTest::newRow("plain") << "Harbour" << "Ann" << "Harbour by Ann.Kwzl5Save";
     QTest::newRow("no player") << "Harbour" << "" << "Harbour.Kwzl5Save";
-    QTest::newRow("parent folders") << "../../x" << "Ann" << "_.._x - Ann.Kwzl5Save";
-    QTest::newRow("only dots") << ".." << ".." << "game.Kwzl5Save";
-    QTest::newRow("separators") << "a/b\\c:d" << "e/f" << "a_b_c_d - e_f.Kwzl5Save";
+    QTest::newRow("parent folders") << "../../x" << "Ann" << "______x by Ann.Kwzl5Save";
+    QTest::newRow("only dots") << ".." << ".." << "__ by __.Kwzl5Save";
+    QTest::newRow("separators") << "a/b\\c:d*e?f" << "g\"h<i>j|k" << "a_b_c_d_e_f by g_h_i_j_k.Kwzl5Save";
     QTest::newRow("absolute") << "/etc/passwd" << "" << "_etc_passwd.Kwzl5Save";
-    QTest::newRow("control") << QString("a") + QChar(0x1) + "b" << "" << "a_b.Kwzl5Save";
+    QTest::newRow("a dot") << "a.b" << "" << "a_b.Kwzl5Save";
+    QTest::newRow("no title") << "" << "" << "game.Kwzl5Save";
+    // Not one of the characters file systems refuse: kept, in the folder.
+    QTest::newRow("control") << QString("a") + QChar(0x1) + "b" << "" << QString("a") + QChar(0x1) + "b.Kwzl5Save";
   }
   void aTitleOrNameNeverLeavesTheFolder() {
     QFETCH(QString, title);
@@ -336,17 +339,28 @@ class TestPuzzleObject : public QObject {
     QTEST(path.fileName(), "fileName");
   }
 
+  // The folders see the puzzle's folder and the file name, and answer the
+  // whole path; a second game of the name there gets a number.
   void theFoldersChooseWhereSavedGamesGo() {
     puztest::Texts texts;
     QTemporaryDir dir;
     static QString folder;
+    static QString asked;
     folder = dir.filePath("saved");
-    PuzzleSeams::savedGamesFolder = [](const Puzzle&) { return String(folder); };
+    QDir().mkpath(folder);
+    WriteFile(QDir(folder).filePath("Harbour by Ann.Kwzl5Save"), "another game");
+    PuzzleSeams::savedGamePath = [](const String& puzzleFolder, const String& file) {
+      asked = puzzleFolder + "|" + file;
+      return String(QDir(folder).filePath(file));
+    };
     puztest::TestPuzzle puzzle;
+    puzzle.puzzleFile = dir.filePath("pack/p.KwzlPuzzle");
     puzzle.title = "Harbour";
+    puzzle.player = "Ann";
     puzzle.UpdateSavePath();
-    PuzzleSeams::savedGamesFolder = nullptr;
-    QCOMPARE(QString(puzzle.savedGameFile), QDir(folder).filePath("Harbour.Kwzl5Save"));
+    PuzzleSeams::savedGamePath = nullptr;
+    QCOMPARE(asked, dir.filePath("pack") + "|Harbour by Ann.Kwzl5Save");
+    QCOMPARE(QString(puzzle.savedGameFile), QDir(folder).filePath("Harbour by Ann 2.Kwzl5Save"));
   }
 
   // --- The score on a real puzzle ---
