@@ -109,16 +109,25 @@ bool ThreadSounds::PlayAwaited(int slot, float volume) {
   Awaited request(slot, volume);
   {
     QMutexLocker lock(&loopMutex);
-    if (!loopContext) {
+    if (!loopTakesPlays) {
       lock.unlock();
       return Play(slot, volume);
     }
     awaited.append(&request);
-    QMetaObject::invokeMethod(loopContext, [this] { RunAwaited(); }, Qt::QueuedConnection);
+    // Before the loop runs, its start takes the request.
+    if (loopContext) QMetaObject::invokeMethod(loopContext, [this] { RunAwaited(); }, Qt::QueuedConnection);
   }
   // The loop, or its end, takes every request made while it ran.
   request.done.acquire();
   return request.played;
+}
+
+void ThreadSounds::Start(QThread::Priority priority) {
+  {
+    QMutexLocker lock(&loopMutex);
+    loopTakesPlays = true;
+  }
+  Thread::Start(priority);
 }
 
 void ThreadSounds::RunAwaited() {
@@ -194,10 +203,12 @@ void ThreadSounds::Do() {
     QMutexLocker lock(&loopMutex);
     loopContext = &context;
   }
+  RunAwaited();
   timer.start(NextWakeMs());
   loop.exec();
   {
     QMutexLocker lock(&loopMutex);
+    loopTakesPlays = false;
     loopContext = nullptr;
   }
   // What came while the loop ended still gets its answer.

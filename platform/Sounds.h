@@ -54,8 +54,10 @@ class ThreadSounds : public Thread {
   // is missing or cannot play.
   bool Play(int slot, float volume);
   // Plays the slot on the thread's loop and waits for the answer; on the
-  // calling thread while the loop does not run.
+  // calling thread while the thread does not run.
   bool PlayAwaited(int slot, float volume);
+  // Starts the thread; plays awaited from now on wait for its loop.
+  void Start(QThread::Priority priority = QThread::InheritPriority) override;
 
   // One wake of the loop: takes the waiting command and plays it. False
   // when the loop ends: on command 10 or once the thread is asked to stop.
@@ -94,8 +96,10 @@ class ThreadSounds : public Thread {
   SoundSlots* slotRecord;
   SoundPlayerMaker maker;
   std::atomic<bool> gameInPlay{false};
-  // The loop's context object while it runs, and the plays waiting for it.
+  // Whether plays wait for the loop (from the start to the loop's end), the
+  // loop's context object while it runs, and the plays waiting for it.
   QMutex loopMutex;
+  bool loopTakesPlays = false;
   QObject* loopContext = nullptr;
   QVector<Awaited*> awaited;
 };
