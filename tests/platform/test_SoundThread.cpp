@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "app/AppSeams.h"
 #include "app/SoundSlots.h"
 #include "platform/Sounds.h"
 #include "tests/TestRegistry.h"
@@ -334,7 +335,59 @@ class TestWavHeader : public QObject {
   }
 };
 
+// The main thread posts, changes slot files and volumes and asks for
+// immediate plays while the sound thread plays and trims the slots' paths:
+// the thread sanitizer's case (scripts/tsan.sh).
+class TestSoundThreadRaces : public QObject {
+  Q_OBJECT
+
+  // The running thread as the slots reach it.
+  class Output final : public SoundOutput {
+   public:
+    explicit Output(ThreadSounds& thread) : thread(thread) {}
+    void Start(int) override {}
+    void Stop(int) override {}
+    void Play(int slot) override { thread.Post(slot); }
+    bool PlayNow(int slot, float volume) override { return thread.PlayAwaited(slot, volume); }
+    void SetGameInPlay(bool playing) override { thread.SetGameInPlay(playing); }
+
+   private:
+    ThreadSounds& thread;
+  };
+
+ private slots:
+  void postsAndChangesMeetThePlayingThread_data() {
+    QTest::addColumn<bool>("qtPlayback");
+    QTest::newRow("native") << false;
+    QTest::newRow("qt") << true;
+  }
+  void postsAndChangesMeetThePlayingThread() {
+    QFETCH(bool, qtPlayback);
+    Bench bench(qtPlayback);
+    Output output(*bench.thread);
+    AppRoleSet roles = AppRoles::Installed();
+    const AppRoleSet kept = roles;
+    roles.sound = &output;
+    AppRoles::Install(roles);
+    const QString mine = bench.sounds.Add("mine");
+    bench.thread->SetGameInPlay(true);
+    bench.thread->Start();
+    for (int i = 0; i < 200; ++i) {
+      SoundSlots::RequestPlay(1 + i % 8);
+      if (i % 10 == 0) QVERIFY(bench.record.ChangeFile(3, String(i % 20 == 0 ? " " + mine + " " : mine), nullptr));
+      if (i % 10 == 5) bench.record.SetCustomFile(6, String());
+      bench.options.options.soundVolume.SetValue(Value(i % 101));
+      output.SetGameInPlay(i % 2 == 0);
+    }
+    bench.thread->Post(10);
+    QVERIFY(bench.thread->Wait(10000));
+    AppRoles::Install(kept);
+    QVERIFY(Lines("play").size() >= 20);
+  }
+};
+
 ZE4_TEST(TestSoundThread)
+ZE4_TEST(TestSoundThreadRaces)
 ZE4_TEST(TestSoundPool)
 ZE4_TEST(TestWavHeader)
 #include "test_SoundThread.moc"
