@@ -191,6 +191,9 @@ void ThreadSounds::Do() {
   QObject context;
   QTimer timer;
   timer.setSingleShot(true);
+  // A coarse timer may fire a twentieth of its interval late; a sound
+  // should start no later than the next wake.
+  timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, &context, [&] {
     RunAwaited();
     if (!Wake()) {

@@ -9,8 +9,10 @@
 #include <QtCore/QtEndian>
 #include <memory>
 
+#include "app/AppSeams.h"
 #include "app/options/UserOptions.h"
 #include "platform/SoundPlayer.h"
+#include "platform/Sounds.h"
 #include "platform/WavHeader.h"
 #include "tests/TestFiles.h"
 
@@ -135,6 +137,20 @@ inline std::unique_ptr<SoundPlayer> MakeRecordingPlayer(const String& path) {
   }
   return std::make_unique<RecordingPlayer>(path);
 }
+
+// A sound thread of the test's own as the application's sound role.
+class ThreadRole final : public SoundOutput {
+ public:
+  explicit ThreadRole(ThreadSounds& thread) : thread(thread) {}
+  void Start(int) override {}
+  void Stop(int) override {}
+  void Play(int slot) override { thread.Post(slot); }
+  bool PlayNow(int slot, float volume) override { return thread.PlayAwaited(slot, volume); }
+  void SetGameInPlay(bool playing) override { thread.SetGameInPlay(playing); }
+
+ private:
+  ThreadSounds& thread;
+};
 
 // The log's lines of one kind ("play", "make"...).
 inline QStringList Lines(const QString& kind) {

@@ -6,6 +6,7 @@
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/shell/ProgramEntry.h"
 #include "platform/MachineIdLookup.h"
 #include "tests/TestRegistry.h"
 
@@ -156,6 +157,17 @@ class TestMachineIdLookup : public QObject {
       QVERIFY(posted.last().due <= after + ThreadGetMachineId::PostDelayMs);
     }
     DiscardQueue();
+  }
+
+  // The program's start-up starts the machine-id thread once the look-up
+  // is installed.
+  void theStartUpStartsTheThread() {
+    const auto kept = Startup().startMachineIdThread;
+    Startup().startMachineIdThread = nullptr;
+    InstallMachineIdLookup();
+    QVERIFY(Startup().startMachineIdThread);
+    Startup().startMachineIdThread = kept;
+    MachineId::SetLookup(nullptr);
   }
 
   void theSystemsFilesAreLookedInInOrder() {

@@ -67,6 +67,20 @@ class NullSink {
   QProcess server;
 };
 
+// The shipped sounds' slots and the sound thread that plays them with real
+// players, running, in one of the playbacks.
+struct PlayingThread {
+  explicit PlayingThread(bool qtPlayback) : options(qtPlayback), record(nullptr), thread(&record) {
+    record.SetResourcesFolder(String(ZE4_SOUNDS_DIR));
+    thread.SetGameInPlay(true);
+    thread.Start();
+  }
+  // Made in this order: the options decide the thread's playback.
+  soundtest::SoundOptions options;
+  SoundSlots record;
+  ThreadSounds thread;
+};
+
 }  // namespace
 
 // The shipped sounds are there, every one with its softer form, and each is
@@ -97,7 +111,13 @@ class TestRealPlayback : public QObject {
     if (!sink->Started()) QSKIP("no pulseaudio to play into (scripts/install-deps.sh installs it)");
     QTRY_VERIFY_WITH_TIMEOUT(sink->Ready(), 10000);
   }
-  void cleanupTestCase() { sink.reset(); }
+  // An effect hands its stream back to the server after it has gone, and
+  // frees the rest of itself once the server has answered.
+  void cleanupTestCase() {
+    QTRY_COMPARE_WITH_TIMEOUT(sink->Streams(), 0, 10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    sink.reset();
+  }
 
   void eachShippedFilePlays_data() {
     QTest::addColumn<QString>("file");
@@ -157,12 +177,8 @@ class TestRealThreadPlayback : public QObject {
   }
   void theSoundThreadPlaysRealSounds() {
     QFETCH(bool, qtPlayback);
-    soundtest::SoundOptions options(qtPlayback);
-    SoundSlots record(nullptr);
-    record.SetResourcesFolder(String(ZE4_SOUNDS_DIR));
-    ThreadSounds thread(&record);
-    thread.SetGameInPlay(true);
-    thread.Start();
+    PlayingThread playing(qtPlayback);
+    ThreadSounds& thread = playing.thread;
     thread.Post(3);
     QVERIFY(thread.PlayAwaited(6, 0.5f));
     QVERIFY(thread.PlayAwaited(8, 0.5f));
@@ -195,12 +211,8 @@ class TestSilentPlayback : public QObject {
   // native pool fills and stops its oldest, and the thread still ends.
   void aSoundWithoutAServerIsSilent() {
     QFETCH(bool, qtPlayback);
-    soundtest::SoundOptions options(qtPlayback);
-    SoundSlots record(nullptr);
-    record.SetResourcesFolder(String(ZE4_SOUNDS_DIR));
-    ThreadSounds thread(&record);
-    thread.SetGameInPlay(true);
-    thread.Start();
+    PlayingThread playing(qtPlayback);
+    ThreadSounds& thread = playing.thread;
     for (int i = 0; i < MacSoundPool::Places + 8; ++i) QVERIFY(thread.PlayAwaited(1 + i % 8, 0.5f));
     thread.Post(10);
     QVERIFY(thread.Wait(10000));

@@ -341,20 +341,6 @@ class TestWavHeader : public QObject {
 class TestSoundThreadRaces : public QObject {
   Q_OBJECT
 
-  // The running thread as the slots reach it.
-  class Output final : public SoundOutput {
-   public:
-    explicit Output(ThreadSounds& thread) : thread(thread) {}
-    void Start(int) override {}
-    void Stop(int) override {}
-    void Play(int slot) override { thread.Post(slot); }
-    bool PlayNow(int slot, float volume) override { return thread.PlayAwaited(slot, volume); }
-    void SetGameInPlay(bool playing) override { thread.SetGameInPlay(playing); }
-
-   private:
-    ThreadSounds& thread;
-  };
-
  private slots:
   void postsAndChangesMeetThePlayingThread_data() {
     QTest::addColumn<bool>("qtPlayback");
@@ -364,7 +350,7 @@ class TestSoundThreadRaces : public QObject {
   void postsAndChangesMeetThePlayingThread() {
     QFETCH(bool, qtPlayback);
     Bench bench(qtPlayback);
-    Output output(*bench.thread);
+    ThreadRole output(*bench.thread);
     AppRoleSet roles = AppRoles::Installed();
     const AppRoleSet kept = roles;
     roles.sound = &output;
