@@ -1,8 +1,8 @@
 #pragma once
 // Built-in LeakSanitizer suppressions for what Qt's platform plug-ins and
-// sound effects keep until the process ends, so that a sanitized build of the game or of a test
-// reports only our own leaks, however it is started. Included once per
-// executable, in the file that holds main.
+// sound effects keep until the process ends, so that a sanitized build of
+// the game or of a test reports only our own leaks, however it is started.
+// Included once per executable, in the file that holds main.
 
 // GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__, Clang only
 // through __has_feature.
