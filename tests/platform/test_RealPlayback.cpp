@@ -100,9 +100,9 @@ class TestShippedSounds : public QObject {
   }
 };
 
-// Real playback through Qt's sound effects into the null sink: each
-// shipped file loads and plays.
-class TestRealPlayback : public QObject {
+// A test class that plays into a null sink of its own, brought up before
+// its first test and taken down after its last.
+class SinkTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -110,6 +110,7 @@ class TestRealPlayback : public QObject {
     sink.reset(new NullSink);
     if (!sink->Started()) QSKIP("no pulseaudio to play into (scripts/install-deps.sh installs it)");
     QTRY_VERIFY_WITH_TIMEOUT(sink->Ready(), 10000);
+    QCOMPARE(sink->Streams(), 0);
   }
   // An effect hands its stream back to the server after it has gone, and
   // frees the rest of itself once the server has answered.
@@ -118,6 +119,17 @@ class TestRealPlayback : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     sink.reset();
   }
+
+ protected:
+  std::unique_ptr<NullSink> sink;
+};
+
+// Real playback through Qt's sound effects into the null sink: each
+// shipped file loads and plays.
+class TestRealPlayback : public SinkTest {
+  Q_OBJECT
+
+ private slots:
 
   void eachShippedFilePlays_data() {
     QTest::addColumn<QString>("file");
@@ -150,25 +162,15 @@ class TestRealPlayback : public QObject {
     player->Stop();
     QVERIFY(!player->IsPlaying());
   }
-
- private:
-  std::unique_ptr<NullSink> sink;
 };
 
 // The running sound thread plays real sounds on its own loop, in both
 // playbacks: the sink gets their streams. A class of its own, so that its
 // sound effects are the first the process makes, on the sound thread.
-class TestRealThreadPlayback : public QObject {
+class TestRealThreadPlayback : public SinkTest {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    sink.reset(new NullSink);
-    if (!sink->Started()) QSKIP("no pulseaudio to play into (scripts/install-deps.sh installs it)");
-    QTRY_VERIFY_WITH_TIMEOUT(sink->Ready(), 10000);
-    QCOMPARE(sink->Streams(), 0);
-  }
-  void cleanupTestCase() { sink.reset(); }
 
   void theSoundThreadPlaysRealSounds_data() {
     QTest::addColumn<bool>("qtPlayback");
@@ -189,9 +191,6 @@ class TestRealThreadPlayback : public QObject {
     // The players went with the thread, and their streams with them.
     QTRY_COMPARE_WITH_TIMEOUT(sink->Streams(), 0, 10000);
   }
-
- private:
-  std::unique_ptr<NullSink> sink;
 };
 
 // Without any sound server the game stays silent: the players are made
