@@ -210,21 +210,30 @@ class NullVersionReport final : public VersionReport {
 };
 
 // The sound thread: started with a QThread priority, stopped within the
-// milliseconds, and a slot played through it.
+// milliseconds, and a slot (or one of its commands) handed to it, which it
+// takes at its next wake; only the latest one waiting is taken.
 class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
   virtual void Start(int priority) = 0;
   virtual void Stop(int waitMs) = 0;
   virtual void Play(int slot) = 0;
+  // Plays the slot on the sound thread at once and waits for the answer:
+  // false when its file cannot play. A negative volume is the player's
+  // setting, else 0 to 1.
+  virtual bool PlayNow(int slot, float volume) = 0;
+  // Whether a game is in play, which makes the thread wake more often.
+  virtual void SetGameInPlay(bool playing) = 0;
 };
 
-// No sound thread: nothing is heard.
+// No sound thread: nothing is heard, and nothing can play.
 class NullSoundOutput final : public SoundOutput {
  public:
   void Start(int priority) override { (void)priority; }
   void Stop(int waitMs) override { (void)waitMs; }
   void Play(int slot) override { (void)slot; }
+  bool PlayNow(int slot, float volume) override { return (void)slot, (void)volume, false; }
+  void SetGameInPlay(bool playing) override { (void)playing; }
 };
 
 // The role's installed object, or its null object (made once, kept to the

@@ -228,6 +228,9 @@ void KwApp::HandleCommand(EvnCommand& command) {
     case CmdFillSaveMacro:
       FillSaveMacro();
       break;
+    case CmdLinkSound:
+      PlaySound(SoundSlots::SlotConnect);
+      break;
     default:
       command.ClearHandled();
   }

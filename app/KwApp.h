@@ -27,6 +27,7 @@
 #include "Ze4/win/shell/WebUrl.h"
 #include "app/AppSeams.h"
 #include "app/CloudAccount.h"
+#include "app/SoundSlots.h"
 #include "app/graphics/WinId.h"
 #include "app/options/GlobalOptions.h"
 #include "app/options/UserOptions.h"
@@ -273,6 +274,9 @@ class KwApp : public Application, public KwAppMode {
     CmdNewVersion = 55,
     CmdCloseAll = 164,
     CmdFillSaveMacro = 294,
+    // The join at the end of a flight: the puzzle passes it on, and the
+    // link sound plays.
+    CmdLinkSound = 12454,
     TextServerTitle = 90,
     TextNewVersion = 13370,
   };
@@ -332,8 +336,13 @@ class KwApp : public Application, public KwAppMode {
   enum : int { CmdStartLoad = 12436, DelayStartLoadMs = 250, DelayClipboardMs = 200, DelaySaveMacroMs = 100 };
   // Plays the slot unless "mute" is on or the slot is switched off.
   void PlaySound(int slot);
+  // Whether the slot would sound: "mute" off, the slot not switched off,
+  // and its file there.
+  bool IsSoundOn(int slot);
+  // The sound slots, read from the settings when the application was made.
+  SoundSlots& Sounds() { return soundSlots; }
   // Switched-off slots by number (non-zero: off).
-  ArrayR<int>& SoundsOff() { return soundsOff; }
+  ArrayR<int>& SoundsOff() { return soundSlots.Muted; }
   // The puzzles folder is made, then the folder locations' error record.
   Error FolderStatus();
   // The accounts list from the user settings group "Account".
@@ -682,7 +691,7 @@ class KwApp : public Application, public KwAppMode {
   std::unique_ptr<QCursor> closedHandCursor;
   // The add-on list the start read (addOns points at it).
   std::unique_ptr<AddOnTexts> ownAddOns;
-  ArrayR<int> soundsOff;
+  SoundSlots soundSlots{UserSettings()};
   bool cloudMade = false;
   bool soundsMade = false;
   String giftFile;

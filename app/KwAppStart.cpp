@@ -101,8 +101,17 @@ void KwApp::LoadAccounts() {
 
 void KwApp::PlaySound(int slot) {
   if (userOptions.mute.GetBool()) return;
-  if (slot >= 0 && slot < soundsOff.Count() && soundsOff.At(slot) != 0) return;
-  AppRoles::Sound().Play(slot);
+  const ArrayR<int>& off = soundSlots.Muted;
+  if (slot >= 0 && slot < off.Count() && off.At(slot) != 0) return;
+  SoundSlots::RequestPlay(slot);
+}
+
+bool KwApp::IsSoundOn(int slot) {
+  if (userOptions.mute.GetBool()) return false;
+  const ArrayR<int>& off = soundSlots.Muted;
+  if (slot >= 0 && slot < off.Count() && off.At(slot) != 0) return false;
+  const String path = soundSlots.FilePath(slot, false);
+  return !path.isEmpty() && QFileInfo::exists(path);
 }
 
 void KwApp::SaveWindowPos(WinPos& placement, const String& key, QSettings* settings) {
@@ -238,7 +247,10 @@ void KwApp::OnTick() {
   // menu was opened on.
   const AnimatorHooks& hooks = Animators();
   if (Menu::Open() == nullptr && hooks.step) hooks.step();
-  if (!game || !game->IsPlaying()) return;
+  const bool playing = game && game->IsPlaying();
+  // The sound thread wakes more often while a game is in play.
+  if (soundsMade) AppRoles::Sound().SetGameInPlay(playing);
+  if (!playing) return;
   const quint32 state = game->HeaderState();
   const KwAppServices& s = Services();
 

@@ -34,8 +34,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
-    // --- Sound ---
-    {"SoundsAndNotices::IsSoundOn", "sound", "a completing drop plays the link sound", 0},
     // --- Options window ---
     {"BoardSeams::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},

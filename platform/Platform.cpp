@@ -2,7 +2,11 @@
 
 #include <QtCore/QStringList>
 #include <QtCore/QSysInfo>
+#include <QtCore/QUrl>
+#include <QtGui/QDesktopServices>
 #include <atomic>
+
+#include "Ze4/sys/Process.h"
 
 namespace {
 std::atomic<bool> wakeLock{false};
@@ -11,9 +15,11 @@ std::atomic<bool> wakeLock{false};
 namespace Platform {
 
 void OsVersion(int* major, int* minor, int* patch) {
-  // The kernel release reads like "6.1.0-13-amd64": the leading digits of
-  // each of its first three dot-separated parts.
-  const QStringList parts = QSysInfo::kernelVersion().split(QLatin1Char('.'));
+  VersionOfRelease(QSysInfo::kernelVersion(), major, minor, patch);
+}
+
+void VersionOfRelease(const QString& release, int* major, int* minor, int* patch) {
+  const QStringList parts = release.split(QLatin1Char('.'));
   int* out[3] = {major, minor, patch};
   for (int i = 0; i < 3; ++i) {
     if (!out[i]) continue;
@@ -23,12 +29,16 @@ void OsVersion(int* major, int* minor, int* patch) {
       for (int k = 0; k < part.size() && part.at(k).isDigit() && value < 100000; ++k)
         value = value * 10 + part.at(k).digitValue();
     }
-    *out[i] = value;
+    *out[i] = qMin(value, 100000);
   }
 }
 
 void SetWakeLock(bool on) { wakeLock.store(on); }
 
 bool WakeLockRequested() { return wakeLock.load(); }
+
+bool ShowInFolder(const String& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+
+void InstallHooks() { SetPlatformShowFolder(&ShowInFolder); }
 
 }  // namespace Platform

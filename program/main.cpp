@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   // This computer's identity for the web service comes from the system's
   // machine id.
   InstallMachineIdLookup();
+  // A folder is shown in the desktop's file browser.
+  Platform::InstallHooks();
   // The application's folder locations are the game's, and its notices
   // appear in the progress windows.
   KwAppServices services = KwApp::Services();

@@ -3,6 +3,8 @@
 # clang builds the fuzz targets; libclang-rt-14-dev holds clang's libFuzzer and
 # sanitizer runtimes (libclang_rt.fuzzer, .asan, .ubsan); lld links the many
 # test and fuzz executables in less than half the default linker's time.
+# The sound tests play into a PulseAudio server of their own with a sink
+# that is no device (pulseaudio), and ask it for its streams (pactl).
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,7 @@ packages=(
   zlib1g-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
+  pulseaudio pulseaudio-utils
   python3
 )
 

@@ -1,8 +1,8 @@
 #pragma once
-// Built-in LeakSanitizer suppressions for what Qt's platform plug-ins keep
-// until the process ends, so that a sanitized build of the game or of a test
-// reports only our own leaks, however it is started. Included once per
-// executable, in the file that holds main.
+// Built-in LeakSanitizer suppressions for what Qt's platform plug-ins and
+// sound effects keep until the process ends, so that a sanitized build of
+// the game or of a test reports only our own leaks, however it is started.
+// Included once per executable, in the file that holds main.
 
 // GCC marks an AddressSanitizer build with __SANITIZE_ADDRESS__, Clang only
 // through __has_feature.
@@ -21,6 +21,10 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libqoffscreen.so\n"
          "leak:QWindowSystemInterface::handleScreenAdded\n"
          "leak:QPlatformScreen::QPlatformScreen\n"
-         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+         // A sound effect hands the record it shares with its sound
+         // server's callbacks over to them; one that never comes once the
+         // effect has gone leaves the record behind.
+         "leak:libQt5Multimedia.so\n";
 }
 #endif

@@ -175,8 +175,9 @@ class DeskScoreDisplay : public ScoreDisplay {
 };
 
 // The desk's sounds and gallery, and the filter dialog through the board's
-// seam; the warnings, the volume and whether a sound is on are still the
-// headless answers.
+// seam: the sounds and whether one is on are the application's, the volume
+// the sound slots' gift volume, which a saved game's state carries; the
+// warnings are still the headless answers.
 class DeskSoundsAndNotices : public SoundsAndNotices {
  public:
   explicit DeskSoundsAndNotices(KwAppDesk& desk) : desk(desk) {}

@@ -7,11 +7,11 @@ void DeskSoundsAndNotices::ShowGallery() { desk.ShowGallery(String()); }
 
 void DeskSoundsAndNotices::PlaySound(int slot) { desk.PlaySound(slot); }
 
-bool DeskSoundsAndNotices::IsSoundOn(int slot) { return shared.IsSoundOn(slot); }
+bool DeskSoundsAndNotices::IsSoundOn(int slot) { return desk.IsSoundOn(slot); }
 
-double DeskSoundsAndNotices::SoundVolume() { return shared.SoundVolume(); }
+double DeskSoundsAndNotices::SoundVolume() { return double(desk.Sounds().GiftVolume); }
 
-void DeskSoundsAndNotices::SetSoundVolume(double volume) { shared.SetSoundVolume(volume); }
+void DeskSoundsAndNotices::SetSoundVolume(double volume) { desk.Sounds().GiftVolume = float(volume); }
 
 void DeskSoundsAndNotices::ShowWarning(IdNum textId, const String& key, const Piece* piece) {
   shared.ShowWarning(textId, key, piece);

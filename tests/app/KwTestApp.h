@@ -79,7 +79,8 @@ class KwTestApp : public KwApp {
     forbiddenCursor.reset();
     closedHandCursor.reset();
     ownAddOns.reset();
-    soundsOff.RemoveAll();
+    soundSlots.Load(nullptr);
+    soundSlots.Muted.RemoveAll();
     cloudMade = false;
     soundsMade = false;
     giftFile = String();

@@ -89,6 +89,11 @@ class Recorder final : public CatalogueDatabase, public WebClient, public SoundO
   void Start(int priority) override { Note(QString("startSounds %1").arg(priority)); }
   void Stop(int ms) override { Note(QString("stopSounds %1").arg(ms)); }
   void Play(int slot) override { Note(QString("play %1").arg(slot)); }
+  bool PlayNow(int slot, float volume) override {
+    Note(QString("play now %1 %2").arg(slot).arg(double(volume)));
+    return true;
+  }
+  void SetGameInPlay(bool playing) override { (void)playing; }
 
   AppRoleSet Roles() {
     AppRoleSet set;

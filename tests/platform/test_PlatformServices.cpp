@@ -1,10 +1,18 @@
 #include <QtTest/QtTest>
 #include <sys/utsname.h>
 
+#include <QtGui/QDesktopServices>
+
+#include "Ze4/sys/FileInfo.h"
+#include "Ze4/sys/Process.h"
+#include "app/AppSeams.h"
 #include "app/options/UserOptions.h"
 #include "platform/Platform.h"
 #include "platform/Sounds.h"
 #include "tests/TestRegistry.h"
+#include "tests/platform/SoundTestKit.h"
+
+using soundtest::SoundOptions;
 
 namespace {
 
@@ -26,15 +34,13 @@ QList<int> ReleaseNumbers() {
   return numbers;
 }
 
-// The options the sound thread reads, for one test.
-class SoundOptions {
+// Records the addresses the desktop was asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
  public:
-  SoundOptions() : before(UserOptions::Current()) { UserOptions::SetCurrent(&options); }
-  ~SoundOptions() { UserOptions::SetCurrent(before); }
-  UserOptions options;
-
- private:
-  UserOptions* before;
+  QList<QUrl> opened;
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
 };
 
 }  // namespace
@@ -61,55 +67,90 @@ class TestPlatformServices : public QObject {
     QVERIFY(!Platform::WakeLockRequested());
   }
 
-  void aSoundWithoutTheThreadIsDropped() {
-    QVERIFY(!ThreadSounds::Get());
-    Sounds::Play(3);
-    Sounds::Stop(100);
+  // The release's leading digits of its first three parts; what cannot be
+  // read is 0.
+  void aKernelReleaseGivesTheVersion_data() {
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QList<int>>("version");
+    QTest::newRow("Debian") << "6.1.0-13-amd64" << QList<int>{6, 1, 0};
+    QTest::newRow("two parts") << "5.15" << QList<int>{5, 15, 0};
+    QTest::newRow("suffix in a part") << "4.19.260rc1-foo" << QList<int>{4, 19, 260};
+    QTest::newRow("empty") << "" << QList<int>{0, 0, 0};
+    QTest::newRow("no digits") << "abc.def" << QList<int>{0, 0, 0};
+    QTest::newRow("huge") << "99999999999.1.2" << QList<int>{100000, 1, 2};
+  }
+  void aKernelReleaseGivesTheVersion() {
+    QFETCH(QString, release);
+    QFETCH(QList<int>, version);
+    int major = -1, minor = -1, patch = -1;
+    Platform::VersionOfRelease(release, &major, &minor, &patch);
+    QCOMPARE((QList<int>{major, minor, patch}), version);
   }
 
-  void theSoundThreadTakesEachSlot_data() {
-    QTest::addColumn<int>("volume");
-    QTest::addColumn<bool>("soft");
-    QTest::addColumn<float>("loudness");
-    QTest::newRow("full") << 100 << false << 1.0f;
-    QTest::newRow("soft") << 80 << true << 0.4f;
-    QTest::newRow("over the top") << 250 << false << 1.0f;
-    QTest::newRow("silent") << 0 << false << 0.0f;
+  // The folder goes to the desktop through Qt's desktop services; the
+  // framework's show-in-folder uses the hook once installed.
+  void aFolderIsShownThroughTheDesktop() {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.txt");
+    ze4test::WriteFile(file);
+    QVERIFY(Platform::ShowInFolder(String(dir.path())));
+    Platform::InstallHooks();
+    ::ShowInFolder(String(file));
+    ::ShowInFolder(String(dir.filePath("gone/b.txt")));
+    SetPlatformShowFolder(nullptr);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const QUrl folder = QUrl::fromLocalFile(dir.path());
+    QCOMPARE(recorder.opened, (QList<QUrl>{folder, folder}));
   }
-  void theSoundThreadTakesEachSlot() {
-    QFETCH(int, volume);
-    QFETCH(bool, soft);
-    QFETCH(float, loudness);
+
+  // The canonical form resolves symbolic links, "." and ".."; nothing
+  // there gives an empty text.
+  void aCanonicalPathResolvesLinks() {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real/a.wav");
+    ze4test::WriteFile(target);
+    QVERIFY(QFile::link(target, dir.filePath("link.wav")));
+    const QString canonical = QFileInfo(target).canonicalFilePath();
+    QCOMPARE(QString(CanonicalPath(String(dir.filePath("link.wav")))), canonical);
+    QCOMPARE(QString(CanonicalPath(String(dir.filePath("real/./../real/a.wav")))), canonical);
+    QVERIFY(CanonicalPath(String(dir.filePath("missing.wav"))).isEmpty());
+  }
+
+  // The program's sound thread: one at a time, and gone after its stop.
+  void theProgramHasOneSoundThread() {
     SoundOptions o;
-    o.options.soundVolume.SetValue(Value(volume));
-    o.options.softSounds.SetValue(Value(soft ? 1 : 0));
-    o.options.alternateSound.SetValue(Value(1));
+    Sounds::Play(3);
+    Sounds::Stop(100);
+    QVERIFY(!ThreadSounds::Get());
     Sounds::Start(int(QThread::InheritPriority));
     ThreadSounds* thread = ThreadSounds::Get();
     QVERIFY(thread);
-    QCOMPARE(thread->FirstFactor(), 0.0f);
     Sounds::Start(int(QThread::InheritPriority));
     QCOMPARE(ThreadSounds::Get(), thread);
-    Sounds::Play(1);
-    Sounds::Play(10);
-    QTRY_COMPARE_WITH_TIMEOUT(thread->Handled(), 2, 10000);
-    QCOMPARE(thread->LastSlot(), 10);
-    QVERIFY(qAbs(thread->LastLoudness() - loudness) < 0.002f);
+    Sounds::Play(4);
+    QCOMPARE(thread->Command(), 4);
+    Sounds::Output().SetGameInPlay(true);
+    QCOMPARE(thread->NextWakeMs(), int(ThreadSounds::WakePlayingMs));
+    // Without the application's slots nothing can play.
+    QVERIFY(!Sounds::Output().PlayNow(3, 0.5f));
     Sounds::Stop(10000);
     QVERIFY(!ThreadSounds::Get());
+    QVERIFY(!Sounds::Output().PlayNow(3, 0.5f));
   }
 
   // The main thread changes the volume while the sound thread reads it.
   void theVolumeMayChangeWhileSoundsPlay() {
     SoundOptions o;
     Sounds::Start(int(QThread::InheritPriority));
-    ThreadSounds* thread = ThreadSounds::Get();
+    Sounds::Output().SetGameInPlay(true);
     for (int i = 0; i < 200; ++i) {
       Sounds::Play(i % 12);
       o.options.soundVolume.SetValue(Value(i % 101));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(thread->Handled(), 200, 10000);
     Sounds::Stop(10000);
+    QVERIFY(!ThreadSounds::Get());
   }
 };
 
