@@ -80,7 +80,20 @@ void CloudConnection::Get(const QUrl& url) {
   if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
     request.setSslConfiguration(TrustedConfiguration());
   reply = Manager()->get(request);
+  consumed = 0;
   netSlots = std::make_unique<NetworkSlots>(owner, reply);
+  // Qt holds back progress signals that come within 100 ms of the last one,
+  // so bytes that trickle in would not count as progress and could sit
+  // unread: every arrival is reported as progress as well.
+  QNetworkReply* watched = reply;
+  QObject::connect(reply, &QNetworkReply::readyRead, netSlots.get(), [this, watched] {
+    EvnNetSignal event;
+    event.download = 1;
+    event.done = consumed + watched->bytesAvailable();
+    const QVariant length = watched->header(QNetworkRequest::ContentLengthHeader);
+    event.total = length.isValid() ? length.toLongLong() : -1;
+    SendEvn(event, this->owner);
+  });
 }
 
 void CloudConnection::Abort() {
@@ -90,9 +103,17 @@ void CloudConnection::Abort() {
 
 qint64 CloudConnection::BytesAvailable() const { return reply ? reply->bytesAvailable() : 0; }
 
-QByteArray CloudConnection::Read(qint64 n) { return reply ? reply->read(n) : QByteArray(); }
+QByteArray CloudConnection::Read(qint64 n) {
+  const QByteArray bytes = reply ? reply->read(n) : QByteArray();
+  consumed += bytes.size();
+  return bytes;
+}
 
-QByteArray CloudConnection::ReadAll() { return reply ? reply->readAll() : QByteArray(); }
+QByteArray CloudConnection::ReadAll() {
+  const QByteArray bytes = reply ? reply->readAll() : QByteArray();
+  consumed += bytes.size();
+  return bytes;
+}
 
 void CloudConnection::ReadHeaders(CloudParms& parms) const {
   if (!reply) return;

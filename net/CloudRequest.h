@@ -60,6 +60,7 @@ class CloudConnection {
   QNetworkAccessManager* borrowed = nullptr;
   std::unique_ptr<NetworkSlots> netSlots;
   QNetworkReply* reply = nullptr;
+  qint64 consumed = 0;
 };
 
 class CloudRequest : public Thread, public Object {
