@@ -254,6 +254,9 @@ void CloudRequest::Do() {
     if (server && reruns < MaxReruns &&
         (parms.Failed() ? RetryViaLookup(*server) : FollowRedirect(*server))) {
       ++reruns;
+      // The run that failed or moved on says nothing any more.
+      parms.ServerError().MarkSeen();
+      parms.TransportError().MarkSeen();
       Exchange(false);
       continue;
     }

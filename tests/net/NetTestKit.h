@@ -21,6 +21,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "net/Cloud.h"
+#include "net/CloudRequest.h"
 #include "tests/app/AppTestKit.h"
 
 namespace nettest {
@@ -80,6 +81,22 @@ class Replies : public Object {
   }
   QList<CloudParms> got;
 };
+
+// Runs the request on a thread of its own or on this one; the finished
+// record as it reached the receiver (an empty one when none came).
+inline CloudParms RunRequest(CloudParms parms, bool threaded, Replies& replies) {
+  parms.SetReceiver(&replies);
+  parms.SetSync(!threaded);
+  const int before = replies.got.size();
+  if (threaded) {
+    (new CloudRequest(parms))->Launch();
+  } else {
+    CloudRequest request(parms);
+    request.Launch();
+  }
+  if (!WaitFor([&] { return replies.got.size() > before; })) return CloudParms();
+  return replies.got.at(before);
+}
 
 // One scripted answer of the loopback service.
 struct Answer {

@@ -29,23 +29,7 @@ struct Service {
 
   // Runs the request on a thread of its own or on this one; the finished
   // record as it reached the receiver.
-  CloudParms Run(CloudParms parms, bool threaded) {
-    parms.SetReceiver(&replies);
-    parms.SetSync(!threaded);
-    const int before = replies.got.size();
-    if (threaded) {
-      (new CloudRequest(parms))->Launch();
-    } else {
-      CloudRequest request(parms);
-      request.Launch();
-    }
-    if (!nettest::WaitFor([&] { return replies.got.size() > before; })) return CloudParms();
-    return replies.got.at(before);
-  }
-  CloudParms Run(const QByteArray& body, bool threaded) {
-    next = Answer::Body(body);
-    return Run(Command("cmd"), threaded);
-  }
+  CloudParms Run(const CloudParms& parms, bool threaded) { return nettest::RunRequest(parms, threaded, replies); }
   static CloudParms Command(const char* command) {
     CloudParms parms(0);
     parms.SetCommand(command);
@@ -56,7 +40,6 @@ struct Service {
   nettest::SteppedClock clock;
   Cloud client;
   nettest::Replies replies;
-  Answer next;
   LoopbackServer server;
 };
 
