@@ -32,9 +32,10 @@ declare -A classes=(
   [image/test_ze4_image]="TestBlend TestImageRelief TestImgLogHook"
   [gallery/itemdb/test_ze4_itemdb]="TestItemDbThreads"
   [puzzle/test_ze4_puzzle]="TestConcurrentor TestPieceSetup TestCreatePieces"
+  [net/test_ze4_net]="TestCloudThreads TestCloudRequest"
 )
 order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image gallery/itemdb/test_ze4_itemdb
-  puzzle/test_ze4_puzzle)
+  puzzle/test_ze4_puzzle net/test_ze4_net)
 
 targets=()
 for exe in "${order[@]}"; do targets+=("$(basename "$exe")"); done
