@@ -103,8 +103,9 @@ void BM_CloudDownload(benchmark::State& state) {
     ms += double(timer.nsecsElapsed()) / 1e6;
     state.PauseTiming();
     peakMb = qMax(peakMb, meter.GrowthMiB());
-    const bool whole = !parms.Failed() && (container ? parms.WrittenFiles().Count() == Entries
-                                                     : QFileInfo(dir.filePath("download.kwp")).size() == TotalBytes);
+    const bool whole = !parms.Failed() &&
+                       (container ? parms.WrittenFiles().Count() == Entries
+                                  : QFileInfo(dir.filePath("download.kwp")).size() == TotalBytes);
     parms.Failed(true);
     state.ResumeTiming();
     if (!whole) {

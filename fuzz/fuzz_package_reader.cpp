@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     listed = parms.WrittenFiles().Count();
     for (int i = 0; i < listed; ++i)
-      ZE4_FUZZ_CHECK(parms.WrittenFiles().At(i)->startsWith(folder + "/"), "a file outside the folder");
+      ZE4_FUZZ_CHECK(parms.WrittenFiles().At(i)->startsWith(folder + "/"),
+                     "a file outside the folder");
   }
   int files = 0;
   QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);

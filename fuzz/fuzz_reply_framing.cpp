@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.FinishReplyText();
   CloudParms& done = request.Parms();
   ZE4_FUZZ_CHECK(request.IsFinished(), "the reply did not finish");
-  ZE4_FUZZ_CHECK(done.Failed() || !done.ReplyText().isEmpty() || done.IsRawReply() || done.IsEncipheredReply(),
-                 "an empty reply passed");
+  ZE4_FUZZ_CHECK(
+      done.Failed() || !done.ReplyText().isEmpty() || done.IsRawReply() || done.IsEncipheredReply(),
+      "an empty reply passed");
   for (const char* name : {"ok", "rd", "si", "tk", "ip", "cv", "wu", "nwu", "tmupd", "err"}) {
     const String value = done.GetReplyValue(name);
     ZE4_FUZZ_CHECK(!value.contains('-'), "a value holds the item mark");

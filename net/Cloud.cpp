@@ -69,7 +69,8 @@ void Cloud::SetUserId(const String& id) {
   userId = id;
 }
 
-int Cloud::AddServer(const String& name, const String& defaultAddress, const String& lookupAddress) {
+int Cloud::AddServer(const String& name, const String& defaultAddress,
+                     const String& lookupAddress) {
   auto server = std::make_unique<CloudServer>(name, defaultAddress, lookupAddress);
   QMutexLocker locker(&NetSettings::Lock());
   servers.push_back(std::move(server));

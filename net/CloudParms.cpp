@@ -221,8 +221,7 @@ void CloudParms::ClearErrors() {
 
 CloudParms& CloudParms::SetServerError(int code, const String& detail, bool asIs) {
   String text = detail;
-  if (!asIs && detail.size() != errorTextLength)
-    text = "Unrecognized response \"" + detail + "\"";
+  if (!asIs && detail.size() != errorTextLength) text = "Unrecognized response \"" + detail + "\"";
   serverError.Set(IdNum(code), DetailAfterText(code, text));
   return *this;
 }

@@ -111,8 +111,13 @@ class CloudParms : public Parameters {
   void SetErrorTextLength(int length) { errorTextLength = length; }
 
   const QList<Header>& ReplyHeaders() const { return replyHeaders; }
-  void AddReplyHeader(const String& name, const String& value) { replyHeaders.append({name, value}); }
-  void ClearReplyHeaders() { replyHeaders.clear(); lastHeaderHit = 0; }
+  void AddReplyHeader(const String& name, const String& value) {
+    replyHeaders.append({name, value});
+  }
+  void ClearReplyHeaders() {
+    replyHeaders.clear();
+    lastHeaderHit = 0;
+  }
   // The value of the header of that exact name: the search starts at the
   // last hit and wraps around once. Empty when absent.
   String ReplyHeader(const String& name) const;

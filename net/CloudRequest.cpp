@@ -118,7 +118,8 @@ QByteArray CloudConnection::ReadAll() {
 void CloudConnection::ReadHeaders(CloudParms& parms) const {
   if (!reply) return;
   for (const QNetworkReply::RawHeaderPair& pair : reply->rawHeaderPairs())
-    parms.AddReplyHeader(String(QString::fromUtf8(pair.first)), String(QString::fromUtf8(pair.second)));
+    parms.AddReplyHeader(String(QString::fromUtf8(pair.first)),
+                         String(QString::fromUtf8(pair.second)));
 }
 
 int CloudConnection::CodeOf(int networkError) {
@@ -167,7 +168,9 @@ void CloudRequest::Launch() {
   Start(QThread::InheritPriority);
 }
 
-qint64 CloudRequest::MsSinceActivity() const { return qint64(System::ElapsedNs() - lastActivity) / 1000000; }
+qint64 CloudRequest::MsSinceActivity() const {
+  return qint64(System::ElapsedNs() - lastActivity) / 1000000;
+}
 
 void CloudRequest::ResetReply() {
   parms.ClearErrors();

@@ -5,7 +5,8 @@
 #include "Ze4/sys/Codec.h"
 #include "net/NetSettings.h"
 
-CloudServer::CloudServer(const String& name, const String& defaultAddress, const String& lookupAddress)
+CloudServer::CloudServer(const String& name, const String& defaultAddress,
+                         const String& lookupAddress)
     : name(name), defaultAddress(defaultAddress), lookupAddress(lookupAddress) {
   if (!defaultAddress.isEmpty()) LoadHost();
 }
@@ -57,7 +58,8 @@ void CloudServer::LoadHost() {
   const String stored = String(store->value(SettingKey()).toString());
   if (stored.isEmpty()) return;
   const String host = DecipherHost(stored);
-  if (host.startsWith(QLatin1String("http"), Qt::CaseInsensitive) && NetSettings::IsAcceptableHost(host))
+  if (host.startsWith(QLatin1String("http"), Qt::CaseInsensitive) &&
+      NetSettings::IsAcceptableHost(host))
     currentAddress = host;
 }
 
@@ -65,7 +67,8 @@ bool CloudServer::SetHost(const String& given) {
   QMutexLocker locker(&NetSettings::Lock());
   const bool tried = triedHosts.Find(given) >= 0;
   const String text = given == QLatin1String("*") ? String() : given;
-  if (!text.isEmpty() && text != defaultAddress && !NetSettings::IsAcceptableHost(text)) return false;
+  if (!text.isEmpty() && text != defaultAddress && !NetSettings::IsAcceptableHost(text))
+    return false;
   QSettings* store = NetSettings::CommonSettings();
   if (!tried && !text.isEmpty()) {
     if (store) store->setValue(SettingKey(), QString(EncipherHost(text)));

@@ -83,7 +83,8 @@ bool IsSendable(const QUrl& url, String* why) {
            host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0)
     reason = "no web service is configured";
   else if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 &&
-           !(url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && IsLoopback(url)))
+           !(url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 &&
+             IsLoopback(url)))
     reason = "not a secure address";
   if (why) *why = reason;
   return reason.isEmpty();

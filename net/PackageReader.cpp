@@ -1,10 +1,10 @@
 #include "net/PackageReader.h"
 
+#include <unistd.h>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSettings>
 #include <cstdio>
-#include <unistd.h>
 
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/win/shell/Settings.h"
@@ -53,7 +53,9 @@ void AppendPackageInt(QByteArray& bytes, qint32 value) {
 }
 
 PackageReader::PackageReader(CloudParms* parms)
-    : parms(parms), maxEntry(NetSettings::MaxEntryBytes()), maxTotal(NetSettings::MaxTotalBytes()) {}
+    : parms(parms),
+      maxEntry(NetSettings::MaxEntryBytes()),
+      maxTotal(NetSettings::MaxTotalBytes()) {}
 
 PackageReader::~PackageReader() = default;
 
@@ -190,7 +192,8 @@ Error PackageReader::ReadDownload(const QByteArray& chunk, bool last) {
       // A temporary file that a crash leaves behind goes at the next start.
       QMutexLocker locker(&NetSettings::Lock());
       if (QSettings* store = NetSettings::CommonSettings()) {
-        AppendNumberedSetting(*store, String("NetDownloadingTemp"), Value(QVariant(file->fileName())));
+        AppendNumberedSetting(*store, String("NetDownloadingTemp"),
+                              Value(QVariant(file->fileName())));
         store->sync();
       }
     }

@@ -12,7 +12,9 @@
 namespace {
 const char* const KeyMarks[2] = {"#k1", "#k2"};
 
-ByteArray WireKey(int mode) { return mode == 0 ? NetSettings::QueryKey() : NetSettings::ReplyKey(); }
+ByteArray WireKey(int mode) {
+  return mode == 0 ? NetSettings::QueryKey() : NetSettings::ReplyKey();
+}
 
 // The text of the cipher over bytes decoded from the cipher's text form, when
 // it ends with the mark of that key.
@@ -27,12 +29,13 @@ bool DecodeUnder(const String& text, int mode, String& plain) {
 }
 
 const QString& AccentedLetters() {
-  static const QString letters = QString::fromUtf8(
-      "àáâãäçèéêëìíîïñòóôõöùúûüýÿÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝ");
+  static const QString letters =
+      QString::fromUtf8("àáâãäçèéêëìíîïñòóôõöùúûüýÿÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝ");
   return letters;
 }
 const QString& PlainLetters() {
-  static const QString letters = QStringLiteral("aaaaaceeeeiiiinooooouuuuyyAAAAACEEEEIIIINOOOOOUUUUY");
+  static const QString letters =
+      QStringLiteral("aaaaaceeeeiiiinooooouuuuyyAAAAACEEEEIIIINOOOOOUUUUY");
   return letters;
 }
 }  // namespace
@@ -54,7 +57,9 @@ String Cloud::DecodeText(const String& text) {
 
 String Cloud::UserIdOf(const String& userText) { return DigestText(userText.toLower(), 3, 8); }
 
-String Cloud::MachineIdText(const ByteArray& bytes) { return String(ToBase64Safe(bytes, true, false)); }
+String Cloud::MachineIdText(const ByteArray& bytes) {
+  return String(ToBase64Safe(bytes, true, false));
+}
 
 String Cloud::OsVersionText() {
   int major = 0, minor = 0, patch = 0;

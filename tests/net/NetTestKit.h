@@ -156,7 +156,8 @@ class LoopbackServer : public QTcpServer {
         continue;
       }
       Rc4State state;
-      queries << QString::fromUtf8(Rc4Decrypt(&state, query.mid(3).toLatin1(), ByteArray(QueryKeyText()), true));
+      queries << QString::fromUtf8(
+          Rc4Decrypt(&state, query.mid(3).toLatin1(), ByteArray(QueryKeyText()), true));
     }
     return queries;
   }
@@ -209,7 +210,8 @@ class LoopbackServer : public QTcpServer {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) +
                       (answer.status == 200 ? " OK" : " Not Found") + "\r\nConnection: close\r\n";
     for (const auto& header : answer.headers) head += header.first + ": " + header.second + "\r\n";
-    if (answer.withLength) head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    if (answer.withLength)
+      head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     head += "\r\n";
     if (answer.kind == Answer::Trickle) {
       socket->write(head);

@@ -33,7 +33,9 @@ struct TwoHosts {
     return nettest::RunRequest(parms, true, replies);
   }
   QString Stored() { return world.Common().value("host_0").toString(); }
-  void Store(const QString& host) { world.Common().setValue("host_0", QString(CloudServer::EncipherHost(host))); }
+  void Store(const QString& host) {
+    world.Common().setValue("host_0", QString(CloudServer::EncipherHost(host)));
+  }
 
   nettest::NetWorld world;
   nettest::SteppedClock clock;
@@ -121,19 +123,21 @@ class TestCloudHosts : public QObject {
   void aLookupFindsTheNewHost() {
     QFETCH(bool, secondStalls);
     QByteArray lookupReply;
-    TwoHosts hosts([&](const QByteArray& target) {
-                     return StallOr(target, "/lookup", Answer::Body(lookupReply));
-                   },
-                   [&](const QByteArray&) {
-                     return secondStalls ? Answer::Of(Answer::Stall) : Answer::Body(Ok("-ok:1"));
-                   });
+    TwoHosts hosts(
+        [&](const QByteArray& target) {
+          return StallOr(target, "/lookup", Answer::Body(lookupReply));
+        },
+        [&](const QByteArray&) {
+          return secondStalls ? Answer::Of(Answer::Stall) : Answer::Body(Ok("-ok:1"));
+        });
     hosts.stalling << hosts.a.Address("/q?tp,");
     if (secondStalls) hosts.stalling << hosts.b.Address("/q?tp,");
     lookupReply = CloudServer::EncipherHost(hosts.b.Address("/q")).toLatin1();
     hosts.MakeClient(true);
     CloudParms done = hosts.Run();
     int lookups = 0;
-    for (const QByteArray& target : hosts.a.targets) lookups += target.startsWith("/lookup") ? 1 : 0;
+    for (const QByteArray& target : hosts.a.targets)
+      lookups += target.startsWith("/lookup") ? 1 : 0;
     QCOMPARE(lookups, 1);
     QCOMPARE(hosts.b.Count(), 1);
     if (secondStalls) {

@@ -114,12 +114,36 @@ class TestCloudParms : public QObject {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("lookup");
     QTest::addColumn<QString>("found");
-    QTest::newRow("removing in any case") << "u" << "" << "cmd,a:1,c:3" << "u" << "";
-    QTest::newRow("removing what is not there") << "zz" << "" << "cmd,a:1,U:abc,c:3" << "zz" << "";
-    QTest::newRow("replacing keeps the place") << "U" << "x" << "cmd,a:1,U:x,c:3" << "u" << "x";
-    QTest::newRow("the key takes the new letters") << "u" << "x" << "cmd,a:1,u:x,c:3" << "U" << "x";
-    QTest::newRow("appending") << "d" << "4" << "cmd,a:1,U:abc,c:3,d:4" << "d" << "4";
-    QTest::newRow("a longer key is another key") << "ud" << "1" << "cmd,a:1,U:abc,c:3,ud:1" << "u" << "abc";
+    QTest::newRow("removing in any case") << "u"
+                                          << ""
+                                          << "cmd,a:1,c:3"
+                                          << "u"
+                                          << "";
+    QTest::newRow("removing what is not there") << "zz"
+                                                << ""
+                                                << "cmd,a:1,U:abc,c:3"
+                                                << "zz"
+                                                << "";
+    QTest::newRow("replacing keeps the place") << "U"
+                                               << "x"
+                                               << "cmd,a:1,U:x,c:3"
+                                               << "u"
+                                               << "x";
+    QTest::newRow("the key takes the new letters") << "u"
+                                                   << "x"
+                                                   << "cmd,a:1,u:x,c:3"
+                                                   << "U"
+                                                   << "x";
+    QTest::newRow("appending") << "d"
+                               << "4"
+                               << "cmd,a:1,U:abc,c:3,d:4"
+                               << "d"
+                               << "4";
+    QTest::newRow("a longer key is another key") << "ud"
+                                                 << "1"
+                                                 << "cmd,a:1,U:abc,c:3,ud:1"
+                                                 << "u"
+                                                 << "abc";
   }
   void keysAreSetReplacedAndRemoved() {
     QFETCH(QString, key);
@@ -157,7 +181,8 @@ class TestCloudParms : public QObject {
     QVERIFY(text.startsWith("k1,"));
     QVERIFY(!text.contains('=') && !text.contains('+') && !text.contains('/'));
     Rc4State state;
-    QCOMPARE(QString::fromUtf8(Rc4Decrypt(&state, text.mid(3).toLatin1(), key, true)), QString(parms.PlainQuery()));
+    QCOMPARE(QString::fromUtf8(Rc4Decrypt(&state, text.mid(3).toLatin1(), key, true)),
+             QString(parms.PlainQuery()));
     parms.SetCipherLevel(0);
     QCOMPARE(QString(parms.QueryText(key)), QString(parms.PlainQuery()));
     parms.SetCipherLevel(2);
@@ -168,12 +193,24 @@ class TestCloudParms : public QObject {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::newRow("second item") << "-ok:1-rd:x" << "rd" << "x";
-    QTest::newRow("any case") << "-ok:1-rd:x" << "RD" << "x";
-    QTest::newRow("first item") << "-ok:1-rd:x" << "ok" << "1";
-    QTest::newRow("absent") << "-ok:1-rd:x" << "si" << "";
-    QTest::newRow("blanks trimmed") << "-si: abc -tk:9" << "si" << "abc";
-    QTest::newRow("an address") << "-rd:https://h.example:8443/play.php" << "rd" << "https://h.example:8443/play.php";
+    QTest::newRow("second item") << "-ok:1-rd:x"
+                                 << "rd"
+                                 << "x";
+    QTest::newRow("any case") << "-ok:1-rd:x"
+                              << "RD"
+                              << "x";
+    QTest::newRow("first item") << "-ok:1-rd:x"
+                                << "ok"
+                                << "1";
+    QTest::newRow("absent") << "-ok:1-rd:x"
+                            << "si"
+                            << "";
+    QTest::newRow("blanks trimmed") << "-si: abc -tk:9"
+                                    << "si"
+                                    << "abc";
+    QTest::newRow("an address") << "-rd:https://h.example:8443/play.php"
+                                << "rd"
+                                << "https://h.example:8443/play.php";
   }
   void replyItemsAreFoundByName() {
     QFETCH(QString, reply);

@@ -6,6 +6,7 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/sys/ProgressReceiver.h"
 #include "net/CloudRequest.h"
+#include "net/PackageReader.h"
 #include "tests/TestRegistry.h"
 #include "tests/net/NetTestKit.h"
 
@@ -29,7 +30,9 @@ struct Service {
 
   // Runs the request on a thread of its own or on this one; the finished
   // record as it reached the receiver.
-  CloudParms Run(const CloudParms& parms, bool threaded) { return nettest::RunRequest(parms, threaded, replies); }
+  CloudParms Run(const CloudParms& parms, bool threaded) {
+    return nettest::RunRequest(parms, threaded, replies);
+  }
   static CloudParms Command(const char* command) {
     CloudParms parms(0);
     parms.SetCommand(command);
@@ -66,14 +69,19 @@ class TestCloudRequest : public QObject {
     QTest::addColumn<QString>("detail");
     for (const bool threaded : {false, true}) {
       const QByteArray mode = threaded ? "threaded, " : "here, ";
-      QTest::newRow(mode + "success") << threaded << QByteArray("\0-ok:1", 6) << false << "-ok:1" << 0 << "";
-      QTest::newRow(mode + "error text") << threaded << QByteArray("\5hello") << false << "" << 393 << "hello";
+      QTest::newRow(mode + "success")
+          << threaded << QByteArray("\0-ok:1", 6) << false << "-ok:1" << 0 << "";
+      QTest::newRow(mode + "error text")
+          << threaded << QByteArray("\5hello") << false << "" << 393 << "hello";
       QTest::newRow(mode + "error text too long")
-          << threaded << QByteArray("\5hello!") << false << "" << 393 << "Unrecognized response \"hello!\"";
+          << threaded << QByteArray("\5hello!") << false << "" << 393
+          << "Unrecognized response \"hello!\"";
       QTest::newRow(mode + "status alone")
           << threaded << QByteArray("\0", 1) << false << "" << 393 << "empty response";
-      QTest::newRow(mode + "no body") << threaded << QByteArray() << false << "" << 393 << "empty response";
-      QTest::newRow(mode + "raw") << threaded << QByteArray("\5hello") << true << "\5hello" << 0 << "";
+      QTest::newRow(mode + "no body")
+          << threaded << QByteArray() << false << "" << 393 << "empty response";
+      QTest::newRow(mode + "raw") << threaded << QByteArray("\5hello") << true << "\5hello" << 0
+                                  << "";
       QTest::newRow(mode + "text up to a zero byte")
           << threaded << QByteArray("\0-a:1\0-b:2", 11) << false << "-a:1" << 0 << "";
     }
@@ -107,7 +115,9 @@ class TestCloudRequest : public QObject {
   void anEncipheredExchangeRoundTrips() {
     QFETCH(bool, withLength);
     Rc4State state;
-    const QByteArray reply = QByteArray(1, 0) + QByteArray(Rc4Encrypt(&state, ByteArray("-ok:1-si:abc"), ByteArray(nettest::ReplyKeyText()), true));
+    const QByteArray reply =
+        QByteArray(1, 0) + QByteArray(Rc4Encrypt(&state, ByteArray("-ok:1-si:abc"),
+                                                 ByteArray(nettest::ReplyKeyText()), true));
     Service service([&](const QByteArray&) { return Answer::Body(reply, withLength); });
     CloudParms parms = Service::Command("s1");
     parms.SetKey("ap", "tm5").SetKey("v", "5.8").SetCipherLevel(2);
@@ -123,9 +133,12 @@ class TestCloudRequest : public QObject {
     QTest::addColumn<bool>("session");
     QTest::addColumn<QString>("own");
     QTest::addColumn<QString>("query");
-    QTest::newRow("session") << true << "" << "pp,a:1,b:2,u:uid-7";
-    QTest::newRow("no session") << false << "" << "pp,a:1,b:2";
-    QTest::newRow("own user") << true << "x" << "pp,a:1,u:x,b:2";
+    QTest::newRow("session") << true << ""
+                             << "pp,a:1,b:2,u:uid-7";
+    QTest::newRow("no session") << false << ""
+                                << "pp,a:1,b:2";
+    QTest::newRow("own user") << true << "x"
+                              << "pp,a:1,u:x,b:2";
   }
   void theUserGoesWithASession() {
     QFETCH(bool, session);
@@ -156,13 +169,34 @@ class TestCloudRequest : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("command");
-    QTest::newRow("a comma in a value") << "" << "a" << "1,b:2" << "tp";
-    QTest::newRow("a colon in a key") << "" << "a:b" << "1" << "tp";
-    QTest::newRow("a comma in a key") << "" << "a,b" << "1" << "tp";
-    QTest::newRow("a comma in the command") << "" << "a" << "1" << "tp,x:1";
-    QTest::newRow("the build's host") << "https://play.tesselmarquin.invalid/play.php" << "a" << "1" << "tp";
-    QTest::newRow("plain http elsewhere") << "http://192.0.2.1/play.php" << "a" << "1" << "tp";
-    QTest::newRow("no address") << "-" << "a" << "1" << "tp";
+    QTest::newRow("a comma in a value") << ""
+                                        << "a"
+                                        << "1,b:2"
+                                        << "tp";
+    QTest::newRow("a colon in a key") << ""
+                                      << "a:b"
+                                      << "1"
+                                      << "tp";
+    QTest::newRow("a comma in a key") << ""
+                                      << "a,b"
+                                      << "1"
+                                      << "tp";
+    QTest::newRow("a comma in the command") << ""
+                                            << "a"
+                                            << "1"
+                                            << "tp,x:1";
+    QTest::newRow("the build's host") << "https://play.tesselmarquin.invalid/play.php"
+                                      << "a"
+                                      << "1"
+                                      << "tp";
+    QTest::newRow("plain http elsewhere") << "http://192.0.2.1/play.php"
+                                          << "a"
+                                          << "1"
+                                          << "tp";
+    QTest::newRow("no address") << "-"
+                                << "a"
+                                << "1"
+                                << "tp";
   }
   void someRequestsAreNeverSent() {
     QFETCH(QString, address);
@@ -233,14 +267,18 @@ class TestCloudRequest : public QObject {
     // Between two bytes the clock moves on by the pause; after a pause
     // longer than the time-out no byte follows.
     auto nextByte = [&] {
-      QMetaObject::invokeMethod(&service.server, [&] {
-        service.clock.Advance(pauseMs);
-        if (pauseMs < 5000) service.server.SendNext();
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &service.server,
+          [&] {
+            service.clock.Advance(pauseMs);
+            if (pauseMs < 5000) service.server.SendNext();
+          },
+          Qt::QueuedConnection);
     };
     // The status byte comes with the first byte of the file.
     service.server.OnRequest([&](const QByteArray&) {
-      QMetaObject::invokeMethod(&service.server, [&] { service.server.SendNext(2); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &service.server, [&] { service.server.SendNext(2); }, Qt::QueuedConnection);
     });
     Progress progress(nextByte);
     QTemporaryDir dir;
@@ -262,6 +300,50 @@ class TestCloudRequest : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), code == 0 ? 1 : 0);
   }
 
+  // A package reply reaches its files whether the reply gives its length or
+  // only its end tells where it stops.
+  void packagesArriveWithAndWithoutALength_data() {
+    QTest::addColumn<bool>("container");
+    QTest::addColumn<bool>("withLength");
+    QTest::newRow("download, with length") << false << true;
+    QTest::newRow("download, without length") << false << false;
+    QTest::newRow("container, with length") << true << true;
+    QTest::newRow("container, without length") << true << false;
+  }
+  void packagesArriveWithAndWithoutALength() {
+    QFETCH(bool, container);
+    QFETCH(bool, withLength);
+    QByteArray body(1, '\0');
+    if (container) {
+      AppendPackageName(body, "pk");
+      AppendPackageInt(body, 2);
+      for (const char* name : {"a.kwp", "sub/b.kwp"}) {
+        AppendPackageName(body, name);
+        AppendPackageInt(body, 3000);
+        body += QByteArray(3000, name[0]);
+      }
+    } else {
+      body += QByteArray(70000, 'd');
+    }
+    Service service([&](const QByteArray&) { return Answer::Body(body, withLength); });
+    QTemporaryDir dir;
+    CloudParms parms = Service::Command("pp");
+    if (container) {
+      parms.SetPackageFolder(dir.filePath("pack"));
+    } else {
+      parms.SetPackage(true);
+      parms.SetDownloadFile(dir.filePath("pack.kwp"));
+    }
+    CloudParms done = service.Run(parms, true);
+    QVERIFY(!done.Failed());
+    if (container) {
+      QCOMPARE(done.WrittenFiles().Count(), 2);
+      QCOMPARE(QFileInfo(dir.filePath("pack/sub/b.kwp")).size(), qint64(3000));
+    } else {
+      QCOMPARE(QFileInfo(dir.filePath("pack.kwp")).size(), qint64(70000));
+    }
+  }
+
   void failuresOfTheExchange_data() {
     QTest::addColumn<bool>("threaded");
     QTest::addColumn<int>("kind");
@@ -278,8 +360,10 @@ class TestCloudRequest : public QObject {
     QFETCH(int, code);
     Service service([&](const QByteArray&) {
       Answer answer = Answer::Body(QByteArray("\0-ok:1", 6));
-      if (kind == 404) answer.status = 404;
-      else answer.kind = Answer::Kind(kind);
+      if (kind == 404)
+        answer.status = 404;
+      else
+        answer.kind = Answer::Kind(kind);
       return answer;
     });
     CloudParms done = service.Run(Service::Command("cmd"), threaded);
@@ -332,7 +416,8 @@ class TestCloudRequest : public QObject {
     QTest::newRow("cancelled") << int(QNetworkReply::OperationCanceledError) << "tp" << 0;
     QTest::newRow("not found") << int(QNetworkReply::ContentNotFoundError) << "tp" << 355;
     QTest::newRow("no such host") << int(QNetworkReply::HostNotFoundError) << "tp" << 100;
-    QTest::newRow("no such host, handshake") << int(QNetworkReply::HostNotFoundError) << "s1" << 101;
+    QTest::newRow("no such host, handshake")
+        << int(QNetworkReply::HostNotFoundError) << "s1" << 101;
     QTest::newRow("closed") << int(QNetworkReply::RemoteHostClosedError) << "tp" << 392;
     QTest::newRow("tls") << int(QNetworkReply::SslHandshakeFailedError) << "tp" << 392;
     QTest::newRow("refused") << int(QNetworkReply::ConnectionRefusedError) << "tp" << 392;
@@ -368,9 +453,11 @@ class TestCloudRequest : public QObject {
     QProcess openssl;
     openssl.setStandardOutputFile(QProcess::nullDevice());
     openssl.setStandardErrorFile(QProcess::nullDevice());
-    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
-                              "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) QSKIP("openssl cannot make a certificate here");
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+      QSKIP("openssl cannot make a certificate here");
     QFile certFile(cert), keyFile(key);
     QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
     const QSslCertificate certificate(&certFile, QSsl::Pem);

@@ -13,7 +13,8 @@ struct Entry {
 
 // The container of the entries; a count other than the number of entries
 // when given.
-QByteArray Container(const QList<Entry>& entries, int count = INT_MIN, const QByteArray& head = "pk") {
+QByteArray Container(const QList<Entry>& entries, int count = INT_MIN,
+                     const QByteArray& head = "pk") {
   QByteArray bytes;
   AppendPackageName(bytes, String(QString::fromLatin1(head)));
   AppendPackageInt(bytes, count == INT_MIN ? entries.size() : count);
@@ -52,8 +53,9 @@ QMap<QString, QByteArray> FilesIn(const QString& folder) {
 }
 
 const QList<Entry>& ThreeEntries() {
-  static const QList<Entry> entries = {
-      {"first.kwp", "the first file"}, {"sub/empty.txt", ""}, {"sub/deep/last.bin", QByteArray("\0\1\2", 3)}};
+  static const QList<Entry> entries = {{"first.kwp", "the first file"},
+                                       {"sub/empty.txt", ""},
+                                       {"sub/deep/last.bin", QByteArray("\0\1\2", 3)}};
   return entries;
 }
 }  // namespace
@@ -77,17 +79,18 @@ class TestPackageReader : public QObject {
     }
     cuttings << everyByte;
     for (const QList<int>& cuts : cuttings) {
-        QTemporaryDir dir;
-        CloudParms parms(0);
-        parms.SetPackageFolder(dir.path());
-        PackageReader reader(&parms);
-        Error e = Feed(reader, bytes, cuts);
-        QVERIFY2(e.IsOk(), qPrintable(QString("cut at %1, %2 cuts").arg(cuts.first()).arg(cuts.size())));
-        QVERIFY(reader.IsComplete());
-        QCOMPARE(FilesIn(dir.path()), whole);
-        QCOMPARE(parms.WrittenFiles().Count(), 3);
-        QCOMPARE(QString(*parms.WrittenFiles().At(1)), dir.filePath("sub/empty.txt"));
-      }
+      QTemporaryDir dir;
+      CloudParms parms(0);
+      parms.SetPackageFolder(dir.path());
+      PackageReader reader(&parms);
+      Error e = Feed(reader, bytes, cuts);
+      QVERIFY2(e.IsOk(),
+               qPrintable(QString("cut at %1, %2 cuts").arg(cuts.first()).arg(cuts.size())));
+      QVERIFY(reader.IsComplete());
+      QCOMPARE(FilesIn(dir.path()), whole);
+      QCOMPARE(parms.WrittenFiles().Count(), 3);
+      QCOMPARE(QString(*parms.WrittenFiles().At(1)), dir.filePath("sub/empty.txt"));
+    }
   }
 
   void containersThatAreReadOrRefused_data() {
@@ -95,16 +98,19 @@ class TestPackageReader : public QObject {
     QTest::addColumn<QStringList>("written");
     QTest::addColumn<QString>("detail");
     const QList<Entry> two = {{"a", "1"}, {"b", "22"}};
-    QTest::newRow("count 2, a third entry") << Container(two + QList<Entry>{{"c", "333"}}, 2) << QStringList{"a", "b"}
-                                            << "";
-    QTest::newRow("ends with an empty entry") << Container({{"a", "1"}, {"z", ""}}) << QStringList{"a", "z"} << "";
+    QTest::newRow("count 2, a third entry")
+        << Container(two + QList<Entry>{{"c", "333"}}, 2) << QStringList{"a", "b"} << "";
+    QTest::newRow("ends with an empty entry")
+        << Container({{"a", "1"}, {"z", ""}}) << QStringList{"a", "z"} << "";
     QTest::newRow("no entries") << Container({}) << QStringList{} << "";
     QTest::newRow("\"PK\"") << Container(two, INT_MIN, "PK") << QStringList{} << "bad package";
     QTest::newRow("negative count") << Container(two, -1) << QStringList{} << "bad package";
-    QTest::newRow("absolute name") << Container({{"/tmp/x", "1"}}) << QStringList{} << "bad package";
-    QTest::newRow("leaves the folder") << Container({{"a", "1"}, {"sub/../../x", "1"}}) << QStringList{"a"}
-                                       << "bad package";
-    QTest::newRow("a \"..\" inside") << Container({{"sub/../x", "1"}}) << QStringList{} << "bad package";
+    QTest::newRow("absolute name")
+        << Container({{"/tmp/x", "1"}}) << QStringList{} << "bad package";
+    QTest::newRow("leaves the folder")
+        << Container({{"a", "1"}, {"sub/../../x", "1"}}) << QStringList{"a"} << "bad package";
+    QTest::newRow("a \"..\" inside")
+        << Container({{"sub/../x", "1"}}) << QStringList{} << "bad package";
     QTest::newRow("empty name") << Container({{"", "1"}}) << QStringList{} << "bad package";
     QByteArray negativeSize;
     AppendPackageName(negativeSize, "pk");
@@ -118,8 +124,9 @@ class TestPackageReader : public QObject {
     AppendPackageName(tooLarge, "a");
     AppendPackageInt(tooLarge, 2000);
     QTest::newRow("entry beyond the limit") << tooLarge << QStringList{} << "reply too large";
-    QTest::newRow("name without end") << QByteArray("pk\0", 3) + QByteArray(4, '\1') + QByteArray(5000, 'n')
-                                      << QStringList{} << "bad package";
+    QTest::newRow("name without end")
+        << QByteArray("pk\0", 3) + QByteArray(4, '\1') + QByteArray(5000, 'n') << QStringList{}
+        << "bad package";
   }
   void containersThatAreReadOrRefused() {
     QFETCH(QByteArray, bytes);
@@ -200,7 +207,8 @@ class TestPackageReader : public QObject {
     QCOMPARE(FilesIn(dir.path()).size(), 3);
     QStringList temps;
     world.Common().beginGroup("NetDownloadingTemp");
-    for (const QString& key : world.Common().childKeys()) temps << world.Common().value(key).toString();
+    for (const QString& key : world.Common().childKeys())
+      temps << world.Common().value(key).toString();
     world.Common().endGroup();
     QCOMPARE(temps.size(), 2);
     QVERIFY(temps[0] != temps[1]);

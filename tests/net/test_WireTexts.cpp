@@ -24,7 +24,8 @@ class TestWireTexts : public QObject {
     nettest::NetWorld world;
     const String wire = Cloud::EncodeText(text, mode);
     QVERIFY(!wire.isEmpty());
-    QVERIFY(!wire.contains('=') && !wire.contains('+') && !wire.contains('/') && !wire.contains(','));
+    QVERIFY(!wire.contains('=') && !wire.contains('+') && !wire.contains('/') &&
+            !wire.contains(','));
     QCOMPARE(QString(Cloud::DecodeText(wire)), decoded);
   }
 
@@ -54,10 +55,14 @@ class TestWireTexts : public QObject {
   void accentsAreFolded_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("folded") << "Renée Ÿ ÿ" << "Renee Ÿ y";
-    QTest::newRow("outside the table") << "Æsa ø" << "Æsa ø";
-    QTest::newRow("with a question mark") << "Renée?" << "Renée?";
-    QTest::newRow("nothing to fold") << "plain" << "plain";
+    QTest::newRow("folded") << "Renée Ÿ ÿ"
+                            << "Renee Ÿ y";
+    QTest::newRow("outside the table") << "Æsa ø"
+                                       << "Æsa ø";
+    QTest::newRow("with a question mark") << "Renée?"
+                                          << "Renée?";
+    QTest::newRow("nothing to fold") << "plain"
+                                     << "plain";
   }
   void accentsAreFolded() {
     QFETCH(QString, text);
@@ -76,19 +81,29 @@ class TestWireTexts : public QObject {
     QCOMPARE(NormaliseName("a b").split('/').size(), 2);
     QCOMPARE(QString(NormaliseName("")), QString());
     QCOMPARE(QString(NormaliseName("Renée")), QString(NormaliseName("renee")));
-    QCOMPARE(CommonPartsLength(blank, hyphen), blank.split('/').last().size() +
-                                                   blank.split('/').at(2).size());
+    QCOMPARE(CommonPartsLength(blank, hyphen),
+             blank.split('/').last().size() + blank.split('/').at(2).size());
   }
 
   void textsAreJoinedWithOneSeparator_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("joined");
-    QTest::newRow("both have it") << "a/" << "/b" << "a/b";
-    QTest::newRow("neither has it") << "a" << "b" << "a/b";
-    QTest::newRow("one has it") << "a/" << "b" << "a/b";
-    QTest::newRow("empty target") << "" << "b" << "b";
-    QTest::newRow("empty text") << "a" << "" << "a";
+    QTest::newRow("both have it") << "a/"
+                                  << "/b"
+                                  << "a/b";
+    QTest::newRow("neither has it") << "a"
+                                    << "b"
+                                    << "a/b";
+    QTest::newRow("one has it") << "a/"
+                                << "b"
+                                << "a/b";
+    QTest::newRow("empty target") << ""
+                                  << "b"
+                                  << "b";
+    QTest::newRow("empty text") << "a"
+                                << ""
+                                << "a";
   }
   void textsAreJoinedWithOneSeparator() {
     QFETCH(QString, target);
