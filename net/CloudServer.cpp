@@ -11,15 +11,6 @@ CloudServer::CloudServer(const String& name, const String& defaultAddress,
   if (!defaultAddress.isEmpty()) LoadHost();
 }
 
-CloudServer::CloudServer(const CloudServer& other) {
-  QMutexLocker locker(&NetSettings::Lock());
-  name = other.name;
-  defaultAddress = other.defaultAddress;
-  currentAddress = other.currentAddress;
-  lookupAddress = other.lookupAddress;
-  triedHosts = other.triedHosts;
-}
-
 String CloudServer::Name() const {
   QMutexLocker locker(&NetSettings::Lock());
   return name;

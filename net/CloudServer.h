@@ -15,7 +15,7 @@
 class CloudServer {
  public:
   CloudServer(const String& name, const String& defaultAddress, const String& lookupAddress);
-  CloudServer(const CloudServer& other);
+  CloudServer(const CloudServer&) = delete;
   CloudServer& operator=(const CloudServer&) = delete;
 
   String Name() const;

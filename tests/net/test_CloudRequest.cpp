@@ -106,6 +106,22 @@ class TestCloudRequest : public QObject {
     QCOMPARE(DetailOf(done.ServerError()), detail);
   }
 
+  // Texts and error texts beyond the setting's limit are not taken.
+  void aTextBeyondTheLimitIsRefused_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("reply text") << QByteArray(1, '\0') + QByteArray(300, 'x');
+    QTest::newRow("error text") << QByteArray(1, '\xff') + QByteArray(255, 'e');
+  }
+  void aTextBeyondTheLimitIsRefused() {
+    QFETCH(QByteArray, body);
+    Service service([&](const QByteArray&) { return Answer::Body(body); });
+    service.world.Common().setValue("Net/maxTextBytes", 200);
+    CloudParms done = service.Run(Service::Command("cmd"), false);
+    QVERIFY(done.ServerError().IsCode(IdNum(393)));
+    QCOMPARE(QString(done.ReplyText()), QString());
+    QVERIFY(!done.GetError().Detail().contains("eee"));
+  }
+
   // Both a body with its length and one that only the closed connection ends.
   void anEncipheredExchangeRoundTrips_data() {
     QTest::addColumn<bool>("withLength");
