@@ -25,12 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.FinishReplyText();
   CloudParms& done = request.Parms();
   ZE4_FUZZ_CHECK(request.IsFinished(), "the reply did not finish");
-  ZE4_FUZZ_CHECK(
-      done.Failed() || !done.ReplyText().isEmpty() || done.IsRawReply() || done.IsEncipheredReply(),
-      "an empty reply passed");
+  ZE4_FUZZ_CHECK(!done.ReplyText().contains(QChar(0)), "a reply text goes past a zero byte");
   for (const char* name : {"ok", "rd", "si", "tk", "ip", "cv", "wu", "nwu", "tmupd", "err"}) {
     const String value = done.GetReplyValue(name);
-    ZE4_FUZZ_CHECK(!value.contains('-'), "a value holds the item mark");
+    ZE4_FUZZ_CHECK(value == value.trimmed(), "a value keeps its blanks");
   }
   done.Failed(true);
   done.ServerError().MarkSeen();

@@ -22,7 +22,9 @@ bool DecodeUnder(const String& text, int mode, String& plain) {
   Rc4State state;
   const ByteArray key = WireKey(mode);
   if (key.isEmpty()) return false;
-  const String decoded(Rc4Decrypt(&state, text.toLatin1(), key, true));
+  const QByteArray bytes = Rc4Decrypt(&state, text.toLatin1(), key, true);
+  // All of the bytes: a text may hold a zero character.
+  const String decoded(QString::fromUtf8(bytes.constData(), bytes.size()));
   if (!decoded.endsWith(QLatin1String(KeyMarks[mode]))) return false;
   plain = decoded;
   return true;
