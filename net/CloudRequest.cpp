@@ -263,10 +263,13 @@ void CloudRequest::Do() {
       Exchange(false);
       continue;
     }
-    Deliver();
     break;
   }
+  // Files and network are let go before anyone hears of the end: a cut
+  // download's temporary file is gone when its failure arrives.
+  packageReader.reset();
   connection.Release();
+  if (!parms.IsQuiet()) Deliver();
 }
 
 void CloudRequest::Deliver() {
