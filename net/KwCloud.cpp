@@ -1,6 +1,7 @@
 #include "net/KwCloud.h"
 
 #include "Ze4/sys/StrParser.h"
+#include "net/NetSettings.h"
 #include "puzzle/model/Puzzle.h"
 
 namespace {
@@ -10,6 +11,8 @@ constexpr int NoReplyCode = 393;
 }  // namespace
 
 KwCloud::KwCloud(const String& host) : host(host) {
+  AddServer(String("0"), NetSettings::ServerAddress(0), NetSettings::LookupAddress(0));
+  AddServer(String("1"), NetSettings::ServerAddress(1), NetSettings::LookupAddress(1));
   theCloud = this;
   ScoreClient::Set(this);
 }
@@ -49,8 +52,8 @@ void KwCloud::OnReply(const String& command, ScoreReply& reply) {
 }
 
 void KwCloud::EndSession(const String& descriptor) {
-  if (!sessionOpen) return;
-  sessionOpen = false;
+  if (!HasSession()) return;
+  SetSessionOpen(false);
   if (!IsConfigured()) return;
   Request request;
   request.id = ++lastRequestId;

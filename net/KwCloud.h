@@ -9,9 +9,10 @@
 #include <QtCore/QtGlobal>
 
 #include "Ze4/sys/String.h"
+#include "net/Cloud.h"
 #include "puzzle/files/ScoreClient.h"
 
-class KwCloud : public ScoreClient {
+class KwCloud : public Cloud, public ScoreClient {
  public:
   // The two option bits every request of the game carries.
   enum : quint8 { OptGameRequest = 0x1, OptGameReply = 0x2 };
@@ -31,7 +32,8 @@ class KwCloud : public ScoreClient {
       std::function<void(const String& host, const Request& request, ScoreReply& reply)>;
 
   // The host of the web service; empty means none is configured. The client
-  // makes itself the program's score client while it lives.
+  // makes itself the program's score client while it lives, and fills the
+  // client's table with the service's servers "0" and "1".
   explicit KwCloud(const String& host);
   ~KwCloud() override;
   KwCloud(const KwCloud&) = delete;
@@ -48,23 +50,16 @@ class KwCloud : public ScoreClient {
   // A reply that arrived to a request of the command: a score reply without
   // "-err" may set the post interval, then goes to the current puzzle's score.
   void OnReply(const String& command, ScoreReply& reply);
+  using Cloud::OnReply;
 
   // The session with the service: opened by a handshake the request
   // machinery makes; ending it sends "es" with the parameters' descriptor
   // under "xt" (nothing while no service is configured).
-  bool HasSession() const { return sessionOpen; }
-  void SetSessionOpen(bool open) { sessionOpen = open; }
   void EndSession(const String& descriptor);
-
-  // The signed-in user of the web service.
-  const String& UserId() const { return userId; }
-  void SetUserId(const String& id) { userId = id; }
 
  private:
   String host;
   Transport transport;
   int postInterval = DefaultPostInterval;
   qint32 lastRequestId = 0;
-  String userId;
-  bool sessionOpen = false;
 };

@@ -11,7 +11,7 @@ class TestCloudSession : public QObject {
   // Without a client there is no session, and ending one sends nothing.
   void noClientNoSession() {
     QVERIFY(!KwCloud::Get());
-    QVERIFY(!Cloud::HasSession());
+    QVERIFY(!Cloud::HasAppSession());
     Cloud::EndAppSession();
   }
 
@@ -23,7 +23,7 @@ class TestCloudSession : public QObject {
     QCOMPARE(KwCloud::Get(), client);
     // No transport is plugged in: nothing can be sent, no session opens.
     QVERIFY(!client->IsConfigured());
-    QVERIFY(!Cloud::HasSession());
+    QVERIFY(!Cloud::HasAppSession());
     Cloud::DeleteClient();
     QVERIFY(!KwCloud::Get());
   }
@@ -50,11 +50,9 @@ class TestCloudSession : public QObject {
         requests << QString(request.command) + " " + QString(request.entries);
       });
     client.SetSessionOpen(open);
-    QCOMPARE(Cloud::HasSession(), open);
-    CloudParms parms;
-    parms.SetExtraText(String("(d"));
-    Cloud::EndSession(parms);
-    QVERIFY(!Cloud::HasSession());
+    QCOMPARE(Cloud::HasAppSession(), open);
+    client.EndSession(String("(d"));
+    QVERIFY(!Cloud::HasAppSession());
     QCOMPARE(requests.size(), sent);
     if (sent) QCOMPARE(requests.first(), QString("es xt:(d"));
   }
