@@ -1,7 +1,7 @@
 #pragma once
 // The picture adjustments a puzzle keeps ("/ImgProc:"): saturation,
 // brightness and contrast applied to its picture in hue-saturation-lightness
-// form (piece-08 Part 17.124). The resize dialog's preview and the puzzle's
+// form. The resize dialog's preview and the puzzle's
 // rebuilt picture both come here through KwImgParms::SetAdjuster.
 
 class Image;

@@ -1,4 +1,4 @@
-// The picture adjustments (piece-08 Part 17.124) the board dialogs install:
+// The picture adjustments the board dialogs install:
 // nothing changes at all zeros, brightness lightens, contrast spreads the
 // lightness from its middle, a saturation of -1 leaves grey, and the
 // installed adjuster is the one KwImgParms applies.
