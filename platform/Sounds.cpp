@@ -16,8 +16,8 @@ std::atomic<ThreadSounds*> soundThread{nullptr};
 
 // Serialises the plays of the two threads around the per-slot players and
 // the native pool.
-QMutex& PlayLock() {
-  static QMutex lock;
+std::mutex& PlayLock() {
+  static std::mutex lock;
   return lock;
 }
 
@@ -87,7 +87,7 @@ bool ThreadSounds::Play(int slot, float volume) {
     qCDebug(soundTrace) << "slot" << slot << "has no file:" << QString(path);
     return false;
   }
-  QMutexLocker lock(&PlayLock());
+  std::lock_guard<std::mutex> lock(PlayLock());
   bool played = false;
   if (mode == ModeNative) {
     played = MacPlaySound(path, volume, maker);
@@ -108,7 +108,7 @@ bool ThreadSounds::PlayAwaited(int slot, float volume) {
   if (QThread::currentThread() == this) return Play(slot, volume);
   Awaited request(slot, volume);
   {
-    QMutexLocker lock(&loopMutex);
+    std::unique_lock<std::mutex> lock(loopMutex);
     if (!loopTakesPlays) {
       lock.unlock();
       return Play(slot, volume);
@@ -118,13 +118,14 @@ bool ThreadSounds::PlayAwaited(int slot, float volume) {
     if (loopContext) QMetaObject::invokeMethod(loopContext, [this] { RunAwaited(); }, Qt::QueuedConnection);
   }
   // The loop, or its end, takes every request made while it ran.
-  request.done.acquire();
+  std::unique_lock<std::mutex> waiting(request.mutex);
+  request.answered.wait(waiting, [&request] { return request.done; });
   return request.played;
 }
 
 void ThreadSounds::Start(QThread::Priority priority) {
   {
-    QMutexLocker lock(&loopMutex);
+    std::unique_lock<std::mutex> lock(loopMutex);
     loopTakesPlays = true;
   }
   Thread::Start(priority);
@@ -133,12 +134,15 @@ void ThreadSounds::Start(QThread::Priority priority) {
 void ThreadSounds::RunAwaited() {
   QVector<Awaited*> taken;
   {
-    QMutexLocker lock(&loopMutex);
+    std::unique_lock<std::mutex> lock(loopMutex);
     taken.swap(awaited);
   }
   for (Awaited* request : taken) {
-    request->played = Play(request->slot, request->volume);
-    request->done.release();
+    const bool played = Play(request->slot, request->volume);
+    std::lock_guard<std::mutex> answering(request->mutex);
+    request->played = played;
+    request->done = true;
+    request->answered.notify_one();
   }
 }
 
@@ -203,14 +207,14 @@ void ThreadSounds::Do() {
     timer.start(NextWakeMs());
   });
   {
-    QMutexLocker lock(&loopMutex);
+    std::unique_lock<std::mutex> lock(loopMutex);
     loopContext = &context;
   }
   RunAwaited();
   timer.start(NextWakeMs());
   loop.exec();
   {
-    QMutexLocker lock(&loopMutex);
+    std::unique_lock<std::mutex> lock(loopMutex);
     loopTakesPlays = false;
     loopContext = nullptr;
   }
@@ -221,7 +225,7 @@ void ThreadSounds::Do() {
 }
 
 void ThreadSounds::FreePlayers() {
-  QMutexLocker lock(&PlayLock());
+  std::lock_guard<std::mutex> lock(PlayLock());
   for (std::unique_ptr<SoundPlayer>& effect : effects) effect.reset();
   if (mode == ModeNative) MacSoundPool::Clear();
 }

@@ -16,10 +16,11 @@
 // runs there too while the caller waits.
 
 #include <QtCore/QMutex>
-#include <QtCore/QSemaphore>
 #include <QtCore/QVector>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include "Ze4/sys/Thread.h"
 #include "platform/SoundPlayer.h"
@@ -82,7 +83,12 @@ class ThreadSounds : public Thread {
     int slot;
     float volume;
     bool played = false;
-    QSemaphore done;
+    // Standard locks rather than Qt's, here and for the loop below: Qt is
+    // not built for the thread checker, which then cannot see a contended
+    // lock or a semaphore order the two threads.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
   };
 
   SoundSlots* Slots() const;
@@ -90,6 +96,8 @@ class ThreadSounds : public Thread {
   void FreePlayers();
 
   std::atomic<int> command{CommandNone};
+  // Qt's: its timed try is one the thread checker can follow, where the
+  // standard timed mutex's is not intercepted.
   QMutex commandMutex;
   int mode = ModeNative;
   std::unique_ptr<SoundPlayer> effects[SlotCount];
@@ -98,7 +106,7 @@ class ThreadSounds : public Thread {
   std::atomic<bool> gameInPlay{false};
   // Whether plays wait for the loop (from the start to the loop's end), the
   // loop's context object while it runs, and the plays waiting for it.
-  QMutex loopMutex;
+  std::mutex loopMutex;
   bool loopTakesPlays = false;
   QObject* loopContext = nullptr;
   QVector<Awaited*> awaited;

@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "Ze4/sys/Codec.h"
 #include "app/options/UserOptions.h"
 #include "net/Cloud.h"
 #include "net/CloudParms.h"

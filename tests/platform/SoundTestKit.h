@@ -8,6 +8,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QtEndian>
 #include <memory>
+#include <mutex>
 
 #include "app/AppSeams.h"
 #include "app/options/UserOptions.h"
@@ -94,9 +95,37 @@ class ShippedSounds {
 // What the players were asked to do, in order: "make <file>", "volume
 // <file> <v>", "play <file>", "stop <file>", "free <file>", each file by
 // its name.
-struct PlayerLog {
-  QStringList lines;
+// The players are made and played on the sound thread while the test reads
+// the log: every access takes the log's lock.
+class PlayerLog {
+ public:
+  void Add(const QString& line) {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines << line;
+  }
+  void Made(const QString& line) {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines << line;
+    madeOn << QThread::currentThread();
+  }
+  QStringList Lines() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return lines;
+  }
   // The thread each player was made on.
+  QList<QThread*> MadeOn() const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return madeOn;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex);
+    lines.clear();
+    madeOn.clear();
+  }
+
+ private:
+  mutable std::mutex mutex;
+  QStringList lines;
   QList<QThread*> madeOn;
 };
 inline PlayerLog& Log() {
@@ -109,18 +138,17 @@ inline PlayerLog& Log() {
 class RecordingPlayer final : public SoundPlayer {
  public:
   explicit RecordingPlayer(const QString& path) : name(QFileInfo(path).fileName()) {
-    Log().lines << "make " + name;
-    Log().madeOn << QThread::currentThread();
+    Log().Made("make " + name);
   }
-  ~RecordingPlayer() override { Log().lines << "free " + name; }
-  void SetVolume(float volume) override { Log().lines << QString("volume %1 %2").arg(name).arg(double(volume)); }
+  ~RecordingPlayer() override { Log().Add("free " + name); }
+  void SetVolume(float volume) override { Log().Add(QString("volume %1 %2").arg(name).arg(double(volume))); }
   void Play() override {
-    Log().lines << "play " + name;
+    Log().Add("play " + name);
     playing = true;
   }
   bool IsPlaying() const override { return playing; }
   void Stop() override {
-    Log().lines << "stop " + name;
+    Log().Add("stop " + name);
     playing = false;
   }
 
@@ -155,7 +183,7 @@ class ThreadRole final : public SoundOutput {
 // The log's lines of one kind ("play", "make"...).
 inline QStringList Lines(const QString& kind) {
   QStringList found;
-  for (const QString& line : Log().lines)
+  for (const QString& line : Log().Lines())
     if (line.startsWith(kind + ' ')) found << line;
   return found;
 }

@@ -15,7 +15,7 @@ namespace {
 struct Bench {
   explicit Bench(bool qtPlayback = false) : options(qtPlayback), record(nullptr) {
     record.SetResourcesFolder(String(sounds.Folder()));
-    Log() = PlayerLog();
+    Log().Clear();
     thread.reset(new ThreadSounds(&record, &MakeRecordingPlayer));
   }
   ~Bench() {
@@ -190,14 +190,14 @@ class TestSoundThread : public QObject {
     QVERIFY(bench.thread->PlayAwaited(7, 0.5f));
     QVERIFY(!bench.thread->PlayAwaited(9, 0.5f));
     QCOMPARE(bench.Played(), (QStringList{"link.wav", "anchor.wav"}));
-    QCOMPARE(Log().madeOn.size(), 2);
-    for (QThread* thread : Log().madeOn) QCOMPARE(thread, static_cast<QThread*>(bench.thread.get()));
+    QCOMPARE(Log().MadeOn().size(), 2);
+    for (QThread* thread : Log().MadeOn()) QCOMPARE(thread, static_cast<QThread*>(bench.thread.get()));
     // Command 10 ends the loop; a play asked for afterwards runs on the
     // caller's thread.
     bench.thread->Post(10);
     QVERIFY(bench.thread->Wait(10000));
     QVERIFY(bench.thread->PlayAwaited(3, 0.5f));
-    QCOMPARE(Log().madeOn.last(), QThread::currentThread());
+    QCOMPARE(Log().MadeOn().last(), QThread::currentThread());
     // The players of the loop went with it.
     QCOMPARE(Lines("free").first(), QString("free link.wav"));
   }
@@ -215,7 +215,7 @@ class TestSoundPool : public QObject {
  private slots:
   void init() {
     MacSoundPool::Clear();
-    Log() = PlayerLog();
+    Log().Clear();
   }
   void cleanup() { MacSoundPool::Clear(); }
 
@@ -264,7 +264,7 @@ class TestSoundPool : public QObject {
   void aNativePlayKeepsItsPlayer() {
     ShippedSounds sounds({"drop"});
     QVERIFY(MacPlaySound(String(sounds.Path("drop")), 0.5f, &MakeRecordingPlayer));
-    QCOMPARE(Log().lines, (QStringList{"make drop.wav", "volume drop.wav 0.5", "play drop.wav"}));
+    QCOMPARE(Log().Lines(), (QStringList{"make drop.wav", "volume drop.wav 0.5", "play drop.wav"}));
     static_cast<RecordingPlayer*>(MacSoundPool::At(0))->playing = false;
     QVERIFY(!MacPlaySound(String(sounds.Path("drop")), -1.0f, &MakeRecordingPlayer));
     QVERIFY(!MacSoundPool::At(0));
