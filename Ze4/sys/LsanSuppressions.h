@@ -25,6 +25,9 @@ extern "C" const char* __lsan_default_suppressions() {
          // A sound effect hands the record it shares with its sound
          // server's callbacks over to them; one that never comes once the
          // effect has gone leaves the record behind.
-         "leak:libQt5Multimedia.so\n";
+         "leak:libQt5Multimedia.so\n"
+         // The sound server's client library keeps an allocation of its
+         // own when its connection thread has not ended at the exit.
+         "leak:libpulse.so\n";
 }
 #endif
