@@ -106,21 +106,29 @@ bool ThreadSounds::Play(int slot, float volume) {
 
 bool ThreadSounds::PlayAwaited(int slot, float volume) {
   if (QThread::currentThread() == this) return Play(slot, volume);
-  Awaited request(slot, volume);
+  auto request = std::make_shared<Awaited>(slot, volume);
   {
     std::unique_lock<std::mutex> lock(loopMutex);
     if (!loopTakesPlays) {
       lock.unlock();
       return Play(slot, volume);
     }
-    awaited.append(&request);
+    awaited.append(request);
     // Before the loop runs, its start takes the request.
     if (loopContext) QMetaObject::invokeMethod(loopContext, [this] { RunAwaited(); }, Qt::QueuedConnection);
   }
   // The loop, or its end, takes every request made while it ran.
-  std::unique_lock<std::mutex> waiting(request.mutex);
-  request.answered.wait(waiting, [&request] { return request.done; });
-  return request.played;
+  std::unique_lock<std::mutex> waiting(request->mutex);
+  if (request->answered.wait_for(waiting, std::chrono::milliseconds(awaitLimitMs), [&request] { return request->done; }))
+    return request->played;
+  waiting.unlock();
+  {
+    // Not taken yet: it goes, so that it never plays late.
+    std::unique_lock<std::mutex> lock(loopMutex);
+    awaited.removeOne(request);
+  }
+  qCDebug(soundTrace) << "slot" << slot << "given up: the sound thread did not answer within" << awaitLimitMs << "ms";
+  return false;
 }
 
 void ThreadSounds::Start(QThread::Priority priority) {
@@ -132,12 +140,12 @@ void ThreadSounds::Start(QThread::Priority priority) {
 }
 
 void ThreadSounds::RunAwaited() {
-  QVector<Awaited*> taken;
+  QVector<std::shared_ptr<Awaited>> taken;
   {
     std::unique_lock<std::mutex> lock(loopMutex);
     taken.swap(awaited);
   }
-  for (Awaited* request : taken) {
+  for (const std::shared_ptr<Awaited>& request : taken) {
     const bool played = Play(request->slot, request->volume);
     std::lock_guard<std::mutex> answering(request->mutex);
     request->played = played;

@@ -18,6 +18,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QVector>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,8 @@ class ThreadSounds : public Thread {
   enum : int { CommandNone = 0, CommandStop = 10, CommandRefresh = 11 };
   enum : int { ModeQt = 0, ModeNative = 1 };
   enum : int { WakePlayingMs = 50, WakeIdleMs = 1000, CommandLockMs = 250, PreReadBlock = 32768 };
+  // How long a caller waits for an awaited play before giving it up.
+  enum : int { AwaitLimitMs = 3000 };
   enum : int { SlotCount = 9 };
 
   // The slots' files come from the record (null: the application's), the
@@ -55,8 +58,12 @@ class ThreadSounds : public Thread {
   // is missing or cannot play.
   bool Play(int slot, float volume);
   // Plays the slot on the thread's loop and waits for the answer; on the
-  // calling thread while the thread does not run.
+  // calling thread while the thread does not run. A play the loop has not
+  // answered within the limit counts as not played: the sound system can
+  // stall inside a play (a sound server that never answers), and the
+  // caller is usually the main thread.
   bool PlayAwaited(int slot, float volume);
+  void SetAwaitLimit(int ms) { awaitLimitMs = ms; }
   // Starts the thread; plays awaited from now on wait for its loop.
   void Start(QThread::Priority priority = QThread::InheritPriority) override;
 
@@ -109,7 +116,10 @@ class ThreadSounds : public Thread {
   std::mutex loopMutex;
   bool loopTakesPlays = false;
   QObject* loopContext = nullptr;
-  QVector<Awaited*> awaited;
+  // Shared with the waiting caller, which may have given the play up by
+  // the time the loop answers.
+  QVector<std::shared_ptr<Awaited>> awaited;
+  int awaitLimitMs = AwaitLimitMs;
 };
 
 namespace Sounds {

@@ -51,7 +51,13 @@ export QT_QPA_PLATFORM=offscreen
 # frames (free against posix_memalign). GLib then hands every block to
 # malloc and free instead, which the tool follows; nothing is hidden.
 export G_SLICE=always-malloc
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
+# Qt's own locking (its mutexes wait on the futex directly, its posted-event
+# lists and plugin loading) is invisible to the tool, so the memory calls Qt
+# makes (malloc, memcmp, memmove, delete) would race with each other across
+# Qt's threads: the D-Bus thread that the network manager's bearer plugins
+# start, a thread's posted-event list. Those calls are not checked; every
+# access our own (instrumented) code makes still is.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1 suppressions=$root/scripts/tsan.supp"
 
 failed=()
 for exe in "${order[@]}"; do

@@ -212,7 +212,9 @@ class TestSilentPlayback : public QObject {
     QFETCH(bool, qtPlayback);
     PlayingThread playing(qtPlayback);
     ThreadSounds& thread = playing.thread;
-    for (int i = 0; i < MacSoundPool::Places + 8; ++i) QVERIFY(thread.PlayAwaited(1 + i % 8, 0.5f));
+    for (int i = 0; i < MacSoundPool::Places + 8; ++i)
+      QVERIFY2(thread.PlayAwaited(1 + i % 8, 0.5f),
+               qPrintable(QString("play %1 had no answer: the sound system stalled inside it").arg(i + 1)));
     thread.Post(10);
     QVERIFY(thread.Wait(10000));
   }

@@ -1,4 +1,7 @@
 #include <QtTest/QtTest>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "app/AppSeams.h"
 #include "app/SoundSlots.h"
@@ -34,6 +37,47 @@ struct Bench {
   SoundSlots record;
   std::unique_ptr<ThreadSounds> thread;
 };
+
+// Holds every player's making until the test opens it, as a sound server
+// that never answers holds a real play.
+class StallGate {
+ public:
+  static StallGate& Get() {
+    static StallGate gate;
+    return gate;
+  }
+  void Close() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = false;
+    entered = false;
+  }
+  void Open() {
+    std::lock_guard<std::mutex> lock(mutex);
+    open = true;
+    changed.notify_all();
+  }
+  void Pass() {
+    std::unique_lock<std::mutex> lock(mutex);
+    entered = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return open; });
+  }
+  bool WaitEntered() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [this] { return entered; });
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool open = true;
+  bool entered = false;
+};
+
+std::unique_ptr<SoundPlayer> MakeStallingPlayer(const String& path) {
+  StallGate::Get().Pass();
+  return MakeRecordingPlayer(path);
+}
 
 }  // namespace
 
@@ -200,6 +244,26 @@ class TestSoundThread : public QObject {
     QCOMPARE(Log().MadeOn().last(), QThread::currentThread());
     // The players of the loop went with it.
     QCOMPARE(Lines("free").first(), QString("free link.wav"));
+  }
+
+  // A sound system that stalls inside a play holds the sound thread, not
+  // the caller of an awaited play: the caller gives the play up, and the
+  // play given up never sounds late.
+  void aStalledThreadLetsTheAwaitingCallerGo() {
+    StallGate::Get().Close();
+    Bench bench;
+    bench.thread.reset(new ThreadSounds(&bench.record, &MakeStallingPlayer));
+    bench.thread->SetGameInPlay(true);
+    bench.thread->SetAwaitLimit(50);
+    bench.thread->Start();
+    bench.thread->Post(7);
+    QVERIFY(StallGate::Get().WaitEntered());
+    QVERIFY(!bench.thread->PlayAwaited(3, 0.5f));
+    StallGate::Get().Open();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.Played(), QStringList{"anchor.wav"}, 10000);
+    bench.thread->Post(10);
+    QVERIFY(bench.thread->Wait(10000));
+    QCOMPARE(bench.Played(), QStringList{"anchor.wav"});
   }
 };
 
