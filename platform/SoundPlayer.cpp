@@ -2,6 +2,7 @@
 
 #include <QtCore/QUrl>
 #include <QtMultimedia/QSoundEffect>
+#include <vector>
 
 #include "platform/WavHeader.h"
 
@@ -30,6 +31,7 @@ class EffectPlayer final : public SoundPlayer {
     stopped = true;
     effect.stop();
   }
+  bool IsLoading() const override { return effect.status() == QSoundEffect::Loading; }
 
  private:
   QSoundEffect effect;
@@ -48,6 +50,17 @@ Pool& ThePool() {
 }
 
 }  // namespace
+
+void FreePlayer(std::unique_ptr<SoundPlayer>& player) {
+  if (player && player->IsLoading()) {
+    // Reachable from here, so that the leak checker does not count them.
+    static auto* kept = new std::vector<std::unique_ptr<SoundPlayer>>;
+    qCDebug(soundTrace) << "a player still loading its sound is kept";
+    kept->push_back(std::move(player));
+    return;
+  }
+  player.reset();
+}
 
 std::unique_ptr<SoundPlayer> MakeEffectPlayer(const String& path) {
   WavFormat format;
@@ -72,12 +85,12 @@ void MacSoundPool::Add(std::unique_ptr<SoundPlayer> sound) {
         // Stopping it ends its play: it goes like a finished one.
         place->Stop();
         evicting = false;
-        place.reset();
+        FreePlayer(place);
         --i;
         continue;
       }
       if (!place->IsPlaying()) {
-        place.reset();
+        FreePlayer(place);
         --i;  // the same place again, now empty
       }
       continue;
@@ -105,7 +118,7 @@ void MacSoundPool::Clear() {
   Pool& pool = ThePool();
   for (std::unique_ptr<SoundPlayer>& place : pool.places) {
     if (place) place->Stop();
-    place.reset();
+    FreePlayer(place);
   }
   pool.top = 0;
 }

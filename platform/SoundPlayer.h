@@ -26,7 +26,14 @@ class SoundPlayer {
   // True from Play until the sound has ended or was stopped.
   virtual bool IsPlaying() const = 0;
   virtual void Stop() = 0;
+  // True while the player still reads its sound.
+  virtual bool IsLoading() const { return false; }
 };
+
+// Frees the player. One still reading its sound is left alive for good
+// instead: Qt frees a sound effect by waiting for its sample loader, and
+// that wait can last for ever.
+void FreePlayer(std::unique_ptr<SoundPlayer>& player);
 
 // Makes a player of the file, or null when the file is no WAV that plays.
 using SoundPlayerMaker = std::unique_ptr<SoundPlayer> (*)(const String& path);

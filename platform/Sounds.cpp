@@ -1,5 +1,7 @@
 #include "platform/Sounds.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -228,13 +230,30 @@ void ThreadSounds::Do() {
   }
   // What came while the loop ended still gets its answer.
   RunAwaited();
+  // A player still loading its sound cannot be freed (see FreePlayer):
+  // its sample arrives through this thread's events, so they run a little
+  // longer for it.
+  QDeadlineTimer settle(LoadSettleMs);
+  while (AnyLoading() && !settle.hasExpired()) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
   // The players belong to this thread's loop: they go with it.
   FreePlayers();
 }
 
+bool ThreadSounds::AnyLoading() const {
+  std::lock_guard<std::mutex> lock(PlayLock());
+  for (const std::unique_ptr<SoundPlayer>& effect : effects)
+    if (effect && effect->IsLoading()) return true;
+  for (int place = 0; place <= MacSoundPool::Top(); ++place)
+    if (SoundPlayer* player = MacSoundPool::At(place); player && player->IsLoading()) return true;
+  return false;
+}
+
 void ThreadSounds::FreePlayers() {
   std::lock_guard<std::mutex> lock(PlayLock());
-  for (std::unique_ptr<SoundPlayer>& effect : effects) effect.reset();
+  for (std::unique_ptr<SoundPlayer>& effect : effects) FreePlayer(effect);
   if (mode == ModeNative) MacSoundPool::Clear();
 }
 

@@ -37,6 +37,8 @@ class ThreadSounds : public Thread {
   enum : int { WakePlayingMs = 50, WakeIdleMs = 1000, CommandLockMs = 250, PreReadBlock = 32768 };
   // How long a caller waits for an awaited play before giving it up.
   enum : int { AwaitLimitMs = 3000 };
+  // How long the loop's end waits for players still loading their sounds.
+  enum : int { LoadSettleMs = 2000 };
   enum : int { SlotCount = 9 };
 
   // The slots' files come from the record (null: the application's), the
@@ -100,6 +102,7 @@ class ThreadSounds : public Thread {
 
   SoundSlots* Slots() const;
   void RunAwaited();
+  bool AnyLoading() const;
   void FreePlayers();
 
   std::atomic<int> command{CommandNone};

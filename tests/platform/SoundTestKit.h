@@ -151,9 +151,11 @@ class RecordingPlayer final : public SoundPlayer {
     Log().Add("stop " + name);
     playing = false;
   }
+  bool IsLoading() const override { return loading; }
 
   const QString name;
   bool playing = false;
+  bool loading = false;
 };
 
 inline std::unique_ptr<SoundPlayer> MakeRecordingPlayer(const String& path) {

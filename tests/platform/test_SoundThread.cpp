@@ -324,6 +324,22 @@ class TestSoundPool : public QObject {
     for (int i = 1; i < MacSoundPool::UsedPlaces; ++i) QVERIFY(MacSoundPool::At(i));
   }
 
+  // A player that still reads its sound leaves its place but is never
+  // freed: freeing a sound effect then can wait for ever.
+  void aPlayerStillLoadingIsKeptNotFreed() {
+    RecordingPlayer* stuck = Playing("stuck");
+    MacSoundPool::Add(std::unique_ptr<SoundPlayer>(stuck));
+    stuck->playing = false;
+    stuck->loading = true;
+    MacSoundPool::Add(nullptr);
+    QVERIFY(!MacSoundPool::At(0));
+    QVERIFY(Lines("free").isEmpty());
+    std::unique_ptr<SoundPlayer> loaded(Playing("loaded"));
+    FreePlayer(loaded);
+    QVERIFY(!loaded);
+    QCOMPARE(Lines("free"), QStringList{"free loaded"});
+  }
+
   // The native play: a negative volume plays nothing and frees what ended.
   void aNativePlayKeepsItsPlayer() {
     ShippedSounds sounds({"drop"});
