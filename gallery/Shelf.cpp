@@ -125,7 +125,7 @@ String Shelf::GetSpec() const {
   if (inSecondary) return name + QLatin1Char(MarkSecondary);
   const char letter = KindLetter();
   if (kind == KindFolder || letter == 0) return name;
-  const String prefix = String("#") + QChar(QLatin1Char(letter)) + "#";
+  const String prefix = String(QString(QStringLiteral("#%1#")).arg(QLatin1Char(letter)));
   return name.startsWith(prefix) ? name : prefix + name;
 }
 
@@ -147,8 +147,8 @@ String Shelf::GetPath() const {
 
 String Shelf::GetTitle() const {
   if (name == GiftShelfName) return Tr(IdNum(TextGiftShelf));
-  if (inProgramData) return String(QLatin1Char(MarkProgramData)) + name;
-  if (inSecondary) return String(QLatin1Char(MarkSecondary)) + name;
+  if (inProgramData) return String(QString(QLatin1Char(MarkProgramData)) + name);
+  if (inSecondary) return String(QString(QLatin1Char(MarkSecondary)) + name);
   if (kind == KindFolder) {
     const String dir = GetPath();
     const QString file = QDir(dir).filePath(kShelfFileName);

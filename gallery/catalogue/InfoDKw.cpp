@@ -92,7 +92,7 @@ void InfoDKw::EnsureVersionAndLabels() {
     prop.labelName = PropVersion;
     prop.labelType = LabelTypeStore;
     prop.uidUser = 0;
-    prop.value = String::number(DataVersion);
+    prop.value = String(qint64(DataVersion));
     prop.createLabel = true;
     // Failures here are not the caller's: left unexamined, they are reported.
     Error set = version.SetProp(prop);

@@ -253,7 +253,8 @@ void IDPuzzle::FillFromHeader(PuzHeader& header) {
         }
       }
     }
-    bag.Status().MarkSeen();
+    Error status = bag.Status();
+    status.MarkSeen();
     if (!header.IsGift() && !(header.state & PuzHeader::StWrittenByCreator)) SetAttrib(AttribPackCode, code);
     if (header.IsGift()) SetAttribFlag(AttribGift);
     if (header.IsMystery()) SetAttribFlag(AttribMystery);

@@ -15,6 +15,7 @@
 #include "Ze4/win/shell/Translator.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/itemdb/Database.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/PuzzleSeams.h"
@@ -128,6 +129,12 @@ struct CatalogueFixture {
     return path;
   }
 };
+
+// The rows the open catalogue's connection has written so far.
+inline int Changes() {
+  const QVector<Value> row = InfoDKw::Get()->MainDatabase()->Model()->QueryFirstRow("SELECT total_changes()");
+  return row.isEmpty() ? -1 : row.at(0).variant.toInt();
+}
 
 // A puzzle header of a file, with its id bytes and title.
 inline std::unique_ptr<PuzHeader> PuzzleHeader(const QString& path, const QByteArray& id,

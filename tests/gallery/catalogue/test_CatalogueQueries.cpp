@@ -210,6 +210,9 @@ class TestCatalogueQueries : public QObject {
     PutOnShelf(item, one);
     QVERIFY(item.Save().Check());
     QVERIFY(IsOnShelf(item, one));
+    // Callers load the item with its lists before they change it.
+    item.LoadProps();
+    item.LoadRelations();
     PutOnShelf(item, two);
     QVERIFY(item.Save().Check());
     QVERIFY(!IsOnShelf(item, one));

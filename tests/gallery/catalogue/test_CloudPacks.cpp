@@ -25,11 +25,6 @@ QStringList Messages(const QString& file) {
   return peek.Column("SELECT guid FROM IDItem WHERE type='ms' ORDER BY uid");
 }
 
-int Changes() {
-  const QVector<Value> row = InfoDKw::Get()->MainDatabase()->Model()->QueryFirstRow("SELECT total_changes()");
-  return row.isEmpty() ? -1 : row.at(0).ToInt();
-}
-
 }  // namespace
 
 class TestCloudPacks : public QObject {

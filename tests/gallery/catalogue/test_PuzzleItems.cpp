@@ -41,8 +41,9 @@ class TestPuzzleItems : public QObject {
 
  private slots:
   void guidForms() {
-    QCOMPARE(QString(IdBytesToGuid(QByteArray::fromHex("fbff"))), QString("~~8"));
-    QCOMPARE(GuidToIdBytes(String("~~8")), QByteArray::fromHex("fbff"));
+    QCOMPARE(QString(IdBytesToGuid(QByteArray::fromHex("fbff"))), QString("_~8"));
+    QCOMPARE(GuidToIdBytes(String("_~8")), QByteArray::fromHex("fbff"));
+    QCOMPARE(GuidToIdBytes(String("_~8.")), QByteArray::fromHex("fbff"));
     QCOMPARE(GuidToIdBytes(IdBytesToGuid(Id)), Id);
     const String hash = ShortHash(String("/p/Game.Kwzl5Save"), 0, 4);
     QCOMPARE(hash.size(), 6);
@@ -103,7 +104,8 @@ class TestPuzzleItems : public QObject {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("idFile");
     QTest::newRow("PZPCLR2") << ":pk:PZPCLR2/Tower.KwzlPuzzle" << "PZCLR2" << "PZPCLR2" << "Tower";
-    QTest::newRow("bracket") << ":pk:PZA/Tower (2).KwzlPuzzle" << "PZA" << "PZA" << "Tower ";
+    // The attribute reads trimmed: "Tower " is stored.
+    QTest::newRow("bracket") << ":pk:PZA/Tower (2).KwzlPuzzle" << "PZA" << "PZA" << "Tower";
     QTest::newRow("two brackets") << ":pk:PZA/T(1)(2).KwzlPuzzle" << "PZA" << "PZA" << "T";
     QTest::newRow("not PZ") << ":pk:XY/Tower.KwzlPuzzle" << "" << "XY" << "";
     QTest::newRow("lower pz") << ":pk:pzA/Tower.KwzlPuzzle" << "" << "pzA" << "";

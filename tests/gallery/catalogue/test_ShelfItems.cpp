@@ -14,11 +14,6 @@ using namespace cattest;
 
 namespace {
 
-int Changes() {
-  const QVector<Value> row = InfoDKw::Get()->MainDatabase()->Model()->QueryFirstRow("SELECT total_changes()");
-  return row.isEmpty() ? -1 : row.at(0).ToInt();
-}
-
 int SaveItem(const QString& guid, const QString& path, const QString& pack = QString()) {
   IDItem item(0, InfoDKw::Get()->MainDatabase());
   // A row of its own, even beside one of the same guid.
@@ -85,7 +80,7 @@ class TestShelfItems : public QObject {
     QVERIFY(Shelf::Label(String("Red")).MakeGuid().isEmpty());
     QCOMPARE(QString(Shelf::Special(13310).MakeGuid()), QString(":sp:With _2_ categories"));
     QCOMPARE(QString(Shelf::Special(13308).MakeGuid()), QString(":sp:Without categories"));
-    QCOMPARE(QString(Shelf::Special(13313).MakeGuid()), QString(":sp:All puzzles"));
+    QCOMPARE(QString(Shelf::Special(13306).MakeGuid()), QString(":sp:Games in progress"));
     QCOMPARE(QString(Shelf(String("#p#PZA")).MakeGuid()), QString(":pk:PZA"));
     QCOMPARE(QString(Shelf::Pack(String("PZB"), 3).MakeGuid()), QString(":pk:PZB"));
   }
