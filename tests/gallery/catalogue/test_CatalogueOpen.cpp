@@ -7,7 +7,10 @@
 #include <QtTest/QtTest>
 #include <atomic>
 
+#include "gallery/PuzzleFolders.h"
 #include "tests/TestRegistry.h"
+#include "tests/app/AppTestKit.h"
+#include "tests/app/KwTestApp.h"
 #include "tests/gallery/catalogue/CatalogueTestKit.h"
 
 using namespace cattest;
@@ -276,6 +279,30 @@ class TestCatalogueOpen : public QObject {
     refused.MarkSeen();
     role.Forget();
     QVERIFY(!role.IsOpen());
+  }
+
+  // A change of the data folder closes the catalogue and opens it in the
+  // new puzzles folder.
+  void aNewDataFolderGetsItsCatalogue() {
+    apptest::SettingsWorld world;
+    CatalogueFixture f;
+    QTemporaryDir other;
+    KwAppServices services;
+    services.dirPuzzles = [] { return GetDirPuzzles(); };
+    kwtest::ServicesScope scope(services);
+    AppRoleSet set;
+    set.catalogue = &InfoDKw::AppCatalogue();
+    kwtest::RolesScope roles(set);
+    KwApp& app = *KwApp::Get();
+    app.Global().dirData.SetValue(Value(String(f.Folder())));
+    QVERIFY(InfoDKw::AppCatalogue().Open(GetDirPuzzles()).Check());
+    QCOMPARE(QString(InfoDKw::Get()->rootFolder), f.Folder());
+    app.SetDataFolder(String(QDir::cleanPath(other.path())));
+    QVERIFY(InfoDKw::Get());
+    QCOMPARE(QString(InfoDKw::Get()->rootFolder), QDir::cleanPath(other.path()));
+    QVERIFY(QFileInfo::exists(other.filePath("database.")));
+    InfoDKw::Close();
+    app.Global().dirData.SetValue(Value(String()));
   }
 };
 
