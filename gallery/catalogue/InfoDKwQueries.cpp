@@ -1,6 +1,8 @@
 // The catalogue's queries: the members of a shelf, the special shelves'
 // lists and the shelves that show a puzzle.
 
+#include <QtCore/QSet>
+
 #include "app/KwApp.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/InfoDKw.h"
@@ -18,6 +20,22 @@ int PropIndex(IDItem& item, const String& labelName, const String& value) {
     return i;
   }
   return -1;
+}
+
+// The uids the list holds, for appending each item once without a search
+// of the whole list per row.
+QSet<int> UidsOf(const arrIDItem& items) {
+  QSet<int> uids;
+  for (int i = 0; i < items.Count(); ++i) uids.insert(items.At(i)->uid.ToInt());
+  return uids;
+}
+
+void AddIfNew(arrIDItem& out, QSet<int>& uids, IDItem& item) {
+  if (uids.contains(item.uid.ToInt())) return;
+  uids.insert(item.uid.ToInt());
+  IDItem* copy = new IDItem(0, nullptr);
+  *copy = item;
+  out.Add(copy);
 }
 
 }  // namespace
@@ -40,23 +58,20 @@ arrIDItem& InfoDKw::ItemsOfShelf(arrIDItem& out, Shelf& shelf) {
 }
 
 void InfoDKw::SavedGamesInProgress(arrIDItem& out) {
-  IDPuzzle rows;
-  rows.SetDatabase(MainDatabase());
   DBParms parms;
-  parms.Add("type", TypeSavedGame).AddPattern("attribs!", "%/cpltd%");
-  if (!rows.Select(parms).Check()) return;
+  parms.SetDatabase(MainDatabase()).Add("type", TypeSavedGame).AddPattern("attribs!", "%/cpltd%");
   arrIDItem games;
-  while (rows.Next() != 0) {
-    IDItem* copy = new IDItem(0, nullptr);
-    *copy = rows;
-    games.Add(copy);
-  }
-  rows.CloseQuery();
-  for (int i = 0; i < games.Count(); ++i) {
-    IDPuzzle game;
-    game.CopyItem(*games.At(i));
-    IDPuzzle puzzle = game.GetRelatedPuzzle();
-    out.AddIfNew(puzzle);
+  games.Select(parms, false);
+  if (games.Count() == 0) return;
+  // The puzzles of all the games in one statement, each puzzle once.
+  arrIDItem puzzles;
+  const int found = GetRelatedItemsOfRange(0, RelationChild, -1, games, puzzles, 0, -1);
+  QSet<int> uids = UidsOf(out);
+  for (int i = 0; i < puzzles.Count(); ++i) AddIfNew(out, uids, *puzzles.At(i));
+  // A game whose puzzle the catalogue does not hold adds the empty item.
+  if (found < games.Count()) {
+    IDPuzzle none;
+    AddIfNew(out, uids, none);
   }
 }
 
@@ -72,7 +87,8 @@ void InfoDKw::PuzzlesNeverStarted(arrIDItem& out, const KwFSParms& parms) {
   DBParms select;
   select.SetSql(String(text));
   if (!rows.Select(select).Check()) return;
-  while (rows.Next() != 0) out.AddIfNew(rows);
+  QSet<int> uids = UidsOf(out);
+  while (rows.Next() != 0) AddIfNew(out, uids, rows);
   rows.CloseQuery();
 }
 
