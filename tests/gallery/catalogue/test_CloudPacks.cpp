@@ -3,6 +3,7 @@
 
 #include <QtTest/QtTest>
 
+#include "gallery/catalogue/IDPack.h"
 #include "gallery/catalogue/PackReplies.h"
 #include "tests/TestRegistry.h"
 #include "tests/gallery/catalogue/CatalogueTestKit.h"
@@ -131,6 +132,26 @@ class TestCloudPacks : public QObject {
     web.asked.clear();
     InfoDKw::Get()->UpdatePacksFromCloud(&web);
     QCOMPARE(web.asked, QStringList{"dp:"});
+  }
+
+  void packItemsByIdAndShelfSpec() {
+    CatalogueFixture f;
+    QVERIFY(f.Open());
+    TableClient web;
+    web.offered = QStringList{"PZA_3"};
+    web.replies["dp"] = Descriptions;
+    InfoDKw::Get()->UpdatePacksFromCloud(&web);
+    IDPack known(String("PZA"));
+    QVERIFY(known.uid.ToInt() > 0);
+    QCOMPARE(QString(known.title.Text()), QString("Birds"));
+    IDPack fresh(String("PZQ"));
+    QCOMPARE(fresh.uid.ToInt(), -1);
+    QCOMPARE(QString(fresh.type.Text() + " " + fresh.guid.Text()), QString("pk :pk:PZQ"));
+    IDPack bySpec;
+    QVERIFY(bySpec.LoadByShelfSpec(String("#P#PZA")));
+    QCOMPARE(bySpec.uid.ToInt(), known.uid.ToInt());
+    QVERIFY(bySpec.LoadByShelfSpec(String("PZA")));
+    QVERIFY(!bySpec.LoadByShelfSpec(String("#P#PZQ")));
   }
 
   void noSessionReadsNothing() {
