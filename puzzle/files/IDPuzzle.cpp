@@ -11,6 +11,7 @@
 #include "gallery/itemdb/InfoD.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 #include "puzzle/model/PuzzleSeams.h"
 
 namespace {
@@ -328,6 +329,26 @@ Error IDPuzzle::StoreHeader(PuzHeader& header) {
     }
   }
   return transaction.Commit();
+}
+
+int IDPuzzle::EnsureForHeader(PuzHeader& header, const KwParms& parms) {
+  InfoD* store = InfoD::Get();
+  if (!store || !store->MainDatabase()) return 0;
+  BindTo(store->MainDatabase());
+  const String file = header.GetFilePath();
+  if (LoadByPath(file, true)) return uid.ToInt();
+  if (!parms.Has(KwParms::kCreateMissingItems) || file.isEmpty()) return 0;
+  Error read = header.LoadHeader(KwParms().SetHeaderOnly());
+  if (!read.Check()) return 0;
+  Error stored = StoreHeader(header);
+  if (!stored.IsOk()) {
+    if (parms.Has(KwParms::kQuiet))
+      stored.MarkSeen();
+    else
+      stored.ReportIfDue();
+  }
+  // The new item's uid is known at the next call.
+  return 0;
 }
 
 String IdBytesToGuid(const QByteArray& bytes) {

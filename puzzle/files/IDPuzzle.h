@@ -15,6 +15,7 @@
 #include "gallery/itemdb/IDItem.h"
 
 class Database;
+class KwParms;
 class PuzHeader;
 
 class IDPuzzle : public IDItem {
@@ -105,6 +106,10 @@ class IDPuzzle : public IDItem {
   // The header stored in the catalogue in one transaction; the header's
   // pending mark goes once the item is saved.
   Error StoreHeader(PuzHeader& header);
+  // The uid of the header's item, read into this record (the header's
+  // own) by the header's path; 0 when there is none, after the header was
+  // read and stored when the parameters ask to make missing items.
+  int EnsureForHeader(PuzHeader& header, const KwParms& parms);
 };
 
 // The item guid of a header (see above).

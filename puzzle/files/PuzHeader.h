@@ -380,6 +380,9 @@ class PuzHeader {
   // A saved game looks up its puzzle's item by the puzzle file's path and
   // keeps its uid and guid (see catalogueFileId).
   void FindPuzzleItem();
+  // The uid of the header's item in the catalogue (see
+  // IDPuzzle::EnsureForHeader); 0 when it has none yet.
+  int GetItemUid(const KwParms& parms);
   bool IsCataloguePending() const { return (state & StCataloguePending) != 0; }
   void SetCataloguePending(bool on) {
     state = on ? (state | StCataloguePending) : (state & ~quint32(StCataloguePending));

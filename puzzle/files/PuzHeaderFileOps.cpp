@@ -85,3 +85,8 @@ void PuzHeader::FindPuzzleItem() {
   catalogueFileId = puzzle.uid.ToInt();
   cataloguePath = puzzle.guid.Text();
 }
+
+int PuzHeader::GetItemUid(const KwParms& parms) {
+  const int known = galleryItem.uid.ToInt();
+  return known > 0 ? known : galleryItem.EnsureForHeader(*this, parms);
+}

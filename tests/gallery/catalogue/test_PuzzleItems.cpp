@@ -6,6 +6,7 @@
 #include <QtTest/QtTest>
 
 #include "app/KwApp.h"
+#include "puzzle/model/GameEvents.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "tests/TestRegistry.h"
 #include "tests/gallery/catalogue/CatalogueTestKit.h"
@@ -263,6 +264,29 @@ class TestPuzzleItems : public QObject {
     Error closed = PuzzleSeams::saveGalleryItem(*header);
     QVERIFY(closed.IsCode(IdNum(InfoDKw::ErrNotOpen)));
     closed.MarkSeen();
+  }
+
+  // A header finds its item by its path; a missing one is made only when
+  // asked for, from a header that reads.
+  void aHeadersItemUid() {
+    CatalogueFixture f;
+    QVERIFY(f.Open());
+    const QString path = f.MakeFile("Shelf/Tower.KwzlPuzzle");
+    auto stored = PuzzleHeader(path, Id);
+    QVERIFY(stored->galleryItem.StoreHeader(*stored).Check());
+    auto header = PuzzleHeader(path, Id);
+    const int uid = header->GetItemUid(KwParms());
+    QCOMPARE(uid, stored->galleryItem.uid.ToInt());
+    QCOMPARE(header->galleryItem.props.Count(), stored->galleryItem.props.Count());
+    QCOMPARE(header->GetItemUid(KwParms()), uid);
+
+    const QString other = f.MakeFile("Shelf/Damaged.KwzlPuzzle");
+    auto missing = PuzzleHeader(other, QByteArray("\x09\x08", 2));
+    QCOMPARE(missing->GetItemUid(KwParms()), 0);
+    QCOMPARE(missing->GetItemUid(KwParms().SetCreateMissingItems().SetQuiet()), 0);
+    Peek peek(f.File());
+    QCOMPARE(peek.Column("SELECT COUNT(*) FROM IDItem WHERE path LIKE '%Damaged%'"), QStringList{"0"});
+    f.reports.Take();
   }
 
   void smallOperations() {
