@@ -20,10 +20,7 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().resizePuzzle", "board dialogs", "the puzzle is not resized", P::NoticeDialog},
     {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
     // --- Catalogue ---
-    {"BoardSeams::catalogueOpen", "catalogue", "the board takes the catalogue as open", 0},
     {"PuzzleSeams::catalogueUpdate", "catalogue", "the catalogue does not hear of saved games", 0},
-    {"PuzzleSeams::catalogueHasSavedGames", "catalogue", "a puzzle is taken to have no saved games", 0},
-    {"PuzzleSeams::saveGalleryItem", "catalogue", "no gallery item is written", 0},
     {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
     // --- Puzzle folders and the gallery ---
     {"AppSeams::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},

@@ -14,12 +14,13 @@
 #include "Ze4/win/window/MessageBox.h"
 #include "app/AppServices.h"
 #include "app/DefaultAnswers.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
-#include "gallery/InfoDKw.h"
+#include "gallery/catalogue/InfoDKw.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
@@ -110,6 +111,10 @@ int main(int argc, char** argv) {
   // application's roles, which their subsystems play.
   AppRoleSet roles = AppRoles::Installed();
   roles.catalogue = &InfoDKw::AppCatalogue();
+  // Saved games and puzzle files reach the catalogue; the board marks a
+  // desk without one.
+  InfoDKw::InstallSeams();
+  BoardSeams::catalogueOpen = [] { return InfoDKw::Get() != nullptr; };
   roles.web = &Cloud::AppClient();
   roles.sound = &Sounds::Output();
   AppRoles::Install(roles);

@@ -103,6 +103,9 @@ class PuzHeader {
     StRestoring = 0x8000,
     StAutosaveReported = 0x10000,
     StFlatPieces = 0x20000,
+    // The puzzle-file writer could not store the header in the catalogue;
+    // the next store that succeeds clears it.
+    StCataloguePending = 0x40000,
     StCreatorLevels = 0x100000,
     StSingleGift = 0x200000,
     StCompletedAtLoad = 0x400000,
@@ -328,6 +331,8 @@ class PuzHeader {
   qint16 completedSavedGames = 0;
   PuzHeader* puzzleOfSavedGame = nullptr;
   IDPuzzle galleryItem;
+  // A saved game's puzzle in the catalogue: its item's uid (-1 not looked
+  // up yet, 0 none) and that item's guid.
   qint32 catalogueFileId = -1;
   String cataloguePath;
   // The puzzle this header is part of; null for a header built alone.
@@ -372,6 +377,16 @@ class PuzHeader {
   String SavedGameBackup() const;
 
   static bool HasSavedGames(const String& path);
+  // A saved game looks up its puzzle's item by the puzzle file's path and
+  // keeps its uid and guid (see catalogueFileId).
+  void FindPuzzleItem();
+  // The uid of the header's item in the catalogue (see
+  // IDPuzzle::EnsureForHeader); 0 when it has none yet.
+  int GetItemUid(const KwParms& parms);
+  bool IsCataloguePending() const { return (state & StCataloguePending) != 0; }
+  void SetCataloguePending(bool on) {
+    state = on ? (state | StCataloguePending) : (state & ~quint32(StCataloguePending));
+  }
   // Writes the labels' lines into the game's file as its blob 108. The
   // first failure of a run is also shown to the player.
   static Error WriteLabelLines(PuzHeader& header, const ArrayP<String>& lines);

@@ -5,6 +5,7 @@
 #include <QtCore/QStringList>
 
 #include "Ze4/sys/Error.h"
+#include "gallery/itemdb/InfoD.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/files/PuzHeader.h"
@@ -72,4 +73,20 @@ void PuzHeader::CloseFiles() {
   // File::Close, not QFile::close: a saved game opened for replacing is
   // only renamed over the old one there.
   if (savedFile.IsOpen()) savedFile.Close().MarkSeen();
+}
+
+void PuzHeader::FindPuzzleItem() {
+  catalogueFileId = 0;
+  cataloguePath = String();
+  InfoD* store = InfoD::Get();
+  if (!store || !store->MainDatabase()) return;
+  IDItem puzzle(0, store->MainDatabase());
+  if (!puzzle.LoadByPath(puzzleFile, false)) return;
+  catalogueFileId = puzzle.uid.ToInt();
+  cataloguePath = puzzle.guid.Text();
+}
+
+int PuzHeader::GetItemUid(const KwParms& parms) {
+  const int known = galleryItem.uid.ToInt();
+  return known > 0 ? known : galleryItem.EnsureForHeader(*this, parms);
 }

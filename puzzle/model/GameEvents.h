@@ -31,6 +31,15 @@ class KwParms : public Parameters {
     kAnchoredAside = 12,
     kNoBevel = 17,
     kNoHighlight = 18,
+    // Reading a header for the catalogue: no lookup of its item afterwards;
+    // the saved-game reader closes the files after the header; the header
+    // read is stored in the catalogue; a missing item is made; failures
+    // are only marked as seen.
+    kSkipItemLookup = 19,
+    kQuickRead = 20,
+    kStoreInCatalogue = 21,
+    kCreateMissingItems = 22,
+    kQuiet = 23,
     kHeaderOnly = 28,
     kLoadForPlay = 29,
     kKeepPicture = 31,
@@ -47,6 +56,12 @@ class KwParms : public Parameters {
     return *this;
   }
   bool IsTestOnly() const { return Has(kTestOnly); }
+  KwParms& SetHeaderOnly(bool on = true) { return Set(kHeaderOnly, on); }
+  KwParms& SetSkipItemLookup(bool on = true) { return Set(kSkipItemLookup, on); }
+  KwParms& SetQuickRead(bool on = true) { return Set(kQuickRead, on); }
+  KwParms& SetStoreInCatalogue(bool on = true) { return Set(kStoreInCatalogue, on); }
+  KwParms& SetCreateMissingItems(bool on = true) { return Set(kCreateMissingItems, on); }
+  KwParms& SetQuiet(bool on = true) { return Set(kQuiet, on); }
 
   // The drop's partner set lives in the last pointer slot.
   Pieces* Partners() const { return static_cast<Pieces*>(pointers[kSlotCount - 1]); }

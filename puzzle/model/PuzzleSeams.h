@@ -68,6 +68,10 @@ struct PuzzleSeams {
   // operations rewrite a puzzle file with a changed mystery mark. Null
   // until those subsystems fill them; SetMystery then fails plainly.
   static inline Error (*saveGalleryItem)(PuzHeader& header) = nullptr;
+  // The catalogue stores the shelf of the file's folder and gives its
+  // item's uid (-1 when it has none); a header stored meanwhile names no
+  // shelf.
+  static inline int (*storeFolderShelf)(const String& filePath) = nullptr;
   static inline Error (*rewritePuzzleFile)(const String& path, bool mystery) = nullptr;
 
   // --- Puzzle folders ---

@@ -11,7 +11,6 @@
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
-#include "gallery/InfoDKw.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
@@ -302,13 +301,6 @@ class TestPuzzleFolders : public QObject {
   // The services this build does not have fail clearly, never silently.
   void missingServicesFailClearly() {
     SettingsWorld world;
-    Error db = InfoDKw::Open(String());
-    QVERIFY(db.IsCode(IdNum(InfoDKw::ErrNoDatabase)));
-    QVERIFY(!InfoDKw::Available());
-    QVERIFY(!InfoDKw::Get());
-    InfoDKw::Close();
-    db.MarkSeen();
-
     Error backup = WriteBackup();
     QVERIFY(backup.IsCode(IdNum(ErrBackupUnavailable)));
     backup.MarkSeen();

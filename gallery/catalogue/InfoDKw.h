@@ -1,0 +1,147 @@
+#pragma once
+// The game's catalogue: the item store with the game's vocabulary of
+// puzzles ("pz"), saved games ("ps", related to their puzzle by "c"),
+// shelves ("sh"), packs of the web service ("pk") and categories (labels
+// of type "C1"). At most one is open, in the player's puzzles folder, in
+// the file "database." beside its thumbnail file; while "noDB.dat" lies
+// there none is opened. The root shelf file "kwshelf.dat" keeps "builtDb":
+// 1 once the catalogue was built from the folders, 0 while that is due.
+//
+// Every user of the catalogue tests Get() first and does without it when
+// there is none. Made, used and closed on the main thread; its workers stop
+// and are waited for before it goes.
+
+#include <QtCore/QStringList>
+
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/Singleton.h"
+#include "Ze4/sys/String.h"
+#include "gallery/itemdb/InfoD.h"
+#include "puzzle/files/IDPuzzle.h"
+
+class CatalogueDatabase;
+class CatalogueWebClient;
+class KwFSParms;
+class PuzHeader;
+class Shelf;
+
+class InfoDKw : public InfoD {
+ public:
+  // The catalogue's data version, kept in the version item.
+  enum : int { DataVersion = 1 };
+  // Failures of its own: no catalogue is open; a pack puzzle's file id is
+  // not a plain file name.
+  enum : int { ErrNotOpen = 19251, ErrBadFileId = 19252 };
+
+  // --- Vocabulary ---
+  static constexpr const char* TypePuzzle = "pz";
+  static constexpr const char* TypeSavedGame = "ps";
+  static constexpr const char* TypeShelf = "sh";
+  static constexpr const char* TypePack = "pk";
+  static constexpr const char* LabelTypeStore = "SP";
+  static constexpr const char* LabelTypeApp = "AP";
+  static constexpr const char* LabelTypeCategory = "C1";
+  static constexpr const char* LabelScore = "@Score";
+  static constexpr const char* LabelShelf = "@Shelf";
+  static constexpr const char* LabelPack = "@Pack";
+  static constexpr const char* PropVersion = "VersionID";
+  static constexpr const char* VersionGuid = "@@@ID@@@";
+  static constexpr const char* RelationChild = "c";
+  // --- Files of the puzzles folder ---
+  static constexpr const char* MainFileName = "database.";
+  static constexpr const char* NoDatabaseFileName = "noDB.dat";
+  static constexpr const char* BuiltKey = "builtDb";
+  // A pack puzzle's file in the pack cache.
+  static constexpr const char* PuzzleSuffix = ".KwzlPuzzle";
+
+  // Opens the store of the parameters (the outcome in parms.error) and,
+  // when that succeeded, makes sure of the version item and the fixed labels.
+  explicit InfoDKw(DBParms& parms);
+  ~InfoDKw() override;
+
+  // The open catalogue, or null.
+  static InfoDKw* Get();
+
+  // Opens the catalogue in the folder (empty: the puzzles folder), afresh
+  // when it is missing or a rebuild is due; discarding the thumbnails
+  // starts their file empty. 405 with an empty text while "noDB.dat" is
+  // there. A file that is not a database or is damaged is kept aside under
+  // a name of its own and the catalogue made afresh; a file another
+  // program holds locked is left as it is. An open that fails leaves no
+  // catalogue and removes the files it made.
+  static Error Open(const String& folder, bool discardThumbs);
+  // Stops and waits for the store's workers, then deletes the catalogue.
+  static bool Close();
+
+  const void* ClassTag() const override;
+  // A new record of the catalogue's item class, IDPuzzle.
+  IDItem* NewItem() override;
+
+  // True while the catalogue is being rebuilt from the folders.
+  bool rebuilding = false;
+
+  // --- Shelves and packs ---
+  // The puzzles of a pack shelf; asks the web service for the pack's list
+  // when the catalogue holds fewer than the pack has.
+  arrIDItem& PackContents(arrIDItem& out, Shelf& shelf, const KwFSParms& parms);
+  // The puzzles of a special shelf by its text id (13306 to 13313).
+  arrIDItem& SpecialShelfContents(arrIDItem& out, Shelf& shelf, const KwFSParms& parms);
+  // Drops the stored thumbnail of every shelf that shows the puzzle.
+  void DropShelfThumbsOfPuzzle(PuzHeader& header);
+
+  // --- Queries (rows appended as item rows alone) ---
+  arrIDItem& ItemsOfShelf(arrIDItem& out, Shelf& shelf);
+  // The puzzle of every saved game not completed, each once.
+  void SavedGamesInProgress(arrIDItem& out);
+  void PuzzlesNeverStarted(arrIDItem& out, const KwFSParms& parms);
+  // Puzzles with exactly count categories.
+  void PuzzlesWithCategoryCount(int count, arrIDItem& out, const KwFSParms& parms);
+  void AllPuzzles(arrIDItem& out, const KwFSParms& parms);
+  void PackPuzzles(arrIDItem& out);
+  // " AND path NOT LIKE ':pk:%' " when the parms leave packs out, else empty.
+  static String NoCloudClause(const KwFSParms& parms);
+
+  // --- The web service ---
+  // Brings the pack items in line with the packs the session offers and
+  // announces the new ones to the gallery (message 104 of "gallery").
+  void UpdatePacksFromCloud(CatalogueWebClient* client);
+  String RequestPackDescriptions(CatalogueWebClient* client);
+  // The pack item's fields from its offered text and its description.
+  void FillPackFromCloud(IDItem& pack, const String& entry, const String& description);
+  // Fetches a pack puzzle's file (pack path ":pk:" + pack + "/" + file id)
+  // into the folder (empty: the pack cache) and stores it in the catalogue.
+  Error DownloadPackPuzzle(const String& packPath, PuzHeader& header, const String& folder);
+
+  // Counts the openings of the program's catalogue, from 1.
+  static int Opening();
+  // The header's own record as a row of the catalogue open now: a row of
+  // an earlier opening is looked up afresh.
+  static void AdoptRecord(IDPuzzle& item);
+
+  // The user interface's language code, as the pack titles follow it.
+  static String LanguageCode();
+
+  // --- The program's wiring ---
+  // The application's start, end and change of data folder reach the
+  // catalogue through this.
+  static CatalogueDatabase& AppCatalogue();
+  // Fills the hooks the puzzle files leave to the catalogue.
+  static void InstallSeams();
+
+ private:
+  void EnsureVersionAndLabels();
+
+  Singleton<InfoDKw> publication;
+};
+
+// Every item of the list whose path holds "/" + file id + "." or whose guid
+// is the pack puzzle's.
+bool PackListHas(const arrIDItem& list, const String& packId, const String& fileId);
+// The number of items less those that repeat an earlier item's guid.
+int CountDistinctGuids(const arrIDItem& list);
+// Shelf membership by the item's "@Shelf" property (in memory).
+bool IsOnShelf(IDItem& item, Shelf& shelf);
+void PutOnShelf(IDItem& item, Shelf& shelf);
+// A pack puzzle's file id may name a file: a plain name, no folder, no
+// "..", no NUL, no leading dot.
+bool IsPlainFileId(const String& fileId);
