@@ -11,12 +11,14 @@
 // turns every piece a quarter, so the group's picture stands upright.
 //
 // Each run puts the pieces' places, links and pictures back as they were
-// before it, outside the timing.
+// before it, and a drop's groups get their pictures merged again, as the
+// joins that made them left them, outside the timing.
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QElapsedTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -154,12 +156,25 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const Puzzle
   state.counters["median_ms"] = Median(ms);
 }
 
-// The drop of the dropped set, timed, with the state put back before.
-void TimeDrops(benchmark::State& state, JoinPuzzle& puzzle, Snapshot& before, Pieces& dropped) {
+// Merges the pictures of the groups of the pieces, as the joins that made
+// the groups left them.
+void MergeGroupsOf(JoinPuzzle& puzzle, std::initializer_list<IdxPiece> starts) {
+  for (IdxPiece start : starts) {
+    Pieces group(&puzzle, puzzle.GetPiece(start));
+    group.MergeImages();
+  }
+}
+
+// The drop of the dropped set, timed, with the state put back before and
+// the groups' pictures merged again from the pieces' own (a copy of a
+// merged picture would not be the picture the joins made).
+void TimeDrops(benchmark::State& state, JoinPuzzle& puzzle, Snapshot& before, Pieces& dropped,
+               std::initializer_list<IdxPiece> groups) {
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
     before.Restore();
+    MergeGroupsOf(puzzle, groups);
     for (int i = 0; i < dropped.Count(); ++i) dropped.GetPiece(i)->rect.Translate(Point(3, 2));
     state.ResumeTiming();
     QElapsedTimer timer;
@@ -189,12 +204,10 @@ void BM_DropOnGroup(benchmark::State& state) {
   const int chosen = (puzzle.Rows() / 2) * cols + cols - 1;
   for (int r = 0; r < puzzle.Rows(); ++r)
     if (r * cols + cols - 1 != chosen) puzzle.GetPiece(r * cols + cols - 1)->rect.Translate(Point(0, 3 * kHeight));
-  Pieces group(&puzzle, puzzle.GetPiece(0));
-  group.MergeImages();
   Snapshot before(puzzle);
   Pieces dropped(&puzzle);
   dropped.Add(puzzle.GetPiece(chosen));
-  TimeDrops(state, puzzle, before, dropped);
+  TimeDrops(state, puzzle, before, dropped, {0});
   Puzzle::SetCurrent(nullptr);
 }
 BENCHMARK(BM_DropOnGroup)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)
@@ -209,12 +222,9 @@ void BM_JoinTwoGroups(benchmark::State& state) {
   const int seam = cols / 2;
   puzzle.LinkWithin([cols, seam](int i) { return i % cols < seam; });
   puzzle.LinkWithin([cols, seam](int i) { return i % cols >= seam; });
-  Pieces left(&puzzle, puzzle.GetPiece(0));
-  left.MergeImages();
-  Pieces right(&puzzle, puzzle.GetPiece(seam));
-  right.MergeImages();
   Snapshot before(puzzle);
-  TimeDrops(state, puzzle, before, right);
+  Pieces right(&puzzle, puzzle.GetPiece(seam));
+  TimeDrops(state, puzzle, before, right, {0, seam});
   Puzzle::SetCurrent(nullptr);
 }
 BENCHMARK(BM_JoinTwoGroups)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)
