@@ -4,7 +4,8 @@
 //
 // BM_DropOnGroup: one piece dropped 3 pixels off its fit beside a group of
 // every other piece but those of the last column, whose picture grows by the
-// piece. BM_JoinTwoGroups: the right half of the puzzle, one group, dropped
+// piece (into the room kept around it; with a second argument of 0 into a
+// new picture). BM_JoinTwoGroups: the right half of the puzzle, one group, dropped
 // beside the left half. BM_ResumeOneGroup: a saved game whose pieces form
 // one group, taken up: each piece comes with its own picture and the start
 // re-places every group and merges its pictures; a second argument of 1
@@ -165,16 +166,28 @@ void MergeGroupsOf(JoinPuzzle& puzzle, std::initializer_list<IdxPiece> starts) {
   }
 }
 
+// Gives the group's picture a plain copy without room around it, as a
+// group whose picture has filled its room has.
+void TakeRoomOf(JoinPuzzle& puzzle, IdxPiece member) {
+  Piece* holder = puzzle.GetPiece(member)->GetGroupImageSource();
+  if (!holder || !holder->dispImage) return;
+  Image* plain = holder->dispImage->Clone();
+  delete holder->dispImage;
+  holder->dispImage = plain;
+}
+
 // The drop of the dropped set, timed, with the state put back before and
 // the groups' pictures merged again from the pieces' own (a copy of a
-// merged picture would not be the picture the joins made).
+// merged picture would not be the picture the joins made); without room,
+// the first group's picture is then a plain copy.
 void TimeDrops(benchmark::State& state, JoinPuzzle& puzzle, Snapshot& before, Pieces& dropped,
-               std::initializer_list<IdxPiece> groups) {
+               std::initializer_list<IdxPiece> groups, bool room = true) {
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
     before.Restore();
     MergeGroupsOf(puzzle, groups);
+    if (!room) TakeRoomOf(puzzle, *groups.begin());
     for (int i = 0; i < dropped.Count(); ++i) dropped.GetPiece(i)->rect.Translate(Point(3, 2));
     state.ResumeTiming();
     QElapsedTimer timer;
@@ -207,11 +220,16 @@ void BM_DropOnGroup(benchmark::State& state) {
   Snapshot before(puzzle);
   Pieces dropped(&puzzle);
   dropped.Add(puzzle.GetPiece(chosen));
-  TimeDrops(state, puzzle, before, dropped, {0});
+  TimeDrops(state, puzzle, before, dropped, {0}, state.range(1) != 0);
   Puzzle::SetCurrent(nullptr);
 }
-BENCHMARK(BM_DropOnGroup)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->UseManualTime()->Iterations(15);
+// The second argument 0: the group's picture has no room left, and the
+// drop makes it a new one.
+BENCHMARK(BM_DropOnGroup)
+    ->ArgsProduct({{1000, 2000, 5000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 void BM_JoinTwoGroups(benchmark::State& state) {
   JoinPuzzle& puzzle = PuzzleOf(int(state.range(0)));

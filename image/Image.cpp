@@ -93,8 +93,10 @@ const QImage& Image::PremultipliedCopy() const {
   // Taken before the pixels are read: a change made while they are read
   // marks the copy stale again.
   const bool changedSince = changed.exchange(false, std::memory_order_relaxed);
-  if (!changedSince && !premultiplied.isNull() && premultipliedFrom == bits && premultipliedStride == geom.stride &&
-      premultiplied.width() == geom.width && premultiplied.height() == geom.height)
+  // Asked of this image's own fields only: a board of thousands of pieces
+  // checks each copy every frame.
+  if (!changedSince && premultipliedFrom == bits && premultipliedStride == geom.stride &&
+      premultipliedSize == geom.width + (qint64(geom.height) << 32))
     return premultiplied;
   const QImage view(bits, geom.width, geom.height, geom.stride, geom.QImageFormat());
   if (premultiplied.width() == geom.width && premultiplied.height() == geom.height &&
@@ -108,8 +110,9 @@ const QImage& Image::PremultipliedCopy() const {
   } else {
     premultiplied = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
-  premultipliedFrom = bits;
+  premultipliedFrom = premultiplied.isNull() ? nullptr : bits;
   premultipliedStride = geom.stride;
+  premultipliedSize = geom.width + (qint64(geom.height) << 32);
   return premultiplied;
 }
 

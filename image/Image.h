@@ -580,6 +580,7 @@ class Image {
   // What the copy was made from.
   mutable const uchar* premultipliedFrom = nullptr;
   mutable int premultipliedStride = 0;
+  mutable qint64 premultipliedSize = 0;
 };
 
 // A list of images with numbered slots: made with n empty (null) slots, into

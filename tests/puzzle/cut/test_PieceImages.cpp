@@ -89,6 +89,17 @@ KwParms NoBevel() {
   return parms;
 }
 
+// The piece turned, its picture given alphas from clear to opaque in a
+// pattern of its own.
+void TurnWithAlphas(Piece& piece, int rotation) {
+  piece.rotation = rotation;
+  piece.SetImageForRotation(NoBevel()).MarkSeen();
+  Image& picture = *piece.dispImage;
+  static const uchar kAlphas[] = {0, 90, 200, 255};
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) picture.PixelAt(x, y)[3] = kAlphas[(x / 3 + y / 2 + piece.index) % 4];
+}
+
 // A group to merge: every piece turned, its picture given alphas from
 // clear to opaque in a pattern of its own, laid overlapping its neighbours
 // (7 and 5 pixels), so that the order of the layers shows. The set holds
@@ -105,12 +116,8 @@ Pieces* OverlappingGroup(PicturedGrid& puzzle, int rotation, const QString& orde
   const int cols = puzzle.GetCols(-1);
   for (int i : indices) {
     Piece* piece = puzzle.GetPiece(i);
-    piece->rotation = rotation;
-    piece->SetImageForRotation(NoBevel()).MarkSeen();
-    Image& picture = *piece->dispImage;
-    static const uchar kAlphas[] = {0, 90, 200, 255};
-    for (int y = 0; y < picture.Height(); ++y)
-      for (int x = 0; x < picture.Width(); ++x) picture.PixelAt(x, y)[3] = kAlphas[(x / 3 + y / 2 + i) % 4];
+    TurnWithAlphas(*piece, rotation);
+    const Image& picture = *piece->dispImage;
     piece->rect.x = 40 + (i % cols) * (picture.Width() - 7);
     piece->rect.y = 30 + (i / cols) * (picture.Height() - 5);
     if (i == far) piece->rect.x += 100000;
@@ -120,20 +127,11 @@ Pieces* OverlappingGroup(PicturedGrid& puzzle, int rotation, const QString& orde
   return set;
 }
 
-// The pieces turned, each picture given alphas from clear to opaque in a
-// pattern of its own, and laid where they fit piece 0 (at 300, 200): the
-// puzzle as a turned group lies.
+// The pieces turned with their alphas and laid where they fit piece 0 (at
+// 300, 200): the puzzle as a turned group lies.
 void LayTurned(PicturedGrid& puzzle, int rotation) {
   Piece& first = *puzzle.GetPiece(0);
-  for (int i = 0; i < puzzle.CountPieces(); ++i) {
-    Piece* piece = puzzle.GetPiece(i);
-    piece->rotation = rotation;
-    piece->SetImageForRotation(NoBevel()).MarkSeen();
-    Image& picture = *piece->dispImage;
-    static const uchar kAlphas[] = {0, 90, 200, 255};
-    for (int y = 0; y < picture.Height(); ++y)
-      for (int x = 0; x < picture.Width(); ++x) picture.PixelAt(x, y)[3] = kAlphas[(x / 3 + y / 2 + i) % 4];
-  }
+  for (int i = 0; i < puzzle.CountPieces(); ++i) TurnWithAlphas(*puzzle.GetPiece(i), rotation);
   first.rect.SetPos(300, 200);
   for (int i = 1; i < puzzle.CountPieces(); ++i) {
     Piece* piece = puzzle.GetPiece(i);

@@ -161,8 +161,10 @@ class TestPieceDraw : public QObject {
         p[3] = uchar((y * picture.Width() + x) * 255 / (picture.Width() * picture.Height() - 1));
       }
     QCOMPARE(DrawnOnBoard(piece, QImage::Format(format), false), DrawnOnBoard(piece, QImage::Format(format), true));
-    // Drawn again from the kept copy.
+    // Drawn again from the kept copy, which was not made again.
+    const uchar* kept = picture.PremultipliedCopy().constBits();
     QCOMPARE(DrawnOnBoard(piece, QImage::Format(format), false), DrawnOnBoard(piece, QImage::Format(format), true));
+    QCOMPARE(static_cast<const Image&>(picture).PremultipliedCopy().constBits(), kept);
   }
 
   // A picture changed after it was drawn is drawn changed: its copy is made
