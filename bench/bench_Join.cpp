@@ -99,8 +99,10 @@ class JoinPuzzle : public Puzzle {
 };
 
 JoinPuzzle& PuzzleOf(int pieces) {
-  static std::map<int, std::unique_ptr<JoinPuzzle>> made;
-  std::unique_ptr<JoinPuzzle>& puzzle = made[pieces];
+  // Kept to the end of the process and never destroyed: at exit the object
+  // registry the pieces' sets leave is gone before a static here would go.
+  static auto* made = new std::map<int, std::unique_ptr<JoinPuzzle>>;
+  std::unique_ptr<JoinPuzzle>& puzzle = (*made)[pieces];
   if (!puzzle) puzzle = std::make_unique<JoinPuzzle>(pieces);
   return *puzzle;
 }
