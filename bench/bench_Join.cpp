@@ -4,19 +4,22 @@
 //
 // BM_DropOnGroup: one piece dropped 3 pixels off its fit beside a group of
 // every other piece but those of the last column, whose picture grows by the
-// piece. BM_JoinTwoGroups: the right half of the puzzle, one group, dropped
+// piece (into the room kept around it; with a second argument of 0 into a
+// new picture). BM_JoinTwoGroups: the right half of the puzzle, one group, dropped
 // beside the left half. BM_ResumeOneGroup: a saved game whose pieces form
 // one group, taken up: each piece comes with its own picture and the start
 // re-places every group and merges its pictures; a second argument of 1
 // turns every piece a quarter, so the group's picture stands upright.
 //
 // Each run puts the pieces' places, links and pictures back as they were
-// before it, outside the timing.
+// before it, and a drop's groups get their pictures merged again, as the
+// joins that made them left them, outside the timing.
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QElapsedTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -96,8 +99,10 @@ class JoinPuzzle : public Puzzle {
 };
 
 JoinPuzzle& PuzzleOf(int pieces) {
-  static std::map<int, std::unique_ptr<JoinPuzzle>> made;
-  std::unique_ptr<JoinPuzzle>& puzzle = made[pieces];
+  // Kept to the end of the process and never destroyed: at exit the object
+  // registry the pieces' sets leave is gone before a static here would go.
+  static auto* made = new std::map<int, std::unique_ptr<JoinPuzzle>>;
+  std::unique_ptr<JoinPuzzle>& puzzle = (*made)[pieces];
   if (!puzzle) puzzle = std::make_unique<JoinPuzzle>(pieces);
   return *puzzle;
 }
@@ -154,12 +159,37 @@ void Report(benchmark::State& state, const std::vector<double>& ms, const Puzzle
   state.counters["median_ms"] = Median(ms);
 }
 
-// The drop of the dropped set, timed, with the state put back before.
-void TimeDrops(benchmark::State& state, JoinPuzzle& puzzle, Snapshot& before, Pieces& dropped) {
+// Merges the pictures of the groups of the pieces, as the joins that made
+// the groups left them.
+void MergeGroupsOf(JoinPuzzle& puzzle, std::initializer_list<IdxPiece> starts) {
+  for (IdxPiece start : starts) {
+    Pieces group(&puzzle, puzzle.GetPiece(start));
+    group.MergeImages();
+  }
+}
+
+// Gives the group's picture a plain copy without room around it, as a
+// group whose picture has filled its room has.
+void TakeRoomOf(JoinPuzzle& puzzle, IdxPiece member) {
+  Piece* holder = puzzle.GetPiece(member)->GetGroupImageSource();
+  if (!holder || !holder->dispImage) return;
+  Image* plain = holder->dispImage->Clone();
+  delete holder->dispImage;
+  holder->dispImage = plain;
+}
+
+// The drop of the dropped set, timed, with the state put back before and
+// the groups' pictures merged again from the pieces' own (a copy of a
+// merged picture would not be the picture the joins made); without room,
+// the first group's picture is then a plain copy.
+void TimeDrops(benchmark::State& state, JoinPuzzle& puzzle, Snapshot& before, Pieces& dropped,
+               std::initializer_list<IdxPiece> groups, bool room = true) {
   std::vector<double> ms;
   for (auto _ : state) {
     state.PauseTiming();
     before.Restore();
+    MergeGroupsOf(puzzle, groups);
+    if (!room) TakeRoomOf(puzzle, *groups.begin());
     for (int i = 0; i < dropped.Count(); ++i) dropped.GetPiece(i)->rect.Translate(Point(3, 2));
     state.ResumeTiming();
     QElapsedTimer timer;
@@ -189,16 +219,19 @@ void BM_DropOnGroup(benchmark::State& state) {
   const int chosen = (puzzle.Rows() / 2) * cols + cols - 1;
   for (int r = 0; r < puzzle.Rows(); ++r)
     if (r * cols + cols - 1 != chosen) puzzle.GetPiece(r * cols + cols - 1)->rect.Translate(Point(0, 3 * kHeight));
-  Pieces group(&puzzle, puzzle.GetPiece(0));
-  group.MergeImages();
   Snapshot before(puzzle);
   Pieces dropped(&puzzle);
   dropped.Add(puzzle.GetPiece(chosen));
-  TimeDrops(state, puzzle, before, dropped);
+  TimeDrops(state, puzzle, before, dropped, {0}, state.range(1) != 0);
   Puzzle::SetCurrent(nullptr);
 }
-BENCHMARK(BM_DropOnGroup)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)
-    ->UseManualTime()->Iterations(15);
+// The second argument 0: the group's picture has no room left, and the
+// drop makes it a new one.
+BENCHMARK(BM_DropOnGroup)
+    ->ArgsProduct({{1000, 2000, 5000, 10000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 void BM_JoinTwoGroups(benchmark::State& state) {
   JoinPuzzle& puzzle = PuzzleOf(int(state.range(0)));
@@ -209,12 +242,9 @@ void BM_JoinTwoGroups(benchmark::State& state) {
   const int seam = cols / 2;
   puzzle.LinkWithin([cols, seam](int i) { return i % cols < seam; });
   puzzle.LinkWithin([cols, seam](int i) { return i % cols >= seam; });
-  Pieces left(&puzzle, puzzle.GetPiece(0));
-  left.MergeImages();
-  Pieces right(&puzzle, puzzle.GetPiece(seam));
-  right.MergeImages();
   Snapshot before(puzzle);
-  TimeDrops(state, puzzle, before, right);
+  Pieces right(&puzzle, puzzle.GetPiece(seam));
+  TimeDrops(state, puzzle, before, right, {0, seam});
   Puzzle::SetCurrent(nullptr);
 }
 BENCHMARK(BM_JoinTwoGroups)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)

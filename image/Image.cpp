@@ -1,6 +1,7 @@
 #include "image/Image.h"
 
 #include <climits>
+#include <cstring>
 
 #include "Ze4/sys/Numeric.h"
 #include "image/ImgEngine.h"
@@ -71,12 +72,49 @@ Image::Image(const ImgGeometry& geometry, Uncleared) {
 Image::~Image() { ReleasePixels(); }
 
 void Image::ReleasePixels() {
+  MarkChanged();
   if (IsBorrowed()) return;
   if (mem) gImageMemProvider->Free(mem, geom);
   mem = nullptr;
 }
 
-void Image::SetBgr(bool on) { flags = on ? quint16(flags | FlagBgr) : quint16(flags & ~FlagBgr); }
+void Image::SetBgr(bool on) {
+  MarkChanged();
+  flags = on ? quint16(flags | FlagBgr) : quint16(flags & ~FlagBgr);
+}
+
+const QImage& Image::PremultipliedCopy() const {
+  const uchar* bits = Bits();
+  if (!bits || geom.channels != 4 || geom.bytesPerChannel != 1 || geom.width < 1 || geom.height < 1) {
+    premultiplied = QImage();
+    premultipliedFrom = nullptr;
+    return premultiplied;
+  }
+  // Taken before the pixels are read: a change made while they are read
+  // marks the copy stale again.
+  const bool changedSince = changed.exchange(false, std::memory_order_relaxed);
+  // Asked of this image's own fields only: a board of thousands of pieces
+  // checks each copy every frame.
+  if (!changedSince && premultipliedFrom == bits && premultipliedStride == geom.stride &&
+      premultipliedSize == geom.width + (qint64(geom.height) << 32))
+    return premultiplied;
+  const QImage view(bits, geom.width, geom.height, geom.stride, geom.QImageFormat());
+  if (premultiplied.width() == geom.width && premultiplied.height() == geom.height &&
+      premultiplied.format() == QImage::Format_ARGB32_Premultiplied &&
+      premultiplied.reinterpretAsFormat(view.format())) {
+    // The same size as before: its memory takes the pixels again and is
+    // converted where it lies, with the conversion a copy would make.
+    const size_t row = size_t(geom.width) * 4;
+    for (int y = 0; y < geom.height; ++y) std::memcpy(premultiplied.scanLine(y), view.constScanLine(y), row);
+    premultiplied.convertTo(QImage::Format_ARGB32_Premultiplied);
+  } else {
+    premultiplied = view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  }
+  premultipliedFrom = premultiplied.isNull() ? nullptr : bits;
+  premultipliedStride = geom.stride;
+  premultipliedSize = geom.width + (qint64(geom.height) << 32);
+  return premultiplied;
+}
 
 bool Image::IsValid() const { return mem && !mem->IsFailed() && status.IsOk(); }
 
@@ -172,6 +210,7 @@ Image* Image::NewSameAs() const {
 }
 
 bool Image::Resize(int width, int height) {
+  MarkChanged();
   ImgGeometry wanted = geom;
   wanted.SetSize(width, height);
   // A borrowed block is not ours to delete: the image gets a block of its own.
@@ -196,6 +235,7 @@ bool Image::Reshape(int width, int height) {
   ImgGeometry wanted = geom;
   wanted.SetSize(width, height);
   if (wanted.BlockSize() != geom.BlockSize()) return false;
+  MarkChanged();
   geom = wanted;
   return true;
 }

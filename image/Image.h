@@ -108,7 +108,14 @@ class Image {
   void ReleasePixels();
 
   // ---- Geometry and pixel addresses ----
-  uchar* Bits() const { return mem ? mem->Data() : nullptr; }
+  // Pixels that may be written come from a picture that is not const, and
+  // each such call counts the picture as changed (its premultiplied copy is
+  // made again); a const picture hands out its pixels to read.
+  uchar* Bits() {
+    MarkChanged();
+    return mem ? mem->Data() : nullptr;
+  }
+  const uchar* Bits() const { return mem ? mem->Data() : nullptr; }
   int Width() const { return geom.width; }
   int Height() const { return geom.height; }
   int BytesPerLine() const { return geom.stride; }
@@ -120,9 +127,21 @@ class Image {
   Rect GetRect() const { return Rect(0, 0, geom.width, geom.height); }
   const ImgGeometry& Geometry() const { return geom; }
   // No bounds check: callers keep x and y inside the image.
-  uchar* PixelAt(int x, int y) const {
+  uchar* PixelAt(int x, int y) {
     return Bits() + qint64(y) * geom.stride + qint64(x) * geom.BytesPerPixel();
   }
+  const uchar* PixelAt(int x, int y) const {
+    return Bits() + qint64(y) * geom.stride + qint64(x) * geom.BytesPerPixel();
+  }
+
+  // The pixels as Qt's raster drawing blends them without converting each
+  // row: premultiplied ARGB32 of a 4-channel picture (its bytes read as the
+  // drawing of the picture itself reads them). Made at the first call and
+  // kept while no pixel can have changed (no writable Bits or PixelAt
+  // handed out, the same block and size), so a picture drawn frame after frame is converted
+  // once. Null for a picture without pixels or with fewer channels. One
+  // thread at a time.
+  const QImage& PremultipliedCopy() const;
   // The byte offset of the channel inside a pixel; -1 when there is no such
   // byte.
   int ChannelOffset(Channel channel) const;
@@ -549,6 +568,19 @@ class Image {
   Error status;
   qint64 decodeLimit = PictureDecodeLimit;
   std::atomic<bool> cancelFlag{false};
+
+  // The pixels may have changed: the premultiplied copy is made again. A
+  // plain store, so writers on workers may set it; the drawing thread takes
+  // it.
+  void MarkChanged() const { changed.store(true, std::memory_order_relaxed); }
+
+ private:
+  mutable std::atomic<bool> changed{true};
+  mutable QImage premultiplied;
+  // What the copy was made from.
+  mutable const uchar* premultipliedFrom = nullptr;
+  mutable int premultipliedStride = 0;
+  mutable qint64 premultipliedSize = 0;
 };
 
 // A list of images with numbered slots: made with n empty (null) slots, into

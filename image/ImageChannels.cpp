@@ -88,14 +88,18 @@ int Image::CountVisiblePoints(const Image& other, Point& at, int& total, bool cl
   const int aStep = BytesPerPixel();
   const int bStep = other.BytesPerPixel();
   int count = 0;
+  // Only a clamp writes: a count alone leaves the picture unchanged, and so
+  // its premultiplied copy valid.
+  const Image& read = *this;
   for (int i = 0; i < rect.height; ++i) {
-    uchar* a = PixelAt(rect.x, rect.y + i) + ao;
+    const uchar* a = read.PixelAt(rect.x, rect.y + i) + ao;
+    uchar* written = clamp ? PixelAt(rect.x, rect.y + i) + ao : nullptr;
     const uchar* b = other.PixelAt(at.x, at.y + i) + bo;
     for (int j = 0; j < rect.width; ++j, a += aStep, b += bStep) {
       if (*a == 0) continue;
       ++total;
       if (*b != 0) ++count;
-      if (clamp) *a = qMin(*a, *b);
+      if (written) written[j * aStep] = qMin(*a, *b);
     }
   }
   return count;

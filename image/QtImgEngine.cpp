@@ -375,9 +375,18 @@ void QtImgEngine::FromQImage(const QImage& picture, Image* image, const Rect& re
   image->SetBgr(IsBgrLayout(view));
 }
 
-QImage QtImgEngine::View(const Image& image) {
-  if (!image.Bits() || image.Width() < 1 || image.Height() < 1) return QImage();
-  QImage view(image.Bits(), image.Width(), image.Height(), image.BytesPerLine(), image.Geometry().QImageFormat());
+QImage QtImgEngine::View(Image& image) {
+  uchar* bits = image.Bits();
+  if (!bits || image.Width() < 1 || image.Height() < 1) return QImage();
+  QImage view(bits, image.Width(), image.Height(), image.BytesPerLine(), image.Geometry().QImageFormat());
+  if (image.Format() == 1) SetGrayColorTable(view);
+  return view;
+}
+
+QImage QtImgEngine::ConstView(const Image& image) {
+  const uchar* bits = image.Bits();
+  if (!bits || image.Width() < 1 || image.Height() < 1) return QImage();
+  QImage view(bits, image.Width(), image.Height(), image.BytesPerLine(), image.Geometry().QImageFormat());
   if (image.Format() == 1) SetGrayColorTable(view);
   return view;
 }

@@ -46,7 +46,9 @@ class QtImgEngine : public ImgEngine {
   static void FromQImage(const QImage& picture, Image* image, const Rect& rect);
   // A QImage over the image's own bytes; writing to it writes the image.
   // Null for an image without pixels. The view must not outlive the pixels.
-  static QImage View(const Image& image);
+  static QImage View(Image& image);
+  // The same to read only: Qt copies the bytes before any write to it.
+  static QImage ConstView(const Image& image);
   // Gives an Indexed8 picture the table of 256 opaque greys.
   static void SetGrayColorTable(QImage& picture);
   // Whether the picture's 24- or 32-bit pixels start with the blue byte.

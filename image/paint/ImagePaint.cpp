@@ -84,7 +84,7 @@ void Image::DrawTiled(Painter& painter, const Rect* area, const Point& offset, b
   const auto odd = [](qint64 v, qint64 m) { return (v / m) % 2 != 0; };
   QImage view;
   if (mirror) {
-    view = QtImgEngine::View(*this);
+    view = QtImgEngine::ConstView(*this);
     if (Format() == 1) QtImgEngine::SetGrayColorTable(view);
   }
   for (qint64 y = r.y; y <= bottom; y += h - mod(y, h)) {

@@ -113,6 +113,116 @@ void ClearAround(Image& picture, const Rect& kept) {
     if (part.width > 0 && part.height > 0) picture.Clear(&part);
 }
 
+// A group's picture shown over part of a larger block of pixels: the rest of
+// the block is room into which the group grows without a new picture, so a
+// drop beside a group of thousands copies the dropped piece alone instead
+// of the whole group's picture. The image's rows keep the block's stride.
+// An operation that gives the image pixels of its own (a resize) leaves the
+// block unused; the picture is then an ordinary one.
+class GroupPicture : public Image {
+ public:
+  // A block of the room's size with the part shown; invalid without memory.
+  // The block starts all zero.
+  GroupPicture(const ::Size& room, const Rect& shown, int channels)
+      : Image(ImgGeometry(0, 0, channels)),
+        // One row more than the room: an operation that copies a whole image
+        // (height x stride bytes from its first pixel) reads past the shown
+        // part's last row by its left offset.
+        blockGeometry(room.x, room.y + 1, channels) {
+    block = gImageMemProvider->Allocate(blockGeometry);
+    if (!block || block->IsFailed() || !block->Data() || blockGeometry.stride < 0) {
+      status = NoMemoryError();
+      return;
+    }
+    window.room = Rect(0, 0, room.x, room.y);
+    mem = &window;
+    flags |= FlagBorrowed;
+    geom = blockGeometry;
+    Show(shown);
+  }
+  ~GroupPicture() override {
+    if (block) gImageMemProvider->Free(block, blockGeometry);
+  }
+  GroupPicture(const GroupPicture&) = delete;
+  GroupPicture& operator=(const GroupPicture&) = delete;
+
+  // Shows another part of the block; false when the part does not lie
+  // inside it or the image no longer shows the block. What was outside the
+  // shown part before holds whatever was left there: callers clear it.
+  bool Show(const Rect& part) {
+    if (mem != &window || part.width < 1 || part.height < 1 || part.x < 0 || part.y < 0 ||
+        part.x + part.width > window.room.width || part.y + part.height > window.room.height)
+      return false;
+    window.start = block->Data() + qint64(part.y) * blockGeometry.stride + qint64(part.x) * blockGeometry.BytesPerPixel();
+    window.shown = part;
+    geom.width = part.width;
+    geom.height = part.height;
+    MarkChanged();
+    return true;
+  }
+  // The block's rectangle with the shown part's top-left as origin; empty
+  // once the image has pixels of its own.
+  Rect Room() const {
+    if (mem != &window) return Rect();
+    return Rect(-window.shown.x, -window.shown.y, window.room.width, window.room.height);
+  }
+
+ private:
+  // The shown part's pixels, a window into the block.
+  class Window : public BaseMem {
+   public:
+    Window() { dataRef = &start; }
+    bool Alloc(qint64) override { return false; }
+    bool Free() override { return true; }
+    uchar* Lock() override { return start; }
+    bool Unlock() override { return true; }
+    uchar* start = nullptr;
+    Rect room;
+    Rect shown;
+  };
+
+  ImgGeometry blockGeometry;
+  BaseMem* block = nullptr;
+  Window window;
+};
+
+// The room a group's picture gets when it grows: a quarter of its size more
+// on each side, but never beyond where the rest of the puzzle can join it
+// (every piece at its fit place beside the holder, and a margin), so that a
+// group that spans the puzzle grows into its block from then on. Rectangles
+// are in the holder's window.
+Rect RoomFor(const Piece& holder, const Rect& covered) {
+  Rect room(covered.x - covered.width / 4, covered.y - covered.height / 4, covered.width + 2 * (covered.width / 4),
+            covered.height + 2 * (covered.height / 4));
+  const Puzzle* puzzle = holder.owner;
+  Rect homes;
+  for (int i = 0; i < puzzle->CountPieces(); ++i)
+    if (const Piece* piece = puzzle->GetPiece(i)) homes.Unite(piece->GetRectInImage());
+  if (homes.IsNull()) return covered;
+  // The pieces' home places turned with the holder about its centre.
+  const double a = double(holder.rotation) * M_PI / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  const PointF from = holder.GetRectInImage().CenterF();
+  const PointF to = holder.GetRect().CenterF();
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  const Point corners[] = {homes.TopLeft(), homes.TopRight(), homes.BottomLeft(), homes.BottomRight()};
+  for (const Point& corner : corners) {
+    const double dx = double(corner.x) - from.x, dy = double(corner.y) - from.y;
+    const double x = to.x + dx * c - dy * s, y = to.y + dx * s + dy * c;
+    left = std::min(left, x);
+    top = std::min(top, y);
+    right = std::max(right, x);
+    bottom = std::max(bottom, y);
+  }
+  // A piece's picture may stand out of its home place by its relief and
+  // the rounding of its turn.
+  const int margin = 8;
+  const Rect reach(Point(int(std::floor(left)) - margin, int(std::floor(top)) - margin),
+                   Point(int(std::ceil(right)) + margin, int(std::ceil(bottom)) + margin));
+  const Rect kept = room.Intersection(reach);
+  return kept.IsNull() ? covered : kept.Union(covered);
+}
+
 // A picture that joins the holder's, and where in the holder's it goes.
 struct Joining {
   Piece* piece;
@@ -480,20 +590,31 @@ Error MergePictures(Piece& holder, Piece* const* others, int count, Pieces* set)
 
   Image*& picture = holder.dispImage;
   if (covered.x != own.x || covered.y != own.y || covered.width != own.width || covered.height != own.height) {
-    // Only the part the old picture does not fill is cleared.
-    auto grown = std::make_unique<Texture>(ImgGeometry(covered.width, covered.height, picture->Format()),
-                                           Image::Uncleared());
-    if (!grown->IsValid()) {
-      // Without the memory every piece keeps its own picture.
-      result.MarkSeen();
-      return Image::NoMemoryError();
-    }
-    grown->SetBgr(picture->IsBgr());
     const Point at(own.x - covered.x, own.y - covered.y);
-    ClearAround(*grown, Rect(at.x, at.y, own.width, own.height));
-    picture->Copy(at, *grown).MarkSeen();
-    delete picture;
-    picture = grown.release();
+    // Where the old picture lies in the grown one; only the rest is cleared.
+    const Rect old(at.x, at.y, own.width, own.height);
+    auto* roomy = dynamic_cast<GroupPicture*>(picture);
+    const Rect room = roomy ? roomy->Room() : Rect();
+    const Rect wanted(covered.x - own.x, covered.y - own.y, covered.width, covered.height);
+    if (!room.IsNull() && !room.Intersection(wanted).NotEquals(wanted) &&
+        roomy->Show(Rect(wanted.x - room.x, wanted.y - room.y, wanted.width, wanted.height))) {
+      ClearAround(*roomy, old);
+    } else {
+      const Rect block = RoomFor(holder, covered);
+      auto grown = std::make_unique<GroupPicture>(
+          block.GetSize(), Rect(covered.x - block.x, covered.y - block.y, covered.width, covered.height),
+          picture->Format());
+      if (!grown->IsValid()) {
+        // Without the memory every piece keeps its own picture.
+        result.MarkSeen();
+        return Image::NoMemoryError();
+      }
+      // A new block is all zero: only the old picture is copied in.
+      grown->SetBgr(picture->IsBgr());
+      picture->Copy(at, *grown).MarkSeen();
+      delete picture;
+      picture = grown.release();
+    }
     holder.dispOffset = Point(holder.dispOffset.x + at.x, holder.dispOffset.y + at.y);
   }
   for (Joining& j : joining) j.at = Point(j.at.x - covered.x, j.at.y - covered.y);

@@ -20,6 +20,7 @@
 #include "Ze4/sys/tRect.h"
 #include "app/graphics/WinId.h"
 
+class FitTurns;
 class GraphicsParms;
 class Image;
 class KwParms;
@@ -195,6 +196,11 @@ class Piece {
   bool CoversOthers();
   // Moves the set (the piece's group when none) to consecutive slots from slot.
   void MoveInOrder(int slot, Pieces* set = nullptr);
+  // MoveInOrder(slot) with the piece's group walked already (Pieces(owner,
+  // this), links unchanged since).
+  void MoveWalkedGroupInOrder(int slot, Pieces& group);
+  // The reordering of both, slot inside the order.
+  void MoveSetInOrder(int slot, Pieces& moved);
 
   // --- Moving and anchoring ---
   void MoveTo(const PosInWin& position, bool quiet = false);
@@ -324,8 +330,17 @@ class Piece {
   // once. unused has no effect. A black-and-white puzzle then renders the
   // set's pictures again on the worker pool.
   void ArrangePosConnecteds(Pieces* set = nullptr, int unused = 0, PendProcPieces* done = nullptr);
+  // ArrangePosConnecteds() with the piece's group walked already: the set
+  // and the marks of Pieces(owner, this, &reached), links unchanged since.
+  // The turns may come from an earlier arranging of the same pieces.
+  void ArrangeWalkedGroup(Pieces& group, PendProcPieces& reached, FitTurns& turns);
+  // The arranging of the members from the first, reached marked; a given
+  // set is repainted over its bounds afterwards.
+  void ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, PendProcPieces* done, FitTurns* turns);
   // The top-left point at which this piece fits the piece it is linked to.
   Point GetFitPos(const Piece& linked) const;
+  // The same place, with the turns kept for the next call.
+  Point GetFitPos(const Piece& linked, FitTurns& turns) const;
   // Puts a piece back as a journal record says. A record whose index names
   // no piece of the puzzle, or a marker, is refused and changes nothing.
   static Error ApplyHistoryRecord(Puzzle& puzzle, const struct HistoryRecord& record);

@@ -43,7 +43,15 @@ void Piece::Draw(Painter& painter, const Point& position, const Point& offset) {
   if (dispImage) {
     const bool selected = HasFlag(kSelected);
     if (selected) painter.SetOpacity(0.5f);
-    painter.DrawImage(position - dispOffset + offset, *dispImage);
+    const Point at = position - dispOffset + offset;
+    // The board draws every piece each frame: from the premultiplied copy
+    // Qt blends each row at once, where the picture itself would be
+    // converted row by row at every draw. The pixels come out the same.
+    const QImage& premultiplied = dispImage->PremultipliedCopy();
+    if (!premultiplied.isNull())
+      painter.Qp()->drawImage(QPoint(at.x, at.y), premultiplied, premultiplied.rect(), Qt::AutoColor);
+    else
+      painter.DrawImage(at, *dispImage);
     if (selected) painter.SetOpacity(1.0f);
   }
   if (!HasFlag(kNailHolder)) return;
@@ -188,8 +196,24 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
     }
   }
 
-  Pieces* own = nullptr;
-  if (!set) set = own = new Pieces(puzzle, this);
+  if (set) {
+    MoveSetInOrder(slot, *set);
+    return;
+  }
+  Pieces own(puzzle, this);
+  MoveSetInOrder(slot, own);
+}
+
+void Piece::MoveWalkedGroupInOrder(int slot, Pieces& group) {
+  const int n = owner->order.Count();
+  if (n == 0 || slot == orderSlot) return;
+  MoveSetInOrder(qBound(0, slot, n - 1), group);
+}
+
+void Piece::MoveSetInOrder(int slot, Pieces& moved) {
+  Puzzle* puzzle = owner;
+  Pieces* set = &moved;
+  const int n = puzzle->order.Count();
   const Rect before = set->Bounds();
   Rect dirty;
 
@@ -236,7 +260,6 @@ void Piece::MoveInOrder(int slot, Pieces* set) {
     fresh.append(piece->index);
   }
   for (int k = 0; k < n; ++k) puzzle->order.At(k) = fresh.at(k);
-  delete own;
 
   if (!dirty.IsNull()) Invalidater().SetPiece(this).SetRect(dirty);
 }

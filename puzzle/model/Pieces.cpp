@@ -7,17 +7,8 @@
 PendProcPieces::PendProcPieces(const Puzzle* puzzle)
     : PendProcPieces(puzzle ? puzzle->CountPieces() : 0) {}
 
-PendProcPieces::PendProcPieces(int count) : marks(qMax(count, 0), quint8(0)) {}
-
-bool PendProcPieces::IsVisited(IdxPiece index) const {
-  if (index < 0 || index >= marks.size()) return true;
-  return marks.at(index) != 0;
-}
-
-void PendProcPieces::SetVisited(IdxPiece index) {
-  if (index < 0 || index >= marks.size()) return;
-  MutexLocker lock(Mutex());
-  marks[index] = 1;
+PendProcPieces::PendProcPieces(int count) : count(qMax(count, 0)), marks(new std::atomic<quint8>[size_t(qMax(count, 0))]) {
+  for (int i = 0; i < this->count; ++i) marks[size_t(i)].store(0, std::memory_order_relaxed);
 }
 
 Pieces::Pieces(Puzzle* owner, Piece* start, PendProcPieces* visited) : Object(), owner(owner) {

@@ -6,6 +6,8 @@
 // they were when each was added.
 
 #include <QtCore/QVector>
+#include <atomic>
+#include <memory>
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Array.h"
@@ -18,19 +20,26 @@ class KwParms;
 class Puzzle;
 
 // The visited marks of a walk over groups: one byte per piece of the puzzle,
-// all clear when made.
+// all clear when made. Each mark is read and set on its own (a relaxed
+// atomic byte), so threads may share the marks without a lock: a walk of
+// ten thousand pieces sets as many marks.
 class PendProcPieces : public HasMutex {
  public:
   explicit PendProcPieces(const Puzzle* puzzle);
   explicit PendProcPieces(int count);
 
-  int Count() const { return marks.size(); }
+  int Count() const { return count; }
   // An index outside the puzzle counts as visited, so that no walk follows it.
-  bool IsVisited(IdxPiece index) const;
-  void SetVisited(IdxPiece index);
+  bool IsVisited(IdxPiece index) const {
+    return index < 0 || index >= count || marks[size_t(index)].load(std::memory_order_relaxed) != 0;
+  }
+  void SetVisited(IdxPiece index) {
+    if (index >= 0 && index < count) marks[size_t(index)].store(1, std::memory_order_relaxed);
+  }
 
  private:
-  QVector<quint8> marks;
+  int count = 0;
+  std::unique_ptr<std::atomic<quint8>[]> marks;
 };
 
 class Pieces : public Object {

@@ -10,6 +10,7 @@
 #include "app/graphics/Tray.h"
 #include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/EvnKwDropAgent.h"
+#include "puzzle/model/FitTurns.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/PieceAnimations.h"
 #include "puzzle/model/Puzzle.h"
@@ -51,9 +52,24 @@ void Pieces::DropAndConnect(KwParms& parms) {
 
   if (partners.Count() > 0) {
     Piece* partner = partners.GetPiece(0);
-    partner->MoveInOrder(first->GetOrderSlot() + 1);
-    partner->ArrangePosConnecteds(nullptr, 0, nullptr);
-    if (Count() <= 1) first->ArrangePosConnecteds(nullptr, 0, nullptr);
+    // The reordering and the arranging walk the partner's group alike, and
+    // nothing between them changes a link: they share one walk. So does the
+    // second arranging with the walk above when that closed nothing.
+    // Both arrangings ask for the same turns.
+    PendProcPieces reached(puzzle);
+    Pieces partnerGroup(puzzle, partner, &reached);
+    FitTurns turns(partnerGroup.Count());
+    partner->MoveWalkedGroupInOrder(first->GetOrderSlot() + 1, partnerGroup);
+    partner->ArrangeWalkedGroup(partnerGroup, reached, turns);
+    if (Count() <= 1) {
+      if (closed == 0) {
+        first->ArrangeWalkedGroup(group, inGroup, turns);
+      } else {
+        PendProcPieces reachedFromFirst(puzzle);
+        Pieces firstGroup(puzzle, first, &reachedFromFirst);
+        first->ArrangeWalkedGroup(firstGroup, reachedFromFirst, turns);
+      }
+    }
 
     if (Tray* tray = first->GetTray()) {
       UpdateBounds();

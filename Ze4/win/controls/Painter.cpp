@@ -463,7 +463,7 @@ void Painter::DrawIcon(const RectF& rect, const QIcon& icon, bool disabled) {
 namespace {
 // The image's pixels as a QImage without a copy; one channel shows as grey.
 QImage ViewOf(const Image& image) {
-  QImage view = QtImgEngine::View(image);
+  QImage view = QtImgEngine::ConstView(image);
   if (image.Format() == 1 && !view.isNull()) QtImgEngine::SetGrayColorTable(view);
   return view;
 }

@@ -23,12 +23,12 @@ inline std::unique_ptr<Image> Canvas(int width, int height) {
   return image;
 }
 
-inline QColor PixelOf(const Image& image, int x, int y) { return QtImgEngine::View(image).pixelColor(x, y); }
+inline QColor PixelOf(const Image& image, int x, int y) { return QtImgEngine::ConstView(image).pixelColor(x, y); }
 
 // The pixels that hold paint (alpha above zero) outside the rectangle, as
 // "x,y" items so that a failure shows where; without a rectangle, all of them.
 inline QStringList PaintedPixels(const Image& image, const Rect& except = Rect(0, 0, 0, 0)) {
-  const QImage view = QtImgEngine::View(image);
+  const QImage view = QtImgEngine::ConstView(image);
   QStringList painted;
   for (int y = 0; y < view.height(); ++y)
     for (int x = 0; x < view.width(); ++x) {

@@ -89,6 +89,17 @@ KwParms NoBevel() {
   return parms;
 }
 
+// The piece turned, its picture given alphas from clear to opaque in a
+// pattern of its own.
+void TurnWithAlphas(Piece& piece, int rotation) {
+  piece.rotation = rotation;
+  piece.SetImageForRotation(NoBevel()).MarkSeen();
+  Image& picture = *piece.dispImage;
+  static const uchar kAlphas[] = {0, 90, 200, 255};
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) picture.PixelAt(x, y)[3] = kAlphas[(x / 3 + y / 2 + piece.index) % 4];
+}
+
 // A group to merge: every piece turned, its picture given alphas from
 // clear to opaque in a pattern of its own, laid overlapping its neighbours
 // (7 and 5 pixels), so that the order of the layers shows. The set holds
@@ -105,12 +116,8 @@ Pieces* OverlappingGroup(PicturedGrid& puzzle, int rotation, const QString& orde
   const int cols = puzzle.GetCols(-1);
   for (int i : indices) {
     Piece* piece = puzzle.GetPiece(i);
-    piece->rotation = rotation;
-    piece->SetImageForRotation(NoBevel()).MarkSeen();
-    Image& picture = *piece->dispImage;
-    static const uchar kAlphas[] = {0, 90, 200, 255};
-    for (int y = 0; y < picture.Height(); ++y)
-      for (int x = 0; x < picture.Width(); ++x) picture.PixelAt(x, y)[3] = kAlphas[(x / 3 + y / 2 + i) % 4];
+    TurnWithAlphas(*piece, rotation);
+    const Image& picture = *piece->dispImage;
     piece->rect.x = 40 + (i % cols) * (picture.Width() - 7);
     piece->rect.y = 30 + (i / cols) * (picture.Height() - 5);
     if (i == far) piece->rect.x += 100000;
@@ -118,6 +125,19 @@ Pieces* OverlappingGroup(PicturedGrid& puzzle, int rotation, const QString& orde
   }
   if (duplicate >= 0) set->Add(puzzle.GetPiece(duplicate));
   return set;
+}
+
+// The pieces turned with their alphas and laid where they fit piece 0 (at
+// 300, 200): the puzzle as a turned group lies.
+void LayTurned(PicturedGrid& puzzle, int rotation) {
+  Piece& first = *puzzle.GetPiece(0);
+  for (int i = 0; i < puzzle.CountPieces(); ++i) TurnWithAlphas(*puzzle.GetPiece(i), rotation);
+  first.rect.SetPos(300, 200);
+  for (int i = 1; i < puzzle.CountPieces(); ++i) {
+    Piece* piece = puzzle.GetPiece(i);
+    const Point at = piece->GetFitPos(first);
+    piece->rect.SetPos(at.x, at.y);
+  }
 }
 
 }  // namespace
@@ -548,6 +568,87 @@ class TestPieceImages : public QObject {
       QCOMPARE(all.dispImage != nullptr, i == holder.index || i == far);
       if (i == far) ZE4_COMPARE_IMAGES(*all.dispImage, *one.dispImage, 0);
     }
+  }
+
+  // A group's picture keeps room around it, so a piece that joins at an
+  // edge grows it in place: the picture stays the same object, while one
+  // that joins beyond the room gets a new one. Either way the holder's
+  // picture, its place and what the board draws of it (drawn once before
+  // the join, so a stale premultiplied copy would show) equal those of the
+  // same pieces merged at once. The group is a 5 x 5 grid without one edge
+  // row or column; the middle piece of that edge joins.
+  void aGroupGrownInItsRoomDrawsAsOneMergedAtOnce_data() {
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<QString>("edge");
+    QTest::addColumn<int>("shift");
+    QTest::addColumn<bool>("inRoom");
+    QTest::newRow("right edge") << 0 << "right" << 0 << true;
+    QTest::newRow("left edge") << 0 << "left" << 0 << true;
+    QTest::newRow("top edge, a quarter turn") << 90 << "top" << 0 << true;
+    QTest::newRow("bottom edge, half a turn") << 180 << "bottom" << 0 << true;
+    QTest::newRow("beyond the room") << 0 << "right" << 400 << false;
+  }
+  void aGroupGrownInItsRoomDrawsAsOneMergedAtOnce() {
+    QFETCH(int, rotation);
+    QFETCH(QString, edge);
+    QFETCH(int, shift);
+    QFETCH(bool, inRoom);
+    const auto onEdge = [&edge](int i) {
+      const int row = i / 5, col = i % 5;
+      return edge == "right" ? col == 4 : edge == "left" ? col == 0 : edge == "top" ? row == 0 : row == 4;
+    };
+    const int joining = edge == "right" ? 14 : edge == "left" ? 10 : edge == "top" ? 2 : 22;
+    PicturedGrid grown(5, 5, 40, 30);
+    PicturedGrid atOnce(5, 5, 40, 30);
+    for (PicturedGrid* puzzle : {&grown, &atOnce}) {
+      LayTurned(*puzzle, rotation);
+      puzzle->GetPiece(joining)->rect.Translate(Point(shift, 0));
+    }
+    // The joining piece comes last in both, so the layers are the same.
+    Pieces rest(&grown);
+    Pieces ordered(&atOnce);
+    for (int i = 0; i < 25; ++i)
+      if (!onEdge(i)) {
+        rest.Add(grown.GetPiece(i));
+        ordered.Add(atOnce.GetPiece(i));
+      }
+    ordered.Add(atOnce.GetPiece(joining));
+    rest.MergeImages();
+    const IdxPiece first = rest.GetIndex(0);
+    Piece& holder = *grown.GetPiece(first);
+    QVERIFY(holder.dispImage);
+    const Rect shown(-200, -200, 1200, 1000);
+    QImage canvas(shown.width, shown.height, QImage::Format_RGB32);
+    const auto drawHolder = [&shown](Piece& piece, QImage& into) {
+      into.fill(QColor(30, 90, 60));
+      Painter painter(into);
+      piece.Draw(painter, piece.GetPos(), Point(-shown.x, -shown.y));
+    };
+    drawHolder(holder, canvas);
+    const Image* before = holder.dispImage;
+    const QSize sizeBefore(before->Width(), before->Height());
+    rest.Add(grown.GetPiece(joining));
+    QVERIFY(holder.MergeImageInto(*grown.GetPiece(joining), &rest).IsOk());
+    ordered.MergeImages();
+
+    QVERIFY(QSize(holder.dispImage->Width(), holder.dispImage->Height()) != sizeBefore);
+    QCOMPARE(holder.dispImage == before, inRoom);
+    const Piece& made = *atOnce.GetPiece(first);
+    QVERIFY(made.dispImage);
+    QCOMPARE(QPoint(holder.dispOffset), QPoint(made.dispOffset));
+    ZE4_COMPARE_IMAGES(*holder.dispImage, *made.dispImage, 0);
+    for (int k = 0; k < rest.Count(); ++k) QCOMPARE(rest.GetPiece(k)->dispHolder, first);
+    QImage expected(canvas.size(), canvas.format());
+    drawHolder(holder, canvas);
+    drawHolder(*atOnce.GetPiece(first), expected);
+    QCOMPARE(canvas, expected);
+    // And as the picture itself draws, without a premultiplied copy.
+    expected.fill(QColor(30, 90, 60));
+    {
+      Painter painter(expected);
+      painter.DrawImage(made.GetPos() - made.dispOffset - shown.TopLeft(), *made.dispImage);
+    }
+    QCOMPARE(canvas, expected);
   }
 
   void flatUprightHolderTakesTheWorkingPicture() {

@@ -3,6 +3,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
 
+#include "puzzle/model/FitTurns.h"
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/BoardSinkKit.h"
@@ -91,6 +92,36 @@ class TestArrange : public QObject {
     grid.Piece(1)->MoveTo(PosInWin(Point(400, 7), WinId(WinId::kMainBoard)));
     const Point p = grid.Piece(1)->GetFitPos(*grid.Piece(0));
     QCOMPARE(QString("%1,%2").arg(p.x).arg(p.y), fit);
+  }
+
+  // An arranging keeps the turns it computes for the next fit place; the
+  // places are GetFitPos's to the pixel, for any turn, size and place
+  // (rounding at half pixels included), and whatever was kept before.
+  void fitPositionWithKeptTurnsIsTheSame() {
+    boardtest::BoardSink sink;
+    Grid grid(1, 2);
+    Piece& linked = *grid.Piece(0);
+    Piece& piece = *grid.Piece(1);
+    FitTurns turns;
+    quint32 seed = 12345;
+    const auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return int((seed >> 8) % quint32(range));
+    };
+    static const int kTurns[] = {0, 90, 180, 270, 45, 30, 359, 1, 135};
+    for (int k = 0; k < 4000; ++k) {
+      linked.rotation = kTurns[next(9)];
+      piece.rotation = next(4) == 0 ? kTurns[next(9)] : linked.rotation;
+      linked.homeRect = Rect(next(200), next(200), 20 + next(21), 20 + next(21));
+      piece.homeRect = Rect(linked.homeRect.x + next(61) - 10, linked.homeRect.y + next(61) - 10, 20 + next(21),
+                            20 + next(21));
+      linked.rect = Rect(next(3000) - 500, next(2000) - 500, 20 + next(21), 20 + next(21));
+      piece.rect = Rect(next(3000) - 500, next(2000) - 500, 20 + next(21), 20 + next(21));
+      const Point plain = piece.GetFitPos(linked);
+      const Point kept = piece.GetFitPos(linked, turns);
+      QVERIFY2(plain.x == kept.x && plain.y == kept.y,
+               qPrintable(QString("case %1: %2,%3 against %4,%5").arg(k).arg(plain.x).arg(plain.y).arg(kept.x).arg(kept.y)));
+    }
   }
 
   // The group is laid out from the start piece, which stays; a piece with

@@ -73,7 +73,7 @@ class TestLoadedPieceColours : public QObject {
       const Piece* piece = puzzle.GetPiece(i);
       for (const Image* image : {piece->cutImage, piece->dispImage}) {
         QVERIFY(image && image->IsValid());
-        const QImage view = QtImgEngine::View(*image);
+        const QImage view = QtImgEngine::ConstView(*image);
         int opaque = 0, clear = 0, orange = 0;
         for (int y = 0; y < view.height(); ++y) {
           for (int x = 0; x < view.width(); ++x) {

@@ -54,6 +54,25 @@ std::unique_ptr<Image> DrawnAlone(Piece& piece, int w, int h) {
   return canvas;
 }
 
+// The piece drawn at its place on a board of the format over a pattern, as
+// the board draws it, or (plain) from its picture itself.
+QImage DrawnOnBoard(Piece& piece, QImage::Format format, bool plain) {
+  QImage board(48, 40, format);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x) board.setPixel(x, y, qRgba(x * 5, 255 - y * 6, (x * y) & 0xFF, 255));
+  const Point at(5, 7);
+  {
+    Painter painter(board);
+    if (!plain) {
+      piece.Draw(painter, at, Point());
+    } else {
+      if (piece.HasFlag(Piece::kSelected)) painter.SetOpacity(0.5f);
+      painter.DrawImage(at - piece.dispOffset, *piece.dispImage);
+    }
+  }
+  return board;
+}
+
 // Makes the cut picture transparent where keep says no.
 template <typename Keep>
 void ShapeCut(Piece& piece, Keep keep) {
@@ -111,6 +130,77 @@ class TestPieceDraw : public QObject {
     // The picture lands at position + offset; 10 red at 0.1 and 0.5.
     QCOMPARE(canvas->GetPixel(3, 4).red(), redAt);
     QCOMPARE(canvas->GetPixel(2, 3).red(), 0);
+  }
+
+  // The board draws a piece from its picture's premultiplied copy; the
+  // pixels are those the picture itself draws, on the board's formats, at
+  // the selected piece's half opacity too, for every alpha.
+  void drawnFromTheCopyAsFromThePicture_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("window, opaque") << int(QImage::Format_RGB32) << false;
+    QTest::newRow("window, selected") << int(QImage::Format_RGB32) << true;
+    QTest::newRow("premultiplied store") << int(QImage::Format_ARGB32_Premultiplied) << false;
+    QTest::newRow("premultiplied store, selected") << int(QImage::Format_ARGB32_Premultiplied) << true;
+  }
+  void drawnFromTheCopyAsFromThePicture() {
+    QFETCH(int, format);
+    QFETCH(bool, selected);
+    gridtest::GridPuzzle puzzle(1, 1, 32, 24);
+    CutAll(puzzle);
+    Piece& piece = *puzzle.GetPiece(0);
+    piece.SetFlag(Piece::kSelected, selected);
+    Image& picture = *piece.dispImage;
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) {
+        uchar* p = picture.PixelAt(x, y);
+        p[0] = uchar(x * 8);
+        p[1] = uchar(y * 10);
+        p[2] = uchar(255 - x * 3);
+        // Every alpha from clear to opaque.
+        p[3] = uchar((y * picture.Width() + x) * 255 / (picture.Width() * picture.Height() - 1));
+      }
+    QCOMPARE(DrawnOnBoard(piece, QImage::Format(format), false), DrawnOnBoard(piece, QImage::Format(format), true));
+    // Drawn again from the kept copy, which was not made again.
+    const uchar* kept = picture.PremultipliedCopy().constBits();
+    QCOMPARE(DrawnOnBoard(piece, QImage::Format(format), false), DrawnOnBoard(piece, QImage::Format(format), true));
+    QCOMPARE(static_cast<const Image&>(picture).PremultipliedCopy().constBits(), kept);
+  }
+
+  // A picture changed after it was drawn is drawn changed: its copy is made
+  // again whatever changed it.
+  void aChangedPictureIsDrawnChanged_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a pixel written") << "pixel";
+    QTest::newRow("painted on") << "painted";
+    QTest::newRow("part cleared") << "cleared";
+    QTest::newRow("resized") << "resized";
+    QTest::newRow("turned in its own pixels") << "turned";
+  }
+  void aChangedPictureIsDrawnChanged() {
+    QFETCH(QString, change);
+    gridtest::GridPuzzle puzzle(1, 1, 32, 24);
+    CutAll(puzzle);
+    Piece& piece = *puzzle.GetPiece(0);
+    Image& picture = *piece.dispImage;
+    picture.PixelAt(3, 4)[3] = 100;
+    const QImage first = DrawnOnBoard(piece, QImage::Format_RGB32, false);
+    if (change == "pixel") {
+      picture.PixelAt(5, 6)[2] = 7;
+    } else if (change == "painted") {
+      Painter painter(picture);
+      painter.FillRect(RectF(2, 2, 9, 5), Color(0, 200, 0, 120));
+    } else if (change == "cleared") {
+      const Rect part(0, 0, 10, 10);
+      picture.Clear(&part);
+    } else if (change == "resized") {
+      QVERIFY(picture.Resize(picture.Width(), picture.Height()));
+    } else {
+      QVERIFY(picture.TurnOwnPixels(Degree(180)).IsOk());
+    }
+    const QImage expected = DrawnOnBoard(piece, QImage::Format_RGB32, true);
+    QVERIFY(expected != first);
+    QCOMPARE(DrawnOnBoard(piece, QImage::Format_RGB32, false), expected);
   }
 
   void drawingOrderPutsSlotZeroOnTop() {
