@@ -48,6 +48,7 @@
 #include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
+#include "windows/creator/CreatorSeams.h"
 
 using desktest::InputScope;
 
@@ -197,7 +198,9 @@ QVector<Hook> Hooks() {
       {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},
       {"PuzzleSeams::catalogueHasSavedGames", PuzzleSeams::catalogueHasSavedGames != nullptr},
       {"PuzzleSeams::saveGalleryItem", PuzzleSeams::saveGalleryItem != nullptr},
-      {"PuzzleSeams::rewritePuzzleFile", PuzzleSeams::rewritePuzzleFile != nullptr},
+      {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
+      {"CreatorSeams::storeNewItem", CreatorSeams::storeNewItem != nullptr},
+      {"CreatorSeams::goToShelf", CreatorSeams::goToShelf != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
       {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},
