@@ -51,8 +51,10 @@ String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle) {
 
 Error WriteStockPuzzleFile(const StockPuzzle& stock, const String& picturePath, const String& path) {
   Image picture(picturePath, nullptr, 0);
-  if (!picture.Status().IsOk() || picture.Width() < 1) {
-    picture.Status().MarkSeen();
+  Error loaded = picture.Status();
+  if (!loaded.IsOk() || picture.Width() < 1) {
+    // The missing picture is told by the stock puzzles' own error.
+    loaded.MarkSeen();
     return Error(ErrStockPicture, picturePath);
   }
   Puzzle puzzle;

@@ -54,9 +54,11 @@ String VersionItem(const VersionNumber& v) {
 QString GiftText(const PuzHeader& header) {
   const bool start = !header.startMessage.isEmpty();
   const bool end = !header.endMessage.isEmpty();
-  if (start && end) return "2" + header.startMessage + QChar(0x0001) + header.endMessage;
-  if (start) return "0" + header.startMessage;
-  if (end) return "1" + header.endMessage;
+  const QString opening = header.startMessage;
+  const QString closing = header.endMessage;
+  if (start && end) return QStringLiteral("2") + opening + QChar(0x0001) + closing;
+  if (start) return QStringLiteral("0") + opening;
+  if (end) return QStringLiteral("1") + closing;
   return QString();
 }
 
@@ -383,6 +385,8 @@ Error RewritePuzzleMystery(const String& path, bool mystery) {
   puzzle.SetFile(path);
   Error e = puzzle.LoadHeader(KwParms());
   if (!e.IsOk()) return e;
+  // The puzzle's own items (its seed, background, link) come along.
+  puzzle.ReadState(puzzle.puzzleHeaderText, false);
   puzzle.mystery = mystery;
   PuzRewrite rewrite;
   rewrite.source = path;

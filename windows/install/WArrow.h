@@ -4,6 +4,8 @@
 // pointing at it; it may move to and fro to draw the eye. It never takes
 // input: clicks pass through it to what lies below.
 
+#include <QtGui/QPolygonF>
+
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/SidePlacement.h"
 #include "Ze4/sys/tRect.h"

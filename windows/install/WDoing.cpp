@@ -36,7 +36,7 @@ WPrms DoingPrms() {
   return prms;
 }
 
-Window* AsWindow(Object* object) { return object ? dynamic_cast<Window*>(object) : nullptr; }
+Window* WindowOf(Object* object) { return object ? dynamic_cast<Window*>(object) : nullptr; }
 
 // The ids of the listed operations, last first, so that ending one while
 // walking them changes nothing of the walk.
@@ -156,12 +156,12 @@ Window* WDoing::ParentWindow() {
   if (!application) return nullptr;
   ObjectList& onTop = application->StaysOnTop();
   for (int i = onTop.Count() - 1; i >= 0; --i) {
-    Window* window = AsWindow(onTop.At(i));
+    Window* window = WindowOf(onTop.At(i));
     if (window && !dynamic_cast<WDoing*>(window)) return window;
   }
   ObjectList& modal = application->ModalWindows();
   if (modal.Count() > 0)
-    if (Window* window = AsWindow(modal.At(modal.Count() - 1))) return window;
+    if (Window* window = WindowOf(modal.At(modal.Count() - 1))) return window;
   return application->MainWindow();
 }
 

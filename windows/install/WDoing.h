@@ -13,6 +13,8 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/window/Window.h"
 
+class Painter;
+
 class WDoing : public Window {
  public:
   // Made by the list's Update only.

@@ -15,6 +15,8 @@
 #include "Ze4/sys/StoredLiteral.h"
 #include "app/KwApp.h"
 #include "image/Image.h"
+#include "image/ImgParms.h"
+#include "image/QtImgEngine.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/files/PuzzleFileBytes.h"
@@ -102,8 +104,8 @@ void GoToShelf(const String& folder) { shelvesShown << QFileInfo(folder).fileNam
 
 // The mean difference per channel of two pictures of one size.
 double MeanDifference(const Image& a, const Image& b) {
-  const QImage qa = QImage(a.Bits(), a.Width(), a.Height(), a.BytesPerLine(), a.QImageFormat()).convertToFormat(QImage::Format_RGB888);
-  const QImage qb = QImage(b.Bits(), b.Width(), b.Height(), b.BytesPerLine(), b.QImageFormat()).convertToFormat(QImage::Format_RGB888);
+  const QImage qa = QtImgEngine::View(a).convertToFormat(QImage::Format_RGB888);
+  const QImage qb = QtImgEngine::View(b).convertToFormat(QImage::Format_RGB888);
   if (qa.size() != qb.size()) return 1e9;
   double sum = 0;
   for (int y = 0; y < qa.height(); ++y)
@@ -238,15 +240,21 @@ class TestPuzzleFileWriter : public QObject {
     const QString source = dir.filePath("source.jpg");
     QImage(64, 48, QImage::Format_RGB32).save(source, "JPG");
     Image image(String(source), nullptr, 0);
-    QVERIFY(image.Status().Check());
+    QVERIFY(Error(image.Status()).Check());
     Puzzle puzzle;
     Prepare(puzzle, path, "Dir");
     const Image* given = picture == "none" ? nullptr : &image;
     QVERIFY(WritePuzFile(puzzle, given, nullptr, String(), picture == "kept", nullptr).Check());
-    ReadBack back(path);
-    QVERIFY(back.status.Check());
-    const QByteArray plain = Plain(path, back.header.cipherStart);
-    const int at = int(back.header.blocksPos);
+    // The reader takes only a file with a picture; the one without is read
+    // by the layout the writer recorded.
+    if (picture != "none") {
+      ReadBack back(path);
+      QVERIFY(back.status.Check());
+      QCOMPARE(back.header.blocksPos, puzzle.blocksPos);
+      QCOMPARE(back.header.pictureOffset, puzzle.pictureOffset);
+    }
+    const QByteArray plain = Plain(path, puzzle.cipherStart);
+    const int at = int(puzzle.blocksPos);
     QCOMPARE(Be32(plain, at), qint64(0));
     const qint64 offset = Be32(plain, at + 4);
     const qint64 length = Be32(plain, at + 8);
@@ -371,6 +379,7 @@ class TestPuzzleFileWriter : public QObject {
       Puzzle puzzle;
       puzzle.SetFile(String(path));
       QVERIFY(puzzle.LoadHeader(KwParms()).Check());
+      puzzle.ReadState(puzzle.puzzleHeaderText, false);
       PuzRewrite rewrite;
       rewrite.source = String(path);
       rewrite.newTitle = String(newTitle);
@@ -477,7 +486,7 @@ class TestPuzzleFileWriter : public QObject {
     auto drawn = Picture(160, 120);
     QVERIFY(drawn->Save(String(source), ImgParms().WithFormat("jpg")).Check());
     Image picture(String(source), nullptr, 0);
-    QVERIFY(picture.Status().Check());
+    QVERIFY(Error(picture.Status()).Check());
     const bool gift = form.startsWith("gift");
     ByteArray id;
     qint16 count = 0;
@@ -521,8 +530,11 @@ class TestPuzzleFileWriter : public QObject {
     QCOMPARE(puzzle.IsGift(), gift);
     QCOMPARE(QString(puzzle.startMessage), QString(form == "gift with messages" ? "Happy birthday" : ""));
     QCOMPARE(QString(puzzle.endMessage), QString(form == "gift with messages" ? "Well done" : ""));
-    QCOMPARE(puzzle.level.IsBlackWhite(), form == "black and white");
-    QCOMPARE(puzzle.IsNoRotable(), form == "no rotation");
+    // The level's flags as the file gives them (the load takes the level given).
+    ReadBack back(path);
+    QVERIFY(back.status.Check());
+    QCOMPARE(back.header.level.IsBlackWhite(), form == "black and white");
+    QCOMPARE(back.header.IsNoRotable(), form == "no rotation");
     const QByteArray plain = Plain(path, puzzle.cipherStart);
     if (form == "kept source") QCOMPARE(plain.mid(puzzle.pictureOffset, puzzle.pictureLength), FileBytes(source));
     QVERIFY(puzzle.Picture());

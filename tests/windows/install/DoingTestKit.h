@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/win/shell/Application.h"
