@@ -66,7 +66,7 @@ Rect DoingScreen() {
 }
 
 bool IsCommandWaiting(int command) {
-  QMutexLocker lock(QueueLock());
+  MutexLocker lock(QueueLock());
   for (int i = 0; i < QueueCount(); ++i) {
     const QueueRecord* record = QueueRecordAt(i);
     if (record && record->event && record->target && record->event->kind == EvnCommand::evnKind &&
@@ -105,7 +105,7 @@ Doing::Doing(IdNum id, DoingParms& parms) : ProgressReceiver(nullptr), textId(id
   parms.id = this->id;
   list.Add(this);
   Start();
-  QMutexLocker lock(&arrDoing::Lock());
+  MutexLocker lock(arrDoing::Lock());
   started = TimeMark();
 }
 
@@ -125,7 +125,7 @@ bool Doing::IsListed(const Doing* doing) { return theList && doing && theList->I
 
 Doing& Doing::SetCaption(const String& text) {
   {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     caption = text;
   }
   Start();
@@ -136,7 +136,7 @@ Doing& Doing::SetCaptionId(IdNum id) { return SetCaption(Tr(id)); }
 
 Doing& Doing::SetSubText(const String& text) {
   {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     subText = text;
   }
   Start();
@@ -144,7 +144,7 @@ Doing& Doing::SetSubText(const String& text) {
 }
 
 Doing& Doing::SetRange(int a, int b) {
-  QMutexLocker lock(&arrDoing::Lock());
+  MutexLocker lock(arrDoing::Lock());
   if (b == -1)
     ProgressReceiver::SetRange(0, a);
   else
@@ -154,7 +154,7 @@ Doing& Doing::SetRange(int a, int b) {
 
 void Doing::SetFractionIfListed(Doing* doing, float newValue) {
   {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     if (!IsListed(doing)) return;
     doing->value = newValue;
   }
@@ -163,7 +163,7 @@ void Doing::SetFractionIfListed(Doing* doing, float newValue) {
 
 Doing& Doing::SetTarget(const RectF& rect, int preferredSide, bool moves) {
   {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     target = rect;
     side = preferredSide;
     arrowMoves = moves;
@@ -257,9 +257,9 @@ arrDoing::~arrDoing() {
 
 arrDoing* arrDoing::Get() { return theList; }
 
-QRecursiveMutex& arrDoing::Lock() {
-  static QRecursiveMutex mutex;
-  return mutex;
+QMutex* arrDoing::Lock() {
+  static QMutex mutex(QMutex::Recursive);
+  return &mutex;
 }
 
 const void* arrDoing::ClassTag() const {
@@ -268,22 +268,22 @@ const void* arrDoing::ClassTag() const {
 }
 
 int arrDoing::Add(Doing* doing) {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   return list.Add(doing);
 }
 
 int arrDoing::IndexOf(const Doing* doing) const {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   return list.IndexOfItem(doing);
 }
 
 int arrDoing::Count() const {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   return list.Count();
 }
 
 Doing* arrDoing::At(int index) const {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   return index >= 0 && index < list.Count() ? list.At(index) : nullptr;
 }
 
@@ -300,7 +300,7 @@ void arrDoing::Discard(int index) {
 }
 
 void arrDoing::Remove(int id) {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   for (int i = 0; i < list.Count(); ++i)
     if (list.At(i)->id == id) {
       Discard(i);
@@ -309,12 +309,12 @@ void arrDoing::Remove(int id) {
 }
 
 void arrDoing::RemoveAll() {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   for (int i = list.Count() - 1; i >= 0; --i) Discard(i);
 }
 
 void arrDoing::DeleteFinished() {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   while (finished.Count() > 0) {
     Doing* doing = finished.At(finished.Count() - 1);
     finished.Remove(finished.Count() - 1);
@@ -323,7 +323,7 @@ void arrDoing::DeleteFinished() {
 }
 
 Doing* arrDoing::FindByCaption(const String& text) {
-  QMutexLocker lock(&Lock());
+  MutexLocker lock(Lock());
   for (int i = 0; i < list.Count(); ++i)
     if (list.At(i)->caption.contains(text)) return list.At(i);
   return nullptr;
@@ -337,7 +337,7 @@ void arrDoing::Update() {
   DeleteFinished();
   int due = 0;
   {
-    QMutexLocker lock(&Lock());
+    MutexLocker lock(Lock());
     for (int i = 0; i < list.Count(); ++i)
       if (list.At(i)->IsDue()) ++due;
   }
@@ -358,7 +358,7 @@ void arrDoing::Update() {
   if (OpenBoxCount() > 0 && !faded) {
     FadeOpacity(window, float(window->windowOpacity()), 0, kFadeMs, false);
     faded = true;
-    QMutexLocker lock(&Lock());
+    MutexLocker lock(Lock());
     for (int i = 0; i < list.Count(); ++i)
       if (WArrow* arrow = list.At(i)->Arrow()) arrow->Hide();
     return;
@@ -366,7 +366,7 @@ void arrDoing::Update() {
   if (faded && OpenBoxCount() == 0) {
     FadeOpacity(window, float(window->windowOpacity()), 1.0f, kFadeMs, false);
     faded = false;
-    QMutexLocker lock(&Lock());
+    MutexLocker lock(Lock());
     for (int i = 0; i < list.Count(); ++i)
       if (WArrow* arrow = list.At(i)->Arrow()) arrow->Show();
   }

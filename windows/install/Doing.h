@@ -18,7 +18,6 @@
 // deletes finished operations there, and the window reads the list under
 // its lock.
 
-#include <QtCore/QRecursiveMutex>
 #include <atomic>
 #include <memory>
 
@@ -26,6 +25,7 @@
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/Mutex.h"
 #include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/Singleton.h"
@@ -166,8 +166,9 @@ class arrDoing : public Object, public WantsStep {
   // The list; made by the first Doing, null before.
   static arrDoing* Get();
   // Every read or change of the list and of a listed operation's fields
-  // that another thread may change holds it. Recursive.
-  static QRecursiveMutex& Lock();
+  // that another thread may change holds it, through MutexLocker (which
+  // ThreadSanitizer is told of). Recursive.
+  static QMutex* Lock();
 
   int Add(Doing* doing);
   int IndexOf(const Doing* doing) const;

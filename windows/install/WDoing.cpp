@@ -44,7 +44,7 @@ QVector<int> IdsLastFirst() {
   QVector<int> ids;
   arrDoing* list = arrDoing::Get();
   if (!list) return ids;
-  QMutexLocker lock(&arrDoing::Lock());
+  MutexLocker lock(arrDoing::Lock());
   for (int i = list->Count() - 1; i >= 0; --i) ids << list->At(i)->Id();
   return ids;
 }
@@ -52,7 +52,7 @@ QVector<int> IdsLastFirst() {
 Doing* Listed(int id) {
   arrDoing* list = arrDoing::Get();
   if (!list) return nullptr;
-  QMutexLocker lock(&arrDoing::Lock());
+  MutexLocker lock(arrDoing::Lock());
   for (int i = 0; i < list->Count(); ++i)
     if (list->At(i)->Id() == id) return list->At(i);
   return nullptr;
@@ -171,7 +171,7 @@ void WDoing::Layout() {
   gap = int(DoingMeasure(0.4f));
   QRectF content;
   {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     arrDoing* list = arrDoing::Get();
     PointF at(0, 0);
     for (int i = 0; list && i < list->Count(); ++i) {
@@ -202,7 +202,7 @@ void WDoing::Paint(Painter& painter) {
   qp.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
   const float margin = Margin();
   PointF at(margin, margin);
-  QMutexLocker lock(&arrDoing::Lock());
+  MutexLocker lock(arrDoing::Lock());
   arrDoing* list = arrDoing::Get();
   for (int i = 0; list && i < list->Count(); ++i) {
     Doing* doing = list->At(i);
@@ -221,7 +221,7 @@ void WDoing::EndOnActivation() {
     Doing* doing = nullptr;
     bool ends = false;
     {
-      QMutexLocker lock(&arrDoing::Lock());
+      MutexLocker lock(arrDoing::Lock());
       doing = Listed(id);
       if (!doing || !doing->EndsOnActivation()) continue;
       ends = doing->ActivationGrace() <= 0 || doing->Age() >= doing->ActivationGrace();
@@ -236,7 +236,7 @@ void WDoing::EndOnActivation() {
 
 void WDoing::EndLifetimes() {
   for (int id : IdsLastFirst()) {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     Doing* doing = Listed(id);
     if (doing && doing->Lifetime() > 0 && doing->Age() >= doing->Lifetime()) Doing::Finish(id);
   }
@@ -244,7 +244,7 @@ void WDoing::EndLifetimes() {
 
 bool WDoing::EndNewestClosable() {
   for (int id : IdsLastFirst()) {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     Doing* doing = Listed(id);
     if (doing && doing->IsClosable()) {
       Doing::Finish(id);
@@ -256,7 +256,7 @@ bool WDoing::EndNewestClosable() {
 
 void WDoing::EndClosables() {
   for (int id : IdsLastFirst()) {
-    QMutexLocker lock(&arrDoing::Lock());
+    MutexLocker lock(arrDoing::Lock());
     Doing* doing = Listed(id);
     if (doing && doing->IsClosable()) Doing::Finish(id);
   }

@@ -22,7 +22,7 @@ namespace doingtest {
 // The queued commands of the number to the target: their delays from now.
 inline QList<qint64> Queued(Object* target, int command) {
   QList<qint64> delays;
-  QMutexLocker lock(QueueLock());
+  MutexLocker lock(QueueLock());
   for (int i = 0; i < QueueCount(); ++i) {
     const QueueRecord* record = QueueRecordAt(i);
     if (!record || record->target != target || !record->event || record->event->kind != EvnCommand::evnKind)
