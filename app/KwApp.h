@@ -77,29 +77,53 @@ class KwAppMode : public Parameters {
   bool Allows(IdNum command, quint16 flags) const;
 };
 
-// The batch maker's pending task; empty while none is pending.
+class Settings;
+
+// The batch maker's running task: the script it works through, one per
+// program. It is empty while no task runs; the board, the mini image, the
+// background chooser and the puzzle-file writer only look at it.
 class MakeTask {
  public:
-  bool IsEmpty() const { return task.isEmpty(); }
-  // The file of the made puzzle by its index in the task's names (-1: the
-  // current one): the folder of the task's "_Path" setting, else that of
-  // its source picture, then the name and ".KwzlPuzzle". Empty when the
-  // index names no puzzle.
-  String CreatedPuzzlePath(int index) const;
+  MakeTask() = default;
+  MakeTask(const MakeTask&) = delete;
+  MakeTask& operator=(const MakeTask&) = delete;
+  // Back to no task; the script's settings object stays for the run.
+  void Clear();
 
-  // The task's own "_Path" setting, its source picture's folder, its
-  // puzzle names and the current index among them.
-  String pathSetting;
-  String sourceFolder;
-  QStringList names;
-  int currentIndex = 0;
+  // No task runs: the pack has no name.
+  bool IsEmpty() const { return packName.isEmpty(); }
+  // The script's settings (INI) on its path, made on the first call and
+  // kept for the rest of the run.
+  Settings& Script() const;
+  // The key's value in the task's script group; empty when missing.
+  String ScriptValue(const String& key) const;
+  // The key of puzzle i (-1: the current one); empty outside the list.
+  String Key(int i) const;
+  // The source picture of puzzle i: in the group's "_Images" folder, else
+  // its "_Path" one, the puzzle line's "src" (an absolute one alone), else
+  // the key, and ".jpg".
+  String PicturePath(int i) const;
+  // The file of puzzle i: in the group's "_Path" folder, else in that of
+  // its source picture, named after its key, with ".KwzlPuzzle"; empty
+  // outside the list.
+  String PuzzlePath(int i) const;
 
-  String task;
-  String second;
-  ArrayP<String> texts;
-  QStringList container;
+  String scriptPath;
+  // The task runs while it is not empty.
+  String packName;
+  // The puzzles to make, in making order.
+  ArrayP<String> puzzleKeys;
+  // The script group that holds the pack.
+  String group;
+  // The index in puzzleKeys of the puzzle being made.
+  int current = 0;
+  // The background text the background chooser hands the task for the
+  // puzzle being made.
   String text;
-  quint32 flags = 0;
+
+  // Above 0 while the batch maker writes a puzzle file: the writer then
+  // leaves the catalogue alone.
+  static inline int writing = 0;
 };
 
 // What the application asks of the game that is open; the puzzle

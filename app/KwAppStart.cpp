@@ -118,13 +118,6 @@ void KwApp::SaveWindowPos(WinPos& placement, const String& key, QSettings* setti
   placement.Save(key.isEmpty() ? String("posBoard") : key, settings);
 }
 
-String MakeTask::CreatedPuzzlePath(int index) const {
-  if (index < 0) index = currentIndex;
-  if (index < 0 || index >= names.size()) return String();
-  const String folder = pathSetting.isEmpty() ? sourceFolder : pathSetting;
-  return folder + "/" + String(names.at(index)) + ".KwzlPuzzle";
-}
-
 bool KwApp::Start() {
   const KwAppServices& s = Services();
   // 1-2: a folder problem is shown by the check itself.
@@ -195,7 +188,7 @@ bool KwApp::Start() {
     if (game && game->Target())
       PostEvn(new EvnCommand(IdNum(CmdStartLoad), 0), game->Target(), Ticks(DelayStartLoadMs));
   } else {
-    const String made = makeTask.CreatedPuzzlePath(0);
+    const String made = makeTask.PuzzlePath(0);
     String path = made;
     if (s.shelfFolder) path = s.shelfFolder(String(kCreatedShelf)) + "/" + String(QFileInfo(made).fileName());
     // Not looked at here: an unseen failure is shown by the error itself.

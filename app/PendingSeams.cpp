@@ -22,6 +22,8 @@ const PendingSeam rows[] = {
     // --- Catalogue ---
     {"PuzzleSeams::catalogueUpdate", "catalogue", "the catalogue does not hear of saved games", 0},
     {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
+    {"CreatorSeams::catalogueOpen", "catalogue", "a written puzzle gets no catalogue item and keeps no labels", 0},
+    {"CreatorSeams::storeNewItem", "catalogue", "a written puzzle gets no catalogue item", 0},
     // --- Puzzle folders and the gallery ---
     {"AppSeams::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},
     {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
@@ -30,6 +32,7 @@ const PendingSeam rows[] = {
     {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
+    {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Options window ---
     {"BoardSeams::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
@@ -47,7 +50,6 @@ const PendingSeam rows[] = {
     {"DeskWebService::OpenDownloadPage", "web client", "the download page does not open", P::NoticeWeb},
     {"VersionReport::Latest", "web client", "no newer version is ever reported", 0},
     // --- Puzzle creator ---
-    {"PuzzleSeams::rewritePuzzleFile", "puzzle creator", "a mystery puzzle is not rewritten", 0},
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
     {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},
     {"KwAppDesk::Hooks().openEditDesk", "puzzle creator", "a pasted picture does not open for making", P::NoticeCreator},

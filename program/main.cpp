@@ -33,7 +33,8 @@
 #include "platform/MachineIdLookup.h"
 #include "puzzle/model/PuzzleSeams.h"
 #include "windows/BatchMaker.h"
-#include "windows/Doing.h"
+#include "windows/creator/PuzzleFileWriter.h"
+#include "windows/install/Doing.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
@@ -123,6 +124,8 @@ int main(int argc, char** argv) {
   // The end of the session saves the game as the Quit command does.
   Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
+  // The shelf operations rewrite puzzle files through the creator's writer.
+  InstallPuzzleWriter();
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
   return RunProgram(argc, argv, &CreateApplication);

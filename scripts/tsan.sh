@@ -34,9 +34,10 @@ declare -A classes=(
   [puzzle/test_ze4_puzzle]="TestConcurrentor TestPieceSetup TestCreatePieces"
   [platform/test_ze4_platform]="TestSoundThread TestSoundThreadRaces TestMachineIdLookup"
   [net/test_ze4_net]="TestCloudThreads TestCloudRequest"
+  [windows/test_ze4_windows]="TestDoingThreads"
 )
 order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image gallery/itemdb/test_ze4_itemdb
-  puzzle/test_ze4_puzzle platform/test_ze4_platform net/test_ze4_net)
+  puzzle/test_ze4_puzzle platform/test_ze4_platform net/test_ze4_net windows/test_ze4_windows)
 
 targets=()
 for exe in "${order[@]}"; do targets+=("$(basename "$exe")"); done

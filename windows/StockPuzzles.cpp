@@ -4,12 +4,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtGui/QImage>
 
 #include "app/KwApp.h"
 #include "gallery/PuzzleFolders.h"
 #include "puzzle/model/Puzzle.h"
-#include "windows/PuzzleWriter.h"
+#include "image/Image.h"
+#include "windows/creator/PuzzleFileWriter.h"
 
 namespace {
 
@@ -49,21 +49,33 @@ String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle) {
   return String(QDir(shelfFolder).filePath(QString::fromLatin1(puzzle.title) + QLatin1String(kStockSuffix)));
 }
 
+Error WriteStockPuzzleFile(const StockPuzzle& stock, const String& picturePath, const String& path) {
+  Image picture(picturePath, nullptr, 0);
+  Error loaded = picture.Status();
+  if (!loaded.IsOk() || picture.Width() < 1) {
+    // The missing picture is told by the stock puzzles' own error.
+    loaded.MarkSeen();
+    return Error(ErrStockPicture, picturePath);
+  }
+  Puzzle puzzle;
+  puzzle.SetFile(path);
+  puzzle.title = String(QString::fromUtf8(stock.title));
+  puzzle.credit = String(QString::fromLatin1(kStockCredit));
+  puzzle.rows[0] = stock.rows;
+  puzzle.cols[0] = stock.cols;
+  puzzle.levelCount = 1;
+  puzzle.level.shape = stock.shape;
+  return WritePuzFile(puzzle, &picture, nullptr, String(), false, nullptr);
+}
+
 Error InstallStockPuzzles(const String& pictureFolder, const String& shelfFolder) {
   if (shelfFolder.isEmpty() || !EnsureShelf(shelfFolder)) return Error(ErrStockNoShelf, shelfFolder);
   Error first;
   for (const StockPuzzle& stock : StockPuzzles()) {
     const String path = StockPuzzlePath(shelfFolder, stock);
     if (QFileInfo::exists(path)) continue;
-    const QString picturePath = QDir(pictureFolder).filePath(QString::fromLatin1(stock.picture));
-    NewPuzzle puzzle;
-    puzzle.title = String(QString::fromLatin1(stock.title));
-    puzzle.credit = String(QString::fromLatin1(kStockCredit));
-    puzzle.picture = QImage(picturePath);
-    puzzle.rows = stock.rows;
-    puzzle.cols = stock.cols;
-    puzzle.shape = stock.shape;
-    Error made = puzzle.picture.isNull() ? Error(ErrStockPicture, String(picturePath)) : WritePuzzleFile(puzzle, path);
+    const String picturePath(QDir(pictureFolder).filePath(QString::fromLatin1(stock.picture)));
+    Error made = WriteStockPuzzleFile(stock, picturePath, path);
     if (!made.IsOk() && first.IsOk()) first = made;
   }
   return first;

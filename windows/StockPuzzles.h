@@ -39,6 +39,9 @@ String StockShelfFolder();
 // The stock puzzle's file in the shelf folder.
 String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle);
 
+// Writes the puzzle file of the stock puzzle from the picture at the path,
+// as the creator writes its puzzles.
+Error WriteStockPuzzleFile(const StockPuzzle& stock, const String& picturePath, const String& path);
 // Makes every stock puzzle not yet on the shelf from its picture; puzzles
 // already there are left as they are. The first failure is returned, the
 // other puzzles are still made.

@@ -30,7 +30,5 @@ class RectPlacer {
   RectF anchor;
   RectF bounds;
   int preferredSide = 0;
-  ArrayR<int> sides;
-  ArrayR<RectF> candidates;
   int chosenSide = 0;
 };

@@ -67,7 +67,7 @@ class KwTestApp : public KwApp {
     serverSearchStart = 0;
     game = nullptr;
     addOns = nullptr;
-    makeTask = MakeTask();
+    makeTask.Clear();
     checks = 0;
     commandLine = nullptr;
     deskWindow = nullptr;

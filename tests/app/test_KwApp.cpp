@@ -432,7 +432,7 @@ class TestKwApp : public QObject {
   void theMakeTaskIsEmptyWithoutText() {
     MakeTask task;
     QVERIFY(task.IsEmpty());
-    task.task = "batch.VaVazo";
+    task.packName = "batch";
     QVERIFY(!task.IsEmpty());
   }
 };

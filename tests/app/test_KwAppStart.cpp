@@ -1,3 +1,4 @@
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
@@ -272,9 +273,8 @@ class TestKwAppStart : public QObject {
   void aBatchTaskLoadsItsFirstPuzzle() {
     StartWorld w;
     MakeTask& task = w.App().Task();
-    task.task = "make";
-    task.pathSetting = "/a/b";
-    task.names = QStringList{"x", "y"};
+    task.packName = "make";
+    task.puzzleKeys << "x" << "y";
     QVERIFY(w.App().Start());
     QCOMPARE(w.game.loads, QStringList{"/shelves/--YmCreatedPuzzles/x.KwzlPuzzle 10 1"});
     for (const Posted& posted : Queue()) QVERIFY(posted.what != "cmd 12436");
@@ -382,25 +382,39 @@ class TestKwAppStart : public QObject {
     w.App().User().mute.SetValue(Value(0));
   }
 
+  // A made puzzle lies in the script's "_Path" folder, else beside its
+  // source picture, named after its key.
   void aMadePuzzleLiesInTheTaskFolder_data() {
     QTest::addColumn<QString>("pathSetting");
+    QTest::addColumn<QString>("line");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("path");
-    QTest::newRow("own folder") << "/a/b" << 0 << "/a/b/x.KwzlPuzzle";
-    QTest::newRow("source folder") << "" << 1 << "/src/y.KwzlPuzzle";
-    QTest::newRow("current") << "/a/b" << -1 << "/a/b/y.KwzlPuzzle";
-    QTest::newRow("past the names") << "/a/b" << 2 << "";
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("own folder") << "/a/b" << "/Tit:X" << 0 << "/a/b/x.KwzlPuzzle" << "/src/x.jpg";
+    QTest::newRow("picture folder") << "" << "/Tit:Y" << 1 << "/src/p7.KwzlPuzzle" << "/src/p7.jpg";
+    QTest::newRow("a named source") << "" << "/Tit:Y/src:sea" << 1 << "/src/p7.KwzlPuzzle" << "/src/sea.jpg";
+    QTest::newRow("current") << "/a/b" << "/Tit:Y" << -1 << "/a/b/p7.KwzlPuzzle" << "/src/p7.jpg";
+    QTest::newRow("past the keys") << "/a/b" << "/Tit:Y" << 2 << "" << "";
   }
   void aMadePuzzleLiesInTheTaskFolder() {
     QFETCH(QString, pathSetting);
+    QFETCH(QString, line);
     QFETCH(int, index);
     QFETCH(QString, path);
+    QFETCH(QString, picture);
+    QTemporaryDir dir;
     MakeTask task;
-    task.pathSetting = pathSetting;
-    task.sourceFolder = "/src";
-    task.names = QStringList{"x", "y"};
-    task.currentIndex = 1;
-    QCOMPARE(QString(task.CreatedPuzzlePath(index)), path);
+    task.scriptPath = dir.filePath("pack.VaVazo");
+    task.packName = "Pack1";
+    task.group = "Pack1";
+    task.Script().setValue("Pack1/_Path", pathSetting);
+    task.Script().setValue("Pack1/_Images", "/src");
+    task.Script().setValue("Pack1/p7", line);
+    task.puzzleKeys << "x" << "p7";
+    task.current = 1;
+    QCOMPARE(QString(task.PicturePath(index)), picture);
+    QCOMPARE(QString(task.PuzzlePath(index)), path);
+    QCOMPARE(QString(task.ScriptValue("_Images")), QString("/src"));
   }
 
   // The score is refreshed at most once a second and never for a

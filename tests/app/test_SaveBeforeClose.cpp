@@ -146,7 +146,7 @@ class TestSaveBeforeClose : public QObject {
     World w;
     w.game.playing = playing;
     w.game.state = 0x80;
-    if (task) w.App().Task().task = "make";
+    if (task) w.App().Task().packName = "make";
     w.App().giftPlayer = gift ? 1 : 0;
     QVERIFY(w.App().SaveBeforeClose(&w.game, true).IsOk());
     QVERIFY(asked.isEmpty());

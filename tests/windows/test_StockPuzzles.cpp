@@ -12,7 +12,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/app/KwTestApp.h"
 #include "windows/BatchMaker.h"
-#include "windows/PuzzleWriter.h"
+#include "windows/creator/PuzzleFileWriter.h"
 #include "windows/StockPuzzles.h"
 
 namespace {
@@ -53,16 +53,14 @@ class TestStockPuzzles : public QObject {
     QFETCH(int, rows);
     QFETCH(int, cols);
     QFETCH(int, shape);
+    kwtest::FreshKwApp fresh;
     QTemporaryDir dir;
-    NewPuzzle puzzle;
-    puzzle.title = String(title);
-    puzzle.credit = String("Drawn here");
-    puzzle.picture = Picture(120, 90);
-    puzzle.rows = rows;
-    puzzle.cols = cols;
-    puzzle.shape = shape;
+    const QByteArray utf8 = title.toUtf8();
+    const StockPuzzle stock = {"p.png", utf8.constData(), shape, rows, cols};
+    const QString picture = dir.filePath(stock.picture);
+    QVERIFY(Picture(120, 90).save(picture));
     const String path(dir.filePath("p.KwzlPuzzle"));
-    QVERIFY(WritePuzzleFile(puzzle, path).Check());
+    QVERIFY(WriteStockPuzzleFile(stock, String(picture), path).Check());
     PuzHeader header;
     header.SetFile(path);
     QVERIFY(header.LoadHeader(KwParms()).Check());
@@ -76,26 +74,22 @@ class TestStockPuzzles : public QObject {
 
   void theWriterRefuses_data() {
     QTest::addColumn<bool>("picture");
-    QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("folderExists");
     QTest::addColumn<int>("code");
-    QTest::newRow("no picture") << false << 3 << true << int(ErrPuzzleIncomplete);
-    QTest::newRow("no rows") << true << 0 << true << int(ErrPuzzleIncomplete);
-    QTest::newRow("no folder") << true << 3 << false << int(ErrPuzzleNotWritten);
+    QTest::newRow("no picture") << false << true << int(ErrStockPicture);
+    QTest::newRow("no folder") << true << false << int(ErrPuzzleFileNotReplaced);
   }
   void theWriterRefuses() {
     QFETCH(bool, picture);
-    QFETCH(int, rows);
     QFETCH(bool, folderExists);
     QFETCH(int, code);
+    kwtest::FreshKwApp fresh;
     QTemporaryDir dir;
-    NewPuzzle puzzle;
-    puzzle.title = String("T");
-    if (picture) puzzle.picture = Picture(20, 20);
-    puzzle.rows = rows;
-    puzzle.cols = 2;
+    const StockPuzzle stock = {"t.png", "T", 10, 3, 2};
+    const QString picturePath = dir.filePath(stock.picture);
+    if (picture) QVERIFY(Picture(20, 20).save(picturePath));
     const QString path = folderExists ? dir.filePath("p.KwzlPuzzle") : dir.filePath("none/p.KwzlPuzzle");
-    Error error = WritePuzzleFile(puzzle, String(path));
+    Error error = WriteStockPuzzleFile(stock, String(picturePath), String(path));
     QVERIFY(error.IsCode(IdNum(code)));
     error.MarkSeen();
     QVERIFY(!QFileInfo::exists(path));

@@ -48,6 +48,7 @@
 #include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
+#include "windows/creator/CreatorSeams.h"
 
 using desktest::InputScope;
 
@@ -194,7 +195,9 @@ QVector<Hook> Hooks() {
       {"PuzzleSeams::webUserId", PuzzleSeams::webUserId != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
       {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},
-      {"PuzzleSeams::rewritePuzzleFile", PuzzleSeams::rewritePuzzleFile != nullptr},
+      {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
+      {"CreatorSeams::storeNewItem", CreatorSeams::storeNewItem != nullptr},
+      {"CreatorSeams::goToShelf", CreatorSeams::goToShelf != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
       {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},

@@ -433,9 +433,9 @@ class TestMiniImage : public QObject {
       CmdPaint paint(&painter, Rect());
       SendEvn(paint, &window);
       QVERIFY(!window.trackRect);
-      KwApp::Get()->Task().task = String("make");
+      KwApp::Get()->Task().packName = String("make");
       SendEvn(paint, &window);
-      KwApp::Get()->Task().task = String();
+      KwApp::Get()->Task().packName = String();
     }
     BoardSeams::makingCropRect = priorCrop;
     QVERIFY(window.trackRect);

@@ -51,7 +51,7 @@
 #include "platform/Sounds.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
-#include "windows/PuzzleWriter.h"
+#include "windows/StockPuzzles.h"
 
 namespace {
 
@@ -91,14 +91,10 @@ QImage Picture() {
 }
 
 bool StartGame() {
-  NewPuzzle made;
-  made.title = String("Ending");
-  made.picture = Picture();
-  made.rows = 4;
-  made.cols = 6;
-  made.shape = kSquareShape;
+  const StockPuzzle made = {"ending.png", "Ending", kSquareShape, 4, 6};
+  const String picture(QDir(folder).filePath(QString::fromLatin1(made.picture)));
   const String path(QDir(folder).filePath(QStringLiteral("Ending.KwzlPuzzle")));
-  Error written = WritePuzzleFile(made, path);
+  Error written = Picture().save(picture) ? WriteStockPuzzleFile(made, picture, path) : Error(ErrStockPicture, picture);
   if (!written.IsOk()) {
     written.MarkSeen();
     failure = "the puzzle file could not be written";
