@@ -311,6 +311,10 @@ class QryToolTip : public Evn {
   // "-": no tooltip.
   static bool IsNoTip(const String& answer) { return answer == QLatin1String("-"); }
 
+  // The hovered control's or item's id, which windows compare with their
+  // control ids.
+  int GetId() const { return hover.id.Value(); }
+
   String tip;
   String tip2;
   Rect rect;

@@ -23,6 +23,8 @@ AniValue::AniValue(const AniValue& other) { *this = other; }
 
 AniValue::AniValue(double number) { SetNumber(number); }
 
+AniValue::AniValue(const RectF& rect) { SetRect(rect); }
+
 AniValue::AniValue(const Vector3F& vector) : kind(AniVector3), heap(new Vector3F(vector)) {}
 
 AniValue::AniValue(const Hsl& colour) : kind(AniHsl), heap(new Hsl(colour)) {}

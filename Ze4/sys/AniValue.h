@@ -24,6 +24,7 @@ class AniValue {
   AniValue(const AniValue& other);
   // A real number, rounded to single precision as SetNumber does.
   AniValue(double number);
+  explicit AniValue(const RectF& rect);
   explicit AniValue(const Vector3F& vector);
   explicit AniValue(const Hsl& colour);
   ~AniValue() { Clear(); }

@@ -32,6 +32,8 @@ class Incrementer {
   void Remove(int n = 1);
   // Remove(n) only while steps are added.
   void Release(int n = 1);
+  // The steps added so far stay; nothing is taken back later.
+  void Forget() { added = 0; }
 
  private:
   int* counter;

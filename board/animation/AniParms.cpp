@@ -1,5 +1,6 @@
 #include "board/animation/AniParms.h"
 
+#include "Ze4/sys/Functor.h"
 #include "board/animation/AniCurve.h"
 
 AniParms::AniParms() { Reset(); }
@@ -63,5 +64,13 @@ AniParms& AniParms::Duration(qint64 ms) {
 AniParms& AniParms::EndCommand(IdNum id, int param) {
   endCommand = id;
   endParam = param;
+  return *this;
+}
+
+AniParms& AniParms::SetEndFunctor(Functor* functor) {
+  if (!onEnd)
+    onEnd = functor;
+  else if (functor && functor != onEnd && !functor->IsKept())
+    delete functor;
   return *this;
 }

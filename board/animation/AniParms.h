@@ -60,6 +60,9 @@ class AniParms {
   AniParms& To(const AniValue& value);
   AniParms& Duration(qint64 ms);
   AniParms& EndCommand(IdNum id, int param);
+  // Takes the functor run at the end; parameters that already have one keep
+  // it, and the new one is deleted unless it is kept by its maker.
+  AniParms& SetEndFunctor(Functor* functor);
 
   Animable* target;
   IdNum property;

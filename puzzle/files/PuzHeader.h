@@ -151,6 +151,8 @@ class PuzHeader {
   // The pieces are kept and rebuilt for a new picture size.
   bool IsResizing() const { return (state & StPiecesKept) != 0; }
   bool IsMystery() const { return mystery; }
+  // The puzzle's scores stay out of the rankings.
+  bool IsRankingOptOut() const { return scoreOptOut; }
   bool IsNoRotable() const { return (level.flags & PuzLevel::NoRotation) != 0; }
   bool IsKeepPosition() const { return (options & OptKeepPosition) != 0; }
   bool IsGift() const { return (kind & KindGift) != 0; }

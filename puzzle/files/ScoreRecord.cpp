@@ -82,16 +82,17 @@ void ScoreValue::Clear() {
   number = 0;
 }
 
-String ScoreValue::ToText() const { return isText ? text : String::FromDouble(-1, number); }
+String ScoreValue::ToString() const { return isText ? text : String::FromDouble(-1, number); }
 
-void ScoreValue::SetFromText(const String& value) {
+ScoreValue& ScoreValue::SetFromString(const String& value) {
   if (isText) {
     text = value;
-    return;
+    return *this;
   }
   bool ok = false;
   const qint64 n = value.toLongLong(&ok, 10);
   number = ok ? double(n) : 0;
+  return *this;
 }
 
 // --- Escapes ---
@@ -167,7 +168,7 @@ void ScoreRecord::FromText(const String& text, const String& source, const Point
   const int version = ItemValue(text, "[", "]", String("ve")).ToInt(10);
   if (version != 0) {
     for (ScoreValue& entry : entries)
-      entry.SetFromText(ScoreUnescape(ItemValue(text, "[", "]", String(entry.Key()))));
+      entry.SetFromString(ScoreUnescape(ItemValue(text, "[", "]", String(entry.Key()))));
     // Before version 3 the border filter's open sides were only marked; they
     // are counted from the puzzle's grid.
     if (version < 3 && grid && ItemValue(text, "[", "]", String("ed")).ToInt(10) != 0)
@@ -185,7 +186,7 @@ void ScoreRecord::FromText(const String& text, const String& source, const Point
     Key entry;
   } oldKeys[] = {{"t", Tm}, {"H", Cl}, {"g", Cg}, {"e", Ec}, {"m", Mo}};
   for (const auto& old : oldKeys)
-    entries[old.entry].SetFromText(ItemValue(text, "<", ">", String(old.key)));
+    entries[old.entry].SetFromString(ItemValue(text, "<", ">", String(old.key)));
 }
 
 void ScoreRecord::FromHeaderItem(const String& value, const String& source) {

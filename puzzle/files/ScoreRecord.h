@@ -42,6 +42,8 @@ struct ScoreParms : public Parameters {
   bool synchronous = false;
   // Receives the id of the request the post made.
   qint32 requestId = 0;
+
+  ScoreParms& SetWaitForReply(bool on) { synchronous = on; return *this; }
 };
 
 // One entry of the record: a number or a text under a two-letter key.
@@ -64,10 +66,10 @@ class ScoreValue {
   void SetText(const String& value) { text = value; }
 
   // A text entry's text; a number as fixed-point text ("12.0").
-  String ToText() const;
+  String ToString() const;
   // A text entry takes the text as it is; a number entry reads a base-10
   // 64-bit integer, 0 for anything else.
-  void SetFromText(const String& value);
+  ScoreValue& SetFromString(const String& value);
 
  private:
   bool isText = false;

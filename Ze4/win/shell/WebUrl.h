@@ -22,7 +22,7 @@ class Object;
 struct WwwParms : public Parameters {
   enum : quint16 {
     NoVersion = 0x1,      // no "v=" part
-    NoPage = 0x2,         // no "p=" part
+    NoPage = 0x2,         // no "p=" part (the platform)
     WithOsVersion = 0x4,  // the system's major.minor after "p=m"
     NoFourth = 0x8,       // the version text without its fourth number
     Complete = 0x10,      // the address takes no "?" query
@@ -60,6 +60,14 @@ struct WwwParms : public Parameters {
   WwwParms& SetVersionLetter(QChar letter) { versionLetter = letter; return *this; }
   WwwParms& SetFlags(quint16 bits) { flags = bits; return *this; }
   WwwParms& SetSeedMask(qint32 mask) { seedMask = mask; return *this; }
+  WwwParms& SetNoVersion(bool on) { return SetFlag(NoVersion, on); }
+  WwwParms& SetNoPlatform(bool on) { return SetFlag(NoPage, on); }
+
+ private:
+  WwwParms& SetFlag(quint16 bit, bool on) {
+    flags = on ? quint16(flags | bit) : quint16(flags & ~bit);
+    return *this;
+  }
 };
 
 // What an address is built from; the application supplies it.

@@ -194,6 +194,10 @@ void AWidget::Move(const Point& pos) {
   if (QWidget* w = ToQWidget(this)) w->move(pos);
 }
 
+void AWidget::MoveToGlobal(const Point& global) {
+  if (QWidget* w = ToQWidget(this)) w->move(w->mapToParent(w->mapFromGlobal(QPoint(global))));
+}
+
 Rect AWidget::Geometry() const { return GeometryOf(this); }
 
 void AWidget::SetVisible(bool on) {

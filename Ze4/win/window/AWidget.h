@@ -166,6 +166,8 @@ class AWidget : public IdWithValue, public IsRectGlobal, public Animable, public
   void ShowMaximized();
   void ShowNormalState();
   void Move(const Point& pos);
+  // Moves the top-left corner to a point on the screen.
+  void MoveToGlobal(const Point& global);
   Rect Geometry() const;
   // Shows or hides without placing the window.
   void SetVisible(bool on);

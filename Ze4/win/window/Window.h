@@ -94,6 +94,7 @@ class AWindow : public AWidget {
   bool IsChildVisible(IdNum id);
   // The child and its caption label alike.
   void EnableChild(IdNum id, bool on);
+  void DisableChild(IdNum id) { EnableChild(id, false); }
   void ShowChild(IdNum id, bool on);
   // The ids end with 0.
   void ShowChildren(const int* ids, bool on);

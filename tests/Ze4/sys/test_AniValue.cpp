@@ -143,6 +143,11 @@ class TestAniValue : public QObject {
     QVERIFY(!vector.heap);
     QCOMPARE(vector.AsDouble(), 1.5);
     QCOMPARE(AniValue(AniValue(Vector3F(4, 5, 6))).AsVector3().z, 6.0f);
+    auto* rect = new AniValue(RectF(1, 2, 30, 40));
+    const AniValue rectCopy(*rect);
+    delete rect;
+    QCOMPARE(rectCopy.kind, qint32(AniValue::AniRect));
+    QCOMPARE(rectCopy.AsRect().height, 40.0f);
     // Another kind's accessor reads a default value, not a stray pointer.
     QCOMPARE(vector.AsHsl().hue, 0.0f);
   }

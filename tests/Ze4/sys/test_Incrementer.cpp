@@ -75,6 +75,24 @@ class TestIncrementer : public QObject {
     QCOMPARE(count, 4);
   }
 
+  // Forgotten steps stay on the counter or target; later steps are taken
+  // back as usual.
+  void forgetKeepsWhatWasAdded() {
+    int count = 0;
+    StepLog log;
+    {
+      Incrementer counter(&count, true, 2);
+      Incrementer target(&log, "Busy");
+      counter.Add(2);
+      counter.Forget();
+      target.Forget();
+      counter.Add();
+      QCOMPARE(count, 8);
+    }
+    QCOMPARE(count, 6);
+    QCOMPARE(log.steps, QStringList{"1 Busy"});
+  }
+
   void targetGetsNamedSteps() {
     StepLog log;
     {

@@ -99,6 +99,28 @@ class TestWebUrl : public QObject {
     QCOMPARE(QString(BuildWebUrl(facts, String(path), parms)), address);
   }
 
+  // The setters leave the other flags alone, and clearing one gives its part back.
+  void versionAndPlatformSetters_data() {
+    QTest::addColumn<bool>("noVersion");
+    QTest::addColumn<bool>("noPlatform");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("both") << false << false << "http://www.example.org/a?p=m10.15&v=5.2.4(005)&x=1";
+    QTest::newRow("no version") << true << false << "http://www.example.org/a?p=m10.15&x=1";
+    QTest::newRow("no platform") << false << true << "http://www.example.org/a?v=5.2.4(005)&x=1";
+    QTest::newRow("neither") << true << true << "http://www.example.org/a?x=1";
+  }
+  void versionAndPlatformSetters() {
+    QFETCH(bool, noVersion);
+    QFETCH(bool, noPlatform);
+    QFETCH(QString, address);
+    WwwParms parms;
+    parms.SetFlags(WwwParms::WithOsVersion).AddParam("x=1");
+    parms.SetNoVersion(true).SetNoPlatform(true);
+    parms.SetNoVersion(noVersion).SetNoPlatform(noPlatform);
+    QCOMPARE(QString(BuildWebUrl(Facts("en"), String("a"), parms)), address);
+    QVERIFY(parms.flags & WwwParms::WithOsVersion);
+  }
+
   // A link's parameters travel by copy (the game's own kind derives from
   // them): every field arrives, and the copy owns its own items.
   void parmsCopyKeepsEveryField() {

@@ -58,6 +58,27 @@ class TestWidgetCoords : public QObject {
     QCOMPARE(GlobalRectToParent(child, Rect(105, 206, 7, 8)), Rect(45, 56, 7, 8));
   }
 
+  // A child lands where the screen point lies in its parent; a window is
+  // placed on the screen as it stands.
+  void moveToAScreenPoint_data() {
+    QTest::addColumn<bool>("ofChild");
+    QTest::addColumn<Point>("global");
+    QTest::addColumn<Point>("position");
+    QTest::newRow("child") << true << Point(130, 170) << Point(70, 20);
+    QTest::newRow("child left of its parent") << true << Point(10, 150) << Point(-50, 0);
+    QTest::newRow("window") << false << Point(300, 20) << Point(300, 20);
+  }
+  void moveToAScreenPoint() {
+    QFETCH(bool, ofChild);
+    QFETCH(Point, global);
+    QFETCH(Point, position);
+    FwWidget* moved = ofChild ? child : window.get();
+    moved->MoveToGlobal(global);
+    const Size size = ofChild ? Size(640, 480) : Size(800, 600);
+    QCOMPARE(GeometryOf(moved), Rect(position.x, position.y, size.x, size.y));
+    QCOMPARE(MapToGlobal(moved, Point(0, 0)), global);
+  }
+
   void pointToGlobalRounds_data() {
     QTest::addColumn<PointF>("local");
     QTest::addColumn<PointF>("global");

@@ -69,6 +69,14 @@ class CountingFunctor : public Functor {
   int* runs;
 };
 
+// A counting functor that notes its deletion.
+class NotedFunctor : public CountingFunctor {
+ public:
+  NotedFunctor(int* runs, bool* gone) : CountingFunctor(runs), gone(gone) {}
+  ~NotedFunctor() override { *gone = true; }
+  bool* gone;
+};
+
 AniParms Move(Animable* target, double from, double to, qint64 ms, int property = 59) {
   AniParms parms(target, property);
   parms.From(AniValue(from)).To(AniValue(to)).Duration(ms);
@@ -287,6 +295,29 @@ class TestAnimationDriver : public QObject {
     Tick(100);
     QVERIFY(gone);
     Tick(100);
+  }
+
+  // The end functor runs once, at the end; one given to an animation that
+  // already has one is deleted at once and never runs.
+  void endFunctorSetter() {
+    FakeTarget target;
+    int runs = 0;
+    bool firstGone = false;
+    AniParms parms = Move(&target, 0, 10, 100);
+    StartAnimation(parms.SetEndFunctor(new NotedFunctor(&runs, &firstGone)), true);
+    Tick(50);
+    Animation* running = AnimationDriver::Get()->FindRunning(&target, 59);
+    QVERIFY(running);
+    int lateRuns = 0;
+    bool lateGone = false;
+    running->SetEndFunctor(new NotedFunctor(&lateRuns, &lateGone));
+    QVERIFY(lateGone);
+    QVERIFY(!firstGone);
+    Tick(50);
+    Tick(50);
+    QCOMPARE(runs, 1);
+    QVERIFY(firstGone);
+    QCOMPARE(lateRuns, 0);
   }
 
   void postedEndCommand() {

@@ -90,17 +90,17 @@ class TestScoreText : public QObject {
     QFETCH(double, number);
     ScoreValue entry("tm", "Lsc");
     entry.SetNum(3);
-    entry.SetFromText(text);
+    entry.SetFromString(text);
     QCOMPARE(entry.GetNum(), number);
   }
 
   void numberEntriesShowOneDecimalAtLeast() {
     ScoreValue entry("mo", "Isc");
     entry.SetNum(12);
-    QCOMPARE(QString(entry.ToText()), QString("12.0"));
+    QCOMPARE(QString(entry.ToString()), QString("12.0"));
     ScoreValue text("al", "Ssc");
-    text.SetFromText("a/b");
-    QCOMPARE(QString(text.ToText()), QString("a/b"));
+    text.SetFromString("a/b");
+    QCOMPARE(QString(text.ToString()), QString("a/b"));
   }
 
   void escapesSurviveTheTextForm_data() {
