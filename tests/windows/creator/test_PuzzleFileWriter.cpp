@@ -104,8 +104,8 @@ void GoToShelf(const String& folder) { shelvesShown << QFileInfo(folder).fileNam
 
 // The mean difference per channel of two pictures of one size.
 double MeanDifference(const Image& a, const Image& b) {
-  const QImage qa = QtImgEngine::View(a).convertToFormat(QImage::Format_RGB888);
-  const QImage qb = QtImgEngine::View(b).convertToFormat(QImage::Format_RGB888);
+  const QImage qa = QtImgEngine::ConstView(a).convertToFormat(QImage::Format_RGB888);
+  const QImage qb = QtImgEngine::ConstView(b).convertToFormat(QImage::Format_RGB888);
   if (qa.size() != qb.size()) return 1e9;
   double sum = 0;
   for (int y = 0; y < qa.height(); ++y)
