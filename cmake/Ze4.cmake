@@ -137,9 +137,14 @@ function(ze4_test target)
     endforeach()
   endforeach()
   list(SORT classes)
+  # The leak checker's tracking of dynamic thread-local blocks (those of the
+  # Qt plugins loaded at run time) records a range that is no memory once the
+  # program links enough libraries with thread-local data, and its tracer
+  # then crashes at exit after every test passed. Without that tracking the
+  # thread-local data of the program and its libraries is still scanned.
   set(environment
     "QT_QPA_PLATFORM=offscreen"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   foreach(class IN LISTS classes)
     if(class IN_LIST ARG_WITHOUT_FILE_OVERRIDE)

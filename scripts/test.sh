@@ -13,12 +13,8 @@ bash scripts/install-deps.sh || exit 1
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-# A sanitizer report ends the test executable with a failure. The leak
-# checker's tracking of the dynamic thread-local blocks (those of the Qt
-# plugins loaded at run time) records a range that is no memory once the
-# program links enough libraries with thread-local data, and its tracer then
-# crashes at exit after every test passed; without that tracking the
-# thread-local data of the program and its libraries is still scanned.
+# A sanitizer report ends the test executable with a failure; the options
+# are those cmake/Ze4.cmake gives each test entry.
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
