@@ -32,8 +32,8 @@ class Shelf : public ObjInInfoD {
   enum : int { TextSpecialFirst = 13306, TextSpecialCategories = 13309, TextSpecialLast = 13313 };
 
   Shelf() = default;
-  // A shelf from its spec text; a spec names a folder shelf unless the
-  // kind or the spec's prefix says otherwise.
+  // A shelf from the text that names it; the text names a folder shelf
+  // unless the kind or its letter prefix ("#l#", "#s#", ...) says otherwise.
   explicit Shelf(const String& spec, int kind = KindFolder);
   // The folder shelf of a file's folder (the folder itself for a folder).
   static Shelf OfFile(const String& path);
