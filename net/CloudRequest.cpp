@@ -227,7 +227,11 @@ bool CloudRequest::Wait() {
     }
     std::atomic<qint32>* interrupt = parms.Interrupt();
     const bool ending = !AppLink::HasApplication() || AppLink::IsTerminating();
-    if ((interrupt && interrupt->load() != 0) || ending) {
+    // A client that goes stops its requests' threads (a lookup's fetch runs
+    // on the thread of the request it serves).
+    const ThreadInfo* info = CurrentThreadInfo();
+    const bool stopped = info && info->thread && info->thread->StopRequested();
+    if ((interrupt && interrupt->load() != 0) || ending || stopped) {
       // The application's end is no answer either: the caller learns that
       // the request was cut off.
       parms.SetTransportError(391, String("interrupted"));
