@@ -41,14 +41,6 @@ const PendingSeam rows[] = {
     {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
     // --- Help ---
     {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
-    // --- Web client ---
-    {"PuzzleSeams::webUserId", "web client", "puzzle headers carry no web user", 0},
-    {"DeskWebService::IsEnabled", "web client", "the web service is off", 0},
-    {"DeskWebService::Exists", "web client", "the web service is off", 0},
-    {"DeskWebService::Restart", "web client", "the web service does not restart", P::NoticeWeb},
-    {"DeskWebService::EndSession", "web client", "nothing: no session runs", 0},
-    {"DeskWebService::OpenDownloadPage", "web client", "the download page does not open", P::NoticeWeb},
-    {"VersionReport::Latest", "web client", "no newer version is ever reported", 0},
     // --- Puzzle creator ---
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
     {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},

@@ -29,7 +29,6 @@ class PendingSeams {
     NoticeOptions = 19301,
     NoticeHelp = 19302,
     NoticeDialog = 19303,
-    NoticeWeb = 19304,
     NoticeCreator = 19305,
     NoticeInstall = 19306,
     NoticeUtility = 19307,

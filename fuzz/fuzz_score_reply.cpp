@@ -1,6 +1,7 @@
 // The web service's replies to a score request: any reply reads without
 // harm, the ranking pairs are those of its last "osprb" and "o" items, and
-// the post interval stays positive.
+// the post interval stays positive. The same text as a handshake reply gives
+// the game's client its offered packs, none of them empty.
 
 #include "fuzz/FuzzSupport.h"
 #include "net/KwCloud.h"
@@ -11,12 +12,14 @@ namespace {
 // posts its reset to an event loop the fuzzer never runs, so it is made once
 // and lives for the whole run.
 Puzzle* puzzle = nullptr;
+KwCloud* cloud = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   ze4fuzz::InitCore(argc, argv);
   puzzle = new Puzzle;
   Puzzle::SetCurrent(puzzle);
+  cloud = new KwCloud(CloudParms());
   return 0;
 }
 
@@ -43,10 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZE4_FUZZ_CHECK(reply.errorTaken && score.RankAll().first == 0, "failed reply keeps rankings");
   }
 
-  KwCloud cloud{String()};
-  ScoreReply again;
-  again.text = reply.text;
-  cloud.OnReply(String("sq"), again);
-  ZE4_FUZZ_CHECK(cloud.PostInterval() > 0, "post interval stays positive");
+  CloudParms done(KwCloud::Server1);
+  done.SetCommand(String("sq"));
+  done.SetSerial(puzzle->score.RequestId());
+  done.SetReplyText(reply.text);
+  EvnCloud scored(done);
+  cloud->Event(scored);
+  ZE4_FUZZ_CHECK(cloud->PostInterval() > 0, "post interval stays positive");
+
+  done.SetCommand(String("s1"));
+  EvnCloud handshake(done);
+  cloud->OnReply(handshake);
+  for (const QString& pack : cloud->OfferedPacks()) ZE4_FUZZ_CHECK(!pack.isEmpty(), "no offered pack is empty");
   return 0;
 }

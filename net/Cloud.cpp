@@ -310,12 +310,11 @@ void Cloud::RemoveUnfinishedDownloads() {
 
 void Cloud::CreateClient() {
   if (KwCloud::Get()) return;
+  // The start's parameters ask for a session unless the player opted out.
   CloudParms parms;
   CloudParms::InitForAppDetailed(parms, String());
   // Deleted by DeleteClient at the end of play.
-  auto* client = new KwCloud(NetSettings::ServerAddress(1));
-  KwApp* app = KwApp::Get();
-  if (parms.IsApplyOnCreation() && app) client->SetUserId(app->Accounts().CurrentName());
+  new KwCloud(parms);
 }
 
 void Cloud::DeleteClient() { delete KwCloud::Get(); }
@@ -328,7 +327,7 @@ bool Cloud::HasAppSession() {
 void Cloud::EndAppSession() {
   CloudParms parms;
   CloudParms::InitForApp(parms, String());
-  if (KwCloud* client = KwCloud::Get()) client->EndSession(parms.ExtraText());
+  if (KwCloud* client = KwCloud::Get()) client->EndSession(parms);
 }
 
 WebClient& Cloud::AppClient() {

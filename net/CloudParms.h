@@ -178,9 +178,3 @@ class CloudParms : public Parameters {
   String userText;
   String extraText;
 };
-
-// The game's requests: the same record under a class of its own.
-class KwCloudParms : public CloudParms {
- public:
-  explicit KwCloudParms(int kind = 0) : CloudParms(kind) {}
-};

@@ -1,65 +1,125 @@
 #pragma once
-// The game's web client: the requests the game makes of the maker's web
-// service. So far only the score request, and no transport of its own: the
-// request machinery of the client plugs one in. While no service host is set
-// or no transport is plugged in, nothing is sent.
+// The game's web-service client: the framework client with the game's two
+// servers and application code, the score interval, the session asked for
+// at the start (unless the player opted out), the opt-in sent once a session
+// exists again, and the game's requests: pack thumbnails, packs, puzzles,
+// account names and addresses, the opt-out, scores and ranking opt-outs.
+// It is puzzle/'s score client while it lives.
 
 #include <functional>
 
-#include <QtCore/QtGlobal>
+#include <QtCore/QStringList>
 
+#include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 #include "net/Cloud.h"
+#include "net/CloudParms.h"
 #include "puzzle/files/ScoreClient.h"
+
+class KwCloud;
+class VersionNumber;
+
+// The game's requests: each operation fills the record with its command and
+// keys and runs it on the calling thread through the program's client; the
+// outcome is left in the record. Without a client nothing is sent and the
+// record carries error 392.
+class KwCloudParms : public CloudParms {
+ public:
+  explicit KwCloudParms(int kind = 0) : CloudParms(kind) {}
+
+  // "tp": the pack's thumbnails (item id: the pack), unpacked into the
+  // record's package folder; the written files name them.
+  void RequestThumbnails();
+  // "pp": the pack's puzzle list (item id: the pack), once a session is there.
+  void RequestPack();
+  // "dnpz": a pack puzzle (item id: the puzzle) into the record's download
+  // file, once a session is there.
+  void RequestPuzzle();
+  // "nsy": links the user of the name (the client's user when empty) to the
+  // alias, or undoes the link; the reply text.
+  String SetAlias(const String& name, const String& alias, bool undo);
+  // "ad": gives the user of the name (the client's user when empty) the
+  // address; the reply's "res", 0 when absent or on failure.
+  int AssignAddress(const String& name, const String& address);
+  // "opto": 1 opts out of the web service, 0 back in; the reply text.
+  String SetOptOut(int value);
+  void SetSessionError(const Error& error);
+  // Back to a fresh record for server 0.
+  void Reset();
+
+ private:
+  // Runs the record through the client; false (392 in the record) without one.
+  bool RunNow();
+  // The client once a session is open; null, the session's error in the
+  // record, when none opens.
+  KwCloud* SessionClient();
+};
 
 class KwCloud : public Cloud, public ScoreClient {
  public:
-  // The two option bits every request of the game carries.
-  enum : quint8 { OptGameRequest = 0x1, OptGameReply = 0x2 };
-  static constexpr int DefaultPostInterval = 60;
+  enum : int { DefaultScoreInterval = 60, SessionWaitMs = 5000, MachineIdRetryMs = 100 };
+  // The server indices of the game's servers.
+  enum : int { Server0 = 0, Server1 = 1 };
 
-  // One request: a command and its keyed entries ("key:value", joined by ",").
-  struct Request {
-    qint32 id = 0;
-    String command;
-    String entries;
-    quint8 options = 0;
-    bool synchronous = false;
-  };
-  // Sends a request to the host. A synchronous request is answered into the
-  // reply before it returns; any other answers later through OnReply.
-  using Transport =
-      std::function<void(const String& host, const Request& request, ScoreReply& reply)>;
-
-  // The host of the web service; empty means none is configured. The client
-  // makes itself the program's score client while it lives, and fills the
-  // client's table with the service's servers "0" and "1".
-  explicit KwCloud(const String& host);
+  // Fills the servers and the application code, then asks for a session when
+  // the parameters say so (the start's detailed parameters unless the player
+  // opted out). The first client takes the game's client slot.
+  explicit KwCloud(const CloudParms& parms);
   ~KwCloud() override;
   KwCloud(const KwCloud&) = delete;
   KwCloud& operator=(const KwCloud&) = delete;
 
-  // The program's client, or null.
+  // The client in the game's slot, or null.
   static KwCloud* Get();
+  // The player has not opted out of the web service ("kwcloudOptout" 0).
+  static bool IsEnabled();
+  // "DE5_M", with "bt" for a fourth version number of 1000 or more.
+  static String AppCode(const VersionNumber& version);
 
-  void SetTransport(Transport send) { transport = std::move(send); }
-  bool IsConfigured() const { return !host.isEmpty() && transport != nullptr; }
+  const void* ClassTag() const override;
+  long Event(Evn& event) override;
+  // After a handshake or a refresh: the catalogue takes the packs offered.
+  void OnReply(EvnCloud& event) override;
 
-  int PostInterval() const override { return postInterval; }
+  // Asks for a session for the parameters' user text, or for this machine's;
+  // while the machine id is unknown, asks again every MachineIdRetryMs.
+  void ApplyParms(const CloudParms& parms);
+  // Ends the session and asks for a new one ("restart").
+  void Restart();
+  bool IsOptInPending() const { return optInPending; }
+  void SetOptInPending(bool on) { optInPending = on; }
+  int ScoreInterval() const { return scoreInterval; }
+  // The packs the last handshake offered ("ap", split at ","): each a pack
+  // name, maybe followed by "_" and a version.
+  const QStringList& OfferedPacks() const { return offeredPacks; }
+
+  // No error once a session is open; else asks for one and waits for it.
+  Error CheckStartedSession();
+  // The six-character check code of the session token and the item id.
+  String PuzzleToken(const String& itemId) const;
+  // "sq" to server 1, enciphered both ways; waits for the reply or runs on a
+  // thread of its own. The record as it stands when the call returns, with
+  // its serial number.
+  KwCloudParms PostScore(const String& scoreText, bool wait);
+  // "oo" to server 1: "v" 1 out of the rankings, 0 back in; for one game
+  // also its game and puzzle. The reply text.
+  String SetRankingOptOut(const String& user, const String& game, const String& puzzle, bool optOut,
+                          bool oneGame);
+
+  // --- The score's client ---
+  int PostInterval() const override { return scoreInterval; }
   qint32 ScoreRequest(const String& text, bool synchronous, ScoreReply& reply) override;
-  // A reply that arrived to a request of the command: a score reply without
-  // "-err" may set the post interval, then goes to the current puzzle's score.
-  void OnReply(const String& command, ScoreReply& reply);
-  using Cloud::OnReply;
+  void RankingOptOut(const String& user, const String& game, const String& puzzle, bool optOut,
+                     bool oneGame) override;
 
-  // The session with the service: opened by a handshake the request
-  // machinery makes; ending it sends "es" with the parameters' descriptor
-  // under "xt" (nothing while no service is configured).
-  void EndSession(const String& descriptor);
+  // Told after every handshake or refresh that was read (the program points
+  // it at the catalogue's packs); none: nothing is told.
+  static inline std::function<void()> packsFromCloud;
 
  private:
-  String host;
-  Transport transport;
-  int postInterval = DefaultPostInterval;
-  qint32 lastRequestId = 0;
+  void TakeScoreReply(CloudParms& parms);
+
+  bool optInPending = false;
+  int scoreInterval = DefaultScoreInterval;
+  QStringList offeredPacks;
 };

@@ -24,7 +24,11 @@
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
+#include "gallery/catalogue/CatalogueSeams.h"
+#include "net/CatalogueClient.h"
 #include "net/Cloud.h"
+#include "net/KwCloud.h"
+#include "net/KwCloudRoles.h"
 #include "platform/EndRequests.h"
 #include "platform/Platform.h"
 #include "puzzle/files/PuzHeader.h"
@@ -117,6 +121,16 @@ int main(int argc, char** argv) {
   InfoDKw::InstallSeams();
   BoardSeams::catalogueOpen = [] { return InfoDKw::Get() != nullptr; };
   roles.web = &Cloud::AppClient();
+  roles.versions = &KwCloudRoles::Versions();
+  // The web client answers the desk's web command and its quit, the
+  // catalogue's pack requests, and names the player in puzzle headers; after
+  // every handshake and refresh the catalogue takes the packs offered.
+  KwAppDesk::SetWebService(&KwCloudRoles::DeskService());
+  CatalogueSeams::web = &CatalogueClient::Get();
+  PuzzleSeams::webUserId = [] { return KwCloudRoles::WebUserId(); };
+  KwCloud::packsFromCloud = [] {
+    if (InfoDKw* catalogue = InfoDKw::Get()) catalogue->UpdatePacksFromCloud(CatalogueSeams::web);
+  };
   roles.sound = &Sounds::Output();
   AppRoles::Install(roles);
   // A second start hands its command line to the copy that runs.

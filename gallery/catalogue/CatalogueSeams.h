@@ -19,6 +19,10 @@ struct CatalogueRequest {
   String targetFile;
   // The reply's text ("dp", "pp").
   String reply;
+  // "tp": the pack's thumbnails (text: the pack code), unpacked into
+  // targetFolder; files names every file written.
+  String targetFolder;
+  QStringList files;
 };
 
 // The web client as the catalogue sees it.

@@ -34,4 +34,10 @@ class ScoreClient {
   // request's id. A synchronous request has its reply in reply on return; any
   // other reply arrives later through the client.
   virtual qint32 ScoreRequest(const String& text, bool synchronous, ScoreReply& reply) = 0;
+  // Keeps the user's scores out of the rankings (optOut) or takes them in
+  // again: of the one game and puzzle, or of every puzzle.
+  virtual void RankingOptOut(const String& user, const String& game, const String& puzzle,
+                             bool optOut, bool oneGame) {
+    (void)user, (void)game, (void)puzzle, (void)optOut, (void)oneGame;
+  }
 };

@@ -254,6 +254,8 @@ class ScoreRecordEntries : public ScoreEntries {
   String EntryText(const char* key) const override;
   String EntryPlain(const char* key) const override;
   String TitleShown() const override;
+  // Through the program's score client; nothing without one.
+  void SendOptOut(bool on, bool allPuzzles) override;
 
  protected:
   const ScoreRecord& record;

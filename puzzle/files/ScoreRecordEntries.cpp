@@ -28,3 +28,11 @@ String ScoreRecordEntries::TitleShown() const {
   const Puzzle* puzzle = record.GetPuzzle();
   return puzzle ? puzzle->GetTitleShown() : String();
 }
+
+void ScoreRecordEntries::SendOptOut(bool on, bool allPuzzles) {
+  ScoreClient* client = ScoreClient::Get();
+  if (!client) return;
+  const auto text = [this](ScoreRecord::Key key) { return record.Entry(key).ToString(); };
+  client->RankingOptOut(text(ScoreRecord::Us), text(ScoreRecord::Gm), text(ScoreRecord::Pz), on,
+                        !allPuzzles);
+}

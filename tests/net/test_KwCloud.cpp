@@ -1,146 +1,166 @@
 #include <QtTest/QtTest>
 
-#include "net/KwCloud.h"
-#include "puzzle/model/Puzzle.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/TestApp.h"
+#include "tests/net/GameTestKit.h"
+
+using gametest::CurrentPuzzle;
+using gametest::GameWorld;
 
 namespace {
-// Every Qt message written while it lives.
-class MessageLog {
- public:
-  MessageLog() { old = qInstallMessageHandler(&MessageLog::Keep); }
-  ~MessageLog() { qInstallMessageHandler(old); }
-  static QStringList& Lines() {
-    static QStringList lines;
-    return lines;
-  }
+// A finished request as the client gets it back.
+void Deliver(KwCloud& client, int server, const char* command, int serial, const QByteArray& reply) {
+  CloudParms parms(server);
+  parms.SetCommand(String(command));
+  parms.SetSerial(serial);
+  parms.SetReplyText(String(QString::fromUtf8(reply)));
+  EvnCloud event(parms);
+  client.Event(event);
+}
 
- private:
-  static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) { Lines() << text; }
-  QtMessageHandler old;
-};
-
-// The current puzzle for one test.
-class CurrentPuzzle {
- public:
-  CurrentPuzzle() { Puzzle::SetCurrent(&puzzle); }
-  ~CurrentPuzzle() { Puzzle::SetCurrent(nullptr); }
-  Puzzle puzzle;
-};
+void SessionStarted(KwCloud& client) {
+  EvnCommand started(IdNum(99));
+  client.Event(started);
+}
 }  // namespace
 
 class TestKwCloud : public QObject {
   Q_OBJECT
 
  private slots:
-  void theClientServesTheScoreWhileItLives() {
-    QCOMPARE(ScoreClient::Get(), static_cast<ScoreClient*>(nullptr));
-    {
-      KwCloud cloud{String()};
-      QCOMPARE(ScoreClient::Get(), static_cast<ScoreClient*>(&cloud));
-      QCOMPARE(KwCloud::Get(), &cloud);
-      QCOMPARE(cloud.PostInterval(), 60);
-    }
-    QCOMPARE(ScoreClient::Get(), static_cast<ScoreClient*>(nullptr));
-    QCOMPARE(KwCloud::Get(), static_cast<KwCloud*>(nullptr));
+  void theApplicationCodeMarksTestVersions_data() {
+    QTest::addColumn<int>("fourth");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("999") << 999 << "DE5_M";
+    QTest::newRow("1000") << 1000 << "DE5_Mbt";
+  }
+  void theApplicationCodeMarksTestVersions() {
+    QFETCH(int, fourth);
+    QFETCH(QString, code);
+    QCOMPARE(QString(KwCloud::AppCode(VersionNumber(5, 2, 0, fourth))), code);
   }
 
-  void nothingIsSentWithoutAService_data() {
-    QTest::addColumn<QString>("host");
-    QTest::addColumn<bool>("transport");
-    QTest::addColumn<bool>("sent");
-    QTest::newRow("no host") << "" << true << false;
-    QTest::newRow("no transport") << "api.example.com" << false << false;
-    QTest::newRow("both") << "api.example.com" << true << true;
-  }
-  void nothingIsSentWithoutAService() {
-    QFETCH(QString, host);
-    QFETCH(bool, transport);
-    QFETCH(bool, sent);
-    KwCloud cloud(host);
-    QList<KwCloud::Request> requests;
-    QStringList hosts;
-    if (transport) {
-      cloud.SetTransport([&](const String& to, const KwCloud::Request& request, ScoreReply& reply) {
-        hosts << to;
-        requests << request;
-        if (request.synchronous) reply.text = "-To:1#2";
-      });
+  void theClientServesTheScoreWhileItLives() {
+    {
+      GameWorld game;
+      QCOMPARE(KwCloud::Get(), game.client.get());
+      QCOMPARE(ScoreClient::Get(), static_cast<ScoreClient*>(game.client.get()));
+      QCOMPARE(game.client->PostInterval(), 60);
     }
-    ScoreReply later;
-    const qint32 first = cloud.ScoreRequest("[ve]4", false, later);
-    QVERIFY(later.error.IsOk());
-    ScoreReply now;
-    const qint32 second = cloud.ScoreRequest("[ve]4[mo]3", true, now);
-    QVERIFY(second > first);
-    QCOMPARE(now.requestId, second);
-    QCOMPARE(cloud.IsConfigured(), sent);
-    QCOMPARE(requests.size(), sent ? 2 : 0);
-    if (sent) {
-      QCOMPARE(hosts[0], host);
-      QCOMPARE(QString(requests[1].command), QString("sq"));
-      QCOMPARE(QString(requests[1].entries), QString("sc:[ve]4[mo]3"));
-      QCOMPARE(int(requests[1].options), KwCloud::OptGameRequest | KwCloud::OptGameReply);
-      QVERIFY(requests[1].synchronous);
-      QVERIFY(!requests[0].synchronous);
-      QCOMPARE(QString(now.text), QString("-To:1#2"));
-      QVERIFY(now.error.IsOk());
-    } else {
-      // The caller waiting for an answer is told that none comes.
-      QVERIFY(now.Failed());
-      QVERIFY(now.error.IsCode(IdNum(393)));
-      now.error.MarkSeen();
-    }
+    QCOMPARE(KwCloud::Get(), static_cast<KwCloud*>(nullptr));
+    QCOMPARE(ScoreClient::Get(), static_cast<ScoreClient*>(nullptr));
   }
 
   void scoreRepliesSetTheIntervalAndReachTheScore_data() {
+    QTest::addColumn<int>("server");
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("puzzle");
+    QTest::addColumn<bool>("lastPost");
     QTest::addColumn<int>("interval");
     QTest::addColumn<int>("rankAll");
-    QTest::newRow("interval and ranking") << "sq"
-                                          << "-tmupd:30-To:9#300" << 30 << 9;
-    QTest::newRow("no interval") << "sq"
-                                 << "-To:9#300" << 60 << 9;
-    QTest::newRow("interval of 0") << "sq"
-                                   << "-tmupd:0-To:9#300" << 60 << 9;
-    QTest::newRow("a server error") << "sq"
-                                    << "-err:busy-tmupd:30-To:9#300" << 60 << 0;
-    QTest::newRow("another command") << "th"
-                                     << "-tmupd:30-To:9#300" << 60 << 0;
+    QTest::newRow("interval 90") << 1 << "sq" << QByteArray("-tmupd:90-To:9#300") << true << true << 90 << 9;
+    QTest::newRow("interval 0") << 1 << "sq" << QByteArray("-tmupd:0-To:9#300") << true << true << 60 << 9;
+    QTest::newRow("no interval") << 1 << "sq" << QByteArray("-To:9#300") << true << true << 60 << 9;
+    QTest::newRow("server error") << 1 << "sq" << QByteArray("-err:busy-tmupd:90-To:9#300") << true << true << 60 << 0;
+    QTest::newRow("no puzzle") << 1 << "sq" << QByteArray("-tmupd:90-To:9#300") << false << true << 90 << 0;
+    QTest::newRow("older post") << 1 << "sq" << QByteArray("-tmupd:90-To:9#300") << true << false << 90 << 0;
+    QTest::newRow("server 0") << 0 << "sq" << QByteArray("-tmupd:90-To:9#300") << true << true << 60 << 0;
+    QTest::newRow("other command") << 1 << "oo" << QByteArray("-tmupd:90-To:9#300") << true << true << 60 << 0;
   }
   void scoreRepliesSetTheIntervalAndReachTheScore() {
+    QFETCH(int, server);
     QFETCH(QString, command);
-    QFETCH(QString, text);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, puzzle);
+    QFETCH(bool, lastPost);
     QFETCH(int, interval);
     QFETCH(int, rankAll);
+    GameWorld game;
     CurrentPuzzle current;
-    KwCloud cloud{String()};
-    ScoreReply reply;
-    reply.text = text;
-    reply.requestId = current.puzzle.score.RequestId();
-    cloud.OnReply(command, reply);
-    QCOMPARE(cloud.PostInterval(), interval);
+    // A post of the score makes its serial number the one the score waits for.
+    ScoreParms parms;
+    current.puzzle.score.Post(parms);
+    const int serial = current.puzzle.score.RequestId();
+    QVERIFY(serial > 0);
+    if (!puzzle) Puzzle::SetCurrent(nullptr);
+    Deliver(*game.client, server, command.toLatin1().constData(), lastPost ? serial : serial - 1, reply);
+    QCOMPARE(game.client->ScoreInterval(), interval);
     QCOMPARE(current.puzzle.score.RankAll().first, rankAll);
+    QVERIFY(nettest::WaitFor([&] { return game.Count() == 1; }));
   }
 
-  void noSecretReachesTheLog() {
-    MessageLog log;
-    MessageLog::Lines().clear();
-    KwCloud cloud(String("api.example.com"));
-    cloud.SetTransport([](const String&, const KwCloud::Request&, ScoreReply& reply) {
-      reply.error = Error(IdNum(390), String("timed out"));
-    });
-    cloud.SetUserId(String("secret-user"));
-    ScoreReply reply;
-    cloud.ScoreRequest(String("[us]anna-secret[al]Anna"), true, reply);
-    CurrentPuzzle current;
-    reply.requestId = current.puzzle.score.RequestId();
-    cloud.OnReply(String("sq"), reply);
-    QVERIFY(reply.errorTaken);
-    const QString all = MessageLog::Lines().join('\n');
-    QVERIFY(!all.contains("secret"));
-    QVERIFY(!all.contains("Anna"));
+  void theOptInGoesOnceTheSessionStarted_data() {
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("sent");
+    QTest::newRow("pending") << true << false << 1;
+    QTest::newRow("refused") << true << true << 0;
+    QTest::newRow("none pending") << false << false << 0;
+  }
+  void theOptInGoesOnceTheSessionStarted() {
+    QFETCH(bool, pending);
+    QFETCH(bool, refused);
+    QFETCH(int, sent);
+    GameWorld game;
+    testapp::Shared()->refuseCommands = refused;
+    game.client->SetOptInPending(pending);
+    SessionStarted(*game.client);
+    SessionStarted(*game.client);
+    testapp::Shared()->refuseCommands = false;
+    QCOMPARE(game.Count(), sent);
+    QCOMPARE(game.client->IsOptInPending(), pending && refused);
+    if (sent == 0) return;
+    QCOMPARE(game.ServerOf(0), 0);
+    QVERIFY(game.Enciphered(0));
+    QCOMPARE(nettest::CommandOf(game.QueriesFrom(0).first()), QString("opto"));
+    QCOMPARE(nettest::KeyValueOf(game.QueriesFrom(0).first(), "vl"), QString("0"));
+  }
+
+  void theClientEndsItsSessionAsItGoes_data() {
+    QTest::addColumn<bool>("session");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("no session") << false << QStringList();
+    QTest::newRow("session") << true << QStringList{"s1", "s0"};
+  }
+  void theClientEndsItsSessionAsItGoes() {
+    QFETCH(bool, session);
+    QFETCH(QStringList, commands);
+    GameWorld game;
+    if (session) QVERIFY(game.OpenSession());
+    game.client.reset();
+    QCOMPARE(game.CommandsFrom(0), commands);
+    if (session) QVERIFY(nettest::KeyValueOf(game.QueriesFrom(1).first(), "xt").endsWith(".dtorkwc"));
+  }
+
+  void aRestartEndsTheSessionAndAsksForANewOne() {
+    GameWorld game;
+    QVERIFY(game.OpenSession());
+    game.client->Restart();
+    QVERIFY(nettest::WaitFor([&] { return game.Count() == 3 && game.client->HasSession(); }));
+    QCOMPARE(game.CommandsFrom(1), (QStringList{"s0", "s1"}));
+    for (const QString& query : game.QueriesFrom(1))
+      QVERIFY2(nettest::KeyValueOf(query, "xt").endsWith(".restart"), qPrintable(query));
+  }
+
+  // Until the machine id is known the start waits for it, asking again every
+  // 100 ms; then the session is asked for this machine.
+  void aStartWaitsForTheMachineId() {
+    Application* app = Application::Get();
+    QVERIFY(app);
+    GameWorld game;
+    gametest::SetMachineId(ByteArray());
+    game.client->ApplyParms(CloudParms());
+    DispatchPosted(app);
+    game.clock.Advance(99);
+    DispatchPosted(app);
+    QCOMPARE(game.Count(), 0);
+    gametest::SetMachineId(ByteArray("machine-17"));
+    game.clock.Advance(1);
+    QVERIFY(nettest::WaitFor([&] { return game.client->HasSession(); }));
+    QCOMPARE(game.CommandsFrom(0), QStringList{"s1"});
+    QVERIFY(nettest::KeyValueOf(game.QueriesFrom(0).first(), "u").startsWith("*"));
   }
 };
 

@@ -24,6 +24,10 @@ class TestApp : public Application {
   bool Start() override { return true; }
   void End() override {}
   void Step() override { ++gameSteps; }
+  // A test can make the application refuse every command for a while.
+  bool IsCommandAllowed(IdNum command, quint16 options) override {
+    return (void)command, (void)options, !refuseCommands;
+  }
 
   using Application::Publish;
   using Application::Unpublish;
@@ -46,11 +50,13 @@ class TestApp : public Application {
     qtEventNesting = 0;
     lastDispatch = TimeMark();
     gameSteps = 0;
+    refuseCommands = false;
   }
 
   void SetNesting(int count) { qtEventNesting = count; }
 
   int gameSteps = 0;
+  bool refuseCommands = false;
 };
 
 // The application the test main made; also while a NoApp scope hides it.

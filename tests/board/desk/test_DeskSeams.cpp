@@ -125,8 +125,8 @@ QVector<RoleOperation> RoleOperations() {
 // The roles a seams header declares for the subsystems above its folder,
 // with whether the running program installed an object of its own for the
 // role or left it to the null object. The program entry installs the
-// catalogue, the web client and the sound thread before the desk exists;
-// these are the ones nothing installs yet.
+// catalogue, the web client with its version report and desk service, and the
+// sound thread before the desk exists; these are the ones nothing installs yet.
 struct ServicePlayer {
   const char* header;
   const char* role;
@@ -136,9 +136,6 @@ struct ServicePlayer {
 QVector<ServicePlayer> ServicePlayers() {
   return {
       {"app/AppSeams.h", "MessageStore", dynamic_cast<NullMessageStore*>(&AppRoles::Messages()) == nullptr},
-      {"app/AppSeams.h", "VersionReport", dynamic_cast<NullVersionReport*>(&AppRoles::Versions()) == nullptr},
-      {"board/desk/BoardSeams.h", "DeskWebService",
-       dynamic_cast<NullDeskWebService*>(&KwAppDesk::WebService()) == nullptr},
   };
 }
 
@@ -192,7 +189,6 @@ QVector<Hook> Hooks() {
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
-      {"PuzzleSeams::webUserId", PuzzleSeams::webUserId != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
       {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},
       {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
