@@ -149,17 +149,15 @@ class LoopbackServer : public QTcpServer {
   // The plain query of each request: "k1," forms deciphered under the test key.
   QStringList Queries() const {
     QStringList queries;
-    for (const QByteArray& target : targets) {
-      const QString query = QUrl::fromPercentEncoding(target.mid(target.indexOf('?') + 1));
-      if (!query.startsWith("k1,")) {
-        queries << query;
-        continue;
-      }
-      Rc4State state;
-      queries << QString::fromUtf8(
-          Rc4Decrypt(&state, query.mid(3).toLatin1(), ByteArray(QueryKeyText()), true));
-    }
+    for (const QByteArray& target : targets) queries << PlainQuery(target);
     return queries;
+  }
+  static QString PlainQuery(const QByteArray& target) {
+    const QString query = QUrl::fromPercentEncoding(target.mid(target.indexOf('?') + 1));
+    if (!query.startsWith("k1,")) return query;
+    Rc4State state;
+    return QString::fromUtf8(
+        Rc4Decrypt(&state, query.mid(3).toLatin1(), ByteArray(QueryKeyText()), true));
   }
   // Writes the next bytes of a trickled answer; the last one ends it.
   void SendNext(int count = 1) {
@@ -233,6 +231,76 @@ class LoopbackServer : public QTcpServer {
   QTcpSocket* trickleSocket = nullptr;
   QByteArray trickleBody;
   int tricklePos = 0;
+};
+
+// A plain query's parts: the command, the key names in order, one value.
+inline QString CommandOf(const QString& query) { return query.section(',', 0, 0); }
+inline QStringList KeyNamesOf(const QString& query) {
+  QStringList names;
+  for (const QString& entry : query.split(',').mid(1)) names << entry.section(':', 0, 0);
+  return names;
+}
+inline QString KeyValueOf(const QString& query, const QString& key) {
+  for (const QString& entry : query.split(',').mid(1))
+    if (entry.section(':', 0, 0) == key) return entry.section(':', 1);
+  return QString();
+}
+
+// A successful reply of the items, in the cipher's text form under the test
+// reply key when the request asked for an enciphered reply.
+inline QByteArray ReplyBody(const QByteArray& items, bool enciphered) {
+  if (!enciphered) return QByteArray(1, '\0') + items;
+  Rc4State state;
+  return QByteArray(1, '\0') + QByteArray(Rc4Encrypt(&state, items, ByteArray(ReplyKeyText()), true));
+}
+
+// The web service as the session needs it: each command answers its own
+// items (by default "-ok:1"), or a server error text, or not at all. The
+// handshake's reply carries a token, right or wrong, unless its items give
+// one; "s1", "ad" and "sq" answer enciphered.
+class ServiceStandIn {
+ public:
+  ServiceStandIn() : server([this](const QByteArray& target) { return Respond(target); }) {}
+
+  void SetItems(const QString& command, const QByteArray& items) { itemsOf[command] = items; }
+  void SetFailing(const QString& command, const QByteArray& errorText) { failing[command] = errorText; }
+  void SetStalling(const QString& command) { stalling << command; }
+  void SetRightToken(bool right) { rightToken = right; }
+  String Address() const { return server.Address("/q"); }
+
+  // The plain queries received, and their commands, in order.
+  QStringList Queries() const { return server.Queries(); }
+  QStringList Commands() const {
+    QStringList commands;
+    for (const QString& query : server.Queries()) commands << CommandOf(query);
+    return commands;
+  }
+
+  LoopbackServer server;
+
+ private:
+  nettest::Answer Respond(const QByteArray& target) {
+    const QString query = LoopbackServer::PlainQuery(target);
+    const QString command = CommandOf(query);
+    if (stalling.contains(command)) return Answer::Of(Answer::Stall);
+    if (failing.contains(command)) {
+      const QByteArray text = failing.value(command);
+      return Answer::Body(QByteArray(1, char(text.size())) + text);
+    }
+    QByteArray items = itemsOf.value(command, QByteArray("-ok:1"));
+    if (command == "s1" && !items.contains("-tk:")) {
+      const String token = rightToken ? Cloud::TokenFor(KeyValueOf(query, "u"), KeyValueOf(query, "mi"))
+                                      : String("wrong");
+      items += "-tk:" + QString(token).toUtf8();
+    }
+    const bool enciphered = command == "s1" || command == "ad" || command == "sq";
+    return Answer::Body(ReplyBody(items, enciphered));
+  }
+
+  QHash<QString, QByteArray> itemsOf;
+  QHash<QString, QByteArray> failing;
+  QStringList stalling;
+  bool rightToken = true;
 };
 
 }  // namespace nettest
