@@ -8,19 +8,6 @@
 #include "tests/net/NetTestKit.h"
 
 namespace {
-// A client of the stand-in service, on the clock the test steps.
-struct ClientWorld {
-  ClientWorld() { client.AddServer("0", service.Address(), String()); }
-  // The session-started command goes to every object: none of it is left
-  // for the next case, whose objects would get it.
-  ~ClientWorld() { DispatchPosted(Application::Get()); }
-
-  nettest::NetWorld world;
-  nettest::SteppedClock clock;
-  nettest::ServiceStandIn service;
-  Cloud client;
-};
-
 // Counts the commands that reach it.
 class CommandLog : public Object {
  public:
@@ -65,7 +52,7 @@ class TestCloudClient : public QObject {
   }
   void onlyTheStartIdSendsTheHandshake() {
     QFETCH(bool, startId);
-    ClientWorld w;
+    nettest::ClientWorld w;
     CmdCloud command(startId ? Cloud::StartSessionId() : Cloud::RetryId(), CloudParms(0));
     SendEvn(command, &w.client);
     // Any other id is left to the base handler (and the game's client).
@@ -77,7 +64,7 @@ class TestCloudClient : public QObject {
   // The first activation of an open session marks the time; a refresh goes
   // only once more than 10 s have passed since the last mark.
   void activationRefreshesOnlyWhenDue() {
-    ClientWorld w;
+    nettest::ClientWorld w;
     w.client.SetSessionOpen(true);
     w.client.SetUserId("uid");
     Activate(w.client);
@@ -114,7 +101,7 @@ class TestCloudClient : public QObject {
     QFETCH(int, code);
     QFETCH(bool, open);
     QFETCH(QString, sessionId);
-    ClientWorld w;
+    nettest::ClientWorld w;
     CommandLog log;
     w.service.SetRightToken(rightToken);
     if (fails)
@@ -141,7 +128,7 @@ class TestCloudClient : public QObject {
   // A handshake that neither opens nor fails: the wait ends once the time
   // has passed on the program clock.
   void waitingForASessionEndsAfterItsTime() {
-    ClientWorld w;
+    nettest::ClientWorld w;
     w.service.SetStalling("s1");
     CloudParms start(0);
     w.client.Start(start);
@@ -169,7 +156,7 @@ class TestCloudClient : public QObject {
     QFETCH(bool, threaded);
     QFETCH(bool, quiet);
     QFETCH(int, events);
-    ClientWorld w;
+    nettest::ClientWorld w;
     nettest::Replies replies;
     CloudParms parms(0);
     parms.SetCommand(String(command)).SetReceiver(&replies).SetQuiet(quiet).SetSync(!threaded);
