@@ -191,6 +191,8 @@ String Cloud::RequestNow(CloudParms& parms) {
 }
 
 void Cloud::ReapEndedRequests() {
+  // Requests are objects of the main thread: they go there.
+  if (!OnMainThread()) return;
   std::vector<CloudRequest*> ended;
   {
     QMutexLocker locker(&requestsLock);

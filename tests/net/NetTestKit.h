@@ -303,4 +303,18 @@ class ServiceStandIn {
   bool rightToken = true;
 };
 
+// A client of the stand-in service as its server "0", on the clock the test
+// steps.
+struct ClientWorld {
+  ClientWorld() { client.AddServer("0", service.Address(), String()); }
+  // The session-started command goes to every object: none of it is left
+  // for the next case, whose objects would get it.
+  ~ClientWorld() { DispatchPosted(Application::Get()); }
+
+  NetWorld world;
+  SteppedClock clock;
+  ServiceStandIn service;
+  Cloud client;
+};
+
 }  // namespace nettest

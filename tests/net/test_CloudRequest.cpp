@@ -135,12 +135,12 @@ class TestCloudRequest : public QObject {
         QByteArray(1, 0) + QByteArray(Rc4Encrypt(&state, ByteArray("-ok:1-si:abc"),
                                                  ByteArray(nettest::ReplyKeyText()), true));
     Service service([&](const QByteArray&) { return Answer::Body(reply, withLength); });
-    CloudParms parms = Service::Command("s1");
+    CloudParms parms = Service::Command("ad");
     parms.SetKey("ap", "tm5").SetKey("v", "5.8").SetCipherLevel(2);
     CloudParms done = service.Run(parms, true);
     QVERIFY(!done.Failed());
     QVERIFY(service.server.targets.at(0).contains("?k1,"));
-    QCOMPARE(service.server.Queries(), QStringList{"s1,ap:tm5,v:5.8"});
+    QCOMPARE(service.server.Queries(), QStringList{"ad,ap:tm5,v:5.8"});
     QCOMPARE(QString(done.GetReplyValue("si")), QString("abc"));
   }
 
