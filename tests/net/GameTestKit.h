@@ -30,6 +30,14 @@ class GameWorld {
     SetMachineId(ByteArray("machine-17"));
     client = std::make_unique<KwCloud>(CloudParms());
   }
+  // The session-started command goes to every object: none of it is left
+  // for the next case.
+  ~GameWorld() {
+    client.reset();
+    DispatchPosted(Application::Get());
+  }
+  GameWorld(const GameWorld&) = delete;
+  GameWorld& operator=(const GameWorld&) = delete;
 
   // A session for the user text; false when none opened.
   bool OpenSession(const char* user = "anna") {
