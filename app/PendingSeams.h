@@ -9,7 +9,7 @@
 
 struct PendingSeam {
   // As the code names it: "ColourGrouping::ApplyColourChoice",
-  // "DeskWebService::Restart", "BoardSeams::openDebugInfo",
+  // "KwAppServices::openCapture", "BoardSeams::openDebugInfo",
   // "KwAppDesk::Hooks().openOptions".
   const char* seam;
   // The part that will fill it, by name.
