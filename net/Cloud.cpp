@@ -130,7 +130,8 @@ long Cloud::Event(Evn& event) {
     event.SetHandled();
     if (PendingDeletions().IndexOf(this) < 0) PendingDeletions().Add(this);
     return 1;
-  } else if (EvnSetVar::Answer(event)) {
+  } else {
+    EvnSetVar::Answer(event);
   }
   if (event.IsNotHandled() || event.IsPassToBase()) return Object::Event(event);
   return 1;
