@@ -128,6 +128,9 @@ long Cloud::Event(Evn& event) {
     }
   } else if (event.kind == EvnTerminatingApp::evnKind) {
     event.SetHandled();
+    // The end cuts every request short: their threads are let go now, not
+    // only when the client's turn to be deleted comes.
+    StopRequests();
     if (PendingDeletions().IndexOf(this) < 0) PendingDeletions().Add(this);
     return 1;
   } else {
