@@ -128,9 +128,13 @@ long Cloud::Event(Evn& event) {
     }
   } else if (event.kind == EvnTerminatingApp::evnKind) {
     event.SetHandled();
+    // The end cuts every request short: their threads are let go now, not
+    // only when the client's turn to be deleted comes.
+    StopRequests();
     if (PendingDeletions().IndexOf(this) < 0) PendingDeletions().Add(this);
     return 1;
-  } else if (EvnSetVar::Answer(event)) {
+  } else {
+    EvnSetVar::Answer(event);
   }
   if (event.IsNotHandled() || event.IsPassToBase()) return Object::Event(event);
   return 1;

@@ -33,7 +33,7 @@ declare -A classes=(
   [gallery/itemdb/test_ze4_itemdb]="TestItemDbThreads"
   [puzzle/test_ze4_puzzle]="TestConcurrentor TestPieceSetup TestCreatePieces"
   [platform/test_ze4_platform]="TestSoundThread TestSoundThreadRaces TestMachineIdLookup"
-  [net/test_ze4_net]="TestCloudThreads TestCloudRequest TestGameThreads"
+  [net/test_ze4_net]="TestCloudThreads TestCloudRequest TestCloudClient TestGameThreads"
   [windows/test_ze4_windows]="TestDoingThreads"
 )
 order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image gallery/itemdb/test_ze4_itemdb

@@ -1,6 +1,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include "Ze4/obj/DeferredDelete.h"
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "net/Cloud.h"
@@ -192,6 +193,27 @@ class TestCloudClient : public QObject {
     QVERIFY(!Cloud::Get());
     DispatchPosted(Application::Get());
     QCOMPARE(replies.got.size(), 0);
+  }
+
+  // At the application's end the client lets its requests go at once and
+  // is deleted with the objects whose deletion waits.
+  void theApplicationsEndDeletesTheClient() {
+    nettest::NetWorld world;
+    nettest::SteppedClock clock;
+    nettest::ServiceStandIn service;
+    service.SetStalling("tp");
+    auto* client = new Cloud;
+    client->AddServer("0", service.Address(), String());
+    CloudParms parms(0);
+    parms.SetCommand("tp");
+    client->Run(parms);
+    QVERIFY(nettest::WaitFor([&] { return service.server.Count() == 1; }));
+    EvnTerminatingApp end;
+    SendEvn(end, client);
+    QCOMPARE(client->RequestThreads(), 0);
+    QVERIFY(PendingDeletions().IndexOf(client) >= 0);
+    DeletePendingObjects();
+    QVERIFY(!Cloud::Get());
   }
 
   void unfinishedDownloadsAreRemoved() {

@@ -233,7 +233,7 @@ class TestCloudHandshake : public QObject {
     QFETCH(bool, refreshAnnounces);
     QFETCH(QStringList, sent);
     nettest::ClientWorld w;
-    AppFacts facts(QByteArray(), QString());
+    AppFacts facts{QByteArray(), QString()};
     w.client.SetAppCode("DE5_M");
     const String announced = Cloud::EncodeText("next@example.org", 1);
     const QByteArray item = "-nwu:" + QString(announced).toUtf8();
