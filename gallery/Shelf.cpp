@@ -266,6 +266,11 @@ void Shelf::DropThumb() {
   if (!store || !store->ThumbDatabase()) return;
   const int key = ThumbKey();
   if (key < 1) return;
+  if (deleteThumbs) {
+    // Unexamined: a failed delete reaches the report.
+    Error deleted = deleteThumbs(*this);
+    return;
+  }
   IDThumb thumbs;
   thumbs.SetDatabase(store->ThumbDatabase());
   // Unexamined: a failed delete reaches the report.

@@ -93,6 +93,9 @@ class Shelf : public ObjInInfoD {
   int ThumbKey();
   // Deletes the shelf's stored thumbnail, so that it is made again.
   void DropThumb();
+  // The catalogue deletes (or holds back) a shelf's thumbnails; until it
+  // plugs in, every thumbnail row of the shelf's key goes at once.
+  static inline Error (*deleteThumbs)(Shelf& shelf) = nullptr;
 
  private:
   String name;

@@ -220,6 +220,10 @@ void InfoDKw::InstallSeams() {
     puzzle.SavedGames(games);
     return games.Count() > 0;
   };
+  Shelf::deleteThumbs = [](Shelf& shelf) -> Error {
+    InfoDKw* catalogue = InfoDKw::Get();
+    return catalogue ? catalogue->DeleteShelfThumbs(shelf) : Error();
+  };
   PuzzleSeams::storeFolderShelf = [](const String& file) {
     // A pack's puzzle lies in no folder.
     if (!InfoDKw::Get() || file.startsWith(QLatin1String(IDPuzzle::PackPrefix))) return -1;

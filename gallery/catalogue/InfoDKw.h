@@ -11,19 +11,23 @@
 // there is none. Made, used and closed on the main thread; its workers stop
 // and are waited for before it goes.
 
+#include <QtCore/QMap>
+#include <QtCore/QMutex>
 #include <QtCore/QStringList>
+#include <vector>
 
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/Singleton.h"
 #include "Ze4/sys/String.h"
+#include "gallery/Shelf.h"
 #include "gallery/itemdb/InfoD.h"
 #include "puzzle/files/IDPuzzle.h"
 
 class CatalogueDatabase;
 class CatalogueWebClient;
 class KwFSParms;
+class ProgressReceiver;
 class PuzHeader;
-class Shelf;
 
 class InfoDKw : public InfoD {
  public:
@@ -80,6 +84,41 @@ class InfoDKw : public InfoD {
   // True while the catalogue is being rebuilt from the folders.
   bool rebuilding = false;
 
+  // --- Named counters and shelf thumbnails ---
+  // While this counter is held, shelf thumbnails are deleted only once it
+  // is released, each shelf once.
+  static constexpr const char* CounterBlockShelfThumbs = "blockDeleteThumbShelf";
+  // Adds the amount to the named counter; a counter back at 0 goes, and
+  // the release of the block deletes the shelf thumbnails queued meanwhile.
+  // Any thread.
+  void Step(int amount, const String& name) override;
+  // The counter's value, 0 when it is not held.
+  int Counter(const String& name) const;
+  // The names of the shelves whose thumbnails wait for the block's end.
+  QStringList QueuedShelfThumbs() const;
+  // Deletes the shelf's stored thumbnail and tells every object (command
+  // 12422), or queues the shelf while the block is held. Any thread.
+  Error DeleteShelfThumbs(Shelf& shelf);
+  // The category's shelf thumbnail and its label ("C1" alone).
+  Error DeleteCategory(const String& name);
+  // Deletes the categories no item carries.
+  Error PurgeUnusedCategories();
+
+  // --- Puzzle files moving and going ---
+  // The item of the header's guid, and its file's full path.
+  bool FindItemOfHeader(PuzHeader& header, String* path);
+  // The file (or a pack puzzle installed from ":pk:" + pack + "/" + file
+  // id) moved to the new path: its item follows, older items of the old
+  // path go. 408 when the catalogue does not know the file.
+  Error ItemFileMoved(const String& oldPath, const String& newPath);
+  // The file was deleted: its item goes, a pack's only puzzle stays marked
+  // "dltd" for the pack. 408 when the catalogue does not know the file.
+  Error ItemFileDeleted(const String& path);
+  // A header whose stored thumbnail is missing: a pack puzzle the pack no
+  // longer lists loses its row, a saved game whose file went loses its
+  // item, any other header is read again. Always false.
+  bool RecheckItemOfHeader(PuzHeader& header);
+
   // --- Shelves and packs ---
   // The puzzles of a pack shelf; asks the web service for the pack's list
   // when the catalogue holds fewer than the pack has.
@@ -130,6 +169,12 @@ class InfoDKw : public InfoD {
 
  private:
   void EnsureVersionAndLabels();
+
+  // The counters and the queued shelves, shared with the batch thread.
+  mutable QMutex counterLock;
+  QMap<QString, int> counters;
+  // Copies, so that a shelf made from a file keeps its folder.
+  std::vector<Shelf> queuedShelfThumbs;
 
   Singleton<InfoDKw> publication;
 };
