@@ -146,6 +146,7 @@ String Shelf::GetPath() const {
 }
 
 String Shelf::GetTitle() const {
+  if (!ownTitle.isEmpty()) return ownTitle;
   if (name == GiftShelfName) return Tr(IdNum(TextGiftShelf));
   if (inProgramData) return String(QString(QLatin1Char(MarkProgramData)) + name);
   if (inSecondary) return String(QString(QLatin1Char(MarkSecondary)) + name);

@@ -58,6 +58,8 @@ class Shelf : public ObjInInfoD {
   // shelf outside the puzzles folder, else the folder's shelf file's title,
   // else the name.
   String GetTitle() const;
+  // A title of its own (a pack's), shown before any other.
+  void SetTitle(const String& shown) { ownTitle = shown; }
   int GetKind() const { return kind; }
   // The kind's letter, 0 for a kind without one.
   char KindLetter() const;
@@ -102,6 +104,7 @@ class Shelf : public ObjInInfoD {
   // A shelf made from a file's folder keeps that folder.
   String folder;
   String packText;
+  String ownTitle;
   int kind = KindNone;
   int packPuzzles = 0;
   bool inProgramData = false;

@@ -119,6 +119,27 @@ class InfoDKw : public InfoD {
   // item, any other header is read again. Always false.
   bool RecheckItemOfHeader(PuzHeader& header);
 
+  // --- Shelves and their puzzles ---
+  // Appends a pack shelf per pack item, in the player's pack order.
+  void ListPackShelves(std::vector<Shelf>& out);
+  // Makes the shelf the pack shelf of a pack item; any other item leaves
+  // it alone.
+  void ShelfFromPack(IDItem& pack, Shelf& shelf);
+  // A pack item's id: its guid after ":pk:", empty for another guid.
+  static String PackId(const IDItem& pack);
+  // The uids of the items on the folder shelf, and with saved games the
+  // saved games of every uid listed, the new ones too.
+  QVector<int> ShelfItemUids(Shelf& shelf, bool withSavedGames);
+  // A header for every item of the shelf and every saved game of those;
+  // an item that gives no header is left out (and reported). The progress
+  // gets 1 added, then the index of every twentieth item or so.
+  Error GetShelfPuzzles(Shelf& shelf, bool noCloud, ProgressReceiver* progress, ArrayP<PuzHeader>& out);
+  // Appends the shelf's items by its kind, with saved games when asked.
+  arrIDItem& FillShelfItems(arrIDItem& items, Shelf& shelf, const KwFSParms& parms);
+  // Appends the saved games of the items the list holds now, one query per
+  // 250 items.
+  void AddSavedGames(arrIDItem& items);
+
   // --- Shelves and packs ---
   // The puzzles of a pack shelf; asks the web service for the pack's list
   // when the catalogue holds fewer than the pack has.
