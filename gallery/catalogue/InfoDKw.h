@@ -14,6 +14,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QMutex>
 #include <QtCore/QStringList>
+#include <atomic>
 #include <vector>
 
 #include "Ze4/sys/Error.h"
@@ -25,7 +26,11 @@
 
 class CatalogueDatabase;
 class CatalogueWebClient;
+class Image;
+class InfoDKwBatch;
+class Object;
 class KwFSParms;
+class KwParms;
 class ProgressReceiver;
 class PuzHeader;
 
@@ -118,6 +123,56 @@ class InfoDKw : public InfoD {
   // longer lists loses its row, a saved game whose file went loses its
   // item, any other header is read again. Always false.
   bool RecheckItemOfHeader(PuzHeader& header);
+
+  // --- Thumbnails ---
+  // An item's thumbnail ("i") with the text naming what it was made from;
+  // one row per item.
+  Error StoreThumb(int uid, const QByteArray& bytes, const String& source);
+  // The stored bytes; false when there are none or, for a source given,
+  // they were made from another one.
+  bool GetThumb(int uid, QByteArray& bytes, const String& source);
+  bool GetThumbImage(int uid, Image& image, const String& source);
+  bool HasThumb(int uid);
+  // Whether there was one to delete.
+  bool DeleteThumb(int uid);
+  // A shelf's thumbnail under its kind letter and key, stored as JPEG.
+  bool GetShelfThumb(Shelf& shelf, Image& image);
+  Error StoreShelfThumb(Shelf& shelf, Image& image);
+  // Fetches the thumbnails of a pack's puzzles from the web service into a
+  // folder of its own and stores those bigger than the ones stored; the
+  // pack's shelf thumbnail goes, and notify hears command 189 (13563).
+  // A nonzero stop counter leaves the files unimported. One download at a
+  // time in the program; any thread.
+  Error DownloadPackThumbs(const String& packCode, Object* notify, const std::atomic<int>* stop);
+  // The thumbnails of the headers' items, for the puzzle files.
+  static void InstallThumbnails();
+
+  // --- The catalogue and the folders on disk ---
+  // Stores every shelf's puzzles, then their saved games, in one fast
+  // transaction; with a list, the files read well go into it (emptied
+  // first). Single files that fail are left out, never reported.
+  Error RebuildFromDisk(ArrayP<String>* readable);
+  // Brings the batch's folder shelf in line with its folder: items of files
+  // that went go, new files get items, marked pack puzzles whose file is
+  // back lose the mark. A stop request ends it between files or items; a
+  // complete run sets the batch's pending flag when something was left.
+  void SyncFolderShelf(InfoDKwBatch& batch);
+  // The same at once on the calling thread.
+  void SyncFolderNow(const Shelf& shelf);
+  // The folders synchronised in this run (main thread). A prefix is
+  // matched without regard to case.
+  static void MarkFolderSynced(const String& path);
+  static bool IsFolderSynced(const String& path);
+  static void ForgetSyncedFolders(const String& prefix);
+  // The header readers hand each header read well: stored when the parms
+  // ask for it, then the header's own record looked up unless they skip it.
+  void AfterHeaderRead(PuzHeader& header, const KwParms& parms);
+  // The header stored through its own record.
+  static Error StoreHeaderItem(PuzHeader& header);
+  // The puzzle files (and with the parms' flag the saved games) of a
+  // folder shelf, and of every folder shelf of the list, appended.
+  static void ListShelfPuzzles(Shelf& shelf, KwFSParms& parms);
+  static void ListShelvesPuzzles(std::vector<Shelf>& shelves, KwFSParms& parms);
 
   // --- Shelves and their puzzles ---
   // Appends a pack shelf per pack item, in the player's pack order.

@@ -194,7 +194,6 @@ QVector<Hook> Hooks() {
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
       {"PuzzleSeams::webUserId", PuzzleSeams::webUserId != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
-      {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},
       {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
       {"CreatorSeams::storeNewItem", CreatorSeams::storeNewItem != nullptr},
       {"CreatorSeams::goToShelf", CreatorSeams::goToShelf != nullptr},

@@ -107,6 +107,14 @@ struct CatalogueFixture {
     PuzzleSeams::catalogueHasSavedGames = nullptr;
     PuzzleSeams::storeFolderShelf = nullptr;
     Shelf::deleteThumbs = nullptr;
+    PuzzleSeams::catalogueUpdate = nullptr;
+    CatalogueSeams::collectAllShelves = nullptr;
+    CatalogueSeams::listPuzzleFiles = nullptr;
+    CatalogueSeams::startProgress = nullptr;
+    CatalogueSeams::setProgress = nullptr;
+    CatalogueSeams::finishProgress = nullptr;
+    CatalogueSeams::loadShelfThumb = nullptr;
+    CatalogueSeams::makeShelfThumb = nullptr;
     CatalogueSeams::web = nullptr;
   }
   QString Folder() const { return QDir::cleanPath(dir.path()); }
