@@ -144,6 +144,22 @@ class TestCatalogueBatch : public QObject {
     QCOMPARE(target.Posted(), QStringList{"189:"});
   }
 
+  // A batch deleted while its job runs stops the job before its shelf
+  // copies go.
+  void deletedWhileRunning() {
+    CatalogueFixture f;
+    QVERIFY(f.Open());
+    Thumbs thumbs;
+    thumbs.hold = true;
+    auto batch = std::make_unique<InfoDKwBatch>(InfoDKw::Get());
+    batch->SetThumbJob("k", Named({"A", "B"}), Size(10, 10), 0);
+    batch->Launch();
+    thumbs.started.acquire();
+    batch.reset();
+    QCOMPARE(thumbs.Made(), QStringList{"A 10x10 0"});
+    QCOMPARE(InfoDKwBatch::RunningThumbs(), nullptr);
+  }
+
   // Nothing is made while the program ends.
   void nothingWhileTerminating() {
     CatalogueFixture f;

@@ -118,6 +118,26 @@ class TestFileOperations : public QObject {
     QCOMPARE(QString(Load(kept).GetFullPath()), newPath);
   }
 
+  // An older item of the old path that cannot be deleted ends the
+  // clean-up instead of being tried again and again.
+  void aFailingDeleteEndsTheCleanUp() {
+    CatalogueFixture f;
+    QVERIFY(f.Open());
+    const QString oldPath = f.MakeFile("A/T.KwzlPuzzle"), newPath = f.MakeFile("B/T.KwzlPuzzle");
+    Store("pz", "g1", oldPath);
+    Store("pz", "g2", oldPath);
+    {
+      Peek peek(f.File());
+      QSqlQuery trigger(peek.Db());
+      QVERIFY(trigger.exec("CREATE TRIGGER kept BEFORE DELETE ON IDItem BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    }
+    QCOMPARE(Failure(InfoDKw::Get()->ItemFileMoved(String(oldPath), String(newPath))), QString("ok"));
+    Peek peek(f.File());
+    QCOMPARE(peek.Column("SELECT COUNT(*) FROM IDItem WHERE type='pz'"), QStringList{"2"});
+    // The failure is reported.
+    QVERIFY(!f.reports.Take().isEmpty());
+  }
+
   // Deleting a file: its item goes, unless it is a pack's only item of its
   // guid, which stays "dltd" without categories.
   void deleted_data() {

@@ -79,7 +79,23 @@ class TestFolderSync : public QObject {
   // games, each on its folder's shelf, and "builtDb" 1 afterwards.
   void rebuild() {
     Shelves s;
+    // What each file's store meets: one transaction, fast writes, the
+    // rebuilding flag.
+    static QStringList during;
+    during.clear();
+    static const auto reader = PuzzleSeams::catalogueUpdate;
+    PuzzleSeams::catalogueUpdate = [](PuzHeader& header, const KwParms& parms) {
+      DBModel* model = InfoDKw::Get()->MainDatabase()->Model();
+      during << QString("%1 %2 %3 %4")
+                    .arg(model->OpenTransactions())
+                    .arg(model->QueryFirstRow("PRAGMA synchronous").at(0).variant.toInt())
+                    .arg(model->QueryFirstRow("PRAGMA journal_mode").at(0).variant.toString())
+                    .arg(InfoDKw::Get()->rebuilding);
+      reader(header, parms);
+    };
     QVERIFY(s.f.Open());
+    PuzzleSeams::catalogueUpdate = reader;
+    QCOMPARE(during, QVector<QString>(4, "1 0 memory 1").toList());
     QCOMPARE(s.f.Built(), 1);
     IDPuzzle a = ItemOf(s.a), game = ItemOf(s.game);
     QVERIFY(a.uid.ToInt() > 0 && ItemOf(s.b).uid.ToInt() > 0 && ItemOf(s.c).uid.ToInt() > 0);
