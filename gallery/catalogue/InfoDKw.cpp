@@ -146,16 +146,18 @@ Error InfoDKw::Open(const String& where, bool discardThumbs) {
     }
     result.MarkSeen();
   }
-  if (result.IsOk()) InstallThumbnails();
   if (!result.IsOk()) {
     RemoveMade(file, existed);
     RemoveMade(thumbs, thumbsExisted);
-  } else if (rebuild) {
-    // "builtDb" turns 1 only after the rebuild: one that never ended has
-    // the next opening start afresh.
-    Error rebuilt = published->RebuildFromDisk(nullptr);
-    rebuilt.MarkSeen();
-    shelf.setValue(BuiltKey, 1);
+  } else {
+    InstallThumbnails();
+    if (rebuild) {
+      // "builtDb" turns 1 only after the rebuild: one that never ended has
+      // the next opening start afresh.
+      Error rebuilt = published->RebuildFromDisk(nullptr);
+      rebuilt.MarkSeen();
+      shelf.setValue(BuiltKey, 1);
+    }
   }
   shelf.sync();
   return result;

@@ -388,12 +388,6 @@ bool IDPuzzle::LoadForHeader(const PuzHeader& header) {
   return LoadByPath(header.IsSavedGame() ? header.savedGameFile : header.puzzleFile, true);
 }
 
-bool IDPuzzle::GetPack(String* packId) {
-  const String pack = GetProp(LabelPack);
-  if (packId) *packId = pack;
-  return !pack.IsEmpty();
-}
-
 String SavedGameGuid(PuzHeader& header) {
   if (header.catalogueFileId < 0) header.FindPuzzleItem();
   return header.cataloguePath + "|" + ShortHash(String(QFileInfo(header.savedGameFile).absoluteFilePath()), 0, 4);

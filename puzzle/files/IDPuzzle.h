@@ -99,8 +99,6 @@ class IDPuzzle : public IDItem {
   // The item of the header's file (its saved game's for a saved game), with
   // its lists; whether one is stored.
   bool LoadForHeader(const PuzHeader& header);
-  // The pack the item belongs to (its "@Pack" value), when it names one.
-  bool GetPack(String* packId = nullptr);
   // Whether an item's path is the header's file, reading the uid alone; a
   // miss leaves the uid 0.
   bool ExistsByHeaderPath(const PuzHeader& header);
