@@ -20,7 +20,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().resizePuzzle", "board dialogs", "the puzzle is not resized", P::NoticeDialog},
     {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
     // --- Catalogue ---
-    {"PuzzleSeams::catalogueUpdate", "catalogue", "the catalogue does not hear of saved games", 0},
     {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
     {"CreatorSeams::catalogueOpen", "catalogue", "a written puzzle gets no catalogue item and keeps no labels", 0},
     {"CreatorSeams::storeNewItem", "catalogue", "a written puzzle gets no catalogue item", 0},

@@ -146,6 +146,7 @@ String Shelf::GetPath() const {
 }
 
 String Shelf::GetTitle() const {
+  if (!ownTitle.isEmpty()) return ownTitle;
   if (name == GiftShelfName) return Tr(IdNum(TextGiftShelf));
   if (inProgramData) return String(QString(QLatin1Char(MarkProgramData)) + name);
   if (inSecondary) return String(QString(QLatin1Char(MarkSecondary)) + name);
@@ -266,6 +267,11 @@ void Shelf::DropThumb() {
   if (!store || !store->ThumbDatabase()) return;
   const int key = ThumbKey();
   if (key < 1) return;
+  if (deleteThumbs) {
+    // Unexamined: a failed delete reaches the report.
+    Error deleted = deleteThumbs(*this);
+    return;
+  }
   IDThumb thumbs;
   thumbs.SetDatabase(store->ThumbDatabase());
   // Unexamined: a failed delete reaches the report.

@@ -58,6 +58,8 @@ class Shelf : public ObjInInfoD {
   // shelf outside the puzzles folder, else the folder's shelf file's title,
   // else the name.
   String GetTitle() const;
+  // A title of its own (a pack's), shown before any other.
+  void SetTitle(const String& shown) { ownTitle = shown; }
   int GetKind() const { return kind; }
   // The kind's letter, 0 for a kind without one.
   char KindLetter() const;
@@ -93,12 +95,16 @@ class Shelf : public ObjInInfoD {
   int ThumbKey();
   // Deletes the shelf's stored thumbnail, so that it is made again.
   void DropThumb();
+  // The catalogue deletes (or holds back) a shelf's thumbnails; until it
+  // plugs in, every thumbnail row of the shelf's key goes at once.
+  static inline Error (*deleteThumbs)(Shelf& shelf) = nullptr;
 
  private:
   String name;
   // A shelf made from a file's folder keeps that folder.
   String folder;
   String packText;
+  String ownTitle;
   int kind = KindNone;
   int packPuzzles = 0;
   bool inProgramData = false;

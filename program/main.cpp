@@ -20,6 +20,7 @@
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
+#include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
@@ -53,6 +54,22 @@ void PlaceSmokeRun(int argc, char** argv) {
   if (!smoke || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
   if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A long rebuild of the catalogue is one of the running operations.
+void InstallCatalogueProgress() {
+  static Doing* rebuilding = nullptr;
+  CatalogueSeams::startProgress = [](IdNum textId, int total) {
+    DoingParms parms;
+    rebuilding = new Doing(textId, parms);
+    rebuilding->SetRange(0, total);
+    return parms.id;
+  };
+  CatalogueSeams::setProgress = [](int, float done) { Doing::SetFractionIfListed(rebuilding, done); };
+  CatalogueSeams::finishProgress = [](int id) {
+    rebuilding = nullptr;
+    Doing::Finish(id);
+  };
 }
 
 }  // namespace
@@ -138,6 +155,7 @@ int main(int argc, char** argv) {
   // The end of the session saves the game as the Quit command does.
   Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
+  InstallCatalogueProgress();
   // The shelf operations rewrite puzzle files through the creator's writer.
   InstallPuzzleWriter();
   // The board's dialogs open from the desk, the board and the load.

@@ -31,12 +31,14 @@ declare -A classes=(
   [Ze4/win/test_ze4_win]="TestDispatcher TestApplication TestAppEvent TestAppTimer TestErrorBox"
   [image/test_ze4_image]="TestBlend TestImageRelief TestImgLogHook"
   [gallery/itemdb/test_ze4_itemdb]="TestItemDbThreads"
+  [gallery/catalogue/test_ze4_catalogue]="TestCatalogueThreads TestCatalogueBatch"
   [puzzle/test_ze4_puzzle]="TestConcurrentor TestPieceSetup TestCreatePieces"
   [platform/test_ze4_platform]="TestSoundThread TestSoundThreadRaces TestMachineIdLookup"
   [net/test_ze4_net]="TestCloudThreads TestCloudRequest TestCloudClient TestGameThreads"
   [windows/test_ze4_windows]="TestDoingThreads"
 )
 order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image gallery/itemdb/test_ze4_itemdb
+  gallery/catalogue/test_ze4_catalogue
   puzzle/test_ze4_puzzle platform/test_ze4_platform net/test_ze4_net windows/test_ze4_windows)
 
 targets=()

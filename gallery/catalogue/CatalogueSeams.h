@@ -5,8 +5,14 @@
 
 #include "Ze4/sys/Error.h"
 #include <QtCore/QStringList>
+#include <functional>
+#include <vector>
 
+#include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "gallery/Shelf.h"
+#include "gallery/catalogue/KwFSParms.h"
 
 // One request of the catalogue to the web service, answered synchronously
 // on the calling thread.
@@ -42,6 +48,21 @@ struct CatalogueSeams {
   enum : int { ErrNoWebService = 19250 };
   // The program's web client; none until the web client plugs in.
   static inline CatalogueWebClient* web = nullptr;
+  // The shelf folders on disk and their puzzle files, as the puzzle folders
+  // list them; until they plug in, the catalogue sees no shelf folder.
+  static inline std::function<void(std::vector<Shelf>& shelves)> collectAllShelves;
+  static inline std::function<void(const String& folder, KwFSParms& parms)> listPuzzleFiles;
+  // The running-operation entry a long rebuild shows: made with its text
+  // and range (its id returned), moved on, finished. None until the
+  // program's progress window plugs in.
+  static inline std::function<int(IdNum textId, int total)> startProgress;
+  static inline std::function<void(int id, float done)> setProgress;
+  static inline std::function<void(int id)> finishProgress;
+  // The gallery's stored shelf thumbnails: whether one of the size and
+  // style is there, and making one. Until the gallery plugs in, none is
+  // made.
+  static inline std::function<bool(Shelf& shelf, const Size& size, int style)> loadShelfThumb;
+  static inline std::function<Error(Shelf& shelf, const Size& size, int style)> makeShelfThumb;
   // The request through the web client, or ErrNoWebService without one.
   static Error Request(CatalogueRequest& request);
 };

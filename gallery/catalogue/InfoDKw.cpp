@@ -149,9 +149,16 @@ Error InfoDKw::Open(const String& where, bool discardThumbs) {
   if (!result.IsOk()) {
     RemoveMade(file, existed);
     RemoveMade(thumbs, thumbsExisted);
+  } else {
+    InstallThumbnails();
+    if (rebuild) {
+      // "builtDb" turns 1 only after the rebuild: one that never ended has
+      // the next opening start afresh.
+      Error rebuilt = published->RebuildFromDisk(nullptr);
+      rebuilt.MarkSeen();
+      shelf.setValue(BuiltKey, 1);
+    }
   }
-  // The rebuild from the folders is not here yet: a catalogue made afresh
-  // stays empty, and "builtDb" 0 has the next opening make it afresh again.
   shelf.sync();
   return result;
 }
@@ -161,6 +168,8 @@ bool InfoDKw::Close() {
   if (!open) return true;
   open->StopThreads(true);
   delete open;
+  // Without the catalogue a puzzle file keeps its own thumbnail.
+  PuzHeader::thumbnailCatalogue = nullptr;
   return true;
 }
 
@@ -194,8 +203,7 @@ void InfoDKw::InstallSeams() {
     return header.galleryItem.uid.ToInt() > 0 && header.galleryItem.openingOfRow == openings;
   };
   save.updateCatalogueItem = [](PuzHeader& header) {
-    AdoptRecord(header.galleryItem);
-    Error stored = header.galleryItem.StoreHeader(header);
+    Error stored = StoreHeaderItem(header);
     if (stored.IsOk()) return;
     header.SetCataloguePending(true);
     stored.ReportOnce("updateDbItem");
@@ -219,6 +227,13 @@ void InfoDKw::InstallSeams() {
     arrIDItem games;
     puzzle.SavedGames(games);
     return games.Count() > 0;
+  };
+  PuzzleSeams::catalogueUpdate = [](PuzHeader& header, const KwParms& parms) {
+    if (InfoDKw* catalogue = InfoDKw::Get()) catalogue->AfterHeaderRead(header, parms);
+  };
+  Shelf::deleteThumbs = [](Shelf& shelf) -> Error {
+    InfoDKw* catalogue = InfoDKw::Get();
+    return catalogue ? catalogue->DeleteShelfThumbs(shelf) : Error();
   };
   PuzzleSeams::storeFolderShelf = [](const String& file) {
     // A pack's puzzle lies in no folder.

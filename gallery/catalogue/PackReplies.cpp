@@ -1,5 +1,7 @@
 #include "gallery/catalogue/PackReplies.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QStringList>
 
 namespace {
@@ -61,4 +63,12 @@ void SplitOfferedPack(const String& entry, String* name, int* version) {
   const int cut = entry.indexOf(QLatin1Char('_'));
   if (name) *name = cut < 0 ? entry : String(entry.left(cut));
   if (version) *version = cut < 0 ? 0 : String(entry.mid(cut + 1)).section(QLatin1Char('_'), 0, 0).toInt();
+}
+
+bool PackThumbFileId(const String& file, const String& folder, String* fileId) {
+  const QFileInfo info(file);
+  if (file.isEmpty() || file.contains(QChar(0)) || info.fileName().isEmpty()) return false;
+  if (QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) return false;
+  if (fileId) *fileId = String(info.completeBaseName()).section('_', 0, 0);
+  return true;
 }

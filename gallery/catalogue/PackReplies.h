@@ -44,3 +44,8 @@ PackDescription ReadPackDescription(const String& description, const String& lan
 // An offered pack text: the name before the first "_", the version after it
 // (0 when none).
 void SplitOfferedPack(const String& entry, String* name, int* version);
+
+// A file the "tp" reply (the pack's thumbnails) names: taken only when it
+// lies right in the folder the thumbnails were unpacked into. Its file id
+// is its complete base name up to the first "_".
+bool PackThumbFileId(const String& file, const String& folder, String* fileId);

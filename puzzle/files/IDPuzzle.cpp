@@ -384,6 +384,10 @@ bool SplitPackPath(const String& text, String* packId, String* fileId) {
   return true;
 }
 
+bool IDPuzzle::LoadForHeader(const PuzHeader& header) {
+  return LoadByPath(header.IsSavedGame() ? header.savedGameFile : header.puzzleFile, true);
+}
+
 String SavedGameGuid(PuzHeader& header) {
   if (header.catalogueFileId < 0) header.FindPuzzleItem();
   return header.cataloguePath + "|" + ShortHash(String(QFileInfo(header.savedGameFile).absoluteFilePath()), 0, 4);

@@ -96,6 +96,9 @@ class IDPuzzle : public IDItem {
   void FromPackRecord(const String& packId, const String& fileId, const String& name);
 
   // --- Headers ---
+  // The item of the header's file (its saved game's for a saved game), with
+  // its lists; whether one is stored.
+  bool LoadForHeader(const PuzHeader& header);
   // Whether an item's path is the header's file, reading the uid alone; a
   // miss leaves the uid 0.
   bool ExistsByHeaderPath(const PuzHeader& header);

@@ -95,6 +95,8 @@ bool PuzHeader::IsSavedGame(const PuzHeader* header) {
   return (header->state & StSavedGame) != 0;
 }
 
+bool PuzHeader::IsSavedGameFile(const String& path) { return IsSavedGameSuffix(FileInfo(path).Suffix()); }
+
 bool PuzHeader::IsInPack() const { return GetFilePath().StartsWith(PackPrefix); }
 
 void PuzHeader::SetModified(bool on) {

@@ -146,6 +146,8 @@ class PuzHeader {
   String GetFilePath() const;
   static bool IsSavedGame(const PuzHeader* header);
   bool IsSavedGame() const { return IsSavedGame(this); }
+  // The path's suffix is a saved game's, as SetFile tells them.
+  static bool IsSavedGameFile(const String& path);
 
   bool IsCompleted() const { return (state & StCompleted) != 0; }
   // The pieces are kept and rebuilt for a new picture size.

@@ -288,7 +288,11 @@ Error PuzHeader::ReadPuzzleFile(const KwParms& parms) {
   }
 
   if (!parms.Has(KwParms::kLoadForPlay)) ClosePuzzleReader();
-  if (!IsSavedGame()) state |= StHeaderRead;
+  if (!IsSavedGame()) {
+    state |= StHeaderRead;
+    // A saved game's reader tells the catalogue once the whole game is read.
+    if (PuzzleSeams::catalogueUpdate) PuzzleSeams::catalogueUpdate(*this, parms);
+  }
   return Error();
 }
 

@@ -190,7 +190,6 @@ QVector<Hook> Hooks() {
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
-      {"PuzzleSeams::catalogueUpdate", PuzzleSeams::catalogueUpdate != nullptr},
       {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
       {"CreatorSeams::storeNewItem", CreatorSeams::storeNewItem != nullptr},
       {"CreatorSeams::goToShelf", CreatorSeams::goToShelf != nullptr},

@@ -13,6 +13,11 @@
 
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
+#include "app/KwApp.h"
+#include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/Object.h"
+#include "Ze4/obj/PostQueue.h"
+#include "gallery/Shelf.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/itemdb/Database.h"
@@ -23,6 +28,7 @@
 
 namespace cattest {
 
+using itemdbtest::Failure;
 using itemdbtest::Peek;
 using itemdbtest::ReportCatcher;
 
@@ -95,13 +101,32 @@ struct CatalogueFixture {
   CatalogueFixture() { InfoDKw::InstallSeams(); }
   ~CatalogueFixture() {
     InfoDKw::Close();
+    if (puzzlesFolderSet) KwApp::Get()->Global().dirData.SetValue(Value(QString(oldPuzzlesFolder)));
     PuzzleSeams::save = SaveHooks();
     PuzzleSeams::saveGalleryItem = nullptr;
     PuzzleSeams::catalogueHasSavedGames = nullptr;
     PuzzleSeams::storeFolderShelf = nullptr;
+    Shelf::deleteThumbs = nullptr;
+    PuzzleSeams::catalogueUpdate = nullptr;
+    CatalogueSeams::collectAllShelves = nullptr;
+    CatalogueSeams::listPuzzleFiles = nullptr;
+    CatalogueSeams::startProgress = nullptr;
+    CatalogueSeams::setProgress = nullptr;
+    CatalogueSeams::finishProgress = nullptr;
+    CatalogueSeams::loadShelfThumb = nullptr;
+    CatalogueSeams::makeShelfThumb = nullptr;
     CatalogueSeams::web = nullptr;
   }
   QString Folder() const { return QDir::cleanPath(dir.path()); }
+  // The folder becomes the player's puzzles folder, as shelves made from
+  // their naming texts look for their folders there.
+  void UseAsPuzzlesFolder() {
+    if (!puzzlesFolderSet) oldPuzzlesFolder = KwApp::Get()->Global().dirData.GetString();
+    puzzlesFolderSet = true;
+    KwApp::Get()->Global().dirData.SetValue(Value(Folder()));
+  }
+  bool puzzlesFolderSet = false;
+  String oldPuzzlesFolder;
   QString File() const { return dir.filePath("database."); }
   QString ThumbFile() const { return dir.filePath("databaseThumbs."); }
   QString ShelfFile() const { return dir.filePath("kwshelf.dat"); }
@@ -128,6 +153,25 @@ struct CatalogueFixture {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return QString();
     return path;
   }
+};
+
+// An object registered like any other, to see the commands posted to all.
+class Listener : public Object {
+ public:
+  ~Listener() override { Drop(); }
+  // "command:text" of each command queued for it, in order.
+  QStringList Posted() const {
+    QStringList seen;
+    QMutexLocker lock(QueueLock());
+    for (int i = 0; QueueRecord* record = QueueRecordAt(i); ++i) {
+      if (record->target != this || !record->event || record->event->kind != EvnCommand::evnKind.Value()) continue;
+      const auto* command = static_cast<const EvnCommand*>(record->event);
+      seen << QString::number(command->cmd.Value()) + ":" + QString(command->text);
+    }
+    return seen;
+  }
+  // Forgets what was queued for it.
+  void Drop() { DropPostedCommands(IdNum(0), this); }
 };
 
 // The rows the open catalogue's connection has written so far.

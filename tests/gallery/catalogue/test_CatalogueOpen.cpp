@@ -75,7 +75,7 @@ class TestCatalogueOpen : public QObject {
   }
 
   // A missing file is made with its version item and labels, and "builtDb"
-  // stays 0 while the folders have not been read into it.
+  // is 1 once the folders were read into it.
   void aMissingFileIsMadeWithItsVocabulary() {
     CatalogueFixture f;
     InfoDKw* catalogue = f.Open();
@@ -83,7 +83,7 @@ class TestCatalogueOpen : public QObject {
     QCOMPARE(InfoD::Get(), static_cast<InfoD*>(catalogue));
     QCOMPARE(QString(catalogue->rootFolder), f.Folder());
     QVERIFY(QFileInfo::exists(f.File()));
-    QCOMPARE(f.Built(), 0);
+    QCOMPARE(f.Built(), 1);
     Peek peek(f.File());
     QCOMPARE(peek.Column("SELECT IDProp.value FROM IDItem JOIN IDProp ON IDProp.uidItem=IDItem.uid JOIN IDLabel ON "
                          "IDLabel.uid=IDProp.uidLabel WHERE IDItem.guid='@@@ID@@@' AND IDLabel.name='VersionID' AND "
@@ -113,7 +113,8 @@ class TestCatalogueOpen : public QObject {
     if (built >= 0) f.SetBuilt(built);
     QVERIFY(f.Open());
     QCOMPARE(InfoDKw::Get()->GetUidByGuid(String("kept")) > 0, kept);
-    QCOMPARE(f.Built(), built < 0 ? -1 : built);
+    // A catalogue made afresh is rebuilt at once.
+    QCOMPARE(f.Built(), 1);
   }
 
   void discardingThumbnailsKeepsTheItems() {
@@ -209,7 +210,7 @@ class TestCatalogueOpen : public QObject {
     QCOMPARE(ReadAll(f.dir.filePath(aside.at(0))), bytes);
     // The thumbnails alone go: the items stay.
     QCOMPARE(InfoDKw::Get()->GetUidByGuid(String("survivor")), thumbs ? uid : -1);
-    QCOMPARE(f.Built(), thumbs ? 1 : 0);
+    QCOMPARE(f.Built(), 1);
     f.reports.Take();
   }
 

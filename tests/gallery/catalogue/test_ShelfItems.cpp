@@ -140,7 +140,7 @@ class TestShelfItems : public QObject {
     QVERIFY(key > 0);
     IDThumb thumb;
     thumb.SetDatabase(InfoDKw::Get()->ThumbDatabase());
-    QVERIFY(thumb.Save("T", key, QByteArray("jpeg"), String()).Check());
+    QVERIFY(thumb.Save("s", key, QByteArray("jpeg"), String()).Check());
     special.DropThumb();
     Peek peek(f.ThumbFile());
     QCOMPARE(peek.Count("IDThumb"), 0);
@@ -253,8 +253,8 @@ class TestShelfItems : public QObject {
     Shelf label = Shelf::Label(String("Red"));
     IDThumb thumb;
     thumb.SetDatabase(InfoDKw::Get()->ThumbDatabase());
-    QVERIFY(thumb.Save("T", folder.ThumbKey(), QByteArray("a"), String()).Check());
-    QVERIFY(thumb.Save("T", label.ThumbKey(), QByteArray("b"), String()).Check());
+    QVERIFY(thumb.Save("f", folder.ThumbKey(), QByteArray("a"), String()).Check());
+    QVERIFY(thumb.Save("l", label.ThumbKey(), QByteArray("b"), String()).Check());
     QVERIFY(thumb.Save("T", 999, QByteArray("c"), String()).Check());
     InfoDKw::Get()->DropShelfThumbsOfPuzzle(*header);
     Peek peek(f.ThumbFile());
