@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   // The games of downloaded pack puzzles are kept out of the pack cache.
   PuzzleSeams::savedGamePath = [](const String& folder, const String& file) { return SavedGamePath(folder, file); };
-  services.cleanTempFolders = &CleanTempFolders;
+  services.cleanTempFolders = &CleanTempFiles;
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;
   services.loadAddOns = []() -> AddOnTexts* {
