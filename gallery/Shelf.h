@@ -169,6 +169,9 @@ Error InitShelfFile(DirLocations* locations, const String& folder);
 // The dialog that gives the shelf a new title (its folder stays); true
 // when the shelf got one.
 bool RenameShelf(Shelf& shelf, AWindow* parent);
+// Where RenameShelf's refusals (13690, 13689) go; null: a message box on
+// the parent.
+extern void (*renameShelfRefusal)(int textId);
 // The absolute path of a free file in the folder for the file name:
 // 'Cat.puz', else 'Cat(2).puz', 'Cat(3).puz' ...; a name that already ends
 // in '(n)' counts on from n + 1.

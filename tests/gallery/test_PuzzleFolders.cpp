@@ -2,11 +2,16 @@
 #include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/File.h"
+#include "Ze4/win/window/MessageBox.h"
 #include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
@@ -19,6 +24,7 @@
 #include "Ze4/win/shell/Translator.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/BoxTestKit.h"
 #include "tests/app/AppTestKit.h"
 
 using apptest::SettingsWorld;
@@ -595,6 +601,101 @@ class TestShelves : public QObject {
   }
 };
 
+QList<int> refusals;
+void NoteRefusal(int textId) { refusals << textId; }
+
+QWidget* RenameBox() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "renameshelf" && top->isVisible()) return top;
+  return nullptr;
+}
+
+// The rename box, run offscreen with its buttons pressed by the steps.
+class TestRenameShelf : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallSignalBridge(); }
+
+  void aShelfGetsANewTitle_data() {
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("folderName");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a new title") << "" << "Garden birds" << false << true << QList<int>{} << "Garden birds";
+    QTest::newRow("the main shelf's name") << "" << "Tesselmarquin" << false << false << QList<int>{13690} << "";
+    QTest::newRow("another shelf's name") << "Old" << "Cats" << false << false << QList<int>{13689} << "Old";
+    QTest::newRow("its folder name by the button") << "Garden birds" << "" << true << true << QList<int>{} << "";
+    QTest::newRow("its folder name typed") << "Garden birds" << "Birds" << false << true << QList<int>{} << "";
+  }
+  void aShelfGetsANewTitle() {
+    QFETCH(QString, own);
+    QFETCH(QString, typed);
+    QFETCH(bool, folderName);
+    QFETCH(bool, renamed);
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, stored);
+    FolderWorld w;
+    QVERIFY(CreateShelf(nullptr, String("Birds"), false, false).Check());
+    QVERIFY(CreateShelf(nullptr, String("Cats"), false, false).Check());
+    if (!own.isEmpty()) WriteShelfKey(Shelf(String("Birds")), String("title"), String(own));
+    Shelf shelf{String("Birds")};
+    refusals.clear();
+    const auto prior = renameShelfRefusal;
+    renameShelfRefusal = &NoteRefusal;
+    bool buttonRow = false;
+    bool openWhileEmpty = false;
+    boxtest::LoopDriver driver({[&] {
+                                  buttonRow = RenameButton(13019) != nullptr;
+                                  // An empty title keeps the box open.
+                                  RenameButton(130)->click();
+                                },
+                                [&] {
+                                  openWhileEmpty = RenameBox() != nullptr;
+                                  if (folderName) {
+                                    RenameButton(13019)->click();
+                                    return;
+                                  }
+                                  RenameBox()->findChild<QLineEdit*>()->setText(typed);
+                                  RenameButton(130)->click();
+                                }});
+    QCOMPARE(RenameShelf(shelf, nullptr), renamed);
+    renameShelfRefusal = prior;
+    QVERIFY(openWhileEmpty);
+    QCOMPARE(buttonRow, !own.isEmpty());
+    QCOMPARE(refusals, refused);
+    QCOMPARE(QString(ReadShelfKey(Shelf(String("Birds")), String("title"))), stored);
+    QCOMPARE(QString(Shelf(String("Birds")).GetTitle()), stored.isEmpty() ? QString("Birds") : stored);
+    if (renamed) QCOMPARE(QString(shelf.GetTitle()), stored.isEmpty() ? QString("Birds") : stored);
+  }
+
+  void theTitleStopsAtEighteenCharacters() {
+    FolderWorld w;
+    QVERIFY(CreateShelf(nullptr, String("Birds"), false, false).Check());
+    Shelf shelf{String("Birds")};
+    int length = 0;
+    boxtest::LoopDriver driver({[&] {
+      QLineEdit* edit = RenameBox()->findChild<QLineEdit*>();
+      QTest::keyClicks(edit, QString(25, QLatin1Char('b')));
+      length = edit->text().size();
+      RenameButton(131)->click();
+    }});
+    QVERIFY(!RenameShelf(shelf, nullptr));
+    QCOMPARE(length, 18);
+  }
+
+ private:
+  static QPushButton* RenameButton(int id) {
+    QWidget* box = RenameBox();
+    if (!box) return nullptr;
+    auto* window = dynamic_cast<MUBox*>(box);
+    return window ? qobject_cast<QPushButton*>(AWidget::ToQWidget(window->FindChild(IdNum(id)))) : nullptr;
+  }
+};
+
 ZE4_TEST(TestPuzzleFolders)
 ZE4_TEST(TestShelves)
+ZE4_TEST(TestRenameShelf)
 #include "test_PuzzleFolders.moc"
