@@ -39,6 +39,7 @@ class FileInfo : public QFileInfo {
   // True when both paths exist and lead to one file. A path that does not
   // exist is no file, so it is never the same as another.
   bool IsSameFile(const FileInfo& other) const;
+  bool Differs(const FileInfo& other) const { return !IsSameFile(other); }
   // The index of the first path that is the same file as info, or -1.
   static int IndexOfSameFile(const FileInfo& info, const ArrayP<String>& paths);
   // Level -1 is the entry's own name, -2 its folder's, and so on; joined

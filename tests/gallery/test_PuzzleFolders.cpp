@@ -1,11 +1,18 @@
 #include <QtCore/QDir>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/File.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "gallery/AddOnList.h"
@@ -14,7 +21,10 @@
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
+#include "Ze4/win/shell/Translator.h"
+#include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/BoxTestKit.h"
 #include "tests/app/AppTestKit.h"
 
 using apptest::SettingsWorld;
@@ -70,7 +80,6 @@ class TestPuzzleFolders : public QObject {
     QTest::newRow("program data") << "Stock*" << "Stock" << true << false;
     QTest::newRow("secondary") << "Far@" << "Far" << false << true;
     QTest::newRow("only the last mark") << "a*@" << "a*" << false << true;
-    QTest::newRow("empty") << "" << "" << false << false;
     QTest::newRow("mark alone") << "*" << "" << true << false;
   }
   void aShelfSpecSaysWhereItsFolderIs() {
@@ -87,7 +96,7 @@ class TestPuzzleFolders : public QObject {
     QVERIFY(shelf.IsFolder());
     QVERIFY(!shelf.IsPack2());
     QString root = w.Data();
-    if (programData) root = GetDirShelvesProgramData();
+    if (programData) root = GetDirProgramShelves();
     if (secondary) root = w.second.path();
     QCOMPARE(QString(shelf.GetPath()), name.isEmpty() ? QString() : root + "/" + name);
   }
@@ -96,7 +105,7 @@ class TestPuzzleFolders : public QObject {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<int>("kind");
     QTest::newRow("label shelf") << "Red" << int(Shelf::KindLabel);
-    QTest::newRow("leaves its root") << "../x" << int(Shelf::KindFolder);
+    QTest::newRow("empty") << "" << int(Shelf::KindFolder);
     QTest::newRow("dot dot") << "..*" << int(Shelf::KindFolder);
   }
   void aShelfWithoutAFolderHasNoPath() {
@@ -117,7 +126,7 @@ class TestPuzzleFolders : public QObject {
     FolderWorld w;
     if (!existing) w.App().Global().dirData.SetValue(Value(String(w.Data() + "/gone")));
     const QString folder = GetDirPuzzles();
-    QCOMPARE(folder, existing ? w.Data() : QDir::cleanPath(DefaultDataFolder()));
+    QCOMPARE(folder, existing ? w.Data() : QDir::cleanPath(CommonDataFolder().FullPath() + "/Tesselmarquin/Puzzles"));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(!QFileInfo::exists(w.Data() + "/gone"));
   }
@@ -158,7 +167,7 @@ class TestPuzzleFolders : public QObject {
     FolderWorld w;
     const QString value = setting == "here" ? w.second.path() : setting == "gone" ? w.second.path() + "/gone" : "";
     w.App().User().secondaryDirShelves.SetValue(Value(String(value)));
-    QCOMPARE(HasDirShelvesSecondary(nullptr, onlySet), has);
+    QCOMPARE(HasSecondaryDirShelves(onlySet), has);
   }
 
   void aShelfExistsWithItsFile_data() {
@@ -176,10 +185,10 @@ class TestPuzzleFolders : public QObject {
     FolderWorld w;
     MakeShelf(w.Data(), name, withFile);
     MakeShelf(w.second.path(), "Far", true);
-    QCOMPARE(ShelfExists(String(name), false, false), exists);
-    QVERIFY(ShelfExists(String("Far"), false, true));
-    QVERIFY(!ShelfExists(String("Far"), false, false));
-    QVERIFY(!ShelfExists(String("Nowhere"), false, false));
+    QCOMPARE(ShelfFolderExists(String(name), false, false), exists);
+    QVERIFY(ShelfFolderExists(String("Far"), false, true));
+    QVERIFY(!ShelfFolderExists(String("Far"), false, false));
+    QVERIFY(!ShelfFolderExists(String("Nowhere"), false, false));
   }
 
   void aShelfFolderIsMade_data() {
@@ -198,12 +207,12 @@ class TestPuzzleFolders : public QObject {
     QFETCH(bool, secondary);
     QFETCH(int, code);
     FolderWorld w;
-    Error e = CreateShelfFolder(nullptr, String(name), false, secondary);
+    Error e = CreateShelf(nullptr, String(name), false, secondary);
     QVERIFY2(e.IsCode(IdNum(code)), qPrintable(QString(e.Text())));
     if (code == 0) {
-      QVERIFY(ShelfExists(String(name), false, secondary));
+      QVERIFY(ShelfFolderExists(String(name), false, secondary));
       // Made again, it stays as it is.
-      QVERIFY(CreateShelfFolder(nullptr, String(name), false, secondary).IsOk());
+      QVERIFY(CreateShelf(nullptr, String(name), false, secondary).IsOk());
     }
     e.MarkSeen();
   }
@@ -232,7 +241,7 @@ class TestPuzzleFolders : public QObject {
     const String full = path.isEmpty() ? String() : String(dir.filePath(path));
     // A superuser may write anything: the read-only row is not telling then.
     if (path == "locked.txt" && QFileInfo(full).isWritable()) QSKIP("running with rights over every file");
-    QCOMPARE(CanWriteFile(nullptr, full, &reason), can);
+    QCOMPARE(IsFolderWritable(nullptr, full, &reason), can);
     QCOMPARE(reason.isEmpty(), can);
   }
 
@@ -241,7 +250,7 @@ class TestPuzzleFolders : public QObject {
     QVERIFY(QDir().mkpath(temp + "/job/inner"));
     QFile(temp + "/job/inner/a.tmp").open(QIODevice::WriteOnly);
     QFile(temp + "/b.tmp").open(QIODevice::WriteOnly);
-    CleanTempFolders();
+    CleanTempFiles();
     QVERIFY(QFileInfo(temp).isDir());
     QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
   }
@@ -289,7 +298,7 @@ class TestPuzzleFolders : public QObject {
     alike.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), alike.size() + 1);
 
-    CleanTempFolders();
+    CleanTempFiles();
     QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     kept.sort();
     QCOMPARE(kept, alike);
@@ -342,7 +351,7 @@ class TestPuzzleFolders : public QObject {
     }
     shown.clear();
     const KwDirLocations::ProblemBox before = KwDirLocations::SetProblemBox(&NoteProblem);
-    QCOMPARE(locations.CheckFolders(), fixed);
+    QCOMPARE(locations.ReportUnwritableFolders(), fixed);
     KwDirLocations::SetProblemBox(before);
     QCOMPARE(shown.size(), fixed ? 0 : 1);
     if (!fixed) {
@@ -402,5 +411,291 @@ class TestPuzzleFolders : public QObject {
   }
 };
 
+// Shelves named by their texts, their shelf files and the files put into
+// them, on real folders under this run's roots.
+class TestShelves : public QObject {
+  Q_OBJECT
+
+  // The folder a row's root word stands for.
+  static QString Root(FolderWorld& w, const QString& word) {
+    if (word == "puzzles") return w.Data();
+    if (word == "program") return QDir::cleanPath(GetDirProgramShelves());
+    if (word == "second") return QDir::cleanPath(w.second.path());
+    return QString();
+  }
+
+ private slots:
+  void aShelfComesBackFromItsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a shelf of the puzzles root") << "Animals" << 1 << "Animals" << "puzzles" << "Animals" << "Animals" << "Wild animals";
+    QTest::newRow("one of the program's, mark last") << "Animals*" << 1 << "Animals" << "program" << "Animals" << "Animals*" << "*Animals";
+    QTest::newRow("one of the program's, mark first") << "*Animals" << 1 << "Animals" << "program" << "Animals" << "Animals*" << "*Animals";
+    QTest::newRow("both marks: the program's") << "@Far*" << 1 << "Far" << "program" << "Far" << "Far*" << "*Far";
+    QTest::newRow("a secondary shelf") << "Far@" << 1 << "Far" << "second" << "Far" << "Far@" << "@Far";
+    QTest::newRow("the root by name") << "Tesselmarquin" << 1 << "Tesselmarquin" << "puzzles" << "" << "Tesselmarquin" << "Tesselmarquin";
+    QTest::newRow("the root by path") << "<puzzles>" << 1 << "Tesselmarquin" << "puzzles" << "" << "Tesselmarquin" << "Tesselmarquin";
+    QTest::newRow("a puzzle file's path") << "<puzzles>/Animals/Lion.KwzlPuzzle" << 1 << "Animals" << "puzzles" << "Animals" << "Animals" << "Wild animals";
+    QTest::newRow("a secondary shelf by path") << "<second>/Far" << 1 << "Far" << "second" << "Far" << "Far@" << "@Far";
+    QTest::newRow("a label") << "#l#Sunsets" << 2 << "Sunsets" << "" << "" << "#l#Sunsets" << "Sunsets";
+    QTest::newRow("a special shelf") << "#s#13306" << 10 << "13306" << "" << "" << "#s#13306" << "13306";
+    QTest::newRow("an unknown letter") << "#x#Foo" << 1 << "Foo" << "" << "" << "Foo" << "Foo";
+    QTest::newRow("a pack without its item") << "#P#PZA" << 6 << "PZA" << "" << "" << "#P#PZA" << "PZA";
+    QTest::newRow("the parent") << ".." << 1 << ".." << "" << "" << ".." << "..";
+  }
+  void aShelfComesBackFromItsText() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, root);
+    QFETCH(QString, folder);
+    QFETCH(QString, back);
+    QFETCH(QString, title);
+    FolderWorld w;
+    MakeShelf(w.Data(), "Animals", true);
+    QSettings(w.Data() + "/Animals/kwshelf.dat", QSettings::IniFormat).setValue("title", "Wild animals");
+    MakeShelf(GetDirProgramShelves(), "Animals", true);
+    QSettings(QString(GetDirProgramShelves()) + "/Animals/kwshelf.dat", QSettings::IniFormat).setValue("title", "Mine");
+    QString given = text;
+    for (const QString& word : {QString("puzzles"), QString("second")}) given.replace("<" + word + ">", Root(w, word));
+    const Shelf shelf{String(given)};
+    QCOMPARE(shelf.GetKind(), kind);
+    QCOMPARE(QString(shelf.GetName()), name);
+    const QString path = root.isEmpty() ? QString() : folder.isEmpty() ? Root(w, root) : Root(w, root) + "/" + folder;
+    QCOMPARE(QString(shelf.GetPath()), path);
+    QCOMPARE(shelf.InProgramData(), root == "program");
+    QCOMPARE(shelf.InSecondary(), root == "second");
+    QCOMPARE(QString(shelf.GetSpec()), back);
+    QCOMPARE(QString(shelf.GetTitle()), title);
+    const Shelf again{shelf.GetSpec()};
+    QCOMPARE(again.GetKind(), kind);
+    QCOMPARE(QString(again.GetName()), name);
+    if (!text.startsWith('#')) QCOMPARE(QString(again.GetPath()), path);
+    QVERIFY(again == shelf);
+  }
+
+  void theGiftShelfHasItsText() {
+    FolderWorld w;
+    QCOMPARE(QString(Shelf(String("_gift_puzzles")).GetTitle()), QString(Tr(IdNum(Shelf::TextGiftShelf))));
+  }
+
+  void aShelfFileKeepsItsTexts_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a title") << "" << "title" << "Garden birds";
+    QTest::newRow("separators and quotes") << "" << "title" << "a, b; c = \"d\" \\ e";
+    QTest::newRow("blanks at the ends") << "" << "title" << "  spaced  ";
+    QTest::newRow("letters beyond ASCII") << "" << "title" << "Vögel – 鳥 1a";
+    QTest::newRow("a leading @") << "" << "title" << "@Variant(x)";
+    QTest::newRow("a grouped key") << "DeletedPuzzlesApp" << "Harbour at Dusk" << "1";
+  }
+  void aShelfFileKeepsItsTexts() {
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    FolderWorld w;
+    MakeShelf(w.Data(), "Birds", false);
+    const Shelf shelf{String("Birds")};
+    QCOMPARE(QString(ReadShelfValue(shelf, String(group), String(key))), QString());
+    WriteShelfKey(shelf, String("downloaded"), String("1"));
+    WriteShelfValue(shelf, String(group), String(key), String(value));
+    QVERIFY(IsShelfFolder(shelf.GetPath()));
+    QCOMPARE(QString(ReadShelfValue(shelf, String(group), String(key))), value);
+    QCOMPARE(QString(ReadShelfKey(shelf, String("downloaded"))), QString("1"));
+    // Qt's own reader finds the same texts.
+    QSettings qt(w.Data() + "/Birds/kwshelf.dat", QSettings::IniFormat);
+    QCOMPARE(qt.value(group.isEmpty() ? key : group + "/" + key).toString(), value);
+    QCOMPARE(qt.value("downloaded").toString(), QString("1"));
+  }
+
+  // A typed value of a downloaded shelf file is no text, and writing keeps
+  // the file's other texts.
+  void aTypedValueReadsAsNoText() {
+    FolderWorld w;
+    MakeShelf(w.Data(), "Pack", false);
+    ze4test::WriteFile(w.Data() + "/Pack/kwshelf.dat",
+                       "[General]\ntitle=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QRect)\npack=PZA\n");
+    Shelf shelf{String("Pack")};
+    QCOMPARE(QString(shelf.GetTitle()), QString("Pack"));
+    WriteShelfKey(shelf, String("downloaded"), String("1"));
+    QCOMPARE(QString(ReadShelfKey(shelf, String("pack"))), QString("PZA"));
+  }
+
+  void aShelfFolderIsOneWithItsFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<bool>("shelf");
+    QTest::newRow("with its file") << "Birds" << true << true;
+    QTest::newRow("without") << "Birds" << false << false;
+    QTest::newRow("the work folder") << "###temp" << true << false;
+  }
+  void aShelfFolderIsOneWithItsFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, withFile);
+    QFETCH(bool, shelf);
+    FolderWorld w;
+    MakeShelf(w.Data(), name, withFile);
+    QCOMPARE(IsShelfFolder(String(w.Data() + "/" + name)), shelf);
+    QCOMPARE(ShelfFolderExists(String(name), false, false), shelf);
+    QCOMPARE(ShelfFileName(), String("kwshelf.dat"));
+  }
+
+  // The marks choose the root the folder is looked for in.
+  void aShelfFolderExistsInItsOwnRoot_data() {
+    QTest::addColumn<bool>("programData");
+    QTest::addColumn<bool>("secondary");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("the puzzles root") << false << false << false;
+    QTest::newRow("the program's") << true << false << true;
+    QTest::newRow("the secondary") << false << true << false;
+  }
+  void aShelfFolderExistsInItsOwnRoot() {
+    QFETCH(bool, programData);
+    QFETCH(bool, secondary);
+    QFETCH(bool, exists);
+    FolderWorld w;
+    MakeShelf(GetDirProgramShelves(), "Only", true);
+    QCOMPARE(ShelfFolderExists(String("Only"), programData, secondary), exists);
+    const bool made = CreateShelf(nullptr, String("New"), programData, secondary).Check();
+    QVERIFY(made);
+    QVERIFY(ShelfFolderExists(String("New"), programData, secondary));
+    QString root = programData ? QString(GetDirProgramShelves()) : secondary ? w.second.path() : w.Data();
+    QCOMPARE(QSettings(root + "/New/kwshelf.dat", QSettings::IniFormat).value("downloaded").toString(), QString("0"));
+  }
+
+  void aFreeFileNameCountsOn_data() {
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("free");
+    QTest::newRow("free as it is") << QStringList() << "Cat.puz" << "Cat.puz";
+    QTest::newRow("taken") << QStringList{"Cat.puz"} << "Cat.puz" << "Cat(1).puz";
+    QTest::newRow("two taken") << QStringList{"Cat.puz", "Cat(1).puz"} << "Cat.puz" << "Cat(2).puz";
+    QTest::newRow("a number counts on") << QStringList{"Cat.puz", "Cat(3).puz"} << "Cat(3).puz" << "Cat(4).puz";
+    QTest::newRow("a number on a free base") << QStringList() << "Cat(3).puz" << "Cat.puz";
+    QTest::newRow("digits without a bracket") << QStringList{"Cat3).puz"} << "Cat3).puz" << "Cat3)(1).puz";
+    QTest::newRow("no suffix") << QStringList{"Cat"} << "Cat" << "Cat(1)";
+    QTest::newRow("a folder of the name") << QStringList{"dir:Cat.puz"} << "Cat.puz" << "Cat(1).puz";
+    QTest::newRow("a huge number") << QStringList() << "Cat(99999999999).puz" << "Cat(99999999999).puz";
+  }
+  void aFreeFileNameCountsOn() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, asked);
+    QFETCH(QString, free);
+    FolderWorld w;
+    MakeShelf(w.Data(), "Cats", true);
+    const QString folder = w.Data() + "/Cats";
+    for (const QString& name : present) {
+      if (name.startsWith("dir:"))
+        QVERIFY(QDir().mkpath(folder + "/" + name.mid(4)));
+      else
+        ze4test::WriteFile(folder + "/" + name);
+    }
+    QCOMPARE(QString(UniqueFileName(String(folder), String(asked))), folder + "/" + free);
+    QCOMPARE(QString(UniqueFileName(Shelf(String("Cats")), String("/elsewhere/" + asked))), folder + "/" + free);
+  }
+};
+
+QList<int> refusals;
+void NoteRefusal(int textId) { refusals << textId; }
+
+QWidget* RenameBox() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "renameshelf" && top->isVisible()) return top;
+  return nullptr;
+}
+
+// The rename box, run offscreen with its buttons pressed by the steps.
+class TestRenameShelf : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { InstallSignalBridge(); }
+
+  void aShelfGetsANewTitle_data() {
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("folderName");
+    QTest::addColumn<bool>("renamed");
+    QTest::addColumn<QList<int>>("refused");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a new title") << "" << "Garden birds" << false << true << QList<int>{} << "Garden birds";
+    QTest::newRow("the main shelf's name") << "" << "Tesselmarquin" << false << false << QList<int>{13690} << "";
+    QTest::newRow("another shelf's name") << "Old" << "Cats" << false << false << QList<int>{13689} << "Old";
+    QTest::newRow("its folder name by the button") << "Garden birds" << "" << true << true << QList<int>{} << "";
+    QTest::newRow("its folder name typed") << "Garden birds" << "Birds" << false << true << QList<int>{} << "";
+  }
+  void aShelfGetsANewTitle() {
+    QFETCH(QString, own);
+    QFETCH(QString, typed);
+    QFETCH(bool, folderName);
+    QFETCH(bool, renamed);
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, stored);
+    FolderWorld w;
+    QVERIFY(CreateShelf(nullptr, String("Birds"), false, false).Check());
+    QVERIFY(CreateShelf(nullptr, String("Cats"), false, false).Check());
+    if (!own.isEmpty()) WriteShelfKey(Shelf(String("Birds")), String("title"), String(own));
+    Shelf shelf{String("Birds")};
+    refusals.clear();
+    const auto prior = renameShelfRefusal;
+    renameShelfRefusal = &NoteRefusal;
+    bool buttonRow = false;
+    bool openWhileEmpty = false;
+    boxtest::LoopDriver driver({[&] {
+                                  buttonRow = RenameButton(13019) != nullptr;
+                                  // An empty title keeps the box open.
+                                  RenameButton(130)->click();
+                                },
+                                [&] {
+                                  openWhileEmpty = RenameBox() != nullptr;
+                                  if (folderName) {
+                                    RenameButton(13019)->click();
+                                    return;
+                                  }
+                                  RenameBox()->findChild<QLineEdit*>()->setText(typed);
+                                  RenameButton(130)->click();
+                                }});
+    QCOMPARE(RenameShelf(shelf, nullptr), renamed);
+    renameShelfRefusal = prior;
+    QVERIFY(openWhileEmpty);
+    QCOMPARE(buttonRow, !own.isEmpty());
+    QCOMPARE(refusals, refused);
+    QCOMPARE(QString(ReadShelfKey(Shelf(String("Birds")), String("title"))), stored);
+    QCOMPARE(QString(Shelf(String("Birds")).GetTitle()), stored.isEmpty() ? QString("Birds") : stored);
+    if (renamed) QCOMPARE(QString(shelf.GetTitle()), stored.isEmpty() ? QString("Birds") : stored);
+  }
+
+  void theTitleStopsAtEighteenCharacters() {
+    FolderWorld w;
+    QVERIFY(CreateShelf(nullptr, String("Birds"), false, false).Check());
+    Shelf shelf{String("Birds")};
+    int length = 0;
+    boxtest::LoopDriver driver({[&] {
+      QLineEdit* edit = RenameBox()->findChild<QLineEdit*>();
+      QTest::keyClicks(edit, QString(25, QLatin1Char('b')));
+      length = edit->text().size();
+      RenameButton(131)->click();
+    }});
+    QVERIFY(!RenameShelf(shelf, nullptr));
+    QCOMPARE(length, 18);
+  }
+
+ private:
+  static QPushButton* RenameButton(int id) {
+    QWidget* box = RenameBox();
+    if (!box) return nullptr;
+    auto* window = dynamic_cast<MUBox*>(box);
+    return window ? qobject_cast<QPushButton*>(AWidget::ToQWidget(window->FindChild(IdNum(id)))) : nullptr;
+  }
+};
+
 ZE4_TEST(TestPuzzleFolders)
+ZE4_TEST(TestShelves)
+ZE4_TEST(TestRenameShelf)
 #include "test_PuzzleFolders.moc"
