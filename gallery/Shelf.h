@@ -45,6 +45,8 @@ class Shelf : public ObjInInfoD {
   // Sets the name and, for a text with a kind prefix, the kind.
   void SetFromSpec(const String& text);
   void SetPack(const String& packId, int puzzles);
+  // The pack a downloaded folder shelf's puzzles came from; the kind stays.
+  void SetPackKey(const String& key) { packText = key; }
 
   // Its spec text: a folder shelf's name with its mark, else the kind
   // prefix and the name.

@@ -20,7 +20,11 @@
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
+#include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/folders/FolderOps.h"
+#include "gallery/folders/GalleryParms.h"
+#include "gallery/folders/ShelfArray.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
@@ -91,7 +95,10 @@ int main(int argc, char** argv) {
   PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   // The games of downloaded pack puzzles are kept out of the pack cache.
   PuzzleSeams::savedGamePath = [](const String& folder, const String& file) { return SavedGamePath(folder, file); };
-  services.cleanTempFolders = &CleanTempFolders;
+  services.cleanTempFolders = [] {
+    CleanTempFolders();
+    FolderOps::Get().CleanTempFiles();
+  };
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;
   services.loadAddOns = []() -> AddOnTexts* {
@@ -115,6 +122,18 @@ int main(int argc, char** argv) {
   // Saved games and puzzle files reach the catalogue; the board marks a
   // desk without one.
   InfoDKw::InstallSeams();
+  // The application's folder-and-file service; the catalogue finds the
+  // shelf folders and their puzzle files through it.
+  KwApp::SetFolders(&FolderOps::Get());
+  CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& shelves) {
+    arrShelf found;
+    GalleryParms parms;
+    FolderOps::Get().CollectAllShelves(found, parms);
+    for (Shelf& shelf : found.TakeShelves()) shelves.push_back(std::move(shelf));
+  };
+  CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
+    FolderOps::Get().ListPuzzleFiles(folder, parms);
+  };
   BoardSeams::catalogueOpen = [] { return InfoDKw::Get() != nullptr; };
   roles.web = &Cloud::AppClient();
   roles.sound = &Sounds::Output();

@@ -5,6 +5,11 @@
 
 #include "Ze4/sys/Error.h"
 #include <QtCore/QStringList>
+#include <functional>
+#include <vector>
+
+#include "gallery/Shelf.h"
+#include "gallery/catalogue/KwFSParms.h"
 
 #include "Ze4/sys/String.h"
 
@@ -19,6 +24,10 @@ struct CatalogueRequest {
   String targetFile;
   // The reply's text ("dp", "pp").
   String reply;
+  // "tp": the pack's thumbnails (text: the pack code), unpacked into
+  // targetFolder; files names every file written.
+  String targetFolder;
+  QStringList files;
 };
 
 // The web client as the catalogue sees it.
@@ -38,6 +47,10 @@ struct CatalogueSeams {
   enum : int { ErrNoWebService = 19250 };
   // The program's web client; none until the web client plugs in.
   static inline CatalogueWebClient* web = nullptr;
+  // The shelf folders on disk and their puzzle files, as the puzzle folders
+  // list them; until they plug in, the catalogue sees no shelf folder.
+  static inline std::function<void(std::vector<Shelf>& shelves)> collectAllShelves;
+  static inline std::function<void(const String& folder, KwFSParms& parms)> listPuzzleFiles;
   // The request through the web client, or ErrNoWebService without one.
   static Error Request(CatalogueRequest& request);
 };
