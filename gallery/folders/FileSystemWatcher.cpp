@@ -31,9 +31,9 @@ bool RemovableDirWatcher::IsReachable() const {
   return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).size() != 0;
 }
 
-void RemovableDirWatcher::Forget(Object* owner) {
+void RemovableDirWatcher::ForgetTargets() {
   MutexLocker lock(targets.Mutex());
-  targets.RemoveAll(owner);
+  if (targets.Count() > 0) targets.RemoveAt(0, targets.Count());
 }
 
 void RemovableDirWatcher::SetPollWait(PollWait wait) { PollWaitSlot() = std::move(wait); }
@@ -66,7 +66,7 @@ void FileSystemWatcher::Watch(Object* owner, const String& shelfFolder) {
   if (!HasDirShelvesSecondary(nullptr, true)) return;
   const String secondary = GetDirShelvesSecondary();
   fsWatcher->addPath(secondary);
-  RetirePoller(owner);
+  RetirePoller();
   removableWatcher = new RemovableDirWatcher(String(QDir(secondary).absolutePath()), owner);
 }
 
@@ -84,16 +84,16 @@ void FileSystemWatcher::Resume() {
   if (fsWatcher) Step(-1);
 }
 
-void FileSystemWatcher::Stop(Object* owner) {
+void FileSystemWatcher::Stop(Object*) {
   fsWatcher.reset();
-  RetirePoller(owner);
+  RetirePoller();
 }
 
-void FileSystemWatcher::RetirePoller(Object* owner) {
+void FileSystemWatcher::RetirePoller() {
   RemovableDirWatcher* poller = std::exchange(removableWatcher, nullptr);
   if (!poller) return;
   // The owner may be gone before the thread ends; the application deletes
   // the thread on its end notice.
-  poller->Forget(owner);
+  poller->ForgetTargets();
   poller->Stop();
 }

@@ -18,14 +18,14 @@ class FsWatcher;
 
 // Polls a folder every 500 ms while not paused and tells its targets when
 // the folder turns reachable or unreachable. Once asked to stop it ends
-// within a poll and the application frees it.
+// within a poll and the application frees it on its end notice, which
+// names it: it lives on the heap, and nobody else deletes it.
 class RemovableDirWatcher : public Thread {
  public:
   static constexpr int PollMs = 500;
 
   // Builds and starts the thread; the owner is told of changes.
   RemovableDirWatcher(const String& path, Object* owner);
-  ~RemovableDirWatcher() override;
 
   // True when the folder lists at least one entry: it exists and can be
   // listed (its "." and ".." count).
@@ -33,8 +33,8 @@ class RemovableDirWatcher : public Thread {
   void AddPause(int step) { pauseCount += step; }
   int PauseCount() const { return pauseCount; }
   const String& Path() const { return path; }
-  // The owner hears nothing more, even from a poll under way.
-  void Forget(Object* owner);
+  // Nobody hears anything more, even from a poll under way.
+  void ForgetTargets();
 
   // The wait between two polls (the thread's sleep unless replaced); null
   // restores the sleep. Tests poll step by step through it.
@@ -42,6 +42,7 @@ class RemovableDirWatcher : public Thread {
   static void SetPollWait(PollWait wait);
 
  protected:
+  ~RemovableDirWatcher() override;
   void Do() override;
 
  private:
@@ -78,7 +79,7 @@ class FileSystemWatcher : public Incrementable {
   RemovableDirWatcher* Poller() const { return removableWatcher; }
 
  private:
-  void RetirePoller(Object* owner);
+  void RetirePoller();
 
   std::unique_ptr<FsWatcher> fsWatcher;
   RemovableDirWatcher* removableWatcher = nullptr;
