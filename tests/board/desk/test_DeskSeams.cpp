@@ -177,8 +177,6 @@ QVector<Hook> Hooks() {
       {"AppSeams::mainBoardSize", AppSeams::mainBoardSize != nullptr},
       {"AppSeams::refreshBkgWindows", AppSeams::refreshBkgWindows != nullptr},
       {"KwImgParms::SetScaleSource", KwImgParms::InstalledScaleSource() != nullptr},
-      {"KwImgParms::SetBevelMaker", KwImgParms::InstalledBevelMaker() != nullptr},
-      {"KwImgParms::SetAdjuster", KwImgParms::InstalledAdjuster() != nullptr},
       {"AppSeams::trayCountChanged", AppSeams::trayCountChanged != nullptr},
       {"AppSeams::currentFrameRect", AppSeams::currentFrameRect != nullptr},
       {"Piece::turner", Piece::turner != nullptr},
