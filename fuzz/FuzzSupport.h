@@ -18,6 +18,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
@@ -127,6 +128,16 @@ class Input {
 inline QString TempPath(const QString& name) {
   static QTemporaryDir folder;
   return folder.filePath(name);
+}
+
+// Points the home and the XDG data and configuration folders into the run's
+// own folder, for targets whose readers find or make the program's folders.
+inline void UseOwnHome() {
+  const QString home = TempPath(QStringLiteral("home"));
+  QDir().mkpath(home);
+  qputenv("HOME", QFile::encodeName(home));
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
 }
 
 // Writes the bytes as the whole file; false when they could not all be written.

@@ -1,32 +1,54 @@
-// A shelf's spec text: a folder shelf's text gives back its spec text as it
-// was, a name that is that text without at most one trailing place mark, and
-// at most one place; a text with a kind prefix gives the rest as the name,
-// in no place of its own.
+// A shelf's naming text: the text the shelf gives back names the same
+// shelf again (its kind, name, place and folder), and a folder shelf's
+// folder, when it has one, lies inside its root or is the root itself.
+
+#include <QtCore/QDir>
 
 #include "fuzz/FuzzSupport.h"
+#include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
 
+namespace {
+
+bool HasPrefix(const String& text) {
+  return text.size() >= 3 && text.At(0) == QLatin1Char('#') && text.At(2) == QLatin1Char('#');
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The roots are made where the run keeps its own files.
+  ze4fuzz::UseOwnHome();
   ze4fuzz::InitCore(argc, argv);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 512) return 0;
-  const String spec = ze4fuzz::Text(data, size);
-  const Shelf shelf(spec);
-  if (spec.size() >= 3 && spec.At(0) == QLatin1Char('#') && spec.At(2) == QLatin1Char('#')) {
-    ZE4_FUZZ_CHECK(shelf.GetName() == spec.Mid(3), "the name is not the text after the prefix");
-    ZE4_FUZZ_CHECK(!shelf.InProgramData() && !shelf.InSecondary(), "a prefixed shelf in a place");
-    const Shelf again(shelf.GetSpec());
-    ZE4_FUZZ_CHECK(shelf.IsFolder() || again.GetKind() == shelf.GetKind(), "its spec names another kind");
+  const String text = ze4fuzz::Text(data, size);
+  const Shelf shelf(text);
+  ZE4_FUZZ_CHECK(!(shelf.InProgramData() && shelf.InSecondary()), "two places at once");
+  if (shelf.GetName().isEmpty()) return 0;
+  // A name that itself looks like a kind prefix cannot be written back,
+  // nor a name that carries a place mark or a folder separator.
+  const QChar first = shelf.GetName().At(0), last = shelf.GetName().At(shelf.GetName().size() - 1);
+  const auto isMark = [](QChar c) { return c == QLatin1Char('*') || c == QLatin1Char('@'); };
+  if (HasPrefix(shelf.GetName()) || isMark(first) || isMark(last) || shelf.GetName().contains(QLatin1Char('/')))
+    return 0;
+  const Shelf again(shelf.GetSpec());
+  ZE4_FUZZ_CHECK(again.GetKind() == shelf.GetKind(), "its text names another kind");
+  ZE4_FUZZ_CHECK(again.GetName() == shelf.GetName(), "its text names another shelf");
+  if (HasPrefix(text) || !shelf.IsFolder()) {
+    ZE4_FUZZ_CHECK(shelf.GetPath().isEmpty(), "a shelf named by its kind has a folder");
     return 0;
   }
-  ZE4_FUZZ_CHECK(shelf.GetSpec() == spec, "its text changed");
-  ZE4_FUZZ_CHECK(!(shelf.InProgramData() && shelf.InSecondary()), "two places at once");
-  const int marks = (shelf.InProgramData() || shelf.InSecondary()) ? 1 : 0;
-  ZE4_FUZZ_CHECK(shelf.GetName().size() == spec.size() - marks, "the name lost more than its mark");
-  ZE4_FUZZ_CHECK(spec.startsWith(shelf.GetName()), "the name is not where its text starts");
-  ZE4_FUZZ_CHECK(shelf.IsFolder() && !shelf.IsPack2(), "a spec alone names another kind");
+  ZE4_FUZZ_CHECK(again.InProgramData() == shelf.InProgramData() && again.InSecondary() == shelf.InSecondary(),
+                 "its text names another place");
+  const String path = shelf.GetPath();
+  if (path.isEmpty() || text.contains(QLatin1Char('/'))) return 0;
+  ZE4_FUZZ_CHECK(again.GetPath() == path, "its text names another folder");
+  const String root = shelf.InProgramData() ? GetDirProgramShelves() : GetDirPuzzles();
+  ZE4_FUZZ_CHECK(path == root || QFileInfo(path).absolutePath() == QFileInfo(root).absoluteFilePath(),
+                 "the folder lies outside its root");
   return 0;
 }

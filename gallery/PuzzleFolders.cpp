@@ -5,20 +5,18 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QStandardPaths>
 
+#include <QtCore/QSet>
+
 #include "Ze4/sys/File.h"
+#include "Ze4/sys/FileFinder.h"
 #include "Ze4/win/shell/DirLocations.h"
 #include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
+#include "gallery/KwDirLocations.h"
 #include "app/options/UserOptions.h"
 #include "puzzle/files/SavedGameFiles.h"
 
 namespace {
-
-enum : int {
-  ErrShelfName = 19113,
-  ErrShelfFolder = 19114,
-  ErrShelfFile = 19115,
-};
 
 String AppName() {
   const String name = Application::AppName(Application::Get(), false);
@@ -28,54 +26,66 @@ String AppName() {
 // Makes the folder and its missing parents; true when it exists after.
 bool MakeFolder(const String& path) { return !path.isEmpty() && QDir().mkpath(path); }
 
-// A shelf name becomes one folder: no separators, no "." or "..".
-bool IsPlainName(const String& name) {
-  if (name.isEmpty() || name == "." || name == "..") return false;
-  return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
-}
+const char* const PuzzleExtensions = "KwzlPuzzle,puz,Kwzl5GiftPuzzle,KwzlGiftPuzzle";
 
-String ShelfRoot(DirLocations* locations, bool inProgramData, bool inSecondary) {
-  if (inProgramData) return GetDirShelvesProgramData(locations);
-  if (inSecondary) return GetDirShelvesSecondary();
-  return GetDirPuzzles(locations);
+void WalkTree(const QString& folder, ArrayP<String>& files, const String& filter, QSet<QString>& walked) {
+  const QString real = QFileInfo(folder).canonicalFilePath();
+  if (real.isEmpty() || walked.contains(real)) return;
+  walked.insert(real);
+  FileFinder here{String(folder)};
+  here.FindFiles(filter);
+  for (int i = 0; i < here.Count(); ++i) files.Add(here.PathAt(i));
+  FileFinder subs{String(folder)};
+  subs.FindDirs(String());
+  for (int i = 0; i < subs.Count(); ++i) WalkTree(subs.PathAt(i), files, filter, walked);
 }
 
 }  // namespace
 
-String DefaultDataFolder() {
-  String documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+String GetDirPuzzles(DirLocations* locations) {
+  auto* own = dynamic_cast<KwDirLocations*>(locations ? locations : DirLocations::Get());
+  if (own) return own->DirPuzzles();
+  // Without the game's locations (a tool, a test) a passing object finds
+  // the root the same way.
+  KwDirLocations passing{String("Tesselmarquin.ini")};
+  return passing.DirPuzzles();
+}
+
+String GetDirProgramShelves(DirLocations*) {
+  StdDirParms parms;
+  String documents = DocumentsFolder(parms);
   if (documents.isEmpty()) documents = String(QDir::homePath());
-  return documents + "/" + AppName();
+  return String(QDir::cleanPath(documents + "/" + AppName()));
 }
 
-String GetDirPuzzles(DirLocations*) {
-  String folder;
-  if (KwApp* app = KwApp::Get()) {
-    folder = app->Global().dirData.GetString();
-    // A setting that names no existing folder counts as empty.
-    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
-  }
-  if (folder.isEmpty()) folder = DefaultDataFolder();
-  MakeFolder(folder);
-  return String(QDir::cleanPath(folder));
-}
-
-String GetDirShelvesProgramData(DirLocations* locations) {
-  if (!locations) locations = DirLocations::Get();
-  String root = locations ? locations->DataFolder() : String();
-  if (root.isEmpty()) root = String(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-  return String(QDir::cleanPath(root + "/" + AppName()));
-}
-
-String GetDirShelvesSecondary() {
+String GetDirSecondaryShelves() {
   KwApp* app = KwApp::Get();
   return app ? app->User().secondaryDirShelves.GetString() : String();
 }
 
-bool HasDirShelvesSecondary(DirLocations*, bool onlySet) {
-  const String folder = GetDirShelvesSecondary();
+bool HasSecondaryDirShelves(bool onlySetting) {
+  const String folder = GetDirSecondaryShelves();
   if (folder.isEmpty()) return false;
-  return onlySet || QFileInfo(folder).isDir();
+  return onlySetting || QFileInfo(folder).isDir();
+}
+
+String GetPuzzleFilePatterns() {
+  QStringList patterns;
+  for (const QString& extension : QString::fromLatin1(PuzzleExtensions).split(QLatin1Char(',')))
+    patterns << QStringLiteral("*.") + extension;
+  return String(patterns.join(QLatin1Char('|')));
+}
+
+String GetPuzzleFolderFilter(bool withSavedGames) {
+  String filter = GetPuzzleFilePatterns() + "|*.sav|" + kShelfFileName;
+  if (withSavedGames) filter += "|*.Kwzl5Save";
+  return filter;
+}
+
+int FindFilesInTree(FileFinder& finder, ArrayP<String>& files, const String& filter) {
+  QSet<QString> walked;
+  WalkTree(finder.Folder().absolutePath(), files, filter, walked);
+  return files.Count();
 }
 
 String SavedGamePath(const String& puzzleFolder, const String& fileName, DirLocations* locations) {
@@ -92,8 +102,8 @@ bool IsInPlayerShelves(const String& path, DirLocations* locations) {
   if (file.isSymLink() || !file.isFile()) return false;
   const QString real = file.canonicalFilePath();
   if (real.isEmpty()) return false;
-  QStringList roots{GetDirPuzzles(locations), GetDirShelvesProgramData(locations)};
-  if (HasDirShelvesSecondary(locations)) roots << GetDirShelvesSecondary();
+  QStringList roots{GetDirPuzzles(locations), GetDirProgramShelves(locations)};
+  if (HasSecondaryDirShelves()) roots << GetDirSecondaryShelves();
   for (const QString& root : roots) {
     const QString folder = QFileInfo(root).canonicalFilePath();
     if (!folder.isEmpty() && real.startsWith(folder + QLatin1Char('/'))) return true;
@@ -113,7 +123,7 @@ namespace {
 // went.
 QStringList SavedGameFolders() {
   QStringList folders;
-  for (const String& root : {GetDirPuzzles(), GetDirShelvesSecondary()}) {
+  for (const String& root : {GetDirPuzzles(), GetDirSecondaryShelves()}) {
     if (root.isEmpty() || !QFileInfo(root).isDir()) continue;
     folders << root;
     for (const QFileInfo& shelf : QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
@@ -128,7 +138,7 @@ QStringList SavedGameFolders() {
 
 }  // namespace
 
-void CleanTempFolders() {
+void CleanTempFiles() {
   // A save the program was ended in the middle of left its unfinished file
   // beside the game, which stayed whole.
   for (const QString& folder : SavedGameFolders()) {
@@ -146,33 +156,7 @@ void CleanTempFolders() {
   }
 }
 
-bool ShelfExists(const String& name, bool inProgramData, bool inSecondary) {
-  if (!IsPlainName(name) || name == kTempShelfName) return false;
-  const String root = ShelfRoot(nullptr, inProgramData, inSecondary);
-  if (root.isEmpty()) return false;
-  const String folder = root + "/" + name;
-  return QFileInfo(folder).isDir() && QFileInfo(folder + "/" + kShelfFileName).isFile();
-}
-
-Error CreateShelfFolder(DirLocations* locations, const String& name, bool inProgramData,
-                        bool inSecondary) {
-  if (!IsPlainName(name) || name == kTempShelfName) return Error(IdNum(ErrShelfName), name);
-  // The program's data wins over the secondary folder; an unset secondary
-  // folder means the puzzles folder.
-  if (inProgramData) inSecondary = false;
-  if (inSecondary && !HasDirShelvesSecondary(locations, true)) inSecondary = false;
-  const String root = ShelfRoot(locations, inProgramData, inSecondary);
-  const String folder = root + "/" + name;
-  if (!MakeFolder(folder)) return Error(IdNum(ErrShelfFolder), folder);
-  const String file = folder + "/" + kShelfFileName;
-  if (!QFileInfo(file).isFile()) {
-    QFile shelfFile(file);
-    if (!shelfFile.open(QIODevice::WriteOnly)) return Error(IdNum(ErrShelfFile), file);
-  }
-  return Error();
-}
-
-bool CanWriteFile(DirLocations*, const String& path, String* reason) {
+bool IsFolderWritable(DirLocations*, const String& path, String* reason) {
   auto refuse = [reason](const String& why) {
     if (reason) *reason = why;
     return false;

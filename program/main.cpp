@@ -95,10 +95,7 @@ int main(int argc, char** argv) {
   PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   // The games of downloaded pack puzzles are kept out of the pack cache.
   PuzzleSeams::savedGamePath = [](const String& folder, const String& file) { return SavedGamePath(folder, file); };
-  services.cleanTempFolders = [] {
-    CleanTempFolders();
-    FolderOps::Get().CleanTempFiles();
-  };
+  services.cleanTempFolders = [] { FolderOps::Get().CleanTempFiles(); };
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;
   services.loadAddOns = []() -> AddOnTexts* {

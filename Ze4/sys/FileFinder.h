@@ -24,6 +24,8 @@ class FileFinder : public Iterable {
   int FindDirs(const String& patterns, int sort = -1);
   int FindFiles(const String& patterns, int sort = -1);
 
+  // The folder searched.
+  const Dir& Folder() const { return folder; }
   int Count() const { return names.size(); }
   const QString& NameAt(int index) const { return names.at(index); }
   String PathAt(int index) const;

@@ -63,8 +63,8 @@ FileSystemWatcher::~FileSystemWatcher() { Stop(nullptr); }
 
 void FileSystemWatcher::Watch(Object* owner, const String& shelfFolder) {
   fsWatcher.reset(new FsWatcher(owner, shelfFolder, false));
-  if (!HasDirShelvesSecondary(nullptr, true)) return;
-  const String secondary = GetDirShelvesSecondary();
+  if (!HasSecondaryDirShelves(true)) return;
+  const String secondary = GetDirSecondaryShelves();
   fsWatcher->addPath(secondary);
   RetirePoller();
   removableWatcher = new RemovableDirWatcher(String(QDir(secondary).absolutePath()), owner);

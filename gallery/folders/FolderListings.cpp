@@ -1,10 +1,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
-#include <QtCore/QSettings>
 
 #include "Ze4/sys/File.h"
-#include "Ze4/win/shell/Application.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/KwFSParms.h"
@@ -15,11 +13,6 @@
 namespace {
 
 constexpr int kFolderNotEmpty = 374;
-
-bool IsShelfFolderAt(const QFileInfo& folder) {
-  return folder.fileName() != QLatin1String(kTempShelfName) &&
-         QFileInfo(QDir(folder.absoluteFilePath()).filePath(kShelfFileName)).isFile();
-}
 
 QString Canonical(const String& path) {
   const QString canonical = QFileInfo(path).canonicalFilePath();
@@ -63,35 +56,29 @@ void FolderOps::CollectShelves(const String& root, arrShelf& shelves, GalleryPar
   if (root.isEmpty()) return;
   const QDir rootDir(root);
   for (const QFileInfo& folder : rootDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
-    if (!IsShelfFolderAt(folder)) continue;
     const String path(folder.absoluteFilePath());
+    if (!IsShelfFolder(path)) continue;
     if (folder.completeBaseName() == QLatin1String(GiftFolderName)) {
       KwFSParms gifts;
       ListPuzzleFiles(path, gifts);
       if (gifts.files.Count() > 0) parms.giftFolder = String(folder.fileName());
       continue;
     }
-    Shelf shelf = Shelf::OfFile(path);
-    // The values read never become paths: the pack is a key, the title a text.
-    QSettings file(QDir(path).filePath(kShelfFileName), QSettings::IniFormat);
-    file.setFallbacksEnabled(false);
-    if (String(file.value(QStringLiteral("downloaded")).toString()).ToInt() != 0)
-      shelf.SetPackKey(String(file.value(QStringLiteral("pack")).toString()));
-    const String title(file.value(QStringLiteral("title")).toString());
-    const bool ownTitle = !shelf.InProgramData() && !shelf.InSecondary() && !title.isEmpty();
-    shelves.AddShelf(shelf, ownTitle ? title : shelf.GetTitle());
+    // The shelf reads its title; the values read never become paths: the
+    // pack is a key.
+    Shelf shelf(path);
+    if (ReadShelfKey(shelf, String("downloaded")).ToInt() != 0) shelf.SetPackKey(ReadShelfKey(shelf, String("pack")));
+    shelves.AddShelf(shelf);
   }
 }
 
 void FolderOps::CollectAllShelves(arrShelf& shelves, GalleryParms& parms) const {
   const String puzzles = GetDirPuzzles();
   CollectShelves(puzzles, shelves, parms);
-  const String programData = GetDirShelvesProgramData();
+  const String programData = GetDirProgramShelves();
   if (Canonical(programData) != Canonical(puzzles)) CollectShelves(programData, shelves, parms);
-  if (HasDirShelvesSecondary()) CollectShelves(GetDirShelvesSecondary(), shelves, parms);
-  String appName = Application::AppName(Application::Get(), false);
-  if (appName.isEmpty()) appName = "Tesselmarquin";
-  shelves.AddShelf(Shelf(appName));
+  if (HasSecondaryDirShelves()) CollectShelves(GetDirSecondaryShelves(), shelves, parms);
+  shelves.AddShelf(Shelf(String(Shelf::RootShelfName)));
   if (!parms.giftFolder.isEmpty() && !parms.NoGiftShelf()) shelves.Append(Shelf(parms.giftFolder));
 }
 

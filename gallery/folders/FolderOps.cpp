@@ -4,7 +4,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 
 #include "Ze4/sys/DateTime.h"
@@ -19,25 +18,12 @@
 
 namespace {
 
-// A shelf file this short holds no group yet; INI settings on it would
-// read nothing, and writing first makes it a file that takes them.
+// A shelf file this short holds no stamp.
 constexpr qint64 kShortShelfFile = 5;
-constexpr const char* kStampGroup = "Saved/";
+constexpr const char* kStampGroup = "Saved";
 
 // The folder holding path, absolute.
 QString FolderOf(const String& path) { return QFileInfo(path).absolutePath(); }
-
-// name, else name(1), name(2) ... before the suffix: the first that is
-// neither a file nor a folder in folder.
-String NumberedFreeName(const QString& folder, const QString& fileName) {
-  const QFileInfo info(fileName);
-  const QString base = info.completeBaseName();
-  const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-  QString candidate = fileName;
-  for (int n = 1; QFileInfo::exists(QDir(folder).filePath(candidate)); ++n)
-    candidate = base + QLatin1Char('(') + QString::number(n) + QLatin1Char(')') + suffix;
-  return String(candidate);
-}
 
 Shelf ShelfOrActive(const Shelf* shelf) {
   if (shelf) return *shelf;
@@ -74,10 +60,6 @@ bool FolderOps::IsSavedGameFile(const String& path, bool withOlder) const {
   return InList(suffix, SavedGameExtensions) || (withOlder && InList(suffix, SavedGameExtensionsOlder));
 }
 
-String FolderOps::PuzzlePatterns() {
-  return String(QStringLiteral("*.") + QString::fromLatin1(PuzzleExtensions).replace(',', QStringLiteral("|*.")));
-}
-
 // --- Names and paths ---
 
 String FolderOps::SanitizeFileName(const String& text) {
@@ -103,7 +85,7 @@ String FolderOps::FindPuzzleByTitle(const String& title, const Shelf* shelf) con
   if (QFileInfo(candidate).isFile()) return candidate;
   const QDir folder(target.GetPath());
   if (target.GetPath().isEmpty()) return String();
-  const QStringList patterns = PuzzlePatterns().split(QLatin1Char('|'));
+  const QStringList patterns = GetPuzzleFilePatterns().split(QLatin1Char('|'));
   for (const QString& name : folder.entryList(patterns, QDir::Files, QDir::NoSort)) {
     PuzHeader header(String(folder.filePath(name)));
     Error read = header.LoadHeader(KwParms().SetHeaderOnly());
@@ -128,7 +110,7 @@ String FolderOps::DefaultSavedGameName(const Puzzle& puzzle) const {
   String base = puzzle.title + "-" + String::FromInt(puzzle.CountPieces()) + puzzle.level.ShortText();
   base = TitleWithPlayer(SanitizeFileName(base), puzzle.player);
   const QFileInfo path(SavedGamePath(base, puzzle));
-  return String(QFileInfo(NumberedFreeName(path.absolutePath(), path.fileName())).completeBaseName());
+  return String(QFileInfo(UniqueFileName(String(path.absolutePath()), String(path.fileName()))).completeBaseName());
 }
 
 String FolderOps::CacheFolder() const { return GetDirPuzzles() + "/" + kPackCacheName; }
@@ -149,7 +131,10 @@ Dir FolderOps::GeneralFolder() const {
 // --- Temporary files ---
 
 void FolderOps::CleanTempFiles() const {
-  const QStringList folders{GeneralFolder().absoluteFilePath(TempFolderName), GetDirShelvesProgramData()};
+  // The program's own temporary folder and the leftovers of interrupted
+  // saves first.
+  ::CleanTempFiles();
+  const QStringList folders{GeneralFolder().absoluteFilePath(TempFolderName), GetDirProgramShelves()};
   for (const QString& path : folders) {
     const QDir folder(path);
     if (path.isEmpty() || !folder.exists()) continue;
@@ -195,25 +180,14 @@ bool FolderOps::IsFolderWritable(const String& path, String* errorText) const {
 // --- Saved games ---
 
 String FolderOps::SavedGameStamp(const String& savedGamePath, bool write) const {
-  const QString shelfFile = QDir(FolderOf(savedGamePath)).filePath(kShelfFileName);
-  const QFileInfo info(shelfFile);
+  const String folder(FolderOf(savedGamePath));
+  const QFileInfo info(QDir(folder).filePath(kShelfFileName));
   if (!info.isFile()) return String();
-  const QString key = QLatin1String(kStampGroup) + QFileInfo(savedGamePath).completeBaseName();
-  if (!write) {
-    if (info.size() < kShortShelfFile) return String();
-    QSettings settings(shelfFile, QSettings::IniFormat);
-    settings.setFallbacksEnabled(false);
-    return String(settings.value(key).toString());
-  }
-  if (info.size() < kShortShelfFile) {
-    QFile touch(shelfFile);
-    if (touch.open(QIODevice::ReadWrite)) touch.close();
-  }
+  const Shelf shelf = Shelf::OfFile(folder);
+  const String key(QFileInfo(savedGamePath).completeBaseName());
+  if (!write) return info.size() < kShortShelfFile ? String() : ReadShelfValue(shelf, kStampGroup, key);
   const String stamp = DateTime(true).ToString("yyyyMMddHHmmsszzz");
-  QSettings settings(shelfFile, QSettings::IniFormat);
-  settings.setFallbacksEnabled(false);
-  settings.setValue(key, QString(stamp));
-  settings.sync();
+  WriteShelfValue(shelf, kStampGroup, key, stamp);
   return stamp;
 }
 

@@ -41,8 +41,6 @@ class FolderOps {
   static bool IsMultiPuzzleFile(const String& suffix);
   bool IsPuzzleFile(const String& path) const;
   bool IsSavedGameFile(const String& path, bool withOlder) const;
-  // "*.KwzlPuzzle|*.puz|..." for a file search.
-  static String PuzzlePatterns();
 
   // --- Names and paths ---
   // Each of \ / : * ? " < > | and . becomes "_"; the length stays.
@@ -67,8 +65,9 @@ class FolderOps {
   Dir GeneralFolder() const;
 
   // --- Temporary files ---
-  // Removes "*.tmp" and "tmp.*" files from the temporary folder and the
-  // program's data folder, silently.
+  // Removes what the program's own temporary folder holds, leftovers of
+  // interrupted saves, and "*.tmp" and "tmp.*" files from the general
+  // folder's "Temp" and the program's shelves folder, silently.
   void CleanTempFiles() const;
   String TempFilePath(const String& base, const FSParms& parms = FSParms()) const;
   // Makes a free "temporary<n>.tmp" folder in the temporary folder (a

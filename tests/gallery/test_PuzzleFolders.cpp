@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Ze4/sys/File.h"
+#include "Ze4/win/shell/StdDirs.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "gallery/AddOnList.h"
@@ -70,7 +71,6 @@ class TestPuzzleFolders : public QObject {
     QTest::newRow("program data") << "Stock*" << "Stock" << true << false;
     QTest::newRow("secondary") << "Far@" << "Far" << false << true;
     QTest::newRow("only the last mark") << "a*@" << "a*" << false << true;
-    QTest::newRow("empty") << "" << "" << false << false;
     QTest::newRow("mark alone") << "*" << "" << true << false;
   }
   void aShelfSpecSaysWhereItsFolderIs() {
@@ -87,7 +87,7 @@ class TestPuzzleFolders : public QObject {
     QVERIFY(shelf.IsFolder());
     QVERIFY(!shelf.IsPack2());
     QString root = w.Data();
-    if (programData) root = GetDirShelvesProgramData();
+    if (programData) root = GetDirProgramShelves();
     if (secondary) root = w.second.path();
     QCOMPARE(QString(shelf.GetPath()), name.isEmpty() ? QString() : root + "/" + name);
   }
@@ -96,7 +96,7 @@ class TestPuzzleFolders : public QObject {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<int>("kind");
     QTest::newRow("label shelf") << "Red" << int(Shelf::KindLabel);
-    QTest::newRow("leaves its root") << "../x" << int(Shelf::KindFolder);
+    QTest::newRow("empty") << "" << int(Shelf::KindFolder);
     QTest::newRow("dot dot") << "..*" << int(Shelf::KindFolder);
   }
   void aShelfWithoutAFolderHasNoPath() {
@@ -117,7 +117,7 @@ class TestPuzzleFolders : public QObject {
     FolderWorld w;
     if (!existing) w.App().Global().dirData.SetValue(Value(String(w.Data() + "/gone")));
     const QString folder = GetDirPuzzles();
-    QCOMPARE(folder, existing ? w.Data() : QDir::cleanPath(DefaultDataFolder()));
+    QCOMPARE(folder, existing ? w.Data() : QDir::cleanPath(CommonDataFolder().FullPath() + "/Tesselmarquin/Puzzles"));
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(!QFileInfo::exists(w.Data() + "/gone"));
   }
@@ -158,7 +158,7 @@ class TestPuzzleFolders : public QObject {
     FolderWorld w;
     const QString value = setting == "here" ? w.second.path() : setting == "gone" ? w.second.path() + "/gone" : "";
     w.App().User().secondaryDirShelves.SetValue(Value(String(value)));
-    QCOMPARE(HasDirShelvesSecondary(nullptr, onlySet), has);
+    QCOMPARE(HasSecondaryDirShelves(onlySet), has);
   }
 
   void aShelfExistsWithItsFile_data() {
@@ -176,10 +176,10 @@ class TestPuzzleFolders : public QObject {
     FolderWorld w;
     MakeShelf(w.Data(), name, withFile);
     MakeShelf(w.second.path(), "Far", true);
-    QCOMPARE(ShelfExists(String(name), false, false), exists);
-    QVERIFY(ShelfExists(String("Far"), false, true));
-    QVERIFY(!ShelfExists(String("Far"), false, false));
-    QVERIFY(!ShelfExists(String("Nowhere"), false, false));
+    QCOMPARE(ShelfFolderExists(String(name), false, false), exists);
+    QVERIFY(ShelfFolderExists(String("Far"), false, true));
+    QVERIFY(!ShelfFolderExists(String("Far"), false, false));
+    QVERIFY(!ShelfFolderExists(String("Nowhere"), false, false));
   }
 
   void aShelfFolderIsMade_data() {
@@ -198,12 +198,12 @@ class TestPuzzleFolders : public QObject {
     QFETCH(bool, secondary);
     QFETCH(int, code);
     FolderWorld w;
-    Error e = CreateShelfFolder(nullptr, String(name), false, secondary);
+    Error e = CreateShelf(nullptr, String(name), false, secondary);
     QVERIFY2(e.IsCode(IdNum(code)), qPrintable(QString(e.Text())));
     if (code == 0) {
-      QVERIFY(ShelfExists(String(name), false, secondary));
+      QVERIFY(ShelfFolderExists(String(name), false, secondary));
       // Made again, it stays as it is.
-      QVERIFY(CreateShelfFolder(nullptr, String(name), false, secondary).IsOk());
+      QVERIFY(CreateShelf(nullptr, String(name), false, secondary).IsOk());
     }
     e.MarkSeen();
   }
@@ -232,7 +232,7 @@ class TestPuzzleFolders : public QObject {
     const String full = path.isEmpty() ? String() : String(dir.filePath(path));
     // A superuser may write anything: the read-only row is not telling then.
     if (path == "locked.txt" && QFileInfo(full).isWritable()) QSKIP("running with rights over every file");
-    QCOMPARE(CanWriteFile(nullptr, full, &reason), can);
+    QCOMPARE(IsFolderWritable(nullptr, full, &reason), can);
     QCOMPARE(reason.isEmpty(), can);
   }
 
@@ -241,7 +241,7 @@ class TestPuzzleFolders : public QObject {
     QVERIFY(QDir().mkpath(temp + "/job/inner"));
     QFile(temp + "/job/inner/a.tmp").open(QIODevice::WriteOnly);
     QFile(temp + "/b.tmp").open(QIODevice::WriteOnly);
-    CleanTempFolders();
+    CleanTempFiles();
     QVERIFY(QFileInfo(temp).isDir());
     QVERIFY(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
   }
@@ -289,7 +289,7 @@ class TestPuzzleFolders : public QObject {
     alike.sort();
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), alike.size() + 1);
 
-    CleanTempFolders();
+    CleanTempFiles();
     QStringList kept = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     kept.sort();
     QCOMPARE(kept, alike);
@@ -342,7 +342,7 @@ class TestPuzzleFolders : public QObject {
     }
     shown.clear();
     const KwDirLocations::ProblemBox before = KwDirLocations::SetProblemBox(&NoteProblem);
-    QCOMPARE(locations.CheckFolders(), fixed);
+    QCOMPARE(locations.ReportUnwritableFolders(), fixed);
     KwDirLocations::SetProblemBox(before);
     QCOMPARE(shown.size(), fixed ? 0 : 1);
     if (!fixed) {

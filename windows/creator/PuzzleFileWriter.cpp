@@ -130,8 +130,8 @@ String ShelfSpecOf(const String& folder) {
     return !other.isEmpty() && QDir::cleanPath(QFileInfo(other).absoluteFilePath()) == parent;
   };
   if (same(GetDirPuzzles())) return String(info.fileName());
-  if (same(GetDirShelvesProgramData())) return String(info.fileName() + QChar(Shelf::MarkProgramData));
-  if (HasDirShelvesSecondary() && same(GetDirShelvesSecondary()))
+  if (same(GetDirProgramShelves())) return String(info.fileName() + QChar(Shelf::MarkProgramData));
+  if (HasSecondaryDirShelves() && same(GetDirSecondaryShelves()))
     return String(info.fileName() + QChar(Shelf::MarkSecondary));
   return String();
 }
@@ -362,7 +362,7 @@ Error CopyPuzToFolders(const MakeTask& task, const String& written, Puzzle& puzz
     }
   const String created = Shelf(String(kCreatedShelf)).GetPath();
   if (!created.isEmpty()) {
-    if (!QFileInfo(created).isDir()) CreateShelfFolder(nullptr, String(kCreatedShelf), false, false).MarkSeen();
+    if (!QFileInfo(created).isDir()) CreateShelf(nullptr, String(kCreatedShelf), false, false).MarkSeen();
     folders << created;
   }
   const QString name = QFileInfo(written).fileName();

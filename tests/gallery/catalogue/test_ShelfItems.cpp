@@ -109,7 +109,9 @@ class TestShelfItems : public QObject {
       QSettings file(f.dir.filePath("Birds/kwshelf.dat"), QSettings::IniFormat);
       file.setValue("title", "Garden birds");
     }
-    QVERIFY(shelf.SaveToDb().Check());
+    Shelf titled = Shelf::OfFile(String(f.dir.filePath("Birds")));
+    QVERIFY(titled.SaveToDb().Check());
+    QCOMPARE(titled.uid, uid);
     QCOMPARE(peek.Column("SELECT title FROM IDItem WHERE uid=" + QString::number(uid)), QStringList{"Garden birds"});
     Shelf again = Shelf::OfFile(String(f.dir.filePath("Birds")));
     QVERIFY(again.LoadFromDb());

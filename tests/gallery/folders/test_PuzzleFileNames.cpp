@@ -77,7 +77,6 @@ class TestPuzzleFileNames : public QObject {
     QVERIFY(FolderOps::IsMultiPuzzleFile("kwzlpack"));
     QVERIFY(FolderOps::IsMultiPuzzleFile("KwzlBackup"));
     QVERIFY(!FolderOps::IsMultiPuzzleFile("Pack"));
-    QCOMPARE(QString(FolderOps::PuzzlePatterns()), QString("*.KwzlPuzzle|*.puz|*.Kwzl5GiftPuzzle|*.KwzlGiftPuzzle"));
   }
 
   // The download cache keeps puzzles only; a folder named like it in other
@@ -183,7 +182,7 @@ class TestPuzzleFileNames : public QObject {
     QFETCH(QString, name);
     QFETCH(bool, removed);
     FolderWorld world;
-    const QStringList folders{ops.GeneralFolder().absoluteFilePath("Temp"), GetDirShelvesProgramData()};
+    const QStringList folders{ops.GeneralFolder().absoluteFilePath("Temp"), GetDirProgramShelves()};
     for (const QString& folder : folders) {
       WriteFile(folder + "/" + name);
       QDir().mkpath(folder + "/temporary0.tmp");

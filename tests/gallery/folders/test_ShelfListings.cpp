@@ -106,7 +106,7 @@ class TestShelfListings : public QObject {
     QDir().mkpath(world.Data() + "/NoShelfFile");
     MakeShelf(world.Data(), "_gift_puzzles");
     WriteFile(world.Data() + "/_gift_puzzles/g.Kwzl5GiftPuzzle");
-    const QString stock = MakeShelf(GetDirShelvesProgramData(), "Stock");
+    const QString stock = MakeShelf(GetDirProgramShelves(), "Stock");
     const auto removeStock = qScopeGuard([stock] { QDir(stock).removeRecursively(); });
     MakeShelf(secondary.path(), "Far");
     arrShelf shelves;
@@ -137,14 +137,14 @@ class TestShelfListings : public QObject {
 
   void aProgramFolderThatIsThePuzzlesFolderIsCollectedOnce() {
     FolderWorld world;
-    world.UseData(GetDirShelvesProgramData());
-    QCOMPARE(QString(GetDirPuzzles()), QString(GetDirShelvesProgramData()));
+    world.UseData(GetDirProgramShelves());
+    QCOMPARE(QString(GetDirPuzzles()), QString(GetDirProgramShelves()));
     MakeShelf(GetDirPuzzles(), "Only");
     arrShelf shelves;
     GalleryParms parms;
     ops.CollectAllShelves(shelves, parms);
     QCOMPARE(Titles(shelves).filter("Only").size(), 1);
-    QDir(GetDirShelvesProgramData() + "/Only").removeRecursively();
+    QDir(GetDirProgramShelves() + "/Only").removeRecursively();
   }
 
   void aDownloadedShelfKeepsItsPack() {
