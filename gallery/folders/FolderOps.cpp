@@ -97,13 +97,7 @@ String FolderOps::FindPuzzleByTitle(const String& title, const Shelf* shelf) con
 }
 
 String FolderOps::SavedGamePath(const String& name, const Puzzle& puzzle) const {
-  const String fileName = name + "." + SavedGameSuffix;
-  QDir folder(FolderOf(puzzle.puzzleFile));
-  if (folder.dirName() == QLatin1String(kPackCacheName)) {
-    folder.setPath(QDir(GetDirPuzzles()).filePath(kCacheSavedGamesName));
-    if (!folder.exists()) Dir(String(folder.path())).MakePath();
-  }
-  return String(folder.absoluteFilePath(fileName));
+  return ::SavedGamePath(String(FolderOf(puzzle.puzzleFile)), name + "." + SavedGameSuffix);
 }
 
 String FolderOps::DefaultSavedGameName(const Puzzle& puzzle) const {

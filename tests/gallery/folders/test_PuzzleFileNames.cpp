@@ -9,6 +9,7 @@
 #include "puzzle/model/Puzzle.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/gallery/catalogue/CatalogueTestKit.h"
 #include "tests/gallery/folders/FoldersTestKit.h"
 #include "tests/puzzle/PuzzleFileKit.h"
 
@@ -139,6 +140,28 @@ class TestPuzzleFileNames : public QObject {
     QCOMPARE(list, QStringList({"/p/a.KwzlPuzzle", "/p/b.puz"}));
     // No catalogue is open: nobody knows saved games.
     QVERIFY(!ops.GetSavedGames("/p/a.KwzlPuzzle", &list));
+  }
+
+  // The catalogue knows a puzzle's saved games; the puzzle stays once.
+  void aPuzzleComesWithItsSavedGamesFromTheCatalogue() {
+    cattest::CatalogueFixture f;
+    QVERIFY(f.Open());
+    const QString puzzlePath = f.MakeFile("Shelf/Tower.KwzlPuzzle");
+    auto puzzle = cattest::PuzzleHeader(puzzlePath, QByteArray::fromHex("00112233445566778899aabbccddeeff0011"));
+    QVERIFY(puzzle->galleryItem.StoreHeader(*puzzle).Check());
+    QStringList games;
+    for (const char* name : {"Shelf/Tower by Ann.Kwzl5Save", "Shelf/Tower by Bob.Kwzl5Save"}) {
+      games << f.MakeFile(name);
+      auto game = cattest::GameHeader(games.last(), puzzlePath);
+      QVERIFY(game->galleryItem.StoreHeader(*game).Check());
+    }
+    QStringList list{puzzlePath};
+    String main;
+    QCOMPARE(ops.AddWithSavedGames(String(puzzlePath), list, main), 3);
+    QCOMPARE(QString(main), puzzlePath);
+    QCOMPARE(list.first(), puzzlePath);
+    QCOMPARE(QSet<QString>(list.begin() + 1, list.end()), QSet<QString>(games.begin(), games.end()));
+    QVERIFY(!ops.GetSavedGames(String(games.first()), nullptr));
   }
 
   void anEmptyPasswordAsksNothing() {
