@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/BenchKit.h"
+#include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/folders/GalleryParms.h"
@@ -25,6 +26,8 @@ struct ShelfFolders {
     qputenv("HOME", QFile::encodeName(home.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("data")));
+    // As in the program, the roots are found once by the folder locations.
+    locations = std::make_unique<KwDirLocations>(String("Tesselmarquin.ini"));
     const QString root = GetDirPuzzles();
     for (int i = 0; i < kShelves; ++i) {
       const QString folder = root + QString("/Shelf %1").arg((i * 7919) % kShelves, 3, 10, QChar('0'));
@@ -37,10 +40,12 @@ struct ShelfFolders {
     }
   }
   ~ShelfFolders() {
+    locations.reset();
     for (const auto& [name, value] : saved) qputenv(name, value);
   }
   std::unique_ptr<QGuiApplication> app;
   QTemporaryDir home;
+  std::unique_ptr<KwDirLocations> locations;
   std::vector<std::pair<const char*, QByteArray>> saved;
 };
 

@@ -101,8 +101,9 @@ class TestFolderWatchers : public QObject {
     steps.Poll();
     QCOMPARE(gallery.Heard(), QStringList({path, path, path}));
 
+    const QPointer<RemovableDirWatcher> ending(poller);
     poller->Stop();
-    QVERIFY(EndsAndIsFreed(poller));
+    QVERIFY(EndsAndIsFreed(ending));
   }
 
   void anEmptyFolderIsReachable() {
@@ -114,10 +115,12 @@ class TestFolderWatchers : public QObject {
     auto* missing = new RemovableDirWatcher(String(disk.path() + "/none"), nullptr);
     steps.FirstPoll();
     QVERIFY(!missing->IsReachable());
+    // Either end notice may free its poller first.
+    const QPointer<RemovableDirWatcher> emptyOne(empty), missingOne(missing);
     empty->Stop();
     missing->Stop();
-    QVERIFY(EndsAndIsFreed(empty));
-    QVERIFY(EndsAndIsFreed(missing));
+    QVERIFY(EndsAndIsFreed(emptyOne));
+    QVERIFY(EndsAndIsFreed(missingOne));
   }
 
   void withoutTheSecondarySettingOnlyTheShelfIsWatched() {
