@@ -3,6 +3,7 @@
 // texts a list box shows for them.
 
 #include <QtCore/QStringList>
+#include <memory>
 #include <vector>
 
 #include "gallery/Shelf.h"
@@ -10,9 +11,9 @@
 class arrShelf {
  public:
   int Count() const { return int(shelves.size()); }
-  Shelf& operator[](int i) { return shelves[size_t(i)]; }
-  const Shelf& operator[](int i) const { return shelves[size_t(i)]; }
-  const std::vector<Shelf>& Shelves() const { return shelves; }
+  Shelf& operator[](int i) { return *shelves[size_t(i)]; }
+  const Shelf& operator[](int i) const { return *shelves[size_t(i)]; }
+  // The shelves in their order; the array is empty afterwards.
   std::vector<Shelf> TakeShelves();
 
   // Inserts the shelf before the first one whose title is greater, after
@@ -28,7 +29,10 @@ class arrShelf {
   QStringList texts;
 
  private:
-  std::vector<Shelf> shelves;
-  // The title each shelf was ordered by.
+  // Held by pointer: an insertion moves pointers, not shelves.
+  std::vector<std::unique_ptr<Shelf>> shelves;
+  // The title each shelf was ordered by; the first `ordered` are in title
+  // order, the rest were appended.
   QStringList titles;
+  int ordered = 0;
 };
