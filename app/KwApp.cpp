@@ -69,6 +69,13 @@ class IconStyle : public QProxyStyle {
 
 int Scaled(float height, double factor) { return int(double(height) * factor); }
 
+// The global folder of the application's folder locations, where the
+// player's own textures lie.
+String GlobalDataFolder() {
+  DirLocations* locations = DirLocations::Get();
+  return locations ? locations->DataFolder() : String();
+}
+
 }  // namespace
 
 int& OpenBoxCount() {
@@ -79,6 +86,7 @@ int& OpenBoxCount() {
 KwApp::KwApp() : Application(&KwApp::DefineApp) {
   theApp = this;
   UserOptions::SetCurrent(&userOptions);
+  if (!AppSeams::globalDataFolder) AppSeams::globalDataFolder = &GlobalDataFolder;
   SetGameMacroOperHook(&RunAppMacroOper);
 
   userOptions.SetWriteAtOnce();
@@ -113,6 +121,7 @@ KwApp::~KwApp() {
   SetGameMacroOperHook(nullptr);
   if (UserOptions::Current() == &userOptions) UserOptions::SetCurrent(nullptr);
   if (theApp == this) theApp = nullptr;
+  if (AppSeams::globalDataFolder == &GlobalDataFolder) AppSeams::globalDataFolder = nullptr;
   folderLocations.reset();
 }
 

@@ -45,6 +45,10 @@ void KwApp::SetDataFolder(const String& folder) {
   const KwAppServices& s = Services();
   globalOptions.dirData.SetValue(Value(folder));
   globalOptions.dirData.Save(false);
+  // The locations find the puzzles root once, so new ones must stand before
+  // the catalogue reopens in that root.
+  RemakeFolderLocations();
+  if (s.dirPuzzles) s.dirPuzzles();
   if (DatabaseOpen()) {
     CatalogueDatabase& catalogue = AppRoles::Catalogue();
     catalogue.Close();
@@ -52,8 +56,6 @@ void KwApp::SetDataFolder(const String& folder) {
     Error reopened = catalogue.Open(s.dirPuzzles ? s.dirPuzzles() : String());
     if (!reopened.IsOk()) catalogue.Forget();
   }
-  RemakeFolderLocations();
-  if (s.dirPuzzles) s.dirPuzzles();
   RefreshGalleryShelf();
 }
 

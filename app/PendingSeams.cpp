@@ -25,7 +25,6 @@ const PendingSeam rows[] = {
     {"CreatorSeams::catalogueOpen", "catalogue", "a written puzzle gets no catalogue item and keeps no labels", 0},
     {"CreatorSeams::storeNewItem", "catalogue", "a written puzzle gets no catalogue item", 0},
     // --- Puzzle folders and the gallery ---
-    {"AppSeams::globalDataFolder", "puzzle folders", "textures come from the program's own folder only", 0},
     {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
     {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
     {"KwAppDesk::Hooks().firstFolder", "puzzle folders", "the first folder is not offered", 0},

@@ -9,7 +9,10 @@
 #include "Ze4/help/Help.h"
 #include "Ze4/sys/LsanSuppressions.h"
 #include "Ze4/win/controls/Icon.h"
+#include "Ze4/sys/Dir.h"
+#include "Ze4/win/shell/DirLocations.h"
 #include "Ze4/win/shell/Language.h"
+#include "Ze4/win/shell/StdDirs.h"
 #include "Ze4/win/shell/ProgramEntry.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/AppServices.h"
@@ -95,6 +98,14 @@ int main(int argc, char** argv) {
   PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   // The games of downloaded pack puzzles are kept out of the pack cache.
   PuzzleSeams::savedGamePath = [](const String& folder, const String& file) { return SavedGamePath(folder, file); };
+  // The move journal lives in the global folder.
+  PuzzleSeams::journalFolder = [] {
+    DirLocations* locations = DirLocations::Get();
+    if (!locations) return OwnTempFolder();
+    const String folder = locations->DataFolder() + "/Temp";
+    Dir(folder).MakePath().MarkSeen();
+    return folder;
+  };
   services.cleanTempFolders = [] { FolderOps::Get().CleanTempFiles(); };
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;

@@ -43,6 +43,11 @@ void KeepSettingsInside(const QTemporaryDir& root) {
   qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
   qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("common")));
   qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath("cache")));
+  // The program's own shelves lie in the Documents folder: this run's own.
+  QDir().mkpath(root.filePath("config"));
+  QFile dirs(root.filePath("config/user-dirs.dirs"));
+  if (dirs.open(QIODevice::WriteOnly))
+    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(root.filePath("documents")) + "\"\n");
 }
 }  // namespace
 #endif

@@ -7,6 +7,7 @@
 
 #include "app/KwApp.h"
 #include "gallery/PuzzleFolders.h"
+#include "gallery/Shelf.h"
 #include "puzzle/model/Puzzle.h"
 #include "image/Image.h"
 #include "windows/creator/PuzzleFileWriter.h"
@@ -16,11 +17,11 @@ namespace {
 const char* const kStockCredit = "Drawn by the Tesselmarquin build";
 
 // A shelf folder with its shelf file, made when missing.
-bool EnsureShelf(const QString& folder) {
-  if (!QDir().mkpath(folder)) return false;
-  QFile marker(QDir(folder).filePath(QString::fromLatin1(kShelfFileName)));
-  if (marker.exists()) return true;
-  return marker.open(QIODevice::WriteOnly);
+bool EnsureShelf(const String& folder) {
+  if (IsShelfFolder(folder)) return true;
+  Error made = CreateShelfFolder(nullptr, folder);
+  made.MarkSeen();
+  return IsShelfFolder(folder);
 }
 
 }  // namespace
@@ -40,9 +41,7 @@ String StockPictureFolder() { return String(QCoreApplication::applicationDirPath
 
 String StockShelfFolder() {
   const auto dirPuzzles = KwApp::Services().dirPuzzles;
-  const String puzzles = dirPuzzles ? dirPuzzles() : String();
-  if (puzzles.isEmpty()) return String();
-  return String(QDir(puzzles).filePath(QString::fromLatin1(kStockShelf)));
+  return dirPuzzles ? dirPuzzles() : String();
 }
 
 String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle) {

@@ -18,8 +18,6 @@ struct StockPuzzle {
   int cols;
 };
 
-// The shelf the stock puzzles go to, in the player's puzzles folder.
-constexpr const char* kStockShelf = "Tesselmarquin";
 // The stock puzzles' file suffix.
 constexpr const char* kStockSuffix = ".KwzlPuzzle";
 
@@ -34,7 +32,7 @@ enum : int {
 const std::vector<StockPuzzle>& StockPuzzles();
 // "res/stock" beside the program.
 String StockPictureFolder();
-// The shelf's folder in the puzzles folder; empty without a puzzles folder.
+// The root shelf, the puzzles folder itself; empty without a puzzles folder.
 String StockShelfFolder();
 // The stock puzzle's file in the shelf folder.
 String StockPuzzlePath(const String& shelfFolder, const StockPuzzle& puzzle);

@@ -12,6 +12,7 @@
 #include "app/ShapeRecord.h"
 #include "puzzle/files/HeaderItems.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/files/TextExchange.h"
 #include "puzzle/model/Puzzle.h"
 #include "puzzle/model/PuzzleSeams.h"
 
@@ -42,68 +43,6 @@ bool IsZero(const VersionNumber& v) {
   return v.major == 0 && v.minor == 0 && v.third == 0 && v.fourth == 0;
 }
 
-String PointText(const Point& p) { return String::FromInt(p.x) + "," + String::FromInt(p.y); }
-
-Point PointFrom(const String& text) {
-  const int comma = text.IndexOf(QChar(','));
-  if (comma < 0) return Point(text.ToInt(), 0);
-  return Point(text.Mid(0, comma).ToInt(), text.Mid(comma + 1).ToInt());
-}
-
-// The exchange of one text, in the direction it was made for.
-class Exchange {
- public:
-  Exchange(const String* source) : reading(source != nullptr), items(source ? *source : String()) {}
-
-  const bool reading;
-  const HeaderItems items;
-  String out;
-
-  // A text value; written escaped when write holds.
-  void Text(const char* key, String& member, bool write) {
-    if (reading)
-      items.Get(key, member);
-    else if (write)
-      out += String(key) + HeaderItems::Escape(member);
-  }
-  void Int(const char* key, qint32& member) {
-    if (reading) {
-      String value;
-      if (items.Get(key, value)) member = value.ToInt();
-    } else {
-      out += String(key) + String::FromInt(member);
-    }
-  }
-  void Flag(const char* key, bool& member) {
-    if (reading)
-      member = items.Has(key);
-    else if (member)
-      out += key;
-  }
-  template <class W>
-  void FlagBits(const char* key, W& word, W bits) {
-    bool on = (word & bits) != 0;
-    Flag(key, on);
-    if (reading) word = on ? W(word | bits) : W(word & ~bits);
-  }
-  void Date(const char* key, DateTime& member) {
-    if (reading) {
-      String value;
-      if (items.Get(key, value)) member.FromString(value, DateForm);
-    } else if (!member.IsNull()) {
-      out += String(key) + HeaderItems::Escape(member.ToString(DateForm));
-    }
-  }
-  void PointItem(const char* key, Point& member, bool write) {
-    if (reading) {
-      String value;
-      if (items.Get(key, value)) member = PointFrom(value);
-    } else if (write) {
-      out += String(key) + HeaderItems::Escape(PointText(member));
-    }
-  }
-};
-
 // The four-character "\xa9" older makers wrote for the copyright sign.
 void FixCredit(String& credit, const String& renameName, const String& renameText) {
   if (credit.Contains("xa9")) credit.replace(QLatin1String("\\xa9"), QString(QChar(0xA9)));
@@ -125,12 +64,13 @@ double FarLimit() {
          std::sqrt(double(screen.width) * screen.width + double(screen.height) * screen.height);
 }
 
-void ExchangeBoardView(Exchange& x);
+void ExchangeBoardView(TextExchange& x);
 
 }  // namespace
 
 String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source) {
-  Exchange x(source.IsOmitted() ? nullptr : &source);
+  String out;
+  TextExchange x(source.IsOmitted() ? nullptr : &source, &out);
   const bool reading = x.reading;
   savedVersion = !reading ? SaveFormatVersion : (full ? OldestSaveVersion : SaveFormatVersion);
 
@@ -139,7 +79,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
     String value;
     if (title.IsEmpty() && x.items.Get("/Tit:", value)) title = value;
   } else if (full) {
-    x.out += "/Tit:" + HeaderItems::Escape(title);
+    *x.output += "/Tit:" + HeaderItems::Escape(title);
   }
   // 2. The signed-in web user.
   if (!reading) {
@@ -153,7 +93,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
       if (puzzleId.isEmpty() && x.items.Get("/guidPuz:", value))
         puzzleId = ByteArray::FromHex(value.toLatin1());
     } else if (!puzzleId.isEmpty()) {
-      x.out += "/guidPuz:" + String(puzzleId.toHex());
+      *x.output += "/guidPuz:" + String(puzzleId.toHex());
     }
   }
   // 4. Short title, read only.
@@ -165,7 +105,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
       const String value = x.items.Value("/versPgm:");
       version = value.IsEmpty() ? VersionNumber(1, 0, 0, 0) : VersionNumber::FromText(value);
     } else {
-      x.out += "/versPgm:" + HeaderItems::Escape(VersionText(RunningVersion()));
+      *x.output += "/versPgm:" + HeaderItems::Escape(VersionText(RunningVersion()));
     }
   }
   if (!full) {
@@ -176,13 +116,13 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
           x.items.Get("/Creat:", value) ? DateTime().FromString(value, DateForm) : DateTime();
     } else if (keepOrigin) {
       const String origin = HeaderItems(puzzleHeaderText).Value("/Creat:");
-      if (origin.NotEmpty()) x.out += "/Creat:" + HeaderItems::Escape(origin);
+      if (origin.NotEmpty()) *x.output += "/Creat:" + HeaderItems::Escape(origin);
     } else {
-      x.out += "/Creat:" + DateTime(true).ToString(DateForm);
+      *x.output += "/Creat:" + DateTime(true).ToString(DateForm);
     }
     // 7. Minimum program version: written only; the file's number carries it.
     if (!reading && !IsZero(minProgramVersion))
-      x.out += "/MinVersionPgm" + HeaderItems::Escape(VersionText(minProgramVersion));
+      *x.output += "/MinVersionPgm" + HeaderItems::Escape(VersionText(minProgramVersion));
     // 8. Levels, compacted: found items fill levels 0, 1, 2 ... in order.
     if (reading) {
       int found = 0;
@@ -199,7 +139,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
       int n = 0;
       for (int lv = 0; lv < 5; ++lv) {
         if (rows[size_t(lv)] == 0) continue;
-        x.out += "/Med" + String::FromInt(n++) + ":" + String::FromInt(rows[size_t(lv)]) + "#" +
+        *x.output += "/Med" + String::FromInt(n++) + ":" + String::FromInt(rows[size_t(lv)]) + "#" +
                  String::FromInt(cols[size_t(lv)]);
       }
     }
@@ -257,7 +197,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
     } else {
       ScoreParms parms;
       parms.forHeader = true;
-      x.out += "/score:" + HeaderItems::Escape(score.ToText(parms));
+      *x.output += "/score:" + HeaderItems::Escape(score.ToText(parms));
     }
     // 24 to 26. Dates and, for the current game, the board view.
     x.Date("/startedOn:", startedOn);
@@ -269,7 +209,7 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
     if (reading)
       x.FlagBits("/SingleGift", state, quint32(StSingleGift));
     else if (state & StSingleGift)
-      x.out += " /SingleGift ";
+      *x.output += " /SingleGift ";
   }
   // 29. Picture processing.
   x.Text("/ImgProc:", pictureProcessing, pictureProcessing.NotEmpty());
@@ -285,12 +225,12 @@ String PuzHeader::ExchangeText(bool full, bool keepOrigin, const String& source)
   x.FlagBits("/NoHelp", options, quint16(OptNoHelps));
   x.FlagBits("/NoRotable", level.flags, quint16(PuzLevel::NoRotation));
   x.FlagBits("/bw", level.flags, quint16(PuzLevel::BlackWhite));
-  return x.out;
+  return out;
 }
 
 namespace {
 
-void ExchangeBoardView(Exchange& x) {
+void ExchangeBoardView(TextExchange& x) {
   BoardViewRecord& view = TheBoardView();
   const bool reading = x.reading;
   if (reading) {
@@ -327,7 +267,7 @@ void ExchangeBoardView(Exchange& x) {
         std::sqrt(double(h.x) * h.x + double(h.y) * h.y) > limit)
       view.halfSize = Point(BoardViewRecord::Unset, BoardViewRecord::Unset);
   } else if (view.zoom != -1.0f) {
-    x.out += "/zoom:" + String::FromDouble(-1, double(view.zoom));
+    *x.output += "/zoom:" + String::FromDouble(-1, double(view.zoom));
     x.PointItem("/offset:", view.offset, true);
     x.PointItem("/res:", view.resolution, true);
   }

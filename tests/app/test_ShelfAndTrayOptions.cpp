@@ -148,12 +148,12 @@ class TestShelfAndTrayOptions : public QObject {
     QTest::addColumn<bool>("database");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QList<int>>("shown");
-    QTest::newRow("open catalogue") << true << QStringList{"close", "dirPuzzles", "open /p", "drop", "dirPuzzles"}
+    QTest::newRow("open catalogue") << true << QStringList{"dirPuzzles", "close", "dirPuzzles", "open /p", "drop"}
                                     << QList<int>{19110};
     QTest::newRow("no catalogue") << false << QStringList{"dirPuzzles"} << QList<int>{};
   }
-  // The new folder is written at once; the catalogue reopens there, and a
-  // failure to reopen is shown once.
+  // The new folder is written at once; the new locations find it before the
+  // catalogue reopens there, and a failure to reopen is shown once.
   void theDataFolderMovesTheCatalogue() {
     QFETCH(bool, database);
     QFETCH(QStringList, expected);

@@ -1,4 +1,5 @@
 #include <QtCore/QDir>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <csignal>
@@ -15,6 +16,8 @@
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
+#include "Ze4/win/shell/Translator.h"
+#include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
 
@@ -402,5 +405,196 @@ class TestPuzzleFolders : public QObject {
   }
 };
 
+// Shelves named by their texts, their shelf files and the files put into
+// them, on real folders under this run's roots.
+class TestShelves : public QObject {
+  Q_OBJECT
+
+  // The folder a row's root word stands for.
+  static QString Root(FolderWorld& w, const QString& word) {
+    if (word == "puzzles") return w.Data();
+    if (word == "program") return QDir::cleanPath(GetDirProgramShelves());
+    if (word == "second") return QDir::cleanPath(w.second.path());
+    return QString();
+  }
+
+ private slots:
+  void aShelfComesBackFromItsText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("back");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a shelf of the puzzles root") << "Animals" << 1 << "Animals" << "puzzles" << "Animals" << "Animals" << "Wild animals";
+    QTest::newRow("one of the program's, mark last") << "Animals*" << 1 << "Animals" << "program" << "Animals" << "Animals*" << "*Animals";
+    QTest::newRow("one of the program's, mark first") << "*Animals" << 1 << "Animals" << "program" << "Animals" << "Animals*" << "*Animals";
+    QTest::newRow("both marks: the program's") << "@Far*" << 1 << "Far" << "program" << "Far" << "Far*" << "*Far";
+    QTest::newRow("a secondary shelf") << "Far@" << 1 << "Far" << "second" << "Far" << "Far@" << "@Far";
+    QTest::newRow("the root by name") << "Tesselmarquin" << 1 << "Tesselmarquin" << "puzzles" << "" << "Tesselmarquin" << "Tesselmarquin";
+    QTest::newRow("the root by path") << "<puzzles>" << 1 << "Tesselmarquin" << "puzzles" << "" << "Tesselmarquin" << "Tesselmarquin";
+    QTest::newRow("a puzzle file's path") << "<puzzles>/Animals/Lion.KwzlPuzzle" << 1 << "Animals" << "puzzles" << "Animals" << "Animals" << "Wild animals";
+    QTest::newRow("a secondary shelf by path") << "<second>/Far" << 1 << "Far" << "second" << "Far" << "Far@" << "@Far";
+    QTest::newRow("a label") << "#l#Sunsets" << 2 << "Sunsets" << "" << "" << "#l#Sunsets" << "Sunsets";
+    QTest::newRow("a special shelf") << "#s#13306" << 10 << "13306" << "" << "" << "#s#13306" << "13306";
+    QTest::newRow("an unknown letter") << "#x#Foo" << 1 << "Foo" << "" << "" << "Foo" << "Foo";
+    QTest::newRow("a pack without its item") << "#P#PZA" << 6 << "PZA" << "" << "" << "#P#PZA" << "PZA";
+    QTest::newRow("the parent") << ".." << 1 << ".." << "" << "" << ".." << "..";
+  }
+  void aShelfComesBackFromItsText() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, name);
+    QFETCH(QString, root);
+    QFETCH(QString, folder);
+    QFETCH(QString, back);
+    QFETCH(QString, title);
+    FolderWorld w;
+    MakeShelf(w.Data(), "Animals", true);
+    QSettings(w.Data() + "/Animals/kwshelf.dat", QSettings::IniFormat).setValue("title", "Wild animals");
+    MakeShelf(GetDirProgramShelves(), "Animals", true);
+    QSettings(QString(GetDirProgramShelves()) + "/Animals/kwshelf.dat", QSettings::IniFormat).setValue("title", "Mine");
+    QString given = text;
+    for (const QString& word : {QString("puzzles"), QString("second")}) given.replace("<" + word + ">", Root(w, word));
+    const Shelf shelf{String(given)};
+    QCOMPARE(shelf.GetKind(), kind);
+    QCOMPARE(QString(shelf.GetName()), name);
+    const QString path = root.isEmpty() ? QString() : folder.isEmpty() ? Root(w, root) : Root(w, root) + "/" + folder;
+    QCOMPARE(QString(shelf.GetPath()), path);
+    QCOMPARE(shelf.InProgramData(), root == "program");
+    QCOMPARE(shelf.InSecondary(), root == "second");
+    QCOMPARE(QString(shelf.GetSpec()), back);
+    QCOMPARE(QString(shelf.GetTitle()), title);
+    const Shelf again{shelf.GetSpec()};
+    QCOMPARE(again.GetKind(), kind);
+    QCOMPARE(QString(again.GetName()), name);
+    if (!text.startsWith('#')) QCOMPARE(QString(again.GetPath()), path);
+    QVERIFY(again == shelf);
+  }
+
+  void theGiftShelfHasItsText() {
+    FolderWorld w;
+    QCOMPARE(QString(Shelf(String("_gift_puzzles")).GetTitle()), QString(Tr(IdNum(Shelf::TextGiftShelf))));
+  }
+
+  void aShelfFileKeepsItsTexts_data() {
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("a title") << "" << "title" << "Garden birds";
+    QTest::newRow("separators and quotes") << "" << "title" << "a, b; c = \"d\" \\ e";
+    QTest::newRow("blanks at the ends") << "" << "title" << "  spaced  ";
+    QTest::newRow("letters beyond ASCII") << "" << "title" << "Vögel – 鳥 1a";
+    QTest::newRow("a leading @") << "" << "title" << "@Variant(x)";
+    QTest::newRow("a grouped key") << "DeletedPuzzlesApp" << "Harbour at Dusk" << "1";
+  }
+  void aShelfFileKeepsItsTexts() {
+    QFETCH(QString, group);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    FolderWorld w;
+    MakeShelf(w.Data(), "Birds", false);
+    const Shelf shelf{String("Birds")};
+    QCOMPARE(QString(ReadShelfValue(shelf, String(group), String(key))), QString());
+    WriteShelfKey(shelf, String("downloaded"), String("1"));
+    WriteShelfValue(shelf, String(group), String(key), String(value));
+    QVERIFY(IsShelfFolder(shelf.GetPath()));
+    QCOMPARE(QString(ReadShelfValue(shelf, String(group), String(key))), value);
+    QCOMPARE(QString(ReadShelfKey(shelf, String("downloaded"))), QString("1"));
+    // Qt's own reader finds the same texts.
+    QSettings qt(w.Data() + "/Birds/kwshelf.dat", QSettings::IniFormat);
+    QCOMPARE(qt.value(group.isEmpty() ? key : group + "/" + key).toString(), value);
+    QCOMPARE(qt.value("downloaded").toString(), QString("1"));
+  }
+
+  // A typed value of a downloaded shelf file is no text, and writing keeps
+  // the file's other texts.
+  void aTypedValueReadsAsNoText() {
+    FolderWorld w;
+    MakeShelf(w.Data(), "Pack", false);
+    ze4test::WriteFile(w.Data() + "/Pack/kwshelf.dat",
+                       "[General]\ntitle=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5QRect)\npack=PZA\n");
+    Shelf shelf{String("Pack")};
+    QCOMPARE(QString(shelf.GetTitle()), QString("Pack"));
+    WriteShelfKey(shelf, String("downloaded"), String("1"));
+    QCOMPARE(QString(ReadShelfKey(shelf, String("pack"))), QString("PZA"));
+  }
+
+  void aShelfFolderIsOneWithItsFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("withFile");
+    QTest::addColumn<bool>("shelf");
+    QTest::newRow("with its file") << "Birds" << true << true;
+    QTest::newRow("without") << "Birds" << false << false;
+    QTest::newRow("the work folder") << "###temp" << true << false;
+  }
+  void aShelfFolderIsOneWithItsFile() {
+    QFETCH(QString, name);
+    QFETCH(bool, withFile);
+    QFETCH(bool, shelf);
+    FolderWorld w;
+    MakeShelf(w.Data(), name, withFile);
+    QCOMPARE(IsShelfFolder(String(w.Data() + "/" + name)), shelf);
+    QCOMPARE(ShelfFolderExists(String(name), false, false), shelf);
+    QCOMPARE(ShelfFileName(), String("kwshelf.dat"));
+  }
+
+  // The marks choose the root the folder is looked for in.
+  void aShelfFolderExistsInItsOwnRoot_data() {
+    QTest::addColumn<bool>("programData");
+    QTest::addColumn<bool>("secondary");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("the puzzles root") << false << false << false;
+    QTest::newRow("the program's") << true << false << true;
+    QTest::newRow("the secondary") << false << true << false;
+  }
+  void aShelfFolderExistsInItsOwnRoot() {
+    QFETCH(bool, programData);
+    QFETCH(bool, secondary);
+    QFETCH(bool, exists);
+    FolderWorld w;
+    MakeShelf(GetDirProgramShelves(), "Only", true);
+    QCOMPARE(ShelfFolderExists(String("Only"), programData, secondary), exists);
+    const bool made = CreateShelf(nullptr, String("New"), programData, secondary).Check();
+    QVERIFY(made);
+    QVERIFY(ShelfFolderExists(String("New"), programData, secondary));
+    QString root = programData ? QString(GetDirProgramShelves()) : secondary ? w.second.path() : w.Data();
+    QCOMPARE(QSettings(root + "/New/kwshelf.dat", QSettings::IniFormat).value("downloaded").toString(), QString("0"));
+  }
+
+  void aFreeFileNameCountsOn_data() {
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("free");
+    QTest::newRow("free as it is") << QStringList() << "Cat.puz" << "Cat.puz";
+    QTest::newRow("taken") << QStringList{"Cat.puz"} << "Cat.puz" << "Cat(1).puz";
+    QTest::newRow("two taken") << QStringList{"Cat.puz", "Cat(1).puz"} << "Cat.puz" << "Cat(2).puz";
+    QTest::newRow("a number counts on") << QStringList{"Cat.puz", "Cat(3).puz"} << "Cat(3).puz" << "Cat(4).puz";
+    QTest::newRow("a number on a free base") << QStringList() << "Cat(3).puz" << "Cat.puz";
+    QTest::newRow("digits without a bracket") << QStringList{"Cat3).puz"} << "Cat3).puz" << "Cat3)(1).puz";
+    QTest::newRow("no suffix") << QStringList{"Cat"} << "Cat" << "Cat(1)";
+    QTest::newRow("a folder of the name") << QStringList{"dir:Cat.puz"} << "Cat.puz" << "Cat(1).puz";
+    QTest::newRow("a huge number") << QStringList() << "Cat(99999999999).puz" << "Cat(99999999999).puz";
+  }
+  void aFreeFileNameCountsOn() {
+    QFETCH(QStringList, present);
+    QFETCH(QString, asked);
+    QFETCH(QString, free);
+    FolderWorld w;
+    MakeShelf(w.Data(), "Cats", true);
+    const QString folder = w.Data() + "/Cats";
+    for (const QString& name : present) {
+      if (name.startsWith("dir:"))
+        QVERIFY(QDir().mkpath(folder + "/" + name.mid(4)));
+      else
+        ze4test::WriteFile(folder + "/" + name);
+    }
+    QCOMPARE(QString(UniqueFileName(String(folder), String(asked))), folder + "/" + free);
+    QCOMPARE(QString(UniqueFileName(Shelf(String("Cats")), String("/elsewhere/" + asked))), folder + "/" + free);
+  }
+};
+
 ZE4_TEST(TestPuzzleFolders)
+ZE4_TEST(TestShelves)
 #include "test_PuzzleFolders.moc"

@@ -90,7 +90,7 @@ struct FirstStartWorld {
     commonSettings = nullptr;
     closeQuestions = nullptr;
   }
-  String Shelf() const { return String(QDir(puzzles.path()).filePath(kStockShelf)); }
+  String Shelf() const { return String(puzzles.path()); }
 
   QTemporaryDir puzzles;
   QTemporaryDir settingsDir;

@@ -70,7 +70,7 @@ struct World {
     shelfRoot = nullptr;
     firstStartSettings = nullptr;
   }
-  String Shelf() const { return String(QDir(puzzles.path()).filePath(kStockShelf)); }
+  String Shelf() const { return String(puzzles.path()); }
 
   QTemporaryDir puzzles;
   QTemporaryDir settingsDir;

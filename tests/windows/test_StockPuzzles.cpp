@@ -114,7 +114,7 @@ class TestStockPuzzles : public QObject {
   void theFirstStartInstallsThemOnTheShelf() {
     QTemporaryDir pictures, puzzles;
     DrawPictures(pictures.path());
-    const String shelf(QDir(puzzles.path()).filePath(kStockShelf));
+    const String shelf(puzzles.path());
     QVERIFY(InstallStockPuzzles(String(pictures.path()), shelf).Check());
     QVERIFY(QFileInfo::exists(QDir(shelf).filePath("kwshelf.dat")));
     for (const StockPuzzle& stock : StockPuzzles()) {
@@ -133,7 +133,7 @@ class TestStockPuzzles : public QObject {
     const StockPuzzle& first = StockPuzzles().front();
     const StockPuzzle& last = StockPuzzles().back();
     DrawPictures(pictures.path(), first.picture);
-    const String shelf(QDir(puzzles.path()).filePath(kStockShelf));
+    const String shelf(puzzles.path());
     QDir().mkpath(shelf);
     QFile kept(StockPuzzlePath(shelf, last));
     QVERIFY(kept.open(QIODevice::WriteOnly));
@@ -159,13 +159,13 @@ class TestStockPuzzles : public QObject {
     load.MarkSeen();
   }
 
-  // The puzzles folder comes from the service.
+  // The stock puzzles go on the root shelf, the puzzles folder the service names.
   void theShelfIsInThePuzzlesFolder() {
     static QTemporaryDir puzzles;
     KwAppServices services;
     services.dirPuzzles = [] { return String(puzzles.path()); };
     KwApp::SetServices(services);
-    QCOMPARE(QString(StockShelfFolder()), QDir(puzzles.path()).filePath("Tesselmarquin"));
+    QCOMPARE(QString(StockShelfFolder()), puzzles.path());
   }
 
   // A task file fails clearly and leaves the program running.
