@@ -35,6 +35,7 @@
 class AWindow;
 class AddOnTexts;
 class DirLocations;
+class FolderOps;
 class PropsOfIdStore;
 class EvnCtlChanged;
 class GrMenuItems;
@@ -422,6 +423,10 @@ class KwApp : public Application, public KwAppMode {
   // Makes the folder the program's data folder; the catalogue and the
   // folder locations follow.
   void SetDataFolder(const String& folder);
+  // The one folder-and-file service of the puzzle folders, which the
+  // program entry plugs in; it keeps no state, so it serves every thread.
+  static FolderOps* Folders() { return folderOps; }
+  static void SetFolders(FolderOps* ops) { folderOps = ops; }
   int GetViewInGallery();
   void SetViewInGallery(int view);
   int GhostStepFromOpacity(float opacity);
@@ -682,6 +687,8 @@ class KwApp : public Application, public KwAppMode {
   KwApp();
 
  private:
+  static inline FolderOps* folderOps = nullptr;
+
   void HandleCommand(EvnCommand& command);
   void HandleActivation(bool active);
   void NoticeNewVersion();

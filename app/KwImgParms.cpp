@@ -1,21 +1,55 @@
 #include "app/KwImgParms.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <memory>
 
 #include <QtCore/QStringList>
 
 #include "Ze4/sys/System.h"
+#include "image/Image.h"
+#include "image/Spline.h"
 
 namespace {
 
 KwImgParms::ScaleSource scaleSource = nullptr;
-KwImgParms::BevelMaker bevelMaker = nullptr;
-KwImgParms::Adjuster adjuster = nullptr;
+
+// The lightness channel of an HSL image.
+constexpr int kLightness = 2;
+
+arrFloat Points(std::initializer_list<float> values) {
+  arrFloat points;
+  for (const float v : values) points.Add(v);
+  return points;
+}
+
+// A tone curve through the points, applied to the lightness.
+Error Bend(Image& image, const arrFloat& points) {
+  const std::unique_ptr<float[]> table(CurveTable(points, false, 0, 255));
+  if (!table) return Image::NoMemoryError();
+  return image.Curve(table.get(), kLightness);
+}
+
+// Not 0, and a value that is not a number counts as not 0.
+bool Set(float v) { return v != 0.0f || std::isnan(v); }
 
 }  // namespace
 
 KwImgParms::KwImgParms(float factor) : factor(factor) {
-  if (factor > 0) SetUpBevel();
+  if (!(factor > 0)) return;
+  const float e = EffectiveScale();
+  const int level = e > 1.5f ? 2 : 1;
+  const int n = int(32 + std::fabs(e - 1) * 32);
+  const int q = n / 32;
+  const float t = float(n % 32) / 31 + 0.25f;
+  const float y0 = 32 + 92 * t;
+  const float y1 = 16 * t;
+  const float y2 = 32 * t;
+  sharpCurve = Points({0, y2, 128, y0, 192, y1 + (y0 - y1) * 0.2f, 255, y1});
+  sharpAmount = n == 0 ? 0.0f : float(q + 2);
+  sharpBox = level * 2 + 1;
+  satFactor = std::fabs(1 - e) * 0.65f;
+  satCurve = Points({0, 0.5f, 25.5f, 0.3f, 86.7f, 1, 170.85f, 1, 229.5f, 0.6f, 255, 0.5f});
 }
 
 void KwImgParms::SetBrightness(float percent) {
@@ -38,13 +72,30 @@ float KwImgParms::EffectiveScale() const {
   return factor * (scaleSource ? scaleSource() : 1.0f);
 }
 
-void KwImgParms::SetUpBevel() {
-  if (bevelMaker) bevelMaker(*this, EffectiveScale());
-}
-
-void KwImgParms::ApplyAdjustments(Image& image) const {
-  if (brightness == 0 && contrast == 0 && saturation == 0) return;
-  if (adjuster) adjuster(*this, image);
+Error KwImgParms::ApplyAdjustments(Image& image, String* imgProc) const {
+  Error result;
+  const float s = saturation;
+  const float b = brightness;
+  const float c = contrast;
+  if (Set(s) || Set(b) || Set(c)) {
+    result = image.ToHsl();
+    if (result.IsOk() && Set(s)) {
+      ImgParms saturate;
+      saturate.satFactor = s >= 0 ? 3 * s : s;
+      saturate.satCurve = Points({0, 0.6f, 25.5f, 0.4f, 86.7f, 1, 170.85f, 1, 229.5f, 0.6f, 255, 0.6f});
+      result = image.SaturateSimple(saturate);
+    }
+    if (result.IsOk() && Set(b))
+      result = Bend(image, Points({0, 0, 32, 32 + 16 * b, 128, 128 + 128 * b, 225, 225 + 15 * b, 255, 255}));
+    if (result.IsOk() && Set(c))
+      result = Bend(image, Points({0, 0, 64, 64 - 32 * c, 128, 128, 192, 192 + 32 * c, 255, 255}));
+    // Back to colours whatever failed, so the picture is never left in
+    // lightness form.
+    Error back = image.ToHSL();
+    if (result.IsOk()) result = back;
+  }
+  if (imgProc) *imgProc = ToText();
+  return result;
 }
 
 String KwImgParms::ToText() const {
@@ -78,11 +129,7 @@ void KwImgParms::FromText(const String& text) {
 }
 
 void KwImgParms::SetScaleSource(ScaleSource source) { scaleSource = source; }
-void KwImgParms::SetBevelMaker(BevelMaker maker) { bevelMaker = maker; }
-void KwImgParms::SetAdjuster(Adjuster a) { adjuster = a; }
 KwImgParms::ScaleSource KwImgParms::InstalledScaleSource() { return scaleSource; }
-KwImgParms::BevelMaker KwImgParms::InstalledBevelMaker() { return bevelMaker; }
-KwImgParms::Adjuster KwImgParms::InstalledAdjuster() { return adjuster; }
 
 namespace {
 

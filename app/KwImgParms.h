@@ -7,6 +7,7 @@
 
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Color.h"
+#include "Ze4/sys/Error.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
@@ -17,7 +18,9 @@ class Image;
 class KwImgParms : public ImgParms {
  public:
   // factor > 0: relative to the current puzzle's image scale, and the relief
-  // is set up from it; factor <= 0: -factor is the absolute scale.
+  // values (the sharpening passes and radius, its curve, the saturation and
+  // its weights by lightness) follow from the scale; factor <= 0: -factor
+  // is the absolute scale and the relief keeps its defaults.
   explicit KwImgParms(float factor);
   KwImgParms(const KwImgParms& other) = default;
   KwImgParms& operator=(const KwImgParms& other) = default;
@@ -29,13 +32,11 @@ class KwImgParms : public ImgParms {
 
   // The scale the picture is drawn at.
   float EffectiveScale() const;
-  // Fills the relief fields (sharpening and saturation) from the effective
-  // scale, through the hook the piece relief installs; without one they
-  // keep their defaults.
-  void SetUpBevel();
-  // Saturation, brightness and contrast applied to the picture when any of
-  // them is not 0, through the hook the picture operations install.
-  void ApplyAdjustments(Image& image) const;
+  // Saturation, brightness and contrast applied to the picture in its
+  // hue-saturation-lightness form when any of them is not 0 (a value that
+  // is no number counts as not 0). The text form then goes to imgProc (the
+  // puzzle header's "/ImgProc:"), when given, all zeros included.
+  Error ApplyAdjustments(Image& image, String* imgProc = nullptr) const;
 
   // "b_0.25,c_0.1,s_-0.5": only the values that are not 0. Reading ignores
   // unknown keys and leaves missing values as they are.
@@ -52,18 +53,11 @@ class KwImgParms : public ImgParms {
   bool PlacesPiecesItself() const { return (placesPiecesItself & 1) != 0; }
   void SetPlacesPiecesItself(bool on) { placesPiecesItself = on ? 1u : 0u; }
 
-  // The seams filled by the subsystems above: the open puzzle's image
-  // scale, the relief recipe and the colour adjustments. Null restores the
-  // default (scale 1, nothing done).
+  // The open puzzle's image scale, which the puzzle model fills; null
+  // restores the default (scale 1).
   using ScaleSource = float (*)();
-  using BevelMaker = void (*)(KwImgParms& parms, float effectiveScale);
-  using Adjuster = void (*)(const KwImgParms& parms, Image& image);
   static void SetScaleSource(ScaleSource source);
-  static void SetBevelMaker(BevelMaker maker);
-  static void SetAdjuster(Adjuster adjuster);
   static ScaleSource InstalledScaleSource();
-  static BevelMaker InstalledBevelMaker();
-  static Adjuster InstalledAdjuster();
 
   float factor;
   // Fractions: the dialogs' percentages / 100.

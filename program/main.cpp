@@ -25,6 +25,9 @@
 #include "gallery/GiftFile.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/folders/FolderOps.h"
+#include "gallery/folders/GalleryParms.h"
+#include "gallery/folders/ShelfArray.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
     Dir(folder).MakePath().MarkSeen();
     return folder;
   };
-  services.cleanTempFolders = &CleanTempFiles;
+  services.cleanTempFolders = [] { FolderOps::Get().CleanTempFiles(); };
   services.checkFolders = &KwDirLocations::CheckRegistered;
   services.folderError = &KwDirLocations::RegisteredError;
   services.loadAddOns = []() -> AddOnTexts* {
@@ -147,6 +150,18 @@ int main(int argc, char** argv) {
   // Saved games and puzzle files reach the catalogue; the board marks a
   // desk without one.
   InfoDKw::InstallSeams();
+  // The application's folder-and-file service; the catalogue finds the
+  // shelf folders and their puzzle files through it.
+  KwApp::SetFolders(&FolderOps::Get());
+  CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& shelves) {
+    arrShelf found;
+    GalleryParms parms;
+    FolderOps::Get().CollectAllShelves(found, parms);
+    for (Shelf& shelf : found.TakeShelves()) shelves.push_back(std::move(shelf));
+  };
+  CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
+    FolderOps::Get().ListPuzzleFiles(folder, parms);
+  };
   BoardSeams::catalogueOpen = [] { return InfoDKw::Get() != nullptr; };
   roles.web = &Cloud::AppClient();
   roles.versions = &KwCloudRoles::Versions();

@@ -1,9 +1,6 @@
 // The hooks of the lower layers that only the desk can fill.
 
-#include <algorithm>
-
 #include "app/AppSeams.h"
-#include "app/KwImgParms.h"
 #include "app/graphics/Bkg.h"
 #include "board/desk/DeskLayerHooks.h"
 #include "board/desk/DeskWindow.h"
@@ -45,25 +42,6 @@ Error LoadPuzzleTexture(const Bkg& bkg, Image** out, const ::Size& wanted) {
   return board ? ::Size(board->width(), board->height()) : ::Size();
 }
 
-// The scale the current puzzle's pieces show its picture at: the shown
-// picture against the picture the game works from.
-float PuzzlePictureScale() {
-  const Puzzle* puzzle = Puzzle::Current();
-  if (!puzzle || !puzzle->workingPicture || !puzzle->Picture()) return 1.0f;
-  const int working = puzzle->workingPicture->Width();
-  if (working <= 0 || puzzle->Picture()->Width() <= 0) return 1.0f;
-  return float(puzzle->Picture()->Width()) / float(working);
-}
-
-// A picture drawn smaller than it was made loses its fine detail: the
-// relief gives it a light unsharp mask, stronger the more it is reduced.
-// At full size and above the relief keeps the plain defaults.
-void ReliefForScale(KwImgParms& parms, float effectiveScale) {
-  if (!(effectiveScale > 0.0f) || effectiveScale >= 1.0f) return;
-  parms.sharpBox = 3;
-  parms.sharpAmount = 1.0f + 0.6f * std::min(1.0f, 1.0f - effectiveScale);
-}
-
 // A board's background repaints every board window and mirror board; a
 // tray's, its own window.
 void RefreshBackground(const Bkg& bkg) {
@@ -81,8 +59,6 @@ void DeskLayerHooks::Install() {
   AppSeams::loadBagTexture = LoadPuzzleTexture;
   AppSeams::mainBoardSize = MainBoardSize;
   AppSeams::refreshBkgWindows = RefreshBackground;
-  KwImgParms::SetScaleSource(PuzzlePictureScale);
-  KwImgParms::SetBevelMaker(ReliefForScale);
 }
 
 void DeskLayerHooks::Remove() {
@@ -90,6 +66,4 @@ void DeskLayerHooks::Remove() {
   if (AppSeams::loadBagTexture == LoadPuzzleTexture) AppSeams::loadBagTexture = nullptr;
   if (AppSeams::mainBoardSize == MainBoardSize) AppSeams::mainBoardSize = nullptr;
   if (AppSeams::refreshBkgWindows == RefreshBackground) AppSeams::refreshBkgWindows = nullptr;
-  KwImgParms::SetScaleSource(nullptr);
-  KwImgParms::SetBevelMaker(nullptr);
 }

@@ -2,12 +2,10 @@
 
 #include <memory>
 
-#include "app/KwImgParms.h"
 #include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/FilterPieces.h"
 #include "board/dialogs/PasswordPrompt.h"
-#include "board/dialogs/PictureAdjust.h"
 #include "board/dialogs/Resize.h"
 #include "board/dialogs/SaveAs.h"
 #include "board/dialogs/Scatter.h"
@@ -38,5 +36,4 @@ void InstallBoardDialogs() {
     WSaveAs::Open(board && board->IsValid() ? board.get() : &picture, nullptr);
   };
   hooks.openZoomDialog = [] { WResize::Open(); };
-  KwImgParms::SetAdjuster(AdjustPicture);
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The parameters of a listing of puzzle files: the list of full paths it
 // fills, whether saved games are listed too, and whether the catalogue's
-// queries leave the puzzles of packs (paths ":pk:...") out.
+// queries leave the puzzles of packs (paths ":pk:...") out. A folder's
+// listing may come newest first and tell a progress receiver how far it got.
 
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Parameters.h"
+#include "Ze4/sys/ProgressReceiver.h"
 #include "Ze4/sys/String.h"
 
 class KwFSParms : public Parameters {
@@ -25,4 +27,22 @@ class KwFSParms : public Parameters {
  private:
   bool withSavedGames = false;
   bool noCloud = false;
+
+ public:
+  // The folder's files by their last change, newest first.
+  KwFSParms& SetSortByTime(bool on = true) {
+    sortByTime = on;
+    return *this;
+  }
+  bool SortByTime() const { return sortByTime; }
+  // Told the listing's range and, entry by entry, its position; not owned.
+  KwFSParms& SetProgress(ProgressReceiver* receiver) {
+    progress = receiver;
+    return *this;
+  }
+  ProgressReceiver* Progress() const { return progress; }
+
+ private:
+  bool sortByTime = false;
+  ProgressReceiver* progress = nullptr;
 };

@@ -65,7 +65,10 @@ Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
     fromText->FromText(pictureProcessing);
     use = fromText.get();
   }
-  if (use) use->ApplyAdjustments(*workingPicture);
+  if (use) {
+    Error adjusted = use->ApplyAdjustments(*workingPicture);
+    if (result.IsOk()) result = adjusted;
+  }
 
   if (level.IsBlackWhite()) SetBlackWhite(true, true);
   return result;

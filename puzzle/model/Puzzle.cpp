@@ -8,6 +8,7 @@
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/win/shell/Settings.h"
 #include "app/KwApp.h"
+#include "app/KwImgParms.h"
 #include "app/graphics/DeskWindows.h"
 #include "image/Image.h"
 #include "puzzle/cut/CellGrid.h"
@@ -46,6 +47,16 @@ int ClosedLinksAt(const Puzzle& puzzle, int column, int row) {
   return piece ? piece->CountLinks() : 0;
 }
 
+// The scale the current puzzle's pieces show its picture at: the shown
+// picture against the picture the game works from.
+float CurrentPictureScale() {
+  const Puzzle* puzzle = Puzzle::Current();
+  if (!puzzle || !puzzle->workingPicture || !puzzle->Picture()) return 1.0f;
+  const int working = puzzle->workingPicture->Width();
+  if (working <= 0 || puzzle->Picture()->Width() <= 0) return 1.0f;
+  return float(puzzle->Picture()->Width()) / float(working);
+}
+
 }  // namespace
 
 Puzzle::Puzzle()
@@ -54,6 +65,7 @@ Puzzle::Puzzle()
   highlight = std::make_unique<Pieces>(this);
   owner = this;
   ScoreRecord::SetClosedLinksAt(ClosedLinksAt);
+  KwImgParms::SetScaleSource(CurrentPictureScale);
 }
 
 Puzzle::~Puzzle() {

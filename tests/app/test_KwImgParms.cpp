@@ -1,6 +1,9 @@
 #include <QtTest/QtTest>
 
+#include <memory>
+
 #include "app/KwImgParms.h"
+#include "image/Image.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 
@@ -8,27 +11,33 @@ using testclock::ClockScope;
 
 namespace {
 
-int bevelCalls = 0;
-float bevelScale = 0;
-void CountBevel(KwImgParms& parms, float scale) {
-  ++bevelCalls;
-  bevelScale = scale;
-  parms.sharpBox = 3;
-}
-float HalfScale() { return 0.5f; }
+float sourceScale = 1.0f;
+float SourceScale() { return sourceScale; }
 
-// Puts the seams back however a case ends.
-struct HookScope {
-  HookScope() {
-    bevelCalls = 0;
-    KwImgParms::SetBevelMaker(CountBevel);
-    KwImgParms::SetScaleSource(HalfScale);
+// The open puzzle's scale for one case, put back however the case ends.
+struct ScaleScope {
+  explicit ScaleScope(float scale) {
+    sourceScale = scale;
+    KwImgParms::SetScaleSource(SourceScale);
   }
-  ~HookScope() {
-    KwImgParms::SetBevelMaker(nullptr);
-    KwImgParms::SetScaleSource(nullptr);
-  }
+  ~ScaleScope() { KwImgParms::SetScaleSource(nullptr); }
 };
+
+QList<float> Values(const arrFloat& list) {
+  QList<float> values;
+  for (int i = 0; i < list.Count(); ++i) values << list[i];
+  return values;
+}
+
+// A grey ramp 256 x 1: pixel i is grey i.
+std::unique_ptr<Image> GreyRamp() {
+  auto image = std::make_unique<Image>(ImgGeometry(256, 1, 3));
+  for (int x = 0; x < 256; ++x)
+    for (int k = 0; k < 3; ++k) image->PixelAt(x, 0)[k] = uchar(x);
+  return image;
+}
+
+int Grey(const Image& image, int x) { return image.PixelAt(x, 0)[1]; }
 
 }  // namespace
 
@@ -36,25 +45,115 @@ class TestKwImgParms : public QObject {
   Q_OBJECT
 
  private slots:
-  void theFactorChoosesScaleAndRelief_data() {
+  // The relief follows the effective scale e: level 2 above 1.5, the
+  // curve from the fraction of e's distance from 1.
+  void theScaleSetsTheRelief_data() {
     QTest::addColumn<float>("factor");
-    QTest::addColumn<float>("scale");
-    QTest::addColumn<int>("bevels");
-    QTest::newRow("relative") << 2.0f << 1.0f << 1;
-    QTest::newRow("absolute") << -0.75f << 0.75f << 0;
-    QTest::newRow("zero") << 0.0f << 0.0f << 0;
+    QTest::addColumn<float>("puzzleScale");
+    QTest::addColumn<float>("effective");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<float>("radius");
+    QTest::addColumn<float>("saturation");
+    QTest::addColumn<QList<float>>("curve");
+    QTest::newRow("e = 1") << 2.0f << 0.5f << 1.0f << 3 << 3.0f << 0.0f
+                           << QList<float>({0, 8, 128, 55, 192, 14.2f, 255, 4});
+    QTest::newRow("e = 1.5, still level 1") << 1.5f << 1.0f << 1.5f << 3 << 3.0f << 0.325f
+                                            << QList<float>({0, 24.5161f, 128, 102.4839f, 192, 30.3032f, 255, 12.2581f});
+    QTest::newRow("e = 2, level 2") << 2.0f << 1.0f << 2.0f << 5 << 4.0f << 0.65f
+                                    << QList<float>({0, 8, 128, 55, 192, 14.2f, 255, 4});
   }
-  void theFactorChoosesScaleAndRelief() {
+  void theScaleSetsTheRelief() {
     QFETCH(float, factor);
-    QFETCH(float, scale);
-    QFETCH(int, bevels);
-    HookScope hooks;
-    KwImgParms parms(factor);
-    QCOMPARE(parms.EffectiveScale(), scale);
-    QCOMPARE(bevelCalls, bevels);
-    QCOMPARE(parms.sharpBox, bevels ? 3 : ImgParms().sharpBox);
-    if (bevels) QCOMPARE(bevelScale, scale);
+    QFETCH(float, puzzleScale);
+    QFETCH(float, effective);
+    QFETCH(int, passes);
+    QFETCH(float, radius);
+    QFETCH(float, saturation);
+    QFETCH(QList<float>, curve);
+    ScaleScope scope(puzzleScale);
+    const KwImgParms parms(factor);
+    QCOMPARE(parms.EffectiveScale(), effective);
+    QCOMPARE(parms.sharpBox, passes);
+    QCOMPARE(parms.sharpAmount, radius);
+    QVERIFY2(qAbs(parms.satFactor - saturation) < 1e-5f, qPrintable(QString::number(parms.satFactor)));
+    const QList<float> got = Values(parms.sharpCurve);
+    QCOMPARE(got.size(), curve.size());
+    for (int i = 0; i < curve.size(); ++i) QVERIFY2(qAbs(got[i] - curve[i]) < 1e-3f, qPrintable(QString::number(i)));
+    QCOMPARE(Values(parms.satCurve), QList<float>({0, 0.5f, 25.5f, 0.3f, 86.7f, 1, 170.85f, 1, 229.5f, 0.6f, 255, 0.5f}));
     QVERIFY(!parms.adjusted);
+  }
+
+  void aScaleOfZeroOrBelowKeepsThePlainRelief_data() {
+    QTest::addColumn<float>("factor");
+    QTest::newRow("absolute") << -0.75f;
+    QTest::newRow("zero") << 0.0f;
+  }
+  void aScaleOfZeroOrBelowKeepsThePlainRelief() {
+    QFETCH(float, factor);
+    ScaleScope scope(2.0f);
+    const KwImgParms parms(factor);
+    const ImgParms plain;
+    QCOMPARE(parms.EffectiveScale(), -factor);
+    QCOMPARE(parms.sharpBox, plain.sharpBox);
+    QCOMPARE(parms.sharpAmount, plain.sharpAmount);
+    QCOMPARE(parms.satFactor, plain.satFactor);
+    QCOMPARE(parms.sharpCurve.Count(), 0);
+    QCOMPARE(parms.satCurve.Count(), 0);
+  }
+
+  // Grey keeps no hue, so each grey comes out as its lightness through the
+  // tone curve: the curve's points are read back pixel by pixel.
+  void aGreyRampFollowsTheToneCurves_data() {
+    QTest::addColumn<float>("brightness");
+    QTest::addColumn<float>("contrast");
+    QTest::addColumn<QList<int>>("points");
+    QTest::newRow("brightness 0.5") << 0.5f << 0.0f << QList<int>({0, 0, 32, 40, 128, 192, 255, 255});
+    QTest::newRow("brightness -0.5") << -0.5f << 0.0f << QList<int>({0, 0, 32, 24, 128, 64, 255, 255});
+    QTest::newRow("contrast 1") << 0.0f << 1.0f << QList<int>({0, 0, 64, 32, 128, 128, 192, 224, 255, 255});
+  }
+  void aGreyRampFollowsTheToneCurves() {
+    QFETCH(float, brightness);
+    QFETCH(float, contrast);
+    QFETCH(QList<int>, points);
+    auto image = GreyRamp();
+    KwImgParms parms(-1.0f);
+    parms.brightness = brightness;
+    parms.contrast = contrast;
+    QVERIFY(parms.ApplyAdjustments(*image).IsOk());
+    for (int i = 0; i < points.size(); i += 2)
+      QVERIFY2(qAbs(Grey(*image, points[i]) - points[i + 1]) <= 1,
+               qPrintable(QString("%1 -> %2").arg(points[i]).arg(Grey(*image, points[i]))));
+    for (int x = 1; x < 256; ++x) {
+      QVERIFY2(Grey(*image, x) >= Grey(*image, x - 1), qPrintable(QString::number(x)));
+      QCOMPARE(image->PixelAt(x, 0)[0], image->PixelAt(x, 0)[2]);
+    }
+  }
+
+  void noSaturationLeavesGrey() {
+    auto image = std::make_unique<Image>(ImgGeometry(1, 1, 3));
+    const uchar red[3] = {30, 40, 220};
+    for (int k = 0; k < 3; ++k) image->PixelAt(0, 0)[k] = red[k];
+    KwImgParms parms(-1.0f);
+    parms.SetSaturation(-100);
+    QVERIFY(parms.ApplyAdjustments(*image).IsOk());
+    QVERIFY(qAbs(image->PixelAt(0, 0)[0] - image->PixelAt(0, 0)[2]) <= 2);
+    QVERIFY(qAbs(image->PixelAt(0, 0)[1] - image->PixelAt(0, 0)[2]) <= 2);
+  }
+
+  void noAdjustmentLeavesThePictureButClearsTheText() {
+    auto image = GreyRamp();
+    image->PixelAt(3, 0)[2] = 200;
+    std::unique_ptr<Image> before(image->Clone());
+    String imgProc("b_0.3");
+    QVERIFY(KwImgParms(-1.0f).ApplyAdjustments(*image, &imgProc).IsOk());
+    QCOMPARE(QString(imgProc), QString());
+    for (int x = 0; x < 256; ++x)
+      for (int k = 0; k < 3; ++k) QCOMPARE(image->PixelAt(x, 0)[k], before->PixelAt(x, 0)[k]);
+    KwImgParms lighter(-1.0f);
+    lighter.brightness = 0.2f;
+    lighter.saturation = -0.5f;
+    QVERIFY(lighter.ApplyAdjustments(*image, &imgProc).IsOk());
+    QCOMPARE(QString(imgProc), QString("b_0.2,s_-0.5"));
   }
 
   void settersStoreFractionsAndMarkAdjusted() {
@@ -76,6 +175,7 @@ class TestKwImgParms : public QObject {
     QTest::newRow("none") << 0.0f << 0.0f << 0.0f << "";
     QTest::newRow("all") << 0.25f << -0.1f << 0.5f << "b_0.25,c_-0.1,s_0.5";
     QTest::newRow("no leading comma") << 0.0f << 0.0f << -0.5f << "s_-0.5";
+    QTest::newRow("brightness and saturation") << 0.2f << 0.0f << -0.5f << "b_0.2,s_-0.5";
   }
   void textForm() {
     QFETCH(float, b);
@@ -112,6 +212,10 @@ class TestKwImgParms : public QObject {
     QCOMPARE(parms.saturation, -0.5f);
     parms.FromText(String());
     QCOMPARE(parms.brightness, 0.25f);
+    parms.FromText(String("x_3"));
+    QCOMPARE(parms.brightness, 0.25f);
+    QCOMPARE(parms.contrast, 0.3f);
+    QCOMPARE(parms.saturation, -0.5f);
   }
 
   void theCopyKeepsThePlacingFlag() {

@@ -174,8 +174,6 @@ QVector<Hook> Hooks() {
       {"AppSeams::mainBoardSize", AppSeams::mainBoardSize != nullptr},
       {"AppSeams::refreshBkgWindows", AppSeams::refreshBkgWindows != nullptr},
       {"KwImgParms::SetScaleSource", KwImgParms::InstalledScaleSource() != nullptr},
-      {"KwImgParms::SetBevelMaker", KwImgParms::InstalledBevelMaker() != nullptr},
-      {"KwImgParms::SetAdjuster", KwImgParms::InstalledAdjuster() != nullptr},
       {"AppSeams::trayCountChanged", AppSeams::trayCountChanged != nullptr},
       {"AppSeams::currentFrameRect", AppSeams::currentFrameRect != nullptr},
       {"Piece::turner", Piece::turner != nullptr},
@@ -449,22 +447,25 @@ class TestDeskSeams : public QObject {
     QCOMPARE(QColor(at).green(), 200);
   }
 
-  // Pieces shown smaller than their picture is made get sharper relief;
-  // at full size the relief keeps its defaults.
-  void aReducedPictureGetsItsRelief_data() {
+  // The relief follows the scale the pieces show the picture at, which the
+  // open puzzle gives: the further from full size, the more saturation.
+  void theReliefFollowsTheShownScale_data() {
     QTest::addColumn<int>("shownWidth");
-    QTest::addColumn<int>("sharpBox");
-    QTest::newRow("half size") << 40 << 3;
-    QTest::newRow("full size") << 80 << 0;
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<float>("saturation");
+    QTest::newRow("half size") << 40 << 0.5f << 0.325f;
+    QTest::newRow("full size") << 80 << 1.0f << 0.0f;
   }
-  void aReducedPictureGetsItsRelief() {
+  void theReliefFollowsTheShownScale() {
     QFETCH(int, shownWidth);
-    QFETCH(int, sharpBox);
+    QFETCH(float, scale);
+    QFETCH(float, saturation);
     spritetest::Scene scene;
     scene.puzzle.picture = std::make_unique<Image>(ImgGeometry(shownWidth, 30, 3));
     const KwImgParms parms(1.0f);
-    QCOMPARE(parms.sharpBox, sharpBox);
-    QCOMPARE(parms.sharpAmount > 1.0f, sharpBox != 0);
+    QCOMPARE(parms.EffectiveScale(), scale);
+    QVERIFY2(qAbs(parms.satFactor - saturation) < 1e-5f, qPrintable(QString::number(parms.satFactor)));
+    QCOMPARE(parms.sharpBox, 3);
   }
 
   // Showing the completed picture fades the board over from what it showed,

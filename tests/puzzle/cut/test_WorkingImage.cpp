@@ -20,9 +20,13 @@ std::unique_ptr<Image> RedRight(int width, int redFrom) {
   return picture;
 }
 
-// The brightness the image processing was last applied with; -1 none.
-float appliedBrightness = -1.0f;
-void RecordAdjustment(const KwImgParms& parms, Image&) { appliedBrightness = parms.brightness; }
+// The colours of every pixel, to tell which adjustment a picture got.
+QList<QRgb> Pixels(const Image& image) {
+  QList<QRgb> pixels;
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) pixels << image.GetPixel(x, y).rgba();
+  return pixels;
+}
 
 }  // namespace
 
@@ -75,18 +79,22 @@ class TestWorkingImage : public QObject {
     QFETCH(int, target);
     QFETCH(int, given);
     QFETCH(float, applied);
-    KwImgParms::SetAdjuster(RecordAdjustment);
-    appliedBrightness = -1.0f;
     Puzzle puzzle;
     puzzle.SetPicture(RedRight(width, 30));
+    QVERIFY(puzzle.MakeWorkingImage(Size(target, 8)).IsOk());
+    std::unique_ptr<Image> expected(puzzle.workingPicture->Clone());
+    if (applied >= 0) {
+      KwImgParms brighter(-1.0f);
+      brighter.brightness = applied;
+      QVERIFY(brighter.ApplyAdjustments(*expected).IsOk());
+    }
     puzzle.pictureProcessing = "b_0.25";
     KwImgParms parms(1.0f);
     parms.brightness = 0.5f;
     parms.adjusted = given == 1;
     const Error made = puzzle.MakeWorkingImage(Size(target, 8), given >= 0 ? &parms : nullptr);
-    KwImgParms::SetAdjuster(nullptr);
     QVERIFY(Error(made).MarkSeen().IsOk());
-    QCOMPARE(appliedBrightness, applied);
+    QCOMPARE(Pixels(*puzzle.workingPicture), Pixels(*expected));
   }
 
   void emptyTargetIsRefusedWithoutDividing_data() {
