@@ -39,8 +39,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
     {"WMiniScore::Hooks().openScores", "options window", "a click on the mini score opens no scores window", 0},
     {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
-    // --- Help ---
-    {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
     // --- Web client ---
     {"PuzzleSeams::webUserId", "web client", "puzzle headers carry no web user", 0},
     {"DeskWebService::IsEnabled", "web client", "the web service is off", 0},
