@@ -18,9 +18,13 @@ void HelpBrowser::SetValue(const QVariant& value, const ValueSetOpts&) {
 QVariant HelpBrowser::loadResource(int type, const QUrl& url) {
   const String path(url.path(QUrl::FullyDecoded));
   // Web addresses are the system browser's, never the page view's.
-  if (!help || path.startsWith(QLatin1String("http:"))) return QVariant();
+  const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+  if (!help || web || path.startsWith(QLatin1String("http:"))) return QVariant();
   const QVariant loaded = help->LoadResource(type, path);
-  if (Help::IsResourceOfType(path, Help::ResourcePage)) {
+  // A popup shows over its page and leaves the page current: it is no
+  // place to go back to.
+  const bool popup = path.startsWith(QLatin1String("popup_"), Qt::CaseInsensitive);
+  if (!popup && Help::IsResourceOfType(path, Help::ResourcePage)) {
     help->AddToHistory(path);
     help->SelectInContents(path);
   }

@@ -23,7 +23,7 @@ class HelpBrowser : public TQControl<QTextBrowser> {
   void SetValue(const QVariant& value, const ValueSetOpts& opts) override;
   // Qt's request for a page, picture or style sheet. A page the browser
   // loads also becomes the newest of the history and is selected in the
-  // contents.
+  // contents; a popup of a page does neither.
   QVariant loadResource(int type, const QUrl& url) override;
 
   // A window that no longer belongs to the help object loads nothing.

@@ -139,6 +139,30 @@ class TestHelpWindow : public QObject {
     }
   }
 
+  // A page the browser loads is recorded and selected; a popup shows over
+  // its page and is neither.
+  void browserRecordsPages_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("history");
+    QTest::addColumn<int>("row");
+    QTest::newRow("a page") << "scores.htm" << QStringList{"intro.htm", "scores.htm"} << 1;
+    QTest::newRow("a popup") << "popup_1_intro.htm" << QStringList{"intro.htm"} << 0;
+    QTest::newRow("a style sheet") << "help.css" << QStringList{"intro.htm"} << 0;
+    QTest::newRow("a web page") << "http://example.org/a.htm" << QStringList{"intro.htm"} << 0;
+  }
+  void browserRecordsPages() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, history);
+    QFETCH(int, row);
+    testscreen::ScreenScope screen(kScreen, 0.25f);
+    HelpWorld world;
+    world.help->Show("intro", nullptr);
+    const QVariant loaded = world.Window()->Browser()->loadResource(Help::ResourcePage, QUrl(name));
+    QCOMPARE(loaded.isValid(), !name.startsWith("http:"));
+    QCOMPARE(world.History(), history);
+    QCOMPARE(int(world.Window()->Contents()->GetDouble()), row);
+  }
+
   void containerPicturesAndStyles() {
     HelpWorld world;
     QCOMPARE(world.help->LoadResource(Help::ResourceImage, "pic.png").toByteArray(), QByteArray("not really a picture"));
