@@ -380,25 +380,21 @@ class TestHelpWindow : public QObject {
     world.help->Show("other", nullptr);
     HelpWorld::Settle();
     WHelp* window = world.Window();
-    bool closed = false;
     boxtest::LoopDriver driver({[&] {
-                                  WChooseTopic* chooser = Choosers().value(0);
-                                  QVERIFY(chooser);
-                                  if (act == "double") {
-                                    ClickRow(chooser->List(), 1);
-                                    ClickRow(chooser->List(), 1, true);
-                                  }
-                                  else
-                                    SendCommand(chooser, IdNum(act == "open" ? WChooseTopic::kOpenId
-                                                                             : WChooseTopic::kCloseId));
-                                },
-                                [&] { closed = Choosers().isEmpty(); }});
+      WChooseTopic* chooser = Choosers().value(0);
+      QVERIFY(chooser);
+      if (act == "double") {
+        ClickRow(chooser->List(), 1);
+        ClickRow(chooser->List(), 1, true);
+      } else {
+        SendCommand(chooser, IdNum(act == "open" ? WChooseTopic::kOpenId : WChooseTopic::kCloseId));
+      }
+    }});
     window->Tabs()->setCurrentIndex(1);
     ClickRow(window->Index(), Titles(window->Index()).indexOf("many"));
     HelpWorld::Settle();
     QVERIFY(Choosers().isEmpty());
     QCOMPARE(world.Page(), page);
-    (void)closed;
   }
 
   void keys_data() {
