@@ -96,6 +96,9 @@ class TestHelpBook : public QObject {
       if (target.startsWith("popup_")) continue;
       QVERIFY2(help.FindEntry(String(target)) >= 0, qPrintable(topic + " links to " + target));
     }
+    // A related link ends its line: the next one does not run on after it.
+    static const QRegularExpression runOn("class='related'[^>]*>[^<]*</a>(?!\\s*(?:<br|</p))");
+    QVERIFY2(!runOn.match(html).hasMatch(), qPrintable(topic + ": " + runOn.match(html).captured(0)));
 #endif
   }
 

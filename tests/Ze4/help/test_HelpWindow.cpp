@@ -17,6 +17,7 @@
 #include "Ze4/win/controls/ListBox.h"
 #include "Ze4/win/controls/TabBar.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "tests/LangTestKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/help/HelpWindowKit.h"
 #include "tests/Ze4/win/BoxTestKit.h"
@@ -281,6 +282,29 @@ class TestHelpWindow : public QObject {
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, Qt::NoModifier, tabs->tabBar()->tabRect(1).center());
     HelpWorld::Settle();
     QCOMPARE(owner.changes, 1);
+  }
+
+  // The tabs above the lists read as the English texts name them.
+  void tabCaptions_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("the contents") << 0 << int(WHelp::kContentsId) << "Contents";
+    QTest::newRow("the index") << 1 << int(WHelp::kIndexId) << "Index";
+  }
+  void tabCaptions() {
+    QFETCH(int, tab);
+    QFETCH(int, id);
+    QFETCH(QString, caption);
+    const langtest::EnglishScope english;
+    QVERIFY(english.count > 0);
+    testscreen::ScreenScope screen(kScreen, 0.25f);
+    HelpWorld world;
+    world.help->Show("intro", nullptr);
+    HelpWorld::Settle();
+    TabBar* tabs = world.Window()->Tabs();
+    QCOMPARE(int(tabs->TabId(tab).Get()), id);
+    QCOMPARE(tabs->tabText(tab), caption);
   }
 
   // --- The window ---
