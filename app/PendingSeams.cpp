@@ -37,8 +37,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
     {"WMiniScore::Hooks().openScores", "options window", "a click on the mini score opens no scores window", 0},
     {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
-    // --- Help ---
-    {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
     // --- Puzzle creator ---
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
     {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},

@@ -3,7 +3,10 @@
 #include <QtCore/QString>
 
 #include "Ze4/help/Help.h"
+#include "Ze4/help/HelpBrowser.h"
+#include "Ze4/help/WHelp.h"
 #include "Ze4/obj/Object.h"
+#include "bench/DeskBenchKit.h"
 
 namespace {
 
@@ -59,3 +62,34 @@ static void BM_ExpandMarkup(benchmark::State& state) {
   state.counters["page_bytes"] = page.size();
 }
 BENCHMARK(BM_ExpandMarkup)->Arg(-1)->Arg(19)->Unit(benchmark::kMillisecond);
+
+// The largest page of the game's English container opened in the help
+// window, from the request to the page laid out with its pictures, painted
+// once. Needs the desk application: run it alone
+// (--benchmark_filter=HelpShowTopic).
+static void BM_HelpShowTopic(benchmark::State& state) {
+  if (!benchkit::OnlyScene<benchkit::DeskScene>(state, "HelpShowTopic")) return;
+  NoAnswers answers;
+  Help help(String(QString(ZE4_BUILT_HELP).replace("DE5en.hl", "DE5***.hl")), "en", &answers);
+  help.Load();
+  int largest = -1;
+  for (int i = 0; i < help.EntryCount(); ++i)
+    if (Help::IsResourceOfType(help.EntryAt(i).name, Help::ResourcePage) &&
+        (largest < 0 || help.EntryAt(i).size > help.EntryAt(largest).size))
+      largest = i;
+  if (largest < 0) {
+    state.SkipWithError("the container did not load");
+    return;
+  }
+  const String topic = help.EntryAt(largest).name;
+  help.Show(topic, nullptr);
+  WHelp* window = help.window;
+  for (auto _ : state) {
+    window->ShowTopic(topic);
+    HelpBrowser* browser = window->Browser();
+    benchmark::DoNotOptimize(browser->document()->size());
+    benchmark::DoNotOptimize(browser->viewport()->grab().size());
+  }
+  state.counters["page_bytes"] = help.EntryAt(largest).size;
+}
+BENCHMARK(BM_HelpShowTopic)->Unit(benchmark::kMillisecond);

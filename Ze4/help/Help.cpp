@@ -1,4 +1,5 @@
 #include "Ze4/help/Help.h"
+#include "Ze4/help/WHelp.h"
 
 #include <cstring>
 
@@ -78,6 +79,11 @@ Help::Help(const String& pathTemplate, const String& language, Object* answerer)
 }
 
 Help::~Help() {
+  if (WHelp* built = window) {
+    window = nullptr;
+    built->ForgetHelp();
+    delete built;
+  }
   if (Application* app = Application::Get())
     if (app->HelpObject() == this) app->SetHelpObject(nullptr);
 }
@@ -312,4 +318,5 @@ void InstallHelp() {
     Help* help = app ? app->HelpObject() : nullptr;
     return help ? help->SetLanguage(code) : Error();
   };
+  AWindow::SetHelpOpener(&ShowApplicationHelp);
 }

@@ -14,6 +14,7 @@
 // The whole file is enciphered with the file cipher under the help key; the
 // cipher works position by position, so an entry's data can be read alone.
 
+#include <QtCore/QVariant>
 #include <functional>
 
 #include "Ze4/sys/Array.h"
@@ -24,7 +25,9 @@
 #include "Ze4/sys/Parameters.h"
 #include "Ze4/sys/String.h"
 
+class AWindow;
 class Object;
+class WHelp;
 
 struct HelpEntry {
   String name;
@@ -119,6 +122,59 @@ class Help {
   // The support address that "%EMAIL%" stands for.
   static String SupportAddress();
 
+  // --- What the help browser loads ---
+  // Resource types as the browser asks for them.
+  enum : int { ResourcePage = 1, ResourceImage = 2, ResourceStyle = 3 };
+  // A page (expanded), a picture or a style sheet by its name:
+  //   "popup_<n>_<page>"  popup n of the page, as a page of its own;
+  //   "@ico_<name>"       a built-in icon (":/icons/<name>.png");
+  //   "@ico_<id>"         the icon the application gives the command id;
+  //   anything else       the container entry of exactly that name.
+  // A page or style as its bytes, an icon as a QImage; no entry gives
+  // empty bytes.
+  QVariant LoadResource(int type, const String& name);
+  // What an "@ico_" name shows: a built-in picture's resource path, an
+  // icon description holding ".svg" (drawn at 32 x 32), or empty when the
+  // application gives the id no icon.
+  String IconSource(const String& name) const;
+  // The text after the name's last "." is exactly "htm", "png" or "css"
+  // for the three types.
+  static bool IsResourceOfType(const String& name, int type);
+  // Records the page as the newest of the history (at most kHistoryMax),
+  // dropping the pages ahead of the current one; the current page again,
+  // or a page shown by Back or Forward, adds nothing.
+  void AddToHistory(const String& name);
+  // Back and Forward of the window follow the position in the history.
+  void UpdateHistoryCommands();
+  // Selects the page's line (".htm" added when missing) in the window's
+  // contents, when it has one.
+  void SelectInContents(const String& name);
+  // The first contents line whose entry is named so; -1 when none.
+  int ContentsIndexOf(const String& name) const;
+
+  // --- Help requests ---
+  // Opens the topic (empty: the pushed help context's, else "index") in a
+  // help window built afresh for the owner (null: the application's main
+  // window). A modal owner, or a nested request, gets a modal help window,
+  // and this returns once it has closed.
+  void Show(const String& topic, AWindow* owner);
+  // The window stops being this help's: its placement is saved now, and
+  // it no longer reaches back here when it goes later.
+  void ReleaseWindow();
+
+  enum : int { kHistoryMax = 50 };
+
+  ArrayP<String> history;
+  int historyPos = -1;
+  // Above 0 while Back or Forward show a page: nothing is recorded.
+  int navigating = 0;
+  WHelp* window = nullptr;
+  // Above 0 while a nested request runs: its window is modal.
+  int nesting = 0;
+  // Set from the start of a request until its window has the focus; the
+  // window's lists ignore their changes meanwhile.
+  int showPending = 0;
+
   String pathTemplate;
   String language;
   FileEncr file;
@@ -156,6 +212,9 @@ int AddSorted(ArrayP<String>& list, const String& text);
 bool InitHelp(const String& nameTemplate, const String& language);
 // Deletes the application's help object, if any. Answers true.
 bool DeleteHelp();
-// Plugs the help's creation, language reload and deletion into the
-// application shell.
+// The application's help requests: the topic for the window, nested or not.
+// Nothing without a help object.
+void ShowApplicationHelp(const String& topic, AWindow* owner, bool nested);
+// Plugs the help's creation, language reload, deletion and requests into
+// the application shell.
 void InstallHelp();

@@ -339,8 +339,8 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       }
       break;
     case CmdTipsAndTricks:
-      // The tips are a page of the help.
-      PendingSeams::ShowNotThereYet("AWindow::helpOpener");
+      // The tips are in the help, which opens on its contents.
+      AWindow::ShowHelp(String(), MainBoard(), false);
       break;
     default:
       command.ClearHandled();

@@ -11,7 +11,6 @@
 #include "Ze4/win/controls/Menu.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
-#include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
 #include "board/windows/BoardWindows.h"
 #include "board/desk/MeanPieceSize.h"
@@ -226,10 +225,7 @@ void LoupeMenu(WPuz& window, Loupe& loupe) {
     else
       loupe.Show();
   } else if (chosen == kHelp) {
-    if (AWindow::HasHelpOpener())
-      AWindow::ShowHelp(String("loupe"), &window, false);
-    else
-      PendingSeams::ShowNotThereYet("AWindow::helpOpener");
+    AWindow::ShowHelp(String("loupe"), &window, false);
   }
 }
 

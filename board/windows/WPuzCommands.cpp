@@ -194,10 +194,6 @@ long WPuz::HandleCommand(EvnCommand& command) {
       break;
     }
     case CmdHelp: {
-      if (!AWindow::HasHelpOpener()) {
-        PendingSeams::ShowNotThereYet("AWindow::helpOpener");
-        break;
-      }
       Window* gallery = desk ? desk->GetGallery() : nullptr;
       if (gallery && gallery->isVisible())
         AWindow::ShowHelp(String("gallery"), gallery, false);

@@ -70,8 +70,6 @@ inline const char* SeamOfCommand(int command) {
     int command;
     const char* seam;
   } seams[] = {
-      {169, "AWindow::helpOpener"},
-      {12481, "AWindow::helpOpener"},
       {13009, "KwAppDesk::Hooks().openOptions"},
       {13063, "KwAppDesk::Hooks().openOptions"},
       {12470, "BoardSeams::openBkgChooser"},
@@ -121,6 +119,12 @@ inline void NoteNotice(IdNum, const String& text, int, bool) {
   if (Told* told = CurrentTold()) told->notices << QString(text);
 }
 
+// The help's own tests show its window; here a request is what the entry
+// is seen to do.
+inline void NoteHelp(const String& topic, AWindow*, bool) {
+  if (Told* told = CurrentTold()) told->notices << QStringLiteral("help: ") + QString(topic);
+}
+
 // Adds the game's English texts that the table lacks, read from the list
 // the language file is made of: a run of the tests has no language file.
 inline void AddEnglishTexts(Translator& table) {
@@ -164,6 +168,7 @@ struct World {
     InstallSignalBridge();
     InstallDefaultAnswers();
     InstallBoardDialogs();
+    AWindow::SetHelpOpener(&NoteHelp);
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };
@@ -185,6 +190,7 @@ struct World {
     else if (Translator* table = Application::Get()->GetTranslator())
       table->SetTable(priorIds, priorOffsets, priorPool);
     KwApp::SetServices(previous);
+    AWindow::SetHelpOpener(nullptr);
     Folders() = nullptr;
   }
   static World*& Folders() {

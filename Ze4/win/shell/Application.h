@@ -430,11 +430,16 @@ class Application : public TQApplication, public AppDefinition {
   String TipText(const HoverParms& hover);
   TipState& Tips() { return tips; }
 
-  // While topics are pushed, help opens the last one pushed.
-  void PushHelpTopic(const String& topic);
+  // While topics are pushed, help opens the last one pushed; its owner,
+  // when given, is the window the help then opens for when asked without a
+  // topic of its own.
+  void PushHelpTopic(const String& topic, AWindow* owner = nullptr);
   void PopHelpTopic();
   // The topic on top, or empty.
   String HelpTopic() const;
+  // The owner of the topic on top; null when none or none was given.
+  AWindow* HelpTopicOwner() const;
+  bool HasHelpTopic() const;
 
   // false hides the visible stay-on-top windows (with their caption labels);
   // true shows and focuses the hidden ones again.
@@ -459,7 +464,11 @@ class Application : public TQApplication, public AppDefinition {
   void Tick();
 
   TipState tips;
-  ArrayP<String> helpTopics;
+  struct HelpContext {
+    String topic;
+    AWindow* owner = nullptr;
+  };
+  ArrayP<HelpContext> helpTopics;
   bool animationThread = false;
 };
 

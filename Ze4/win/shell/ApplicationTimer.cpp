@@ -130,7 +130,9 @@ String Application::HelpHtml(const String& text) {
 
 // --- Help topics ---
 
-void Application::PushHelpTopic(const String& topic) { helpTopics.Add(new String(topic)); }
+void Application::PushHelpTopic(const String& topic, AWindow* owner) {
+  helpTopics.Add(new HelpContext{topic, owner});
+}
 
 void Application::PopHelpTopic() {
   MutexLocker lock(helpTopics.Mutex());
@@ -139,7 +141,17 @@ void Application::PopHelpTopic() {
 
 String Application::HelpTopic() const {
   MutexLocker lock(helpTopics.Mutex());
-  return helpTopics.Count() > 0 ? *helpTopics.At(helpTopics.Count() - 1) : String();
+  return helpTopics.Count() > 0 ? helpTopics.At(helpTopics.Count() - 1)->topic : String();
+}
+
+AWindow* Application::HelpTopicOwner() const {
+  MutexLocker lock(helpTopics.Mutex());
+  return helpTopics.Count() > 0 ? helpTopics.At(helpTopics.Count() - 1)->owner : nullptr;
+}
+
+bool Application::HasHelpTopic() const {
+  MutexLocker lock(helpTopics.Mutex());
+  return helpTopics.Count() > 0;
 }
 
 // --- Windows ---

@@ -6,6 +6,9 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/help/Help.h"
+#include "Ze4/help/HelpBrowser.h"
+#include "Ze4/help/WHelp.h"
+#include "tests/Ze4/win/ScreenTestKit.h"
 #include "Ze4/win/shell/Application.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/help/HelpTestKit.h"
@@ -93,6 +96,61 @@ class TestHelpBook : public QObject {
       if (target.startsWith("popup_")) continue;
       QVERIFY2(help.FindEntry(String(target)) >= 0, qPrintable(topic + " links to " + target));
     }
+    // A related link ends its line: the next one does not run on after it.
+    static const QRegularExpression runOn("class='related'[^>]*>[^<]*</a>(?!\\s*(?:<br|</p))");
+    QVERIFY2(!runOn.match(html).hasMatch(), qPrintable(topic + ": " + runOn.match(html).captured(0)));
+#endif
+  }
+
+  // Each topic a window asks for opens its own page in the help window.
+  void everyTopicOpensItsPage_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("index") << "index" << "Welcome to the help";
+    QTest::newRow("welcome") << "welcome" << "The welcome window";
+    QTest::newRow("gallery") << "gallery" << "The gallery";
+    QTest::newRow("trays") << "trays" << "Trays";
+    QTest::newRow("pieces") << "pieces" << "Moving the pieces";
+    QTest::newRow("loupe") << "loupe" << "The loupe";
+    QTest::newRow("multispuz") << "multispuz" << "The board's menu";
+    QTest::newRow("wscore") << "wscore" << "Scores";
+    QTest::newRow("wlabel") << "wlabel" << "Labels";
+    QTest::newRow("trayopts") << "trayopts" << "Tray options";
+    QTest::newRow("wfilterPieces") << "wfilterPieces" << "The piece filter";
+    QTest::newRow("background") << "background" << "The background";
+    QTest::newRow("wsaveas") << "wsaveas" << "Saving a game";
+    QTest::newRow("wresize") << "wresize" << "The size of the pieces";
+    QTest::newRow("wscatter") << "wscatter" << "Scattering the pieces";
+    QTest::newRow("wload") << "wload" << "Starting a puzzle";
+    QTest::newRow("install_puz") << "install_puz" << "Installing puzzles";
+    QTest::newRow("gameoptions") << "gameoptions" << "Game options";
+    QTest::newRow("pgmoptions") << "pgmoptions" << "Program options";
+    QTest::newRow("soundoptions") << "soundoptions" << "Sounds";
+    QTest::newRow("advanced") << "advanced" << "Advanced options";
+    QTest::newRow("galleryoptions") << "galleryoptions" << "Gallery options";
+    QTest::newRow("account") << "account" << "Your account";
+    QTest::newRow("legal.htm") << "legal.htm" << "Licence and notices";
+    QTest::newRow("playgift") << "playgift" << "Gift puzzles";
+    QTest::newRow("wcreapuz") << "wcreapuz" << "Making a puzzle";
+    QTest::newRow("wedpuz") << "wedpuz" << "Editing a puzzle";
+    QTest::newRow("wgift") << "wgift" << "The gift message";
+    QTest::newRow("txtimage") << "txtimage" << "Text on a picture";
+    QTest::newRow("searchPuzs") << "searchPuzs" << "Finding puzzles on the disk";
+  }
+  void everyTopicOpensItsPage() {
+#ifdef ZE4_BUILT_HELP
+    QFETCH(QString, topic);
+    QFETCH(QString, title);
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    helptest::Answerer answerer;
+    Help help(String(QString(ZE4_BUILT_HELP).replace("DE5en.hl", "DE5***.hl")), "en", &answerer);
+    help.Load();
+    help.Show(String(topic), nullptr);
+    QVERIFY(help.window);
+    HelpBrowser* browser = help.window->Browser();
+    QCOMPARE(browser->documentTitle(), title);
+    QVERIFY(browser->toPlainText().trimmed().size() > 40);
+    QCOMPARE(browser->source().toString(), topic.endsWith(".htm") ? topic : topic + ".htm");
 #endif
   }
 };

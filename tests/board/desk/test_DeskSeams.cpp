@@ -25,6 +25,7 @@
 #include "Ze4/win/window/Window.h"
 #include "app/AppSeams.h"
 #include "app/KwImgParms.h"
+#include "Ze4/help/Help.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Bkg.h"
 #include "app/graphics/TexId.h"
@@ -293,7 +294,10 @@ class TestDeskSeams : public QObject {
 
  private slots:
   // The program entry plugs the board's dialogs in before it makes the desk.
-  void initTestCase() { InstallBoardDialogs(); }
+  void initTestCase() {
+    InstallBoardDialogs();
+    InstallHelp();
+  }
 
   // Every operation of a role is pure: a role's player that leaves one out
   // does not build, so no operation of the desk is left to a silent default.
