@@ -195,7 +195,7 @@ Error InfoDKw::DownloadPackThumbs(const String& packCode, Object* notify, const 
   struct Unlock {
     ~Unlock() { DownloadLock().unlock(); }
   } unlock;
-  const QString folder = QDir::cleanPath(DefaultDataFolder() + "/Temp");
+  const QString folder = QDir::cleanPath(GetDirTemp());
   QDir().mkpath(folder);
   CatalogueRequest request;
   request.command = "tp";

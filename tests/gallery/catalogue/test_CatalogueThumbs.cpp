@@ -150,7 +150,7 @@ class TestCatalogueThumbs : public QObject {
     QCOMPARE(StoredSize(uid), after);
     QCOMPARE(notified.Posted(), QStringList{"189:"});
     // The downloaded files and their folder are gone.
-    QVERIFY(!QFileInfo::exists(DefaultDataFolder() + "/Temp/" + name));
+    QVERIFY(!QFileInfo::exists(GetDirTemp() + "/" + name));
     f.reports.Take();
   }
 
@@ -172,7 +172,7 @@ class TestCatalogueThumbs : public QObject {
     std::atomic<int> stop{1};
     QCOMPARE(Failure(InfoDKw::Get()->DownloadPackThumbs("PZA", &notified, &stop)), QString("ok"));
     QCOMPARE(StoredSize(uid), QString("none"));
-    QVERIFY(!QFileInfo::exists(DefaultDataFolder() + "/Temp/f1.jpg"));
+    QVERIFY(!QFileInfo::exists(GetDirTemp() + "/f1.jpg"));
     Peek peek(f.ThumbFile());
     QCOMPARE(peek.Count("IDThumb"), 0);
     QCOMPARE(notified.Posted(), (QStringList{"12422:", "189:"}));
@@ -185,7 +185,7 @@ class TestCatalogueThumbs : public QObject {
     const int uid = StorePackPuzzle("f1");
     const QString outside = f.MakeFile("keep/f1.jpg", Picture(20, 20));
     ThumbClient client;
-    client.files["../../" + QDir(DefaultDataFolder()).relativeFilePath(outside)] = Picture(20, 20);
+    client.files["../../" + QDir(GetDirTemp()).relativeFilePath(outside)] = Picture(20, 20);
     CatalogueSeams::web = &client;
     QCOMPARE(Failure(InfoDKw::Get()->DownloadPackThumbs("PZA", nullptr, nullptr)), QString("ok"));
     QVERIFY(QFileInfo::exists(outside));

@@ -120,7 +120,7 @@ class TestShelfThumbDeletion : public QObject {
     AddCategory("Red");
     Shelf label = Shelf::Label("Red");
     Shelf pack = Shelf::Pack("PZA", 3);
-    Shelf data = Shelf::OfFile(String(GetDirShelvesProgramData() + "/Extra/t.KwzlPuzzle"));
+    Shelf data = Shelf::OfFile(String(GetDirProgramShelves() + "/Extra/t.KwzlPuzzle"));
     Shelf keep = Shelf::Label("Red");
     QVERIFY(data.InProgramData());
     for (Shelf* shelf : {&label, &pack, &data}) QVERIFY(StoreShelfThumb(*shelf) > 0);
