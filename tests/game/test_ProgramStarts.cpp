@@ -98,7 +98,14 @@ class TestProgramStarts : public QObject {
   void aSecondStartsPuzzleIsPlayedInTheRunningGame() {
     gametest::GameTestApp& app = *gametest::Shared();
     playkit::FirstStartWorld world;
+    // The block is polled at most every 500 ms after a mark the process took
+    // on the real clock in the test before; the test clock starts beyond it,
+    // or else the first poll waits for as many passes of the loop below as
+    // that test took milliseconds, and the second copy, which waits 5 s for
+    // its answer, may give up first on a loaded machine.
+    const qint64 realMs = System::ElapsedMs();
     testclock::ClockScope clock;
+    clock.Advance(realMs);
     playkit::StartProgram(world, clock);
     QVERIFY(world.puzzle.IsPlaying());
     DiscardQueue();

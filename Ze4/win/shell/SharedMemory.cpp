@@ -34,6 +34,9 @@ SharedMemory::AskFn& Asker() {
 
 // The mark of Watch's 500 ms rhythm, shared by every object of the process.
 std::once_flag watchMarkOnce;
+
+// Attempts at attaching to a block that exists, after the first.
+constexpr int kAttachRetries = 5;
 qint64 watchMark = 0;
 
 }  // namespace
@@ -215,7 +218,16 @@ bool SharedMemory::MayStart(const String& key, const String& restoreIcon, const 
       Fail("cannot create the block");
       return true;
     }
-    if (!Attach()) {
+    // Right after a failed create, Qt's attach often fails once to set up
+    // the block's lock ("unable to set key on lock") and succeeds on the
+    // next try; giving up at once would start a second copy beside the one
+    // that runs.
+    bool attached = Attach();
+    for (int again = 0; !attached && !failed && again < kAttachRetries; ++again) {
+      Pause(100);
+      attached = Attach();
+    }
+    if (!attached) {
       if (!failed) Fail("cannot attach to the block");
       return true;
     }
