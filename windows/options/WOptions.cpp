@@ -159,7 +159,7 @@ void WOptions::Build(IdNum& pageToOpen) {
 void WOptions::AddPages(IdNum& pageToOpen) {
   KwApp* app = KwApp::Get();
   const bool giftPlayer = app && app->IsGiftPlayer();
-  const bool control = (QApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+  const bool control = KwAppDesk::keyModifiers && (KwAppDesk::keyModifiers() & Qt::ControlModifier) != 0;
   QVector<int> ids;
   if (VisibleGallery()) ids << kPageGallery;
   if (Puzzle::IsPlaying(Puzzle::Current())) ids << kPageGame;

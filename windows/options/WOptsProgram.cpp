@@ -302,7 +302,9 @@ bool WOptsProgram::WaitingReaction(const std::function<void()>& reaction) {
   reaction();
   // The request ran the window's events while it waited: the window may
   // have gone meanwhile, and with it this page.
-  if (!guard.IsAlive(this) || (window && !guard.IsAlive(window))) return true;
+  // The guard knows the objects by their Object parts.
+  if (!guard.IsAlive(static_cast<Object*>(this)) || (window && !guard.IsAlive(static_cast<Object*>(window))))
+    return true;
   if (window) window->EndWait();
   return false;
 }
