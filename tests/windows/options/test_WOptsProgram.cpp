@@ -8,11 +8,13 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QSlider>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Settings.h"
 #include "board/desk/KwAppDesk.h"
 #include "net/KwCloud.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/net/GameTestKit.h"
 #include "tests/net/NetTestKit.h"
@@ -86,6 +88,37 @@ class TestWOptsProgram : public QObject {
     QCOMPARE(full->y(), last->y());
     QVERIFY(full->y() > first->y());
     QCOMPARE(full->x(), first->x());
+  }
+
+  // A puzzle without helps leaves the ghost image's slider and its caption
+  // disabled, still showing the option's value.
+  void ghostSliderWithoutHelps_data() {
+    QTest::addColumn<bool>("noHelps");
+    QTest::newRow("helps allowed") << false;
+    QTest::newRow("no helps") << true;
+  }
+  void ghostSliderWithoutHelps() {
+    QFETCH(bool, noHelps);
+    OwnSettings settings;
+    KwApp::Get()->User().ghostTransparency.SetValue(QVariant(5));
+    Puzzle puzzle;
+    if (noHelps) puzzle.options |= PuzHeader::OptNoHelps;
+    Puzzle* prior = Puzzle::Current();
+    Puzzle::SetCurrent(&puzzle);
+    {
+      Opened opened;
+      WOptsPage* page = opened.Page(12566);
+      QVERIFY(page);
+      auto* slider = dynamic_cast<QSlider*>(page->FindChild(IdNum(12511)));
+      QVERIFY(slider);
+      QCOMPARE(slider->isEnabled(), !noHelps);
+      QCOMPARE(slider->value(), 5);
+      QCOMPARE(slider->minimum(), 3);
+      QCOMPARE(slider->maximum(), 9);
+      AWidget* caption = page->FindChild(IdNum(12511)) ? page->FindChild(IdNum(12511))->Prms()->captionLabel : nullptr;
+      if (QWidget* label = AWidget::ToQWidget(caption)) QCOMPARE(label->isEnabled(), !noHelps);
+    }
+    Puzzle::SetCurrent(prior);
   }
 
   // With no score shown the ranking box is disabled; choosing a display
