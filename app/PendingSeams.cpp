@@ -34,7 +34,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Options window ---
     {"BoardSeams::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
-    {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
     {"WMiniScore::Hooks().openScores", "options window", "a click on the mini score opens no scores window", 0},
     {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
     // --- Puzzle creator ---

@@ -46,6 +46,7 @@
 #include "windows/BatchMaker.h"
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/install/Doing.h"
+#include "windows/options/WOptions.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
@@ -186,5 +187,7 @@ int main(int argc, char** argv) {
   InstallPuzzleWriter();
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
+  // The desk's options command opens the options window on its page.
+  WOptions::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }

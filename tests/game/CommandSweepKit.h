@@ -59,6 +59,7 @@
 #include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+#include "windows/options/WOptions.h"
 
 namespace sweeptest {
 
@@ -169,6 +170,7 @@ struct World {
     InstallDefaultAnswers();
     InstallBoardDialogs();
     AWindow::SetHelpOpener(&NoteHelp);
+    WOptions::Install();
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };

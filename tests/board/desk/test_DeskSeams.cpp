@@ -50,6 +50,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 #include "windows/creator/CreatorSeams.h"
+#include "windows/options/WOptions.h"
 
 using desktest::InputScope;
 
@@ -297,6 +298,7 @@ class TestDeskSeams : public QObject {
   void initTestCase() {
     InstallBoardDialogs();
     InstallHelp();
+    WOptions::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
@@ -379,10 +381,10 @@ class TestDeskSeams : public QObject {
     QVERIFY(!PendingSeams::ShowNotThereYet("PuzzleSeams::nailFlyer"));
     QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().hideGallery"));
     QVERIFY(shown.isEmpty());
-    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions"));
+    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery"));
     KwApp::SetServices(kept);
     QCOMPARE(shown, QStringList{QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') +
-                                QString(Tr(IdNum(PendingSeams::NoticeOptions)))});
+                                QString(Tr(IdNum(PendingSeams::NoticeGallery)))});
   }
 
   // A press on the nail box sends the nail flying from the box to the
