@@ -35,10 +35,7 @@ const PendingSeam rows[] = {
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Options window ---
-    {"BoardSeams::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
     {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
-    {"WMiniScore::Hooks().openScores", "options window", "a click on the mini score opens no scores window", 0},
-    {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
     // --- Help ---
     {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
     // --- Puzzle creator ---

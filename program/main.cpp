@@ -17,6 +17,7 @@
 #include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/BoardDialogs.h"
+#include "board/windows/MiniScore.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
@@ -39,6 +40,7 @@
 #include "windows/BatchMaker.h"
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/install/Doing.h"
+#include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
@@ -142,5 +144,15 @@ int main(int argc, char** argv) {
   InstallPuzzleWriter();
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
+  // A click on the mini score opens the scores window, its menu the score's
+  // web page; the board's pause screen counts the open scores windows.
+  WMiniScore::Hooks scoreHooks = WMiniScore::GetHooks();
+  scoreHooks.openScores = &WOptsScore::Open;
+  scoreHooks.scorePage = [](ScoreRecord* record) {
+    if (KwApp* app = KwApp::Get())
+      if (record) app->OpenScorePage(ScoreRecordEntries(*record), String());
+  };
+  WMiniScore::SetHooks(scoreHooks);
+  BoardSeams::scoresPagesOpen = &WOptsScore::OpenCount;
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -38,7 +38,6 @@
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
 #include "board/windows/MiniImage.h"
-#include "board/windows/MiniScore.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/BoardRoles.h"
@@ -185,7 +184,6 @@ QVector<Hook> Hooks() {
       {"BoardSeams::openTrayOptions", BoardSeams::openTrayOptions != nullptr},
       {"BoardSeams::openBkgChooser", BoardSeams::openBkgChooser != nullptr},
       {"BoardSeams::openFilterDialog", BoardSeams::openFilterDialog != nullptr},
-      {"BoardSeams::scoresPagesOpen", BoardSeams::scoresPagesOpen != nullptr},
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
@@ -216,8 +214,6 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
       {"KwAppDesk::Hooks().diagnosticsReport", bool(desk.diagnosticsReport)},
       // The mini score's other hooks are test seams with working defaults.
-      {"WMiniScore::Hooks().openScores", WMiniScore::GetHooks().openScores != nullptr},
-      {"WMiniScore::Hooks().scorePage", WMiniScore::GetHooks().scorePage != nullptr},
   };
   // Each operation of a role is filled when the program installed the
   // role's own object.
