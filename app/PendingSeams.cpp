@@ -34,8 +34,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
-    // --- Options window ---
-    {"KwAppDesk::Hooks().openOptions", "options window", "the options window does not open", P::NoticeOptions},
     // --- Help ---
     {"AWindow::helpOpener", "help", "help, its topics and the tips do not open", P::NoticeHelp},
     // --- Puzzle creator ---

@@ -17,7 +17,6 @@
 #include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/BoardDialogs.h"
-#include "board/windows/MiniScore.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
@@ -40,6 +39,7 @@
 #include "windows/BatchMaker.h"
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/install/Doing.h"
+#include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
@@ -144,15 +144,10 @@ int main(int argc, char** argv) {
   InstallPuzzleWriter();
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
+  // The desk's options command opens the options window on its page.
+  WOptions::Install();
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
-  WMiniScore::Hooks scoreHooks = WMiniScore::GetHooks();
-  scoreHooks.openScores = &WOptsScore::Open;
-  scoreHooks.scorePage = [](ScoreRecord* record) {
-    if (KwApp* app = KwApp::Get())
-      if (record) app->OpenScorePage(ScoreRecordEntries(*record), String());
-  };
-  WMiniScore::SetHooks(scoreHooks);
-  BoardSeams::scoresPagesOpen = &WOptsScore::OpenCount;
+  WOptsScore::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -54,7 +54,7 @@ enum : int {
 };
 
 // Options page ids; a page's id is also the text id of its caption.
-enum : int { PageScores = 12565, PageGalleryScores = 12570, PageAbout = 12572 };
+enum : int { PageScores = 12565, PageGalleryScores = 12570, PageAccount = 12571, PageAbout = 12572 };
 // The label before the version number.
 enum : int { TextVersion = 313 };
 
@@ -325,7 +325,7 @@ void KwAppDesk::OnCommand(EvnCommand& command) {
       break;
     case CmdOptionsAccount:
       if (hooks.openOptions)
-        hooks.openOptions(IdNum(PageAbout));
+        hooks.openOptions(IdNum(PageAccount));
       else
         ShowAboutBox(*this);
       break;

@@ -193,6 +193,10 @@ class Puzzle : public PuzHeader, public Object {
   // Renames the saved game after its title or player changed; the file, if
   // there is one, follows the new name. unused has no effect.
   Error RenameSavedGame(const String& newTitle, const String& newPlayer, const String& unused = String());
+  // The game's own title and player name as the player edited them: the
+  // saved game, when there is one, follows the new name and is written
+  // anew (through a temporary file) with the new texts.
+  Error SetTexts(const String& newTitle, const String& newPlayer);
   // The saved-game path for this puzzle and the current player, in the
   // saved-games folder: a name no other file has (the game's own file
   // aside), cut to what the file system takes.

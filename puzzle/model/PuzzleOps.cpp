@@ -134,6 +134,13 @@ Error Puzzle::RenameSavedGame(const String& newTitle, const String& newPlayer, c
   return moved;
 }
 
+Error Puzzle::SetTexts(const String& newTitle, const String& newPlayer) {
+  const bool saved = !savedGameFile.isEmpty() && QFileInfo(savedGameFile).isFile();
+  Error renamed = RenameSavedGame(newTitle, newPlayer);
+  if (!renamed.IsOk() || !saved) return renamed;
+  return WriteGame(0);
+}
+
 void Puzzle::AdoptUserOptions() {
   if (UserOptions* user = UserOptions::Current()) gameOptions.CopyFrom(*user);
 }

@@ -59,6 +59,7 @@
 #include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+#include "windows/options/WOptions.h"
 
 namespace sweeptest {
 
@@ -164,6 +165,7 @@ struct World {
     InstallSignalBridge();
     InstallDefaultAnswers();
     InstallBoardDialogs();
+    WOptions::Install();
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };

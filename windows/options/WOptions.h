@@ -6,12 +6,11 @@
 // constructor runs it: creating one shows it, and it deletes itself when it
 // closes, so the creator keeps no pointer.
 
-#include <functional>
-
 #include "Ze4/sys/String.h"
 #include "windows/options/WKwInfo.h"
 
 class EvnKey;
+class Painter;
 class TabBar;
 class WOptsPage;
 
@@ -38,15 +37,8 @@ class WOptions : public WKwInfo {
   using PageMaker = WOptsPage* (*)(WOptions* owner);
   static PageMaker MakerFor(IdNum pageId);
 
-  // What the window needs of the gallery, which lies above it. Unfilled,
-  // the gallery reads as absent.
-  struct Hooks {
-    // The gallery window while it exists and is visible, else null.
-    std::function<Window*()> galleryWindow;
-    // Hides the gallery for a file dialog (true), or shows it again.
-    std::function<void(bool hide)> hideGallery;
-  };
-  static Hooks& TheHooks();
+  // The desk opens the window on a page through its hook.
+  static void Install();
 
   explicit WOptions(IdNum pageToOpen, Run run = Run::Modal);
   ~WOptions() override;
@@ -83,9 +75,13 @@ class WOptions : public WKwInfo {
  private:
   void Build(IdNum& pageToOpen);
   void AddPages(IdNum& pageToOpen);
+  // OK applies the puzzle texts and the sound choices first; then the
+  // window fades out or goes at once.
   void End(IdNum command);
   void ApplyOk();
   void ReopenAfterGlobalChange();
+  void Paint(Painter& painter);
 
   int waiting = 0;
+  bool closing = false;
 };

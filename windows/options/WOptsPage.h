@@ -10,9 +10,11 @@
 
 #include "windows/options/WKwInfo.h"
 
-class EvnCtlChanged;
-class EvnCommand;
 class CmdDrawItem;
+class EvnCommand;
+class EvnCtl;
+class EvnCtlChanged;
+class EvnKey;
 class WOptions;
 
 class WOptsPage : public WKwInfo {
@@ -43,12 +45,29 @@ class WOptsPage : public WKwInfo {
   // Paints an owner-drawn control of the page's own; false leaves it to the
   // shared text block.
   virtual bool OnDrawItem(CmdDrawItem& draw) { return false; }
+  // The page's reaction to an input inside one of its controls (a focus
+  // leaving an edit box); true when it took the input.
+  virtual bool OnControlInput(EvnCtl& input) { return false; }
+
+  // Shows every bound control's option value, without reporting changes;
+  // the window runs it once the page is built.
+  void ShowBoundValues();
 
   // The change stored into the option the control's parameters name; false
   // when they name none or it has no option of that id.
   static bool StoreIntoOption(EvnCtlChanged& changed);
 
  protected:
+  // The change stored, the reactions run around its copy to the Game page,
+  // the application's reaction last.
+  void OnChanged(EvnCtlChanged& changed);
+  // The Program page's change goes to the same control of the Game page
+  // while the page's box for it is checked.
+  void CarryToGame(EvnCtlChanged& changed);
+  // Escape, Return and the keys that switch pages; true when taken.
+  bool OnKey(const EvnKey& key);
+  void DrawItem(CmdDrawItem& draw);
+
   IdNum pageId;
   WOptions* owner;
 };

@@ -5,6 +5,8 @@
 // option; the reactions that act on the desk, the board or the web service
 // run as the change is reported.
 
+#include <functional>
+
 #include "windows/options/WOptsPage.h"
 
 class WOptsProgram : public WOptsPage {
@@ -14,4 +16,18 @@ class WOptsProgram : public WOptsPage {
   // Enables the ranking opt-out boxes while a score is shown.
   void Refresh() override;
   bool OnControlChanged(EvnCtlChanged& changed) override;
+
+ private:
+  static bool DeskIsFullScreen();
+  // Runs a reaction that waits for a web request on this thread, with the
+  // window ignoring its commands meanwhile; true when the window went while
+  // it waited, which ends the handling there.
+  bool WaitingReaction(const std::function<void()>& reaction);
+  // Out of the web service: the opt-out request and the session's end; back
+  // in: the client asks for a session with the opt-in pending.
+  void SetWebOptOut(bool out);
+  static void RankingOptOut(EvnCtlChanged& changed);
+  // The desk window in or out of full screen, the page and the desk's
+  // overlay hidden while it changes.
+  void SwitchFullScreen(bool on);
 };

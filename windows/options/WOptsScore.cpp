@@ -24,6 +24,7 @@
 #include "app/KwApp.h"
 #include "board/animation/AniParms.h"
 #include "board/animation/Animation.h"
+#include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/MiniScore.h"
 #include "board/windows/BoardWindows.h"
@@ -87,6 +88,17 @@ struct ScorePauseAtSlideEnd : public Functor {
 
 String WOptsScore::privacyAddress = String("privacy-policy.htm");
 int WOptsScore::openCount = 0;
+
+void WOptsScore::Install() {
+  WMiniScore::Hooks hooks = WMiniScore::GetHooks();
+  hooks.openScores = &WOptsScore::Open;
+  hooks.scorePage = [](ScoreRecord* record) {
+    if (KwApp* app = KwApp::Get())
+      if (record) app->OpenScorePage(ScoreRecordEntries(*record), String());
+  };
+  WMiniScore::SetHooks(hooks);
+  BoardSeams::scoresPagesOpen = &WOptsScore::OpenCount;
+}
 
 void WOptsScore::Open(WMiniScore& panel, ScoreRecord* record) {
   if (!record) return;

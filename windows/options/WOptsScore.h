@@ -63,6 +63,9 @@ class WOptsScore : public Window {
   // Opens the window for the record over the mini score, with the main
   // board as its parent; nothing without a record.
   static void Open(WMiniScore& miniScore, ScoreRecord* record);
+  // Fills the mini score's hooks of the scores window and of the score's
+  // web page, and the board's count of open scores windows.
+  static void Install();
 
   // The address the privacy link shows as its target; a click opens the
   // privacy page through the web-link builder instead.

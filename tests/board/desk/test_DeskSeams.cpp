@@ -37,6 +37,7 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
+#include "board/windows/MiniScore.h"
 #include "board/windows/MiniImage.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
@@ -48,6 +49,8 @@
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 #include "windows/creator/CreatorSeams.h"
+#include "windows/options/WOptions.h"
+#include "windows/options/WOptsScore.h"
 
 using desktest::InputScope;
 
@@ -184,6 +187,7 @@ QVector<Hook> Hooks() {
       {"BoardSeams::openTrayOptions", BoardSeams::openTrayOptions != nullptr},
       {"BoardSeams::openBkgChooser", BoardSeams::openBkgChooser != nullptr},
       {"BoardSeams::openFilterDialog", BoardSeams::openFilterDialog != nullptr},
+      {"BoardSeams::scoresPagesOpen", BoardSeams::scoresPagesOpen != nullptr},
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
@@ -203,6 +207,8 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().hideGallery", bool(desk.hideGallery)},
       {"KwAppDesk::Hooks().openLoad", bool(desk.openLoad)},
       {"KwAppDesk::Hooks().openOptions", bool(desk.openOptions)},
+      {"WMiniScore::Hooks().openScores", WMiniScore::GetHooks().openScores != nullptr},
+      {"WMiniScore::Hooks().scorePage", WMiniScore::GetHooks().scorePage != nullptr},
       {"KwAppDesk::Hooks().deleteHelp", bool(desk.deleteHelp)},
       {"KwAppDesk::Hooks().openCreator", bool(desk.openCreator)},
       {"KwAppDesk::Hooks().openEditDesk", bool(desk.openEditDesk)},
@@ -292,7 +298,11 @@ class TestDeskSeams : public QObject {
 
  private slots:
   // The program entry plugs the board's dialogs in before it makes the desk.
-  void initTestCase() { InstallBoardDialogs(); }
+  void initTestCase() {
+    InstallBoardDialogs();
+    WOptions::Install();
+    WOptsScore::Install();
+  }
 
   // Every operation of a role is pure: a role's player that leaves one out
   // does not build, so no operation of the desk is left to a silent default.
@@ -374,10 +384,10 @@ class TestDeskSeams : public QObject {
     QVERIFY(!PendingSeams::ShowNotThereYet("PuzzleSeams::nailFlyer"));
     QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().hideGallery"));
     QVERIFY(shown.isEmpty());
-    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().openOptions"));
+    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery"));
     KwApp::SetServices(kept);
     QCOMPARE(shown, QStringList{QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') +
-                                QString(Tr(IdNum(PendingSeams::NoticeOptions)))});
+                                QString(Tr(IdNum(PendingSeams::NoticeGallery)))});
   }
 
   // A press on the nail box sends the nail flying from the box to the

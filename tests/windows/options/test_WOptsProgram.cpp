@@ -1,0 +1,203 @@
+// The Program page on real widgets offscreen, its options in settings files
+// of the test's own, read back from disk: the grid on one screen, the
+// ranking boxes by the score display, the radio rows, the keyboard pointer,
+// and the web-service opt-out against a stand-in service on loopback.
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QComboBox>
+
+#include "Ze4/win/shell/Settings.h"
+#include "board/desk/KwAppDesk.h"
+#include "net/KwCloud.h"
+#include "tests/TestRegistry.h"
+#include "tests/net/GameTestKit.h"
+#include "tests/net/NetTestKit.h"
+#include "tests/windows/options/OptionsTestKit.h"
+
+using optionstest::Opened;
+using optionstest::Settle;
+
+namespace {
+
+// The user's and the common settings in files of the test's own folder,
+// the common ones pointing the web client at the stand-in service.
+class OwnSettings {
+ public:
+  explicit OwnSettings(const QString& serviceAddress = QString()) {
+    Application* app = Application::Get();
+    user.reset(new Settings(String(dir.filePath("user.ini")), true));
+    common.reset(new Settings(String(dir.filePath("common.ini")), true));
+    std::swap(user, app->UserSettingsSlot());
+    std::swap(common, app->CommonSettingsSlot());
+    QSettings& shared = *app->CommonSettings();
+    shared.setValue("Net/queryKey", nettest::QueryKeyText());
+    shared.setValue("Net/replyKey", nettest::ReplyKeyText());
+    shared.setValue("Net/hostKey", nettest::HostKeyText());
+    if (!serviceAddress.isEmpty()) {
+      shared.setValue("Net/server0", serviceAddress + "/zero");
+      shared.setValue("Net/server1", serviceAddress + "/one");
+    }
+  }
+  ~OwnSettings() {
+    Application* app = Application::Get();
+    std::swap(user, app->UserSettingsSlot());
+    std::swap(common, app->CommonSettingsSlot());
+  }
+  // The user file as the next run reads it.
+  QVariant OnDisk(const QString& key) const {
+    const QString copy = dir.filePath(QString("disk%1.ini").arg(++copies));
+    QFile::copy(dir.filePath("user.ini"), copy);
+    return QSettings(copy, QSettings::IniFormat).value(key);
+  }
+
+  QTemporaryDir dir;
+
+ private:
+  std::unique_ptr<Settings> user;
+  std::unique_ptr<Settings> common;
+  mutable int copies = 0;
+};
+
+QAbstractButton* Button(WOptsPage* page, int id) { return dynamic_cast<QAbstractButton*>(page->FindChild(IdNum(id))); }
+
+QWidget* Widget(WOptsPage* page, int id) { return dynamic_cast<QWidget*>(page->FindChild(IdNum(id))); }
+
+}  // namespace
+
+class TestWOptsProgram : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // On one screen the mirror boards' box is left out: the second row holds
+  // full screen and the last game's continuation side by side.
+  void oneScreenGrid() {
+    Opened opened;
+    WOptsPage* page = opened.Page(12566);
+    QVERIFY(page);
+    QVERIFY(!page->HasChild(IdNum(12524)));
+    QWidget* full = Widget(page, 12522);
+    QWidget* last = Widget(page, 12525);
+    QWidget* first = Widget(page, 173);
+    QVERIFY(full && last && first);
+    QCOMPARE(full->y(), last->y());
+    QVERIFY(full->y() > first->y());
+    QCOMPARE(full->x(), first->x());
+  }
+
+  // With no score shown the ranking box is disabled; choosing a display
+  // that shows one enables it at once.
+  void rankingBoxesFollowTheScoreDisplay() {
+    OwnSettings settings;
+    KwApp::Get()->User().showScore.SetValue(QVariant(0));
+    Opened opened;
+    WOptsPage* page = opened.Page(12566);
+    QVERIFY(page);
+    QWidget* all = Widget(page, 12766);
+    QVERIFY(all);
+    QVERIFY(!all->isEnabled());
+    auto* display = dynamic_cast<QComboBox*>(page->FindChild(IdNum(12519)));
+    QVERIFY(display);
+    display->setCurrentIndex(0);
+    QCOMPARE(KwApp::Get()->User().showScore.GetInt(), 2);
+    QVERIFY(all->isEnabled());
+  }
+
+  // Each radio row excludes only its own buttons; the choice reaches the
+  // settings file.
+  void radioRowsApart() {
+    OwnSettings settings;
+    Opened opened;
+    WOptsPage* page = opened.Page(12566);
+    QVERIFY(page);
+    Button(page, 12552)->click();
+    Button(page, 12534)->click();
+    Button(page, 12548)->click();
+    QVERIFY(Button(page, 12548)->isChecked());
+    QVERIFY(!Button(page, 12549)->isChecked());
+    QVERIFY(!Button(page, 12547)->isChecked());
+    QVERIFY(Button(page, 12552)->isChecked());
+    QVERIFY(Button(page, 12534)->isChecked());
+    KwApp::Get()->User().SaveDirty();
+    QSettings* user = KwApp::Get()->UserSettings();
+    user->sync();
+    QCOMPARE(settings.OnDisk("clickReleNever").toInt(), 1);
+    QCOMPARE(settings.OnDisk("clickReleDepends").toInt(), 0);
+  }
+
+  // The keyboard pointer is made and dropped with its box.
+  void keyboardPointerFollowsItsBox() {
+    OwnSettings settings;
+    KwApp::Get()->User().mouseByKeyboard.SetValue(QVariant(0));
+    KwAppDesk::Get()->UpdateKeyMover();
+    Opened opened;
+    WOptsPage* page = opened.Page(12566);
+    QVERIFY(page);
+    QVERIFY(!KwAppDesk::Get()->GetKeyMover());
+    Button(page, 12540)->click();
+    QVERIFY(KwAppDesk::Get()->GetKeyMover());
+    Button(page, 12540)->click();
+    QVERIFY(!KwAppDesk::Get()->GetKeyMover());
+  }
+
+  // Opting out with a session open sends the opt-out, then ends the
+  // session as an opt-out; opting back in without a client makes one with
+  // its opt-in pending.
+  void webOptOut() {
+    nettest::ServiceStandIn service;
+    service.SetItems("s1", "-si:sess-17");
+    OwnSettings settings(QString(service.server.Address("")));
+    delete KwCloud::Get();
+    // The client made by the opt-in asks for a session for this machine.
+    gametest::SetMachineId(ByteArray("machine-17"));
+    KwApp::Get()->User().kwcloudOptout.SetValue(QVariant(0));
+    {
+      auto client = std::make_unique<KwCloud>(CloudParms());
+      CloudParms parms;
+      parms.SetUserText(String("anna"));
+      client->ApplyParms(parms);
+      QVERIFY(nettest::WaitFor([&client] { return client->HasSession(); }));
+      const int before = service.Queries().size();
+      Opened opened;
+      WOptsPage* page = opened.Page(12566);
+      QVERIFY(page);
+      Button(page, 12621)->click();
+      QVERIFY(opened.window);
+      QVERIFY(!opened.window->IsWaiting());
+      const QStringList sent = service.Queries().mid(before);
+      QCOMPARE(sent.size(), 2);
+      QCOMPARE(nettest::CommandOf(sent[0]), QStringLiteral("opto"));
+      QCOMPARE(nettest::KeyValueOf(sent[0], "vl"), QStringLiteral("1"));
+      QCOMPARE(nettest::CommandOf(sent[1]), QStringLiteral("s0"));
+      QVERIFY(nettest::KeyValueOf(sent[1], "xt").endsWith("optout"));
+      QVERIFY(!client->HasSession());
+      QCOMPARE(KwApp::Get()->User().kwcloudOptout.GetInt(), 1);
+    }
+    Settle();
+    QVERIFY(!KwCloud::Get());
+    {
+      Opened opened;
+      WOptsPage* page = opened.Page(12566);
+      Button(page, 12621)->click();
+      KwCloud* made = KwCloud::Get();
+      QVERIFY(made);
+      QVERIFY(made->IsOptInPending());
+      QCOMPARE(KwApp::Get()->User().kwcloudOptout.GetInt(), 0);
+      QCOMPARE(settings.OnDisk("kwcloudOptout").toInt(), 0);
+      // Once its session is open the new client sends the opt-in.
+      const auto optIn = [&service] {
+        for (const QString& query : service.Queries())
+          if (nettest::CommandOf(query) == "opto" && nettest::KeyValueOf(query, "vl") == "0") return true;
+        return false;
+      };
+      QVERIFY(nettest::WaitFor(optIn));
+      QVERIFY(!made->IsOptInPending());
+    }
+    delete KwCloud::Get();
+    Settle();
+  }
+};
+
+ZE4_TEST(TestWOptsProgram)
+#include "test_WOptsProgram.moc"
