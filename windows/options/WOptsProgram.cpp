@@ -284,7 +284,10 @@ bool WOptsProgram::OnControlChanged(EvnCtlChanged& changed) {
       if (CurrentGame* game = app ? app->Game() : nullptr) game->RepaintBoard(CurrentGame::RepaintWholeBoard);
       break;
     case kWebOptOut:
-      return WaitingReaction([this, on] { SetWebOptOut(on); });
+      if (WaitingReaction([on] { SetWebOptOut(on); })) return true;
+      PostCommandDelayed(IdNum(kWebOptOutChanged), on ? 1 : 0, 0);
+      if (owner) owner->RefreshPages();
+      break;
     case kOptOutThisPuzzle:
     case kOptOutAll:
       return WaitingReaction([&changed] { RankingOptOut(changed); });
@@ -296,15 +299,17 @@ bool WOptsProgram::OnControlChanged(EvnCtlChanged& changed) {
 
 bool WOptsProgram::WaitingReaction(const std::function<void()>& reaction) {
   WOptions* window = owner;
-  DeleteGuard guard(this);
-  if (window) guard.Add(window);
+  // The guard knows the objects by their Object parts, which are taken
+  // while both are alive.
+  Object* page = this;
+  Object* windowPart = window;
+  DeleteGuard guard(page);
+  if (windowPart) guard.Add(windowPart);
   if (window) window->BeginWait();
   reaction();
   // The request ran the window's events while it waited: the window may
   // have gone meanwhile, and with it this page.
-  // The guard knows the objects by their Object parts.
-  if (!guard.IsAlive(static_cast<Object*>(this)) || (window && !guard.IsAlive(static_cast<Object*>(window))))
-    return true;
+  if (!guard.IsAlive(page) || (windowPart && !guard.IsAlive(windowPart))) return true;
   if (window) window->EndWait();
   return false;
 }
@@ -330,8 +335,6 @@ void WOptsProgram::SetWebOptOut(bool out) {
     Cloud::CreateClient();
     if (KwCloud* made = KwCloud::Get()) made->SetOptInPending(true);
   }
-  PostCommandDelayed(IdNum(kWebOptOutChanged), out ? 1 : 0, 0);
-  if (owner) owner->RefreshPages();
 }
 
 void WOptsProgram::RankingOptOut(EvnCtlChanged& changed) {

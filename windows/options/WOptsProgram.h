@@ -25,7 +25,7 @@ class WOptsProgram : public WOptsPage {
   bool WaitingReaction(const std::function<void()>& reaction);
   // Out of the web service: the opt-out request and the session's end; back
   // in: the client asks for a session with the opt-in pending.
-  void SetWebOptOut(bool out);
+  static void SetWebOptOut(bool out);
   static void RankingOptOut(EvnCtlChanged& changed);
   // The desk window in or out of full screen, the page and the desk's
   // overlay hidden while it changes.

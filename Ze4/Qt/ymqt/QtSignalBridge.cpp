@@ -39,22 +39,24 @@ ReportedRow& LastReportedRow() {
 // changing list, then lets a property bound to the control follow. A handler
 // may delete the control: the property step then has nothing to read.
 void ReportChange(Object* owner, AWidget* control) {
-  EvnCtlChanged event(static_cast<Object*>(control));
-  DeleteGuard guard(static_cast<Object*>(control));
+  // The Object part is taken while the control lives: once it has gone the
+  // cast to the virtual base can no longer be made.
+  Object* self = control;
+  EvnCtlChanged event(self);
+  DeleteGuard guard(self);
   {
     ChangingControls::Scope changing(QtSignalBridge::WindowOfControl(control), control->GetId());
     if (owner) SendEvn(event, owner);
     Application* app = Application::Get();
-    if (app && guard.IsAlive(static_cast<Object*>(control))) app->BindControlProperty(event);
+    if (app && guard.IsAlive(self)) app->BindControlProperty(event);
   }
 }
 
 // After a control's command: a property bound to it follows, unless the
 // command's handler deleted the control.
-void AfterControlCommand(EvnCommand& command, AWidget* control, const DeleteGuard& guard) {
+void AfterControlCommand(EvnCommand& command, Object* control, const DeleteGuard& guard) {
   Application* app = Application::Get();
-  if (app && guard.IsAlive(static_cast<Object*>(control)))
-    app->CommandFromControl(command, static_cast<Object*>(control));
+  if (app && guard.IsAlive(control)) app->CommandFromControl(command, control);
 }
 }  // namespace
 
@@ -137,9 +139,10 @@ void QtSignalBridge::Command(SignalDealer& dealer, QObject* sender, bool checked
   EvnCommand command(id, param, origin);
   // The command may close the control's window: nothing of the control is
   // touched afterwards unless it still lives.
-  DeleteGuard guard(static_cast<Object*>(control));
+  Object* self = control;
+  DeleteGuard guard(self);
   SendEvn(command, owner);
-  if (control) AfterControlCommand(command, control, guard);
+  if (self) AfterControlCommand(command, self, guard);
 }
 
 void QtSignalBridge::LinkActivated(SignalDealer& dealer, QObject* sender, const QString& link) {
@@ -147,9 +150,10 @@ void QtSignalBridge::LinkActivated(SignalDealer& dealer, QObject* sender, const 
   if (!control || !dealer.Owner()) return;
   EvnCommand command(control->GetId(), 1, 1);
   command.text = String(link);
-  DeleteGuard guard(static_cast<Object*>(control));
+  Object* self = control;
+  DeleteGuard guard(self);
   SendEvn(command, dealer.Owner());
-  AfterControlCommand(command, control, guard);
+  AfterControlCommand(command, self, guard);
 }
 
 void QtSignalBridge::PressChanged(SignalDealer& dealer, QObject* sender, bool pressed) {
@@ -161,9 +165,10 @@ void QtSignalBridge::PressChanged(SignalDealer& dealer, QObject* sender, bool pr
   }
   if (!dealer.Owner()) return;
   EvnCtl event(static_cast<Object*>(control), pressed ? EvnCtl::ButtonPressed : EvnCtl::ButtonReleased);
-  DeleteGuard guard(static_cast<Object*>(control));
+  Object* self = control;
+  DeleteGuard guard(self);
   const long answer = SendEvn(event, dealer.Owner());
-  if (answer == 0 && !event.IsHandled() && guard.IsAlive(static_cast<Object*>(control)))
+  if (answer == 0 && !event.IsHandled() && guard.IsAlive(self))
     control->UpdateRect(RectF());
 }
 

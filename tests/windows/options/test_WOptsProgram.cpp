@@ -4,13 +4,17 @@
 // and the web-service opt-out against a stand-in service on loopback.
 
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QSlider>
 
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Settings.h"
 #include "board/desk/KwAppDesk.h"
 #include "net/KwCloud.h"
+#include "puzzle/model/Puzzle.h"
 #include "tests/TestRegistry.h"
 #include "tests/net/GameTestKit.h"
 #include "tests/net/NetTestKit.h"
@@ -84,6 +88,37 @@ class TestWOptsProgram : public QObject {
     QCOMPARE(full->y(), last->y());
     QVERIFY(full->y() > first->y());
     QCOMPARE(full->x(), first->x());
+  }
+
+  // A puzzle without helps leaves the ghost image's slider and its caption
+  // disabled, still showing the option's value.
+  void ghostSliderWithoutHelps_data() {
+    QTest::addColumn<bool>("noHelps");
+    QTest::newRow("helps allowed") << false;
+    QTest::newRow("no helps") << true;
+  }
+  void ghostSliderWithoutHelps() {
+    QFETCH(bool, noHelps);
+    OwnSettings settings;
+    KwApp::Get()->User().ghostTransparency.SetValue(QVariant(5));
+    Puzzle puzzle;
+    if (noHelps) puzzle.options |= PuzHeader::OptNoHelps;
+    Puzzle* prior = Puzzle::Current();
+    Puzzle::SetCurrent(&puzzle);
+    {
+      Opened opened;
+      WOptsPage* page = opened.Page(12566);
+      QVERIFY(page);
+      auto* slider = dynamic_cast<QSlider*>(page->FindChild(IdNum(12511)));
+      QVERIFY(slider);
+      QCOMPARE(slider->isEnabled(), !noHelps);
+      QCOMPARE(slider->value(), 5);
+      QCOMPARE(slider->minimum(), 3);
+      QCOMPARE(slider->maximum(), 9);
+      AWidget* caption = page->FindChild(IdNum(12511)) ? page->FindChild(IdNum(12511))->Prms()->captionLabel : nullptr;
+      if (QWidget* label = AWidget::ToQWidget(caption)) QCOMPARE(label->isEnabled(), !noHelps);
+    }
+    Puzzle::SetCurrent(prior);
   }
 
   // With no score shown the ranking box is disabled; choosing a display
@@ -195,6 +230,53 @@ class TestWOptsProgram : public QObject {
       QVERIFY(!made->IsOptInPending());
     }
     delete KwCloud::Get();
+    Settle();
+  }
+
+  // While the opt-out waits for its reply the window's own events run: a
+  // close asked meanwhile is ignored, and a window that goes meanwhile is
+  // not touched after the wait.
+  void whileTheOptOutWaits_data() {
+    QTest::addColumn<bool>("deleteWindow");
+    QTest::newRow("close asked") << false;
+    QTest::newRow("window gone") << true;
+  }
+  void whileTheOptOutWaits() {
+    QFETCH(bool, deleteWindow);
+    nettest::ServiceStandIn service;
+    service.SetItems("s1", "-si:sess-17");
+    OwnSettings settings(QString(service.server.Address("")));
+    delete KwCloud::Get();
+    KwApp::Get()->User().kwcloudOptout.SetValue(QVariant(0));
+    auto client = std::make_unique<KwCloud>(CloudParms());
+    CloudParms parms;
+    parms.SetUserText(String("anna"));
+    client->ApplyParms(parms);
+    QVERIFY(nettest::WaitFor([&client] { return client->HasSession(); }));
+    Opened opened;
+    WOptsPage* page = opened.Page(12566);
+    QVERIFY(page);
+    bool ranDuringWait = false;
+    // The loopback service answers only once the main thread runs its Qt
+    // events, which the wait does: this runs first.
+    QTimer::singleShot(0, opened.window.data(), [&] {
+      ranDuringWait = opened.window->IsWaiting();
+      if (deleteWindow)
+        delete opened.window.data();
+      else
+        SendCommand(opened.window, IdNum(131));
+    });
+    Button(page, 12621)->click();
+    QVERIFY(ranDuringWait);
+    QCOMPARE(opened.result, 0);
+    QCOMPARE(opened.window.isNull(), deleteWindow);
+    if (!deleteWindow) {
+      QVERIFY(!opened.window->IsWaiting());
+      SendCommand(opened.window, IdNum(131));
+      QCOMPARE(opened.result, 131);
+    }
+    QCOMPARE(KwApp::Get()->User().kwcloudOptout.GetInt(), 1);
+    client.reset();
     Settle();
   }
 };
