@@ -32,10 +32,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
-    // --- Options window ---
-    {"BoardSeams::scoresPagesOpen", "options window", "the board takes no scores page as open", 0},
-    {"WMiniScore::Hooks().openScores", "options window", "a click on the mini score opens no scores window", 0},
-    {"WMiniScore::Hooks().scorePage", "options window", "the mini score's menu opens no score page", 0},
     // --- Puzzle creator ---
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
     {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},

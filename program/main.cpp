@@ -47,6 +47,7 @@
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/install/Doing.h"
 #include "windows/options/WOptions.h"
+#include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
 
@@ -189,5 +190,8 @@ int main(int argc, char** argv) {
   InstallBoardDialogs();
   // The desk's options command opens the options window on its page.
   WOptions::Install();
+  // A click on the mini score opens the scores window, its menu the score's
+  // web page; the board's pause screen counts the open scores windows.
+  WOptsScore::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -154,6 +154,8 @@ class ScoreRecord {
   void Resume(int n = 1);
   bool IsPaused() const;
   int PauseLength() const;
+  // The running pause counts as begun ms later (earlier when negative).
+  void ShiftPauseStart(qint64 ms) { pauseStart += ms; }
   bool IsRunning() const { return clockState.Is(ClockRunning); }
   bool IsStopped() const { return !IsRunning(); }
   bool RunsUnpaused() const { return IsRunning() && pauseDepth == 0; }

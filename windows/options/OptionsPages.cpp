@@ -3,6 +3,7 @@
 // built in yet and its tab stays away.
 
 #include "windows/options/WOptions.h"
+#include "windows/options/WOptsGame.h"
 #include "windows/options/WOptsProgram.h"
 
 namespace {
@@ -19,7 +20,7 @@ struct PageRow {
 
 const PageRow pageRows[] = {
     {WOptions::kPageGallery, nullptr},
-    {WOptions::kPageGame, nullptr},
+    {WOptions::kPageGame, Make<WOptsGame>},
     {WOptions::kPageProgram, Make<WOptsProgram>},
     {WOptions::kPageAccount, nullptr},
     {WOptions::kPageSounds, nullptr},

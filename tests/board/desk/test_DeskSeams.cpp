@@ -38,8 +38,8 @@
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
-#include "board/windows/MiniImage.h"
 #include "board/windows/MiniScore.h"
+#include "board/windows/MiniImage.h"
 #include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/BoardRoles.h"
@@ -51,6 +51,7 @@
 #include "tests/board/SpriteTestKit.h"
 #include "windows/creator/CreatorSeams.h"
 #include "windows/options/WOptions.h"
+#include "windows/options/WOptsScore.h"
 
 using desktest::InputScope;
 
@@ -204,6 +205,8 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().hideGallery", bool(desk.hideGallery)},
       {"KwAppDesk::Hooks().openLoad", bool(desk.openLoad)},
       {"KwAppDesk::Hooks().openOptions", bool(desk.openOptions)},
+      {"WMiniScore::Hooks().openScores", WMiniScore::GetHooks().openScores != nullptr},
+      {"WMiniScore::Hooks().scorePage", WMiniScore::GetHooks().scorePage != nullptr},
       {"KwAppDesk::Hooks().deleteHelp", bool(desk.deleteHelp)},
       {"KwAppDesk::Hooks().openCreator", bool(desk.openCreator)},
       {"KwAppDesk::Hooks().openEditDesk", bool(desk.openEditDesk)},
@@ -215,8 +218,6 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
       {"KwAppDesk::Hooks().diagnosticsReport", bool(desk.diagnosticsReport)},
       // The mini score's other hooks are test seams with working defaults.
-      {"WMiniScore::Hooks().openScores", WMiniScore::GetHooks().openScores != nullptr},
-      {"WMiniScore::Hooks().scorePage", WMiniScore::GetHooks().scorePage != nullptr},
   };
   // Each operation of a role is filled when the program installed the
   // role's own object.
@@ -299,6 +300,7 @@ class TestDeskSeams : public QObject {
     InstallBoardDialogs();
     InstallHelp();
     WOptions::Install();
+    WOptsScore::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
