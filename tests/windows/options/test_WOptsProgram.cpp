@@ -11,6 +11,7 @@
 #include <QtWidgets/QSlider>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/shell/Settings.h"
 #include "board/desk/KwAppDesk.h"
 #include "net/KwCloud.h"
@@ -266,7 +267,22 @@ class TestWOptsProgram : public QObject {
       else
         SendCommand(opened.window, IdNum(131));
     });
-    Button(page, 12621)->click();
+    if (deleteWindow) {
+      // Qt's own click goes on with its button once the change signal
+      // returns, which a deleted window takes along; the program cannot
+      // delete the window while it waits (it ignores its commands), so the
+      // window's end is tested with the change sent as the signal bridge
+      // sends it, with no click of Qt's on the stack.
+      QAbstractButton* box = Button(page, 12621);
+      {
+        const QSignalBlocker quiet(box);
+        box->setChecked(true);
+      }
+      EvnCtlChanged changed(dynamic_cast<Object*>(page->FindChild(IdNum(12621))));
+      SendEvn(changed, page);
+    } else {
+      Button(page, 12621)->click();
+    }
     QVERIFY(ranDuringWait);
     QCOMPARE(opened.result, 0);
     QCOMPARE(opened.window.isNull(), deleteWindow);
