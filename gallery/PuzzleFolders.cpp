@@ -156,18 +156,3 @@ void CleanTempFiles() {
   }
 }
 
-bool IsFolderWritable(DirLocations*, const String& path, String* reason) {
-  auto refuse = [reason](const String& why) {
-    if (reason) *reason = why;
-    return false;
-  };
-  if (path.isEmpty()) return refuse(String("no path"));
-  const QFileInfo info(path);
-  if (info.isDir()) return refuse(String("is a folder: ") + path);
-  const QFileInfo folder(info.absolutePath());
-  if (!folder.isDir()) return refuse(String("folder missing: ") + String(info.absolutePath()));
-  if (info.exists() && !info.isWritable()) return refuse(String("read-only file: ") + path);
-  if (!info.exists() && !folder.isWritable()) return refuse(String("folder not writable: ") + String(info.absolutePath()));
-  if (reason) reason->clear();
-  return true;
-}

@@ -60,9 +60,6 @@ bool IsInPlayerShelves(const String& path, DirLocations* locations = nullptr);
 String GetDirTemp();
 // Removes leftover files and folders of the program's temporary folder.
 void CleanTempFiles();
-// True when a file can be written at the path (its folder exists and takes
-// a new file); otherwise false with the reason in reason (may be null).
-bool IsFolderWritable(DirLocations* locations, const String& path, String* reason);
 // Where the saved game with the file name goes whose puzzle lies in the
 // folder: into that folder, except for the pack cache's puzzles, whose games
 // go into the saved-games folder under the puzzles folder, made when

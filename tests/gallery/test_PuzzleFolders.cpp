@@ -217,34 +217,6 @@ class TestPuzzleFolders : public QObject {
     e.MarkSeen();
   }
 
-  void aFileIsWritableWhereItsFolderTakesIt_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("can");
-    QTest::newRow("new file") << "new.txt" << true;
-    QTest::newRow("existing file") << "old.txt" << true;
-    QTest::newRow("missing folder") << "none/new.txt" << false;
-    QTest::newRow("a folder") << "sub" << false;
-    QTest::newRow("read-only file") << "locked.txt" << false;
-    QTest::newRow("no path") << "" << false;
-  }
-  void aFileIsWritableWhereItsFolderTakesIt() {
-    QFETCH(QString, path);
-    QFETCH(bool, can);
-    QTemporaryDir dir;
-    QFile(dir.filePath("old.txt")).open(QIODevice::WriteOnly);
-    QFile locked(dir.filePath("locked.txt"));
-    locked.open(QIODevice::WriteOnly);
-    locked.close();
-    locked.setPermissions(QFileDevice::ReadOwner);
-    QDir(dir.path()).mkdir("sub");
-    String reason;
-    const String full = path.isEmpty() ? String() : String(dir.filePath(path));
-    // A superuser may write anything: the read-only row is not telling then.
-    if (path == "locked.txt" && QFileInfo(full).isWritable()) QSKIP("running with rights over every file");
-    QCOMPARE(IsFolderWritable(nullptr, full, &reason), can);
-    QCOMPARE(reason.isEmpty(), can);
-  }
-
   void leftoverTempFilesGo() {
     const QString temp = GetDirTemp();
     QVERIFY(QDir().mkpath(temp + "/job/inner"));
