@@ -33,9 +33,9 @@ class BareWidget : public AWidget {
 };
 
 // A framework widget of a given control kind.
-class KindWidget : public AWidget {
+class ControlOfKind : public AWidget {
  public:
-  explicit KindWidget(int kind) : AWidget(IdNum(0), nullptr, WPrms(), kind) {}
+  explicit ControlOfKind(int kind) : AWidget(IdNum(0), nullptr, WPrms(), kind) {}
 };
 
 // A control as the control classes make one: a QFrame set up from the
@@ -413,7 +413,7 @@ class TestAWidget : public QObject {
   }
   void controlKind7or8() {
     QFETCH(int, kind);
-    KindWidget widget(kind);
+    ControlOfKind widget(kind);
     QTEST(IsControlKind7or8(&widget), "entry");
   }
   void noControlIsNoEntry() { QVERIFY(!IsControlKind7or8(nullptr)); }
