@@ -26,14 +26,16 @@ void SetBlockBit(quint8* block, int p, bool on) {
 }
 
 // One scatter run over `length` bytes of the message; false when the probe
-// for a free position gave up.
+// for a free position gave up. The probes are counted for each bit: the
+// start positions repeat every 14 bits, so a count over the whole run would
+// give up on short messages long before the block is full.
 bool ScatterRun(GuidWork& work, quint16 seed, quint8* block, quint8* message, int length,
                 PuzGuidCoder::Direction direction) {
   if (work.total <= 0) return length <= 0;
   const qint64 probeLimit = qint64(length) * 16;
-  qint64 probes = 0;
   for (int j = 0; j < length; ++j) {
     for (int k = 0; k < 8; ++k) {
+      qint64 probes = 0;
       const int i = work.counter % 7;
       const quint32 table = PuzGuidCoder::kMultipliers[i];
       const quint32 v = (work.counter & 1) ? quint32(seed) * table : quint32(seed) / table;
