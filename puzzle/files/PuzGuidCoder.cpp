@@ -1,9 +1,9 @@
 #include "puzzle/files/PuzGuidCoder.h"
 
+#include <QtCore/QRandomGenerator>
 #include <vector>
 
 #include "Ze4/sys/RandomGen.h"
-#include "Ze4/sys/System.h"
 
 const quint16 PuzGuidCoder::kPreambleSeed = 0xB3C5;
 const quint16 PuzGuidCoder::kMultipliers[7] = {29, 43, 61, 79, 97, 113, 137};
@@ -69,11 +69,11 @@ bool PuzGuidCoder::Scatter(quint16 seed, quint8* block, int len, quint8* message
   if (!block || len <= 0) return false;
   GuidWork work(len);
   if (direction == Embed) {
-    if (rng) {
-      for (int b = 0; b < len; ++b) block[b] = quint8(rng->Int(256));
-    } else {
-      for (int b = 0; b < len; ++b) block[b] = quint8(RandomRange(0, 255));
-    }
+    // Without a generator of the caller's the fill comes from Qt's: a draw
+    // from the System's would shift the sequence the game's scatter and
+    // its replays are made from.
+    for (int b = 0; b < len; ++b)
+      block[b] = rng ? quint8(rng->Int(256)) : quint8(QRandomGenerator::global()->bounded(256));
   }
   quint8 preamble[3] = {quint8(seed >> 8), quint8(seed & 0xFF), quint8(length & 0xFF)};
   if (!ScatterRun(work, kPreambleSeed, block, preamble, 3, direction)) return false;
