@@ -203,14 +203,14 @@ const AddOnOperation& AddOnList::FindOperationById(IdNum id) const {
   return none;
 }
 
-bool AddOnList::HandleAddOnKey(Evn& event) {
+bool AddOnList::HandleAddOnKey(Evn& event) const {
   if (event.kind != EvnKey::evnKind) return false;
   auto& key = static_cast<EvnKey&>(event);
   if (!key.IsPress()) return false;
   return HandleAddOnKey(key.KeySequence());
 }
 
-bool AddOnList::HandleAddOnKey(const QKeySequence& pressed) {
+bool AddOnList::HandleAddOnKey(const QKeySequence& pressed) const {
   if (pressed.isEmpty()) return false;
   for (int p = 0; p < packages.Count(); ++p) {
     AddOnPackage& package = *packages.At(p);

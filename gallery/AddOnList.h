@@ -98,8 +98,8 @@ class AddOnList : public AddOnTexts {
   // Runs the macro of the first operation whose shortcut is the pressed key
   // with its modifiers, or begins with it; true when one ran. Other events
   // and keys without an operation give false.
-  bool HandleAddOnKey(Evn& event);
-  bool HandleAddOnKey(const QKeySequence& pressed);
+  bool HandleAddOnKey(Evn& event) const override;
+  bool HandleAddOnKey(const QKeySequence& pressed) const;
 
   // The caption of the operation with that id; empty when none has it.
   String TextOf(IdNum id) const override;
