@@ -308,6 +308,8 @@ Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& 
     qint32 shelves = 0;
     if (!in.ReadText16(root).Check() || root.isEmpty() || !in.ReadInt32(shelves).Check()) return damaged();
     const String rootPath(root.mid(1));
+    // Only an absolute folder without parent steps is looked into.
+    const bool rootPlain = QDir::isAbsolutePath(rootPath) && !rootPath.split(QLatin1Char('/')).contains(QLatin1String(".."));
     for (qint32 s = 0; s < shelves; ++s) {
       if (in.AtEnd()) return damaged();
       String shelf;
@@ -318,7 +320,7 @@ Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& 
       }
       qint32 count = 0;
       if (!in.ReadInt32(count).Check()) return damaged();
-      const bool shelfPlain = IsPlainBackupName(shelf, true);
+      const bool shelfPlain = rootPlain && IsPlainBackupName(shelf, true);
       const String folder = shelf.isEmpty() ? rootPath : String(rootPath + "/" + shelf);
       for (qint32 n = 0; n < count; ++n) {
         if (in.AtEnd()) return damaged();

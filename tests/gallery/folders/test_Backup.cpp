@@ -234,19 +234,24 @@ class TestBackup : public QObject {
   // Names in a backup that are not plain names of their folder differ, and
   // no file outside the root is opened for them.
   void namesThatAreNotPlainDiffer_data() {
+    QTest::addColumn<QString>("root");
     QTest::addColumn<QString>("shelf");
     QTest::addColumn<QString>("name");
-    QTest::newRow("parent shelf") << ".." << "secret.puz";
-    QTest::newRow("shelf with a path") << "x/../.." << "secret.puz";
-    QTest::newRow("name with a path") << "" << "../secret.puz";
-    QTest::newRow("name is the parent") << "" << "..";
-    QTest::newRow("empty name") << "" << "";
+    QTest::newRow("root with a parent step") << "user/.." << "" << "secret.puz";
+    QTest::newRow("relative root") << "x" << "" << "secret.puz";
+    QTest::newRow("parent shelf") << "" << ".." << "secret.puz";
+    QTest::newRow("shelf with a path") << "" << "x/../.." << "secret.puz";
+    QTest::newRow("name with a path") << "" << "" << "../secret.puz";
+    QTest::newRow("name is the parent") << "" << "" << "..";
+    QTest::newRow("empty name") << "" << "" << "";
   }
   void namesThatAreNotPlainDiffer() {
+    QFETCH(QString, root);
     QFETCH(QString, shelf);
     QFETCH(QString, name);
-    const QString user = dir->filePath("user");
-    QDir().mkpath(user);
+    // An empty root stands for the test's own; the secret lies above it.
+    const QString user = root.isEmpty() ? dir->filePath("user") : root.startsWith("user") ? dir->filePath(root) : root;
+    if (QDir::isAbsolutePath(user)) QDir().mkpath(user);
     Put(dir->filePath("secret.puz"), "S");
     BackupBytes crafted;
     crafted.Int(1).Text("t").Text("").Int(1).Int(1).Text("0" + user).Int(1);
