@@ -274,6 +274,8 @@ class AddOnTexts {
   virtual String TextOf(IdNum id) const = 0;
   // Whether one of the packages holds the key.
   virtual bool HasKey(const String& key) const { return (void)key, false; }
+  // Runs the operation a pressed key stands for; true when one ran.
+  virtual bool HandleAddOnKey(Evn& event) const { return (void)event, false; }
 };
 
 // --- Rotation warning ---

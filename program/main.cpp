@@ -21,7 +21,7 @@
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "gallery/AddOnList.h"
-#include "gallery/Backup.h"
+#include "gallery/folders/Backup.h"
 #include "gallery/GiftFile.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
@@ -113,7 +113,12 @@ int main(int argc, char** argv) {
   services.makeFolderLocations = &KwDirLocations::Make;
   // The start and the end of play reach the folders and the add-ons
   // through these.
-  services.writeBackup = &WriteBackup;
+  // "-backup" on the command line: a backup of the puzzle roots. An error
+  // nobody looks at reaches the player when it goes.
+  services.writeBackup = [](const String&, const String&, const String&) {
+    BackupRequest request;
+    return WriteBackup(request);
+  };
   services.osVersion = &Platform::OsVersion;
   services.dirPuzzles = [] { return GetDirPuzzles(); };
   // A new puzzle id is written only into puzzle files of the player's shelves.

@@ -119,6 +119,9 @@ void WinKw::OnKey(EvnKey& key) {
     if ((typed && key.code == Qt::Key_Minus) || Matches(key, QKeySequence::ZoomOut)) return loupe->StepZoom(-1);
   }
   if (desk && desk->DispatchInput(nullptr, &key, this)) return;
+  // The add-on packages' shortcuts come after the desk's own keys.
+  if (KwApp* app = KwApp::Get())
+    if (app->AddOns() && app->AddOns()->HandleAddOnKey(key)) return;
   if (plainPress && (key.code == Qt::Key_Plus || key.code == Qt::Key_Minus)) {
     if (loupeShown) loupe->StepZoom(key.code == Qt::Key_Plus ? 1 : -1);
     return;

@@ -28,6 +28,8 @@ class KwTestApp : public KwApp {
   // The desk window and the board a test puts in; none by default.
   Object* DeskWindowObject() override { return desk; }
   AWindow* HelpParent() override { return board; }
+  // The gallery window a test puts in; none by default.
+  Window* GetGallery() override { return gallery; }
   Error DeskStatus() override { return Error(); }
 
   // Counts the command checks, so that a test sees which handlers a command
@@ -87,11 +89,13 @@ class KwTestApp : public KwApp {
     scoreTickMark = kNoTickMark;
     desk = nullptr;
     board = nullptr;
+    gallery = nullptr;
   }
 
   int checks = 0;
   Object* desk = nullptr;
   AWindow* board = nullptr;
+  Window* gallery = nullptr;
 };
 
 inline KwTestApp* Shared() { return static_cast<KwTestApp*>(Application::Slot()); }

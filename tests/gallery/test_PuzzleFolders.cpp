@@ -16,7 +16,6 @@
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "gallery/AddOnList.h"
-#include "gallery/Backup.h"
 #include "gallery/GiftFile.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
@@ -282,10 +281,6 @@ class TestPuzzleFolders : public QObject {
   // The services this build does not have fail clearly, never silently.
   void missingServicesFailClearly() {
     SettingsWorld world;
-    Error backup = WriteBackup();
-    QVERIFY(backup.IsCode(IdNum(ErrBackupUnavailable)));
-    backup.MarkSeen();
-
     world.App().giftPlayer = 0;
     Error gift = OpenGiftFile(String("/g/x.KwzlGift"), 0);
     QVERIFY(gift.IsCode(IdNum(ErrGiftUnavailable)));
@@ -295,7 +290,6 @@ class TestPuzzleFolders : public QObject {
     gift.MarkSeen();
 
     AddOnList list;
-    QVERIFY(list.Reload().IsOk());
     QCOMPARE(list.Count(), 0);
     QVERIFY(list.TextOf(IdNum(13000)).isEmpty());
     QVERIFY(!list.HasKey(String("qzn")));

@@ -401,6 +401,37 @@ class TestBoardInput : public QObject {
     QCOMPARE(world.warps.size(), 2);
     QCOMPARE(board.commands, (QVector<int>(furtherBoard ? 4 : 5, CmdRecapture)));
   }
+
+  // The add-on packages' shortcuts come after the desk's own keys: a key
+  // the table binds never reaches them; another runs the package's
+  // operation and goes no further.
+  void addOnShortcutsComeAfterTheDesksKeys() {
+    class Shortcuts : public AddOnTexts {
+     public:
+      String TextOf(IdNum) const override { return String(); }
+      bool HandleAddOnKey(Evn& event) const override {
+        const auto& key = static_cast<EvnKey&>(event);
+        heard << key.code;
+        return key.code == Qt::Key_K;
+      }
+      mutable QVector<int> heard;
+    } shortcuts;
+    InputWorld world;
+    auto* table = new CommandBindings;
+    AddBinding(*table, Row(32, Qt::Key_F12));
+    world.desk.SetBindings(table);
+    world.desk.SetAddOnTexts(&shortcuts);
+    InputBoard board(WinId::kMainBoard, Rect(100, 100, 300, 200));
+    InputScope input(Point(150, 150), 0);
+    EvnKey bound = Key(Qt::Key_F12, 0);
+    board.WinKw::Event(bound);
+    QCOMPARE(board.commands, QVector<int>({32}));
+    EvnKey shortcut = Key(Qt::Key_K, 0);
+    board.WinKw::Event(shortcut);
+    QCOMPARE(shortcuts.heard, QVector<int>({int(Qt::Key_K)}));
+    QVERIFY(shortcut.IsHandled());
+    world.desk.SetAddOnTexts(nullptr);
+  }
 };
 
 ZE4_TEST(TestBoardInput)
