@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <vector>
 
 #include "Ze4/sys/Angle.h"
 #include "app/graphics/WinId.h"
@@ -20,8 +22,22 @@ namespace {
 
 // Half the side of a rectangle that covers any window.
 constexpr int kWhole = 1 << 20;
+// Places and sizes below this many pixels keep a fit's float steps within a
+// few hundredths of a pixel.
+constexpr int kUprightReach = 1 << 15;
 
-int RoundAway(float value) { return int(std::lround(value)); }
+// std::lround of a float, half away from zero, without the library call that
+// a large group's arranging makes several times per piece. Below 2^23 a
+// float's whole part and its fraction are exact, so the fraction's test
+// decides as lround does; beyond that every float is whole.
+int RoundAway(float value) {
+  constexpr float kWholeFrom = 8388608.0f;
+  if (!(value > -kWholeFrom && value < kWholeFrom)) return int(std::lround(value));
+  const float magnitude = value < 0 ? -value : value;
+  int whole = int(magnitude);
+  if (magnitude - float(whole) >= 0.5f) ++whole;
+  return value < 0 ? -whole : whole;
+}
 
 // Renders the set's pictures again, one piece per item, at their turns and
 // places. Each item touches only its own piece.
@@ -54,6 +70,108 @@ class ArrangingScope {
  private:
   Puzzle* puzzle;
 };
+
+// Whether pieces lie as linked upright pieces fit one another: each fits
+// its neighbour at the home offset and half the sizes' differences (see
+// GetFitPos), so they all do when twice their place less their home place,
+// plus the size over the home size, is one value across them, with the
+// sizes' differences of one parity (no half pixel) and every number in the
+// range where that fit is exact. A walk over such pieces moves none.
+class UprightLayout {
+ public:
+  void Take(const Piece& piece) {
+    if (!holds) return;
+    const Rect r = piece.GetRect();
+    const Rect home = piece.GetRectInImage();
+    const auto small = [](int v) { return v > -kUprightReach && v < kUprightReach; };
+    const auto size = [](int v) { return v > 0 && v < kUprightReach; };
+    if (piece.GetRotation() != 0 || !small(r.x) || !small(r.y) || !small(home.x) || !small(home.y) ||
+        !size(r.width) || !size(r.height) || !size(home.width) || !size(home.height)) {
+      holds = false;
+      return;
+    }
+    const qint64 keyX = 2 * (qint64(r.x) - home.x) + (r.width - home.width);
+    const qint64 keyY = 2 * (qint64(r.y) - home.y) + (r.height - home.height);
+    if (!taken) {
+      taken = true;
+      window = piece.GetWindow();
+      x = keyX;
+      y = keyY;
+      return;
+    }
+    holds = piece.GetWindow() == window && keyX == x && keyY == y;
+  }
+  // Equal keys also share their parities.
+  bool Holds() const { return holds && taken; }
+
+ private:
+  bool holds = true;
+  bool taken = false;
+  WinId window;
+  qint64 x = 0;
+  qint64 y = 0;
+};
+
+// The arranging walk moves a piece each time a member before it links to
+// it, and a place depends only on the member it comes from, never on where
+// the piece lay: the last such member decides. For a set that takes in no
+// piece beyond it, each piece is moved once, from that member, in the
+// walk's order, so that the member's own place is already its last; a large
+// group then costs one fit per piece instead of one per link. False, with
+// nothing moved, for a set the walk would grow or that links a piece to
+// itself.
+bool PlaceFromLastReacher(Puzzle* puzzle, Pieces& set, const PendProcPieces& reached, PendProcPieces& done,
+                          FitTurns& turns) {
+  const int pieces = puzzle ? puzzle->CountPieces() : 0;
+  const int count = set.Count();
+  if (!puzzle || count == 0) return count == 0;
+  // Where each piece is first in the set: beyond every member when it is
+  // not in it at all.
+  constexpr int kAbsent = std::numeric_limits<int>::max();
+  std::vector<int> firstAt(size_t(pieces), kAbsent);
+  for (int k = count - 1; k >= 0; --k)
+    if (const Piece* member = set.GetPiece(k)) firstAt[size_t(member->GetIndex())] = k;
+  // The set position of the member each piece is moved from last.
+  std::vector<int> from(static_cast<size_t>(pieces), -1);
+  // Linked pieces the walk reaches but does not take in, moved after it.
+  std::vector<IdxPiece> outside;
+  UprightLayout layout;
+  for (int k = 0; k < count; ++k) {
+    const Piece* member = set.GetPiece(k);
+    if (!member) continue;
+    layout.Take(*member);
+    for (int i = 0; i < member->CountNeighbours(); ++i) {
+      if (!member->IsLinked(i)) continue;
+      const Piece* neighbour = puzzle->GetPiece(member->GetNeighbour(i));
+      if (!neighbour) continue;
+      const IdxPiece n = neighbour->GetIndex();
+      if (neighbour == member || !reached.IsVisited(n)) return false;
+      // Done before the walk began, or already walked as a member.
+      if (done.IsVisited(n) || firstAt[size_t(n)] < k) continue;
+      if (firstAt[size_t(n)] == kAbsent && from[size_t(n)] < 0) outside.push_back(n);
+      from[size_t(n)] = k;
+    }
+  }
+  // Every piece the walk would move, a member, already lies where it would
+  // go; none moves.
+  if (layout.Holds()) outside.clear();
+  // A member's last mover comes before it in the set, so in the set's order
+  // every mover has its own last place when it passes it on.
+  const auto place = [&](Piece* piece) {
+    const int last = from[size_t(piece->GetIndex())];
+    if (last < 0) return;
+    const Piece* mover = set.GetPiece(last);
+    piece->MoveTo(PosInWin(piece->GetFitPos(*mover, turns), mover->GetWindow()));
+  };
+  for (int k = 0; k < count && !layout.Holds(); ++k) {
+    Piece* member = set.GetPiece(k);
+    if (member && firstAt[size_t(member->GetIndex())] == k) place(member);
+  }
+  for (const IdxPiece n : outside) place(puzzle->GetPiece(n));
+  for (int k = 0; k < count; ++k)
+    if (const Piece* member = set.GetPiece(k)) done.SetVisited(member->GetIndex());
+  return true;
+}
 
 }  // namespace
 
@@ -126,6 +244,26 @@ PointF FitTurns::Around(const PointF& p, const PointF& centre, float radians, Ta
 }
 
 Point Piece::GetFitPos(const Piece& linked, FitTurns& turns) const {
+  // Two upright pieces: a turn by nothing moves no point here by a hundredth
+  // of a pixel, so the place is the linked piece's shifted by the home
+  // offset and half the sizes' differences. When those differences add up
+  // even the place is whole, away from any rounding's edge, and the steps
+  // below come to it exactly; an odd sum leaves a half that their rounding
+  // errors decide, and small places keep the errors small.
+  if (rotation == 0 && linked.rotation == 0) {
+    const Rect& at = linked.rect;
+    const Rect& from = linked.homeRect;
+    const int spanX = at.width + homeRect.width - from.width - rect.width;
+    const int spanY = at.height + homeRect.height - from.height - rect.height;
+    const auto small = [](int v) { return v > -kUprightReach && v < kUprightReach; };
+    if (spanX % 2 == 0 && spanY % 2 == 0 && small(at.x) && small(at.y) && small(from.x) && small(from.y) &&
+        small(homeRect.x) && small(homeRect.y) && rect.width > 0 && rect.height > 0 && rect.width < kUprightReach &&
+        rect.height < kUprightReach && at.width > 0 && at.height > 0 && at.width < kUprightReach &&
+        at.height < kUprightReach && from.width > 0 && from.height > 0 && from.width < kUprightReach &&
+        from.height < kUprightReach && homeRect.width > 0 && homeRect.height > 0 &&
+        homeRect.width < kUprightReach && homeRect.height < kUprightReach)
+      return Point(at.x + homeRect.x - from.x + spanX / 2, at.y + homeRect.y - from.y + spanY / 2);
+  }
   // GetFitPos step by step, each RotateAround through the kept turns.
   const PointF hP = linked.GetRectInImage().CenterF();
   const PointF hN = GetRectInImage().CenterF();
@@ -188,22 +326,27 @@ void Piece::ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, Pen
   FitTurns& turns = givenTurns ? *givenTurns : *madeTurns;
   {
     ArrangingScope arranging(puzzle, window);
-    // The set may grow while it is walked: its count is read at every step.
-    for (int k = 0; k < set->Count(); ++k) {
-      Piece* member = set->GetPiece(k);
-      if (!member) continue;
-      for (int i = 0; i < member->CountNeighbours(); ++i) {
-        if (!member->IsLinked(i)) continue;
-        Piece* neighbour = puzzle->GetPiece(member->GetNeighbour(i));
-        if (!neighbour) continue;
-        if (!done->IsVisited(neighbour->index))
-          neighbour->MoveTo(PosInWin(neighbour->GetFitPos(*member, turns), member->window));
-        if (!reached.IsVisited(neighbour->index)) {
-          set->AddIfAbsent(neighbour);
-          reached.SetVisited(neighbour->index);
+    // A set that cannot grow has each piece placed once, from the member
+    // that the walk below would place it from last; the walk itself is for
+    // a set that takes in linked pieces beyond it.
+    if (!PlaceFromLastReacher(puzzle, *set, reached, *done, turns)) {
+      // The set may grow while it is walked: its count is read at every step.
+      for (int k = 0; k < set->Count(); ++k) {
+        Piece* member = set->GetPiece(k);
+        if (!member) continue;
+        for (int i = 0; i < member->CountNeighbours(); ++i) {
+          if (!member->IsLinked(i)) continue;
+          Piece* neighbour = puzzle->GetPiece(member->GetNeighbour(i));
+          if (!neighbour) continue;
+          if (!done->IsVisited(neighbour->index))
+            neighbour->MoveTo(PosInWin(neighbour->GetFitPos(*member, turns), member->window));
+          if (!reached.IsVisited(neighbour->index)) {
+            set->AddIfAbsent(neighbour);
+            reached.SetVisited(neighbour->index);
+          }
         }
+        done->SetVisited(member->index);
       }
-      done->SetVisited(member->index);
     }
   }
   if (given && set->Count() > 0) {
