@@ -120,11 +120,24 @@ class UprightLayout {
 // group then costs one fit per piece instead of one per link. False, with
 // nothing moved, for a set the walk would grow or that links a piece to
 // itself.
-bool PlaceFromLastReacher(Puzzle* puzzle, Pieces& set, const PendProcPieces& reached, PendProcPieces& done,
-                          FitTurns& turns) {
+// A set that holds every piece linked to its members (a group as its walk
+// found it) is looked at first as it lies: when it lies as laid, nothing
+// moves and its links need not be followed.
+bool PlaceFromLastReacher(Puzzle* puzzle, Pieces& set, bool wholeGroup, const PendProcPieces& reached,
+                          PendProcPieces& done, FitTurns& turns) {
   const int pieces = puzzle ? puzzle->CountPieces() : 0;
   const int count = set.Count();
   if (!puzzle || count == 0) return count == 0;
+  if (wholeGroup) {
+    UprightLayout laid;
+    for (int k = 0; k < count; ++k)
+      if (const Piece* member = set.GetPiece(k)) laid.Take(*member);
+    if (laid.Holds()) {
+      for (int k = 0; k < count; ++k)
+        if (const Piece* member = set.GetPiece(k)) done.SetVisited(member->GetIndex());
+      return true;
+    }
+  }
   // Where each piece is first in the set: beyond every member when it is
   // not in it at all.
   constexpr int kAbsent = std::numeric_limits<int>::max();
@@ -329,7 +342,7 @@ void Piece::ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, Pen
     // A set that cannot grow has each piece placed once, from the member
     // that the walk below would place it from last; the walk itself is for
     // a set that takes in linked pieces beyond it.
-    if (!PlaceFromLastReacher(puzzle, *set, reached, *done, turns)) {
+    if (!PlaceFromLastReacher(puzzle, *set, !given, reached, *done, turns)) {
       // The set may grow while it is walked: its count is read at every step.
       for (int k = 0; k < set->Count(); ++k) {
         Piece* member = set->GetPiece(k);
