@@ -71,6 +71,21 @@ class ArrangingScope {
   Puzzle* puzzle;
 };
 
+// A piece's key of the upright layout below, false when it is turned or out
+// of the range where the fit is exact.
+bool UprightKey(const Piece& piece, qint64& keyX, qint64& keyY) {
+  const Rect r = piece.GetRect();
+  const Rect home = piece.GetRectInImage();
+  const auto small = [](qint64 v) { return v > -kUprightReach && v < kUprightReach; };
+  const auto size = [](int v) { return v > 0 && v < kUprightReach; };
+  if (piece.GetRotation() != 0 || !small(r.x) || !small(r.y) || !small(home.x) || !small(home.y) ||
+      !size(r.width) || !size(r.height) || !size(home.width) || !size(home.height))
+    return false;
+  keyX = 2 * (qint64(r.x) - home.x) + (r.width - home.width);
+  keyY = 2 * (qint64(r.y) - home.y) + (r.height - home.height);
+  return true;
+}
+
 // Whether pieces lie as linked upright pieces fit one another: each fits
 // its neighbour at the home offset and half the sizes' differences (see
 // GetFitPos), so they all do when twice their place less their home place,
@@ -81,17 +96,11 @@ class UprightLayout {
  public:
   void Take(const Piece& piece) {
     if (!holds) return;
-    const Rect r = piece.GetRect();
-    const Rect home = piece.GetRectInImage();
-    const auto small = [](int v) { return v > -kUprightReach && v < kUprightReach; };
-    const auto size = [](int v) { return v > 0 && v < kUprightReach; };
-    if (piece.GetRotation() != 0 || !small(r.x) || !small(r.y) || !small(home.x) || !small(home.y) ||
-        !size(r.width) || !size(r.height) || !size(home.width) || !size(home.height)) {
+    qint64 keyX = 0, keyY = 0;
+    if (!UprightKey(piece, keyX, keyY)) {
       holds = false;
       return;
     }
-    const qint64 keyX = 2 * (qint64(r.x) - home.x) + (r.width - home.width);
-    const qint64 keyY = 2 * (qint64(r.y) - home.y) + (r.height - home.height);
     if (!taken) {
       taken = true;
       window = piece.GetWindow();
@@ -112,6 +121,48 @@ class UprightLayout {
   qint64 y = 0;
 };
 
+// A whole group as its walk found it, from its first member, all upright:
+// every other member is moved from one before it, which by then lies as it
+// fits the first, so each ends where it fits the first, in the first's
+// window, whichever way the walk reached it. One look at each member and a
+// move of those that lie otherwise do the same. False, with nothing moved,
+// when a member is turned, of the other parity (a half pixel), out of the
+// range or done before the walk (it would stay, and place others from where
+// it lies).
+bool LayUprightGroup(Pieces& set, PendProcPieces& done) {
+  const int count = set.Count();
+  const Piece* first = set.GetPiece(0);
+  qint64 firstX = 0, firstY = 0;
+  if (!first || !UprightKey(*first, firstX, firstY)) return false;
+  // Where a member fits the first: its key made the first's.
+  const auto target = [firstX, firstY](const Piece& piece, Point& at) {
+    const Rect r = piece.GetRect();
+    const Rect home = piece.GetRectInImage();
+    const qint64 x = home.x + (firstX - (r.width - home.width)) / 2;
+    const qint64 y = home.y + (firstY - (r.height - home.height)) / 2;
+    if (!(x > -kUprightReach && x < kUprightReach && y > -kUprightReach && y < kUprightReach)) return false;
+    at = Point(int(x), int(y));
+    return true;
+  };
+  for (int k = 1; k < count; ++k) {
+    const Piece* member = set.GetPiece(k);
+    qint64 keyX = 0, keyY = 0;
+    Point at;
+    if (!member || done.IsVisited(member->GetIndex()) || !UprightKey(*member, keyX, keyY) ||
+        ((keyX ^ firstX) & 1) != 0 || ((keyY ^ firstY) & 1) != 0 || !target(*member, at))
+      return false;
+  }
+  const WinId window = first->GetWindow();
+  for (int k = 1; k < count; ++k) {
+    Piece* member = set.GetPiece(k);
+    Point at;
+    target(*member, at);
+    member->MoveTo(PosInWin(at, window));
+  }
+  for (int k = 0; k < count; ++k) done.SetVisited(set.GetPiece(k)->GetIndex());
+  return true;
+}
+
 // The arranging walk moves a piece each time a member before it links to
 // it, and a place depends only on the member it comes from, never on where
 // the piece lay: the last such member decides. For a set that takes in no
@@ -121,23 +172,13 @@ class UprightLayout {
 // nothing moved, for a set the walk would grow or that links a piece to
 // itself.
 // A set that holds every piece linked to its members (a group as its walk
-// found it) is looked at first as it lies: when it lies as laid, nothing
-// moves and its links need not be followed.
+// found it) is laid without following its links when it is upright.
 bool PlaceFromLastReacher(Puzzle* puzzle, Pieces& set, bool wholeGroup, const PendProcPieces& reached,
                           PendProcPieces& done, FitTurns& turns) {
   const int pieces = puzzle ? puzzle->CountPieces() : 0;
   const int count = set.Count();
   if (!puzzle || count == 0) return count == 0;
-  if (wholeGroup) {
-    UprightLayout laid;
-    for (int k = 0; k < count; ++k)
-      if (const Piece* member = set.GetPiece(k)) laid.Take(*member);
-    if (laid.Holds()) {
-      for (int k = 0; k < count; ++k)
-        if (const Piece* member = set.GetPiece(k)) done.SetVisited(member->GetIndex());
-      return true;
-    }
-  }
+  if (wholeGroup && LayUprightGroup(set, done)) return true;
   // Where each piece is first in the set: beyond every member when it is
   // not in it at all.
   constexpr int kAbsent = std::numeric_limits<int>::max();

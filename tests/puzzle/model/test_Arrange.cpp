@@ -184,16 +184,22 @@ class TestArrange : public QObject {
   // Where pieces of odd sizes at an odd turn do not fit one another exactly,
   // the member that reaches a piece last in the walk decides its place, as
   // a walk that moves it from every member before it leaves it.
+  // Upright pieces are laid so as well: all pictures larger than their home
+  // places by even amounts, or by amounts of both parities.
   void theLastLinkedMemberDecides_data() {
     QTest::addColumn<int>("turn");
     QTest::addColumn<int>("start");
-    QTest::newRow("30, from the middle") << 30 << 4;
-    QTest::newRow("45, from a corner") << 45 << 0;
-    QTest::newRow("135, from a side") << 135 << 5;
+    QTest::addColumn<bool>("evenSizes");
+    QTest::newRow("30, from the middle") << 30 << 4 << false;
+    QTest::newRow("45, from a corner") << 45 << 0 << false;
+    QTest::newRow("135, from a side") << 135 << 5 << false;
+    QTest::newRow("upright, even sizes") << 0 << 4 << true;
+    QTest::newRow("upright, any sizes") << 0 << 2 << false;
   }
   void theLastLinkedMemberDecides() {
     QFETCH(int, turn);
     QFETCH(int, start);
+    QFETCH(bool, evenSizes);
     boardtest::BoardSink sink;
     Grid grid(3, 3);
     grid.LinkPairs("0-1 1-2 3-4 4-5 6-7 7-8 0-3 3-6 1-4 4-7 2-5 5-8");
@@ -207,7 +213,8 @@ class TestArrange : public QObject {
       Piece* piece = grid.Piece(i);
       piece->rotation = turn;
       piece->homeRect = Rect(40 * (i % 3) + next(5), 30 * (i / 3) + next(5), 37 + next(9), 27 + next(9));
-      piece->rect = Rect(0, 0, 41 + next(9), 33 + next(9));
+      piece->rect = evenSizes ? Rect(0, 0, piece->homeRect.width + 2 * next(4), piece->homeRect.height + 2 * next(4))
+                              : Rect(0, 0, 41 + next(9), 33 + next(9));
       piece->MoveTo(PosInWin(Point(200 + next(50), 100 + next(50)), WinId(WinId::kMainBoard)));
       from << piece->GetPos();
     }
@@ -230,8 +237,11 @@ class TestArrange : public QObject {
     for (int i = 0; i < grid.Count(); ++i) grid.Piece(i)->MoveTo(PosInWin(from[i], WinId(WinId::kMainBoard)));
     grid.Piece(start)->ArrangePosConnecteds();
     QCOMPARE(Places(grid), expected);
-    // The fixture is one where the members reaching a piece disagree.
-    QVERIFY(disagreeing > 0);
+    // At a turn the fixture is one where the members reaching a piece
+    // disagree; upright ones agree, and every piece but the start moved.
+    if (turn != 0) QVERIFY(disagreeing > 0);
+    for (int i = 0; i < grid.Count(); ++i)
+      if (i != start && turn == 0) QVERIFY(grid.Piece(i)->GetPos() != from[i]);
   }
 
   // Groups arranged in a row with one done set are arranged once: the
