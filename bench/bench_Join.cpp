@@ -233,6 +233,46 @@ BENCHMARK(BM_DropOnGroup)
     ->UseManualTime()
     ->Iterations(15);
 
+// The floor under a drop whose group picture has no room left: a new,
+// cleared picture of the group picture's size and the old one copied into
+// it, as the drop must do at the least, with no piece handled.
+void BM_DropFloor(benchmark::State& state) {
+  JoinPuzzle& puzzle = PuzzleOf(int(state.range(0)));
+  if (!puzzle.ok) return state.SkipWithError("could not cut the puzzle");
+  Puzzle::SetCurrent(&puzzle);
+  puzzle.Lay(0);
+  const int cols = puzzle.Cols();
+  puzzle.LinkWithin([cols](int i) { return i % cols != cols - 1; });
+  Snapshot before(puzzle);
+  MergeGroupsOf(puzzle, {0});
+  TakeRoomOf(puzzle, 0);
+  const Piece* holder = puzzle.GetPiece(0)->GetGroupImageSource();
+  if (!holder || !holder->dispImage) {
+    before.Restore();
+    Puzzle::SetCurrent(nullptr);
+    return state.SkipWithError("the group has no picture");
+  }
+  const Image& picture = *holder->dispImage;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    // Made all zero, as the group's new block is.
+    auto grown = std::make_unique<Image>(ImgGeometry(picture.Width(), picture.Height(), picture.Format()));
+    picture.Copy(Point(0, 0), *grown).MarkSeen();
+    benchmark::DoNotOptimize(grown->Width());
+    const double took = double(timer.nsecsElapsed()) / 1e6;
+    state.SetIterationTime(took / 1e3);
+    ms.push_back(took);
+  }
+  state.counters["picture_mpix"] = double(picture.Width()) * picture.Height() / 1e6;
+  before.Restore();
+  Report(state, ms, puzzle);
+  Puzzle::SetCurrent(nullptr);
+}
+BENCHMARK(BM_DropFloor)->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(15);
+
 void BM_JoinTwoGroups(benchmark::State& state) {
   JoinPuzzle& puzzle = PuzzleOf(int(state.range(0)));
   if (!puzzle.ok) return state.SkipWithError("could not cut the puzzle");

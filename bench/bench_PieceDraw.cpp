@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <algorithm>
 #include <chrono>
@@ -99,6 +100,45 @@ void BM_PieceDrawFullBoard(benchmark::State& state) {
       board);
 }
 BENCHMARK(BM_PieceDrawFullBoard)->ArgName("pieces")->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The floor under a full board frame: the same pictures at the same places
+// blended by the painter alone, each already a premultiplied QImage of its
+// own, with no piece walked and no picture wrapped.
+void BM_PieceDrawBlendFloor(benchmark::State& state) {
+  Board board(int(state.range(0)));
+  std::vector<QImage> pictures;
+  std::vector<QPoint> places;
+  for (int slot = int(board.order.size()) - 1; slot >= 0; --slot) {
+    const GridPiece& piece = *board.pieces[size_t(board.order[size_t(slot)])];
+    const Image& picture = *piece.dispImage;
+    QImage copy(picture.Width(), picture.Height(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.Height(); ++y)
+      for (int x = 0; x < picture.Width(); ++x) {
+        const Color c = picture.GetPixel(x, y);
+        copy.setPixelColor(x, y, QColor(c.red(), c.green(), c.blue(), c.alpha()));
+      }
+    pictures.push_back(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    places.push_back(QPoint(piece.GetRect().x, piece.GetRect().y));
+  }
+  QImage canvas(kBoardW, kBoardH, QImage::Format_RGB32);
+  QPainter painter(&canvas);
+  const QRect whole(0, 0, kBoardW, kBoardH);
+  const auto paint = [&]() {
+    painter.fillRect(whole, QColor(40, 60, 40));
+    for (size_t i = 0; i < pictures.size(); ++i) painter.drawImage(places[i], pictures[i]);
+  };
+  paint();
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    paint();
+    benchmark::ClobberMemory();
+  }
+  Report(
+      state,
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+      board);
+}
+BENCHMARK(BM_PieceDrawBlendFloor)->ArgName("pieces")->Arg(1000)->Arg(2000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A group of 5 x 10 pieces on top moves 3 pixels right and 2 down a frame;
 // the board repaints the area it leaves and the area it covers.

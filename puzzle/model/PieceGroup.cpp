@@ -4,6 +4,7 @@
 #include "puzzle/model/Pieces.h"
 
 #include <cmath>
+#include <vector>
 
 #include "puzzle/model/Puzzle.h"
 
@@ -25,13 +26,15 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
     Piece* piece;
     int next;
   };
-  QVector<Frame> stack;
-  stack.append({this, 0});
-  while (!stack.isEmpty()) {
-    Frame& top = stack.last();
+  // A standard vector: a shared one checks its sharing at every look at its
+  // top, which a walk of thousands makes tens of thousands of times.
+  std::vector<Frame> stack;
+  stack.push_back({this, 0});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
     Piece* piece = top.piece;
     if (top.next >= piece->CountNeighbours()) {
-      stack.removeLast();
+      stack.pop_back();
       continue;
     }
     const int i = top.next++;
@@ -43,7 +46,7 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
     else
       set.AddIfAbsent(neighbour);
     visited->SetVisited(neighbour->GetIndex());
-    stack.append({neighbour, 0});  // invalidates top; it is not used again
+    stack.push_back({neighbour, 0});  // invalidates top; it is not used again
   }
   delete own;
   return set.Count();

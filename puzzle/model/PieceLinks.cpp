@@ -97,13 +97,20 @@ float Piece::DistanceTo(const Piece& other, const PointF& offset) const {
 bool Piece::IsBuried() const {
   const Rect cell = GetRotatedCellRect();
   const double area = double(cell.Area());
+  const bool proper = cell.width > 0 && cell.height > 0;
   int count = 0;
   for (int i = 0; i < owner->CountPieces(); ++i) {
     const Piece* above = owner->GetPiece(i);
     // Rectangles of another window are in other coordinates: a piece in a
     // tray never covers one on the board.
     if (above == this || above->orderSlot > orderSlot || above->window != window) continue;
-    if (double(cell.Intersection(above->GetRotatedCellRect()).Area()) > 0.8 * area && ++count >= 2) return true;
+    const Rect over = above->GetRotatedCellRect();
+    // Most pieces lie apart: two proper rectangles that share no pixel share
+    // no area, which no cell's fraction exceeds.
+    if (proper && over.width > 0 && over.height > 0 &&
+        (over.x > cell.Right() || over.Right() < cell.x || over.y > cell.Bottom() || over.Bottom() < cell.y))
+      continue;
+    if (double(cell.Intersection(over).Area()) > 0.8 * area && ++count >= 2) return true;
   }
   return false;
 }

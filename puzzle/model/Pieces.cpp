@@ -32,7 +32,17 @@ int Pieces::IndexOf(const Piece* piece) const {
 int Pieces::Add(Piece* piece) {
   if (!piece) return -1;
   const int position = indices.Add(piece->GetIndex());
-  bounds.Unite(piece->GetRect());
+  const Rect r = piece->GetRect();
+  if (bounds.width > 0 && bounds.height > 0 && r.width > 0 && r.height > 0) {
+    // Rect::Union of two rectangles of positive size, without its general
+    // cases, for the walks that add a large group piece by piece.
+    const int left = qMin(bounds.x, r.x), top = qMin(bounds.y, r.y);
+    const int right = qMax(bounds.x + bounds.width, r.x + r.width);
+    const int bottom = qMax(bounds.y + bounds.height, r.y + r.height);
+    bounds = Rect(left, top, right - left, bottom - top);
+  } else {
+    bounds.Unite(r);
+  }
   if (piece->GetOrderSlot() > highestSlot) highestSlot = piece->GetOrderSlot();
   return position;
 }

@@ -1,7 +1,9 @@
 #include <QtTest/QtTest>
 
 #include <QtCore/QMutex>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 
 #include "puzzle/model/FitTurns.h"
 #include "puzzle/model/Pieces.h"
@@ -124,6 +126,39 @@ class TestArrange : public QObject {
     }
   }
 
+  // Upright pieces with kept turns take their place from the home offset
+  // alone; it is still GetFitPos's to the pixel, for sizes that differ from
+  // the home sizes by odd and even amounts and for places far off the board.
+  void uprightFitWithKeptTurnsIsTheSame() {
+    boardtest::BoardSink sink;
+    Grid grid(1, 2);
+    Piece& linked = *grid.Piece(0);
+    Piece& piece = *grid.Piece(1);
+    FitTurns turns;
+    quint32 seed = 777;
+    const auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return int((seed >> 8) % quint32(range));
+    };
+    linked.rotation = piece.rotation = 0;
+    for (int k = 0; k < 20000; ++k) {
+      const int reach = k % 4 == 0 ? 40000 : 4000;
+      linked.homeRect = Rect(next(reach), next(reach), 1 + next(90), 1 + next(90));
+      piece.homeRect = Rect(linked.homeRect.x + next(201) - 100, linked.homeRect.y + next(201) - 100, 1 + next(90),
+                            1 + next(90));
+      const int grow = k % 3;  // the pictures as big as the home places, or bigger by up to 2 or 5 pixels
+      linked.rect = Rect(next(2 * reach) - reach, next(2 * reach) - reach,
+                         linked.homeRect.width + (grow ? next(3 * grow) : 0),
+                         linked.homeRect.height + (grow ? next(3 * grow) : 0));
+      piece.rect = Rect(0, 0, piece.homeRect.width + (grow ? next(3 * grow) : 0),
+                        piece.homeRect.height + (grow ? next(3 * grow) : 0));
+      const Point plain = piece.GetFitPos(linked);
+      const Point kept = piece.GetFitPos(linked, turns);
+      QVERIFY2(plain.x == kept.x && plain.y == kept.y,
+               qPrintable(QString("case %1: %2,%3 against %4,%5").arg(k).arg(plain.x).arg(plain.y).arg(kept.x).arg(kept.y)));
+    }
+  }
+
   // The group is laid out from the start piece, which stays; a piece with
   // no closed link is left alone.
   void theGroupFitsAroundTheStartPiece_data() {
@@ -144,6 +179,69 @@ class TestArrange : public QObject {
     Jiggle(grid);
     grid.Piece(start)->ArrangePosConnecteds();
     QCOMPARE(Places(grid), places);
+  }
+
+  // Where pieces of odd sizes at an odd turn do not fit one another exactly,
+  // the member that reaches a piece last in the walk decides its place, as
+  // a walk that moves it from every member before it leaves it.
+  // Upright pieces are laid so as well: all pictures larger than their home
+  // places by even amounts, or by amounts of both parities.
+  void theLastLinkedMemberDecides_data() {
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("evenSizes");
+    QTest::newRow("30, from the middle") << 30 << 4 << false;
+    QTest::newRow("45, from a corner") << 45 << 0 << false;
+    QTest::newRow("135, from a side") << 135 << 5 << false;
+    QTest::newRow("upright, even sizes") << 0 << 4 << true;
+    QTest::newRow("upright, any sizes") << 0 << 2 << false;
+  }
+  void theLastLinkedMemberDecides() {
+    QFETCH(int, turn);
+    QFETCH(int, start);
+    QFETCH(bool, evenSizes);
+    boardtest::BoardSink sink;
+    Grid grid(3, 3);
+    grid.LinkPairs("0-1 1-2 3-4 4-5 6-7 7-8 0-3 3-6 1-4 4-7 2-5 5-8");
+    quint32 seed = 99u + quint32(turn);
+    const auto next = [&seed](int range) {
+      seed = seed * 1664525u + 1013904223u;
+      return int((seed >> 8) % quint32(range));
+    };
+    QVector<Point> from;
+    for (int i = 0; i < grid.Count(); ++i) {
+      Piece* piece = grid.Piece(i);
+      piece->rotation = turn;
+      piece->homeRect = Rect(40 * (i % 3) + next(5), 30 * (i / 3) + next(5), 37 + next(9), 27 + next(9));
+      piece->rect = evenSizes ? Rect(0, 0, piece->homeRect.width + 2 * next(4), piece->homeRect.height + 2 * next(4))
+                              : Rect(0, 0, 41 + next(9), 33 + next(9));
+      piece->MoveTo(PosInWin(Point(200 + next(50), 100 + next(50)), WinId(WinId::kMainBoard)));
+      from << piece->GetPos();
+    }
+    // The walk moving a piece from every member before it, as many times.
+    Pieces order(&grid.puzzle, grid.Piece(start));
+    QSet<int> done;
+    int disagreeing = 0;
+    for (int k = 0; k < order.Count(); ++k) {
+      Piece* member = order.GetPiece(k);
+      for (int i = 0; i < member->CountNeighbours(); ++i) {
+        Piece* neighbour = grid.Piece(member->GetNeighbour(i));
+        if (!member->IsLinked(i) || done.contains(neighbour->GetIndex())) continue;
+        const Point fit = neighbour->GetFitPos(*member);
+        if (neighbour->GetPos() != from[neighbour->GetIndex()] && neighbour->GetPos() != fit) ++disagreeing;
+        neighbour->MoveTo(PosInWin(fit, member->GetWindow()));
+      }
+      done.insert(member->GetIndex());
+    }
+    const QString expected = Places(grid);
+    for (int i = 0; i < grid.Count(); ++i) grid.Piece(i)->MoveTo(PosInWin(from[i], WinId(WinId::kMainBoard)));
+    grid.Piece(start)->ArrangePosConnecteds();
+    QCOMPARE(Places(grid), expected);
+    // At a turn the fixture is one where the members reaching a piece
+    // disagree; upright ones agree, and every piece but the start moved.
+    if (turn != 0) QVERIFY(disagreeing > 0);
+    for (int i = 0; i < grid.Count(); ++i)
+      if (i != start && turn == 0) QVERIFY(grid.Piece(i)->GetPos() != from[i]);
   }
 
   // Groups arranged in a row with one done set are arranged once: the
