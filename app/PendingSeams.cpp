@@ -38,7 +38,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openEditDesk", "puzzle creator", "a pasted picture does not open for making", P::NoticeCreator},
     {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",
      0},
-    {"KwAppDesk::Hooks().openGift", "puzzle creator", "a gift puzzle does not open", P::NoticeCreator},
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
     {"GameWindows::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},

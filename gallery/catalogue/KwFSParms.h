@@ -45,4 +45,29 @@ class KwFSParms : public Parameters {
  private:
   bool sortByTime = false;
   ProgressReceiver* progress = nullptr;
+
+  // --- Installing and unpacking puzzle files ---
+ public:
+  enum : quint32 {
+    // Each source is removed once it is installed.
+    InstallRemovesSource = 0x1,
+    // Every file is installed as a mystery puzzle.
+    InstallAsMystery = 0x2,
+  };
+  KwFSParms& SetInstallFlags(quint32 flags) {
+    installFlags = flags;
+    return *this;
+  }
+  bool HasInstallFlag(quint32 flag) const { return (installFlags & flag) != 0; }
+  // Gets the bytes of every unpacked file added; not owned, may be null.
+  KwFSParms& SetByteCounter(qint32* counter) {
+    byteCounter = counter;
+    return *this;
+  }
+  qint32* ByteCounter() const { return byteCounter; }
+
+ private:
+  quint32 installFlags = 0;
+  qint32* byteCounter = nullptr;
+  // --- end of installing and unpacking ---
 };

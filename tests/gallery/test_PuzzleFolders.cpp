@@ -17,7 +17,6 @@
 #include "app/options/UserOptions.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
-#include "gallery/GiftFile.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
@@ -285,14 +284,6 @@ class TestPuzzleFolders : public QObject {
     Error backup = WriteBackup();
     QVERIFY(backup.IsCode(IdNum(ErrBackupUnavailable)));
     backup.MarkSeen();
-
-    world.App().giftPlayer = 0;
-    Error gift = OpenGiftFile(String("/g/x.KwzlGift"), 0);
-    QVERIFY(gift.IsCode(IdNum(ErrGiftUnavailable)));
-    QCOMPARE(QString(gift.Detail()), QString("/g/x.KwzlGift"));
-    // A failed install leaves the program as no gift player.
-    QCOMPARE(world.App().giftPlayer & 1, 0u);
-    gift.MarkSeen();
 
     AddOnList list;
     QVERIFY(list.Reload().IsOk());
