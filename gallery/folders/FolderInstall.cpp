@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
@@ -103,12 +104,21 @@ Error MakeUnpackFolder(const QString& parent, QString& made) {
   return Error(IdNum(kInstallFolderFailed), String(parent));
 }
 
-// Copies count bytes from the pack's position into a file made exclusively
-// (never through a link, never over a file that is there).
-Error CopyEntry(File& pack, qint64 count, const QString& path) {
-  File out{QString(path)};
-  if (!out.QFile::open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    return Error(IdNum(kInstallOpenFailed), String(path));
+// Copies count bytes from the pack's position into the entry's file. The
+// bytes go to a part file of the folder first, made exclusively; the whole
+// file then takes the entry's name as a new link, which is never made over
+// anything there and never through a link, so a stop leaves no entry cut
+// short under its name.
+Error CopyEntry(File& pack, qint64 count, const QString& folder, const QString& name) {
+  const QString path = QDir(folder).filePath(name);
+  File out;
+  QString part;
+  for (int n = 1; part.isEmpty() && n < 100000; ++n) {
+    out.SetFileName(String(QDir(folder).filePath(QStringLiteral(".entry%1.part").arg(n))));
+    if (out.QFile::open(QIODevice::WriteOnly | QIODevice::NewOnly)) part = out.QFile::fileName();
+    else if (!out.QFile::exists()) break;
+  }
+  if (part.isEmpty()) return Error(IdNum(kInstallOpenFailed), String(path));
   Error result;
   ByteArray buffer;
   qint64 rest = count;
@@ -118,7 +128,11 @@ Error CopyEntry(File& pack, qint64 count, const QString& path) {
     if (result.IsOk()) result = out.Write(buffer.constData(), n);
     rest -= n;
   }
+  if (result.IsOk() && !out.QFile::flush()) result = Error(IdNum(kInstallWriteFailed), String(part));
   out.QFile::close();
+  if (result.IsOk() && ::link(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0)
+    result = Error(IdNum(kInstallOpenFailed), String(path + "\n" + QString::fromLocal8Bit(std::strerror(errno))));
+  ::unlink(QFile::encodeName(part).constData());
   return result;
 }
 
@@ -155,6 +169,10 @@ Error FolderOps::RewritePuzzleFile(const String& path, bool mystery, const Strin
 
 Error FolderOps::RetitlePuzzleFile(const String& path, const String& newTitle) const {
   String newPath = NewPuzzlePath(newTitle, nullptr);
+  // Without an active shelf folder there is nowhere to write.
+  // (no shelf folder leaves the name at the file system's root).
+  if (QFileInfo(newPath).path() == "/" || !QFileInfo(InstallFolderOf(newPath)).isDir())
+    return Error(IdNum(kInstallFolderFailed), newPath);
   const bool itself = QFileInfo(newPath) == QFileInfo(path);
   // A file of the new name is never written over, except the one retitled.
   if (!itself && QFileInfo::exists(newPath)) newPath = UniqueFileName(InstallFolderOf(newPath), String(QFileInfo(newPath).fileName()));
@@ -187,12 +205,13 @@ Error FolderOps::RetitlePuzzleFile(const String& path, const String& newTitle) c
 }
 
 Error FolderOps::UnpackPackFile(const String& packPath, QStringList& files, KwFSParms& parms) const {
-  QString folder;
-  Error result = MakeUnpackFolder(GeneralFolder().absoluteFilePath(TempFolderName), folder);
-  if (!result.IsOk()) return result;
+  // A pack that does not open leaves no empty folder behind.
   FileEncr pack(QString(packPath), StoredLiterals::PackKey, 1);
   Error opened = pack.Open(File::ModeRead);
   if (!opened.IsOk()) return opened;
+  QString folder;
+  Error result = MakeUnpackFolder(GeneralFolder().absoluteFilePath(TempFolderName), folder);
+  if (!result.IsOk()) return result;
   pack.SetLittleEndian(true);
   const qint64 packSize = pack.Size();
   quint8 leading = 0;
@@ -212,12 +231,9 @@ Error FolderOps::UnpackPackFile(const String& packPath, QStringList& files, KwFS
     const QString name = PlainEntryName(QByteArray(raw.constData(), raw.size()));
     if (name.isEmpty()) return Error(IdNum(ErrPackEntryName), String(QString::fromUtf8(raw.constData(), raw.size())));
     if (size < 0 || qint64(size) > packSize - pack.Pos()) return Error(IdNum(ErrPackDamaged), packPath);
-    const QString path = QDir(folder).filePath(name);
-    result = CopyEntry(pack, size, path);
-    // A file made stays listed also when its copy failed, so that it can be
-    // removed with the others.
-    if (QFileInfo::exists(path) || !result.IsOk()) files << QFileInfo(path).absoluteFilePath();
+    result = CopyEntry(pack, size, folder, name);
     if (!result.IsOk()) return result;
+    files << QFileInfo(QDir(folder).filePath(name)).absoluteFilePath();
     if (qint32* counter = parms.ByteCounter()) *counter = qint32(quint32(*counter) + quint32(size));
     if (ProgressReceiver* progress = parms.Progress()) progress->SetFractionText(0, Tr(IdNum(TextUnpacking)) + name);
   }
@@ -253,6 +269,7 @@ Error FolderOps::RemoveUnpackedFiles(const QStringList& files) const {
 Error FolderOps::InstallPuzzleFiles(const QStringList& sources, const Shelf& shelf, KwFSParms& parms,
                                     QStringList* installed) const {
   const QDir folder(shelf.GetPath());
+  if (shelf.GetPath().isEmpty() || !folder.exists()) return Error(IdNum(kInstallFolderFailed), shelf.GetPath());
   Error result;
   for (int index = 0; index < sources.size(); ++index) {
     const String source(sources.at(index));

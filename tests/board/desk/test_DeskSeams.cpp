@@ -191,6 +191,7 @@ QVector<Hook> Hooks() {
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
       {"BoardSeams::reopenGift", BoardSeams::reopenGift != nullptr},
+      {"GiftPuzzles::reloadGalleryShelves", GiftPuzzles::reloadGalleryShelves != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
       {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},

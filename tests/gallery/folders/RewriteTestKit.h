@@ -10,7 +10,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <algorithm>
 #include <cstdio>
+
+#include "Ze4/sys/File.h"
 
 #include "gallery/folders/FolderOps.h"
 #include "puzzle/model/GameEvents.h"
@@ -27,6 +30,8 @@ inline QHash<QString, QByteArray>& Pictures() {
 
 struct WriterState {
   int calls = 0;
+  // Called as the writer starts.
+  void (*atStart)() = nullptr;
   // The writer fails after its rename, before it writes.
   bool fail = false;
   // Called once the new file's bytes lie beside the target, before the
@@ -55,6 +60,7 @@ inline QByteArray WritePuzzle(const QString& path, const QString& title, int pic
 inline Error TestWriter(Puzzle& puzzle, FolderOps::RewriteOptions& options) {
   WriterState& state = Writer();
   ++state.calls;
+  if (state.atStart) state.atStart();
   const QByteArray picture = Pictures().value(Key(options.source), puzzlefile::GradientPng(16, 12));
   if (!options.backupPath.isEmpty()) {
     if (!QFile::rename(options.source, options.backupPath)) return Error(IdNum(365), options.source);
@@ -68,7 +74,21 @@ inline Error TestWriter(Puzzle& puzzle, FolderOps::RewriteOptions& options) {
   spec.picture = picture;
   const QString target = puzzle.GetFilePath();
   const QString beside = target + ".writing";
-  if (!puzzlefile::WriteBytes(beside, puzzlefile::Bytes(spec))) return Error(IdNum(360), String(beside));
+  {
+    // Through the framework's file in blocks, so that a write fault can
+    // fall in the middle.
+    const QByteArray bytes = puzzlefile::Bytes(spec);
+    File out{QString(beside)};
+    if (!out.QFile::open(QIODevice::WriteOnly | QIODevice::Truncate)) return Error(IdNum(359), String(beside));
+    Error written;
+    for (int at = 0; written.IsOk() && at < bytes.size(); at += 256)
+      written = out.Write(bytes.constData() + at, std::min(256, bytes.size() - at));
+    out.QFile::close();
+    if (!written.IsOk()) {
+      QFile::remove(beside);
+      return written;
+    }
+  }
   if (state.beforeRename) state.beforeRename();
   if (std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(target).constData()) != 0) {
     QFile::remove(beside);

@@ -138,8 +138,9 @@ class TestPackUnpacking : public QObject {
     KwFSParms parms;
     Error unpacked = ops.UnpackPackFile(String(pack), files, parms);
     QVERIFY(!unpacked.Check());
-    QCOMPARE(files.size(), 2);
+    QCOMPARE(files.size(), 1);
     QCOMPARE(ReadFile(files.first()), QByteArray("first"));
+    QCOMPARE(QDir(QFileInfo(files.first()).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"A.puz"});
     QVERIFY(ops.RemoveUnpackedFiles(files).Check());
   }
 
