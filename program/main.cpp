@@ -22,10 +22,10 @@
 #include "board/dialogs/BoardDialogs.h"
 #include "gallery/AddOnList.h"
 #include "gallery/Backup.h"
-#include "gallery/folders/GiftPuzzles.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/FolderOps.h"
+#include "gallery/folders/GiftPuzzles.h"
 #include "gallery/folders/GalleryParms.h"
 #include "gallery/folders/ShelfArray.h"
 #include "gallery/KwDirLocations.h"
@@ -164,7 +164,6 @@ int main(int argc, char** argv) {
     FolderOps::Get().ListPuzzleFiles(folder, parms);
   };
   BoardSeams::catalogueOpen = [] { return InfoDKw::Get() != nullptr; };
-
   roles.web = &Cloud::AppClient();
   roles.versions = &KwCloudRoles::Versions();
   // The web client answers the desk's web command and its quit, the
