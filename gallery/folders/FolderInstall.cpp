@@ -169,8 +169,8 @@ Error FolderOps::RewritePuzzleFile(const String& path, bool mystery, const Strin
 
 Error FolderOps::RetitlePuzzleFile(const String& path, const String& newTitle) const {
   String newPath = NewPuzzlePath(newTitle, nullptr);
-  // Without an active shelf folder there is nowhere to write.
-  // (no shelf folder leaves the name at the file system's root).
+  // Without an active shelf folder there is nowhere to write (the name
+  // would lie at the file system's root).
   if (QFileInfo(newPath).path() == "/" || !QFileInfo(InstallFolderOf(newPath)).isDir())
     return Error(IdNum(kInstallFolderFailed), newPath);
   const bool itself = QFileInfo(newPath) == QFileInfo(path);
@@ -189,6 +189,9 @@ Error FolderOps::RetitlePuzzleFile(const String& path, const String& newTitle) c
   puzzle.SetFile(newPath);
   Error result = WriteWithWriter(puzzle, options);
   if (result.IsOk()) {
+    // A writer whose rename to the backup failed left the old file in place;
+    // the new one is whole, so the old one goes now.
+    if (!itself && !QFileInfo::exists(options.backupPath)) File(path).RemoveIfExists().ReportIfDue();
     File(options.backupPath).RemoveIfExists().ReportIfDue();
     puzzle.title = newTitle;
     if (PuzzleSeams::save.hasCatalogue && PuzzleSeams::save.hasCatalogue() && PuzzleSeams::save.updateCatalogueItem)
