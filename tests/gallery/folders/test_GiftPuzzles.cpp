@@ -136,6 +136,27 @@ class TestGiftPuzzles : public QObject {
     QCOMPARE(Names(GiftFolder(world)), QStringList({"kwshelf.dat"}));
   }
 
+  // The finished gift opens again from its filed copy, and the puzzle keeps
+  // its saved game's file.
+  void aFinishedGiftReopens() {
+    FolderWorld world;
+    GiftScope scope;
+    QDir().mkpath(world.Data() + "/mail");
+    WritePuzzle(world.Data() + "/mail/kwgift.puz", "Owl");
+    String path(world.Data() + "/mail/kwgift.puz");
+    QVERIFY(GiftPuzzles::OpenGift(path, true).Check());
+    QVERIFY(world.App().IsGiftPlayer());
+    const QString saved = QFileInfo(GiftFolder(world) + "/Owl-12.Kwzl5Save").absoluteFilePath();
+    scope.puzzle.SetFile(String(saved));
+    String gift;
+    QVERIFY(GiftPuzzles::ReopenCurrentGift(gift).Check());
+    QCOMPARE(QString(gift), QFileInfo(GiftFolder(world) + "/Owl.KwzlGiftPuzzle").absoluteFilePath());
+    QCOMPARE(QString(scope.puzzle.savedGameFile), saved);
+    QCOMPARE(QString(scope.puzzle.puzzleFile), QString(gift));
+    QCOMPARE(Names(GiftFolder(world)), QStringList({"Owl.KwzlGiftPuzzle", "kwshelf.dat"}));
+    world.App().giftPlayer = 0;
+  }
+
   // A gift for a newer program is refused with the version it needs; the
   // failed open leaves the gift-player mode.
   void aGiftForANewerProgramIsRefused() {
