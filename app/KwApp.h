@@ -448,6 +448,7 @@ class KwApp : public Application, public KwAppMode {
   // The open gallery shows its current shelf again; the gallery fills it in.
   virtual void RefreshGalleryShelf() {}
   const String& GiftFile() const { return giftFile; }
+  void SetGiftFile(const String& path) { giftFile = path; }
   long Event(Evn& event) override;
   bool IsCommandAllowed(IdNum command, quint16 options) override { return IsAllowed(command, options); }
   virtual bool IsAllowed(IdNum command, quint16 flags);

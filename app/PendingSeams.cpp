@@ -31,6 +31,7 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
+    {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
@@ -38,7 +39,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().openEditDesk", "puzzle creator", "a pasted picture does not open for making", P::NoticeCreator},
     {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",
      0},
-    {"KwAppDesk::Hooks().openGift", "puzzle creator", "a gift puzzle does not open", P::NoticeCreator},
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
     {"GameWindows::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},

@@ -22,10 +22,10 @@
 #include "board/dialogs/BoardDialogs.h"
 #include "gallery/AddOnList.h"
 #include "gallery/folders/Backup.h"
-#include "gallery/GiftFile.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/FolderOps.h"
+#include "gallery/folders/GiftPuzzles.h"
 #include "gallery/folders/GalleryParms.h"
 #include "gallery/folders/ShelfArray.h"
 #include "gallery/KwDirLocations.h"
@@ -142,7 +142,6 @@ int main(int argc, char** argv) {
     return list;
   };
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
-  services.openGiftFile = &OpenGiftFile;
   // The command line's batch maker and welcome, the first start's record,
   // and the stock puzzle that stands in for the gallery.
   services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };
@@ -183,14 +182,29 @@ int main(int argc, char** argv) {
   };
   roles.sound = &Sounds::Output();
   AppRoles::Install(roles);
+  // Gift puzzles open from the command line, the desk and the board.
+  GiftPuzzles::Install();
   // A second start hands its command line to the copy that runs.
   Startup().instanceKey = &InstanceKey;
   // The end of the session saves the game as the Quit command does.
   Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
   InstallCatalogueProgress();
-  // The shelf operations rewrite puzzle files through the creator's writer.
-  InstallPuzzleWriter();
+  // The shelf operations rewrite puzzle files through the creator's writer;
+  // the mystery mark's rewrite is theirs.
+  FolderOps::puzzleWriter = [](Puzzle& puzzle, FolderOps::RewriteOptions& options) {
+    PuzRewrite rewrite;
+    rewrite.source = options.source;
+    rewrite.newTitle = options.newTitle;
+    rewrite.renameTo = options.backupPath;
+    rewrite.pictureBytes = std::move(options.data);
+    Error written = WritePuzFile(puzzle, nullptr, &rewrite, String(), false, nullptr);
+    options.data = std::move(rewrite.pictureBytes);
+    return written;
+  };
+  PuzzleSeams::rewritePuzzleFile = [](const String& path, bool mystery) {
+    return FolderOps::Get().RewritePuzzleFile(path, mystery);
+  };
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
   // The desk's options command opens the options window on its page.

@@ -39,6 +39,11 @@ struct BoardSeams {
   // --- Catalogue and options window ---
   // Whether the catalogue database is open; none: it is.
   static inline bool (*catalogueOpen)() = nullptr;
+  // --- Gift puzzles ---
+  // The gift player's finished gift opens again as a new game (its saved
+  // game file stays the puzzle's); none: the command only ends the
+  // animations.
+  static inline void (*reopenGift)() = nullptr;
   // The number of open scores pages of the options window; none: 0.
   static inline int (*scoresPagesOpen)() = nullptr;
 

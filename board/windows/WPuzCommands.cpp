@@ -211,6 +211,7 @@ long WPuz::HandleCommand(EvnCommand& command) {
     case CmdScatterAlt: {
       if (id == CmdScatter && app && app->IsGiftPlayer() && puzzle && puzzle->IsCompleted()) {
         FinishAnimators(500);
+        if (BoardSeams::reopenGift) BoardSeams::reopenGift();
         break;
       }
       if (WPuz* active = ActiveBoardWindow(false))

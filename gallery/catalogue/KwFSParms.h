@@ -65,6 +65,7 @@ class KwFSParms : public Parameters {
     byteCounter = counter;
     return *this;
   }
+  qint32* ByteCounter() const { return byteCounter; }
 
   ProgressReceiver* progress = nullptr;
   qint32* byteCounter = nullptr;

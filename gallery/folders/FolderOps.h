@@ -6,7 +6,9 @@
 // one object, and callers on any thread may use it.
 
 #include <QtCore/QStringList>
+#include <memory>
 
+#include "Ze4/sys/ByteArray.h"
 #include "Ze4/sys/Dir.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
@@ -119,4 +121,61 @@ class FolderOps {
   // since the check) nothing is removed; a folder that stays keeps its
   // shelf file.
   Error DeleteShelfFolder(const Shelf& shelf) const;
+  // --- Rewriting, unpacking and installing puzzle files ---
+  // What the puzzle-file writer takes when it writes a puzzle anew from an
+  // existing file.
+  struct RewriteOptions {
+    // The existing file whose picture data the writer copies.
+    String source;
+    // Not empty: the written header's title.
+    String newTitle;
+    // Not empty: the writer first renames the source to this path.
+    String backupPath;
+    // Filled by the writer with what it read from the source.
+    std::unique_ptr<ByteArray> data;
+  };
+  // The puzzle-file writer: writes the puzzle to its header's file path.
+  // The creator fills it; while none is there a rewrite fails with
+  // ErrNoPuzzleWriter.
+  using PuzzleWriter = Error (*)(Puzzle& puzzle, RewriteOptions& options);
+  static inline PuzzleWriter puzzleWriter = nullptr;
+  // Shows the message that a different puzzle of the title is on the shelf
+  // already; null: it is reported as an error (the main thread shows it).
+  static inline void (*sameTitleMessage)(const String& text) = nullptr;
+  // The pause between two installed files; null: the calling thread sleeps.
+  static inline void (*installPause)(int ms) = nullptr;
+  enum : int {
+    ErrNoPuzzleWriter = 19361,
+    // A pack entry's name is not a plain file name (the name follows).
+    ErrPackEntryName = 19362,
+    // A pack's entry size is negative or reaches past the pack's end.
+    ErrPackDamaged = 19363,
+    // The written file could not take the old file's place (paths follow).
+    ErrNotReplaced = 19364,
+    // A different puzzle of the same title is on the shelf (title follows).
+    TextSameTitleOnShelf = 13447,
+    TextUnpacking = 13548,
+  };
+  // Writes the puzzle of path again with its mystery mark set as given.
+  // With a target the new file goes there and path stays; without one the
+  // new file is written beside path under a free name and then takes its
+  // place in one rename, so path is whole at every moment.
+  Error RewritePuzzleFile(const String& path, bool mystery, const String& target = String()) const;
+  // Writes the puzzle of path under the new title into the active shelf as
+  // '<sanitised title>.KwzlPuzzle' (numbered when taken) and removes the
+  // old file; a failure brings the old file back.
+  Error RetitlePuzzleFile(const String& path, const String& newTitle) const;
+  // Unpacks every entry of the pack into a folder made new for it and
+  // appends each written file's absolute path to files.
+  Error UnpackPackFile(const String& packPath, QStringList& files, KwFSParms& parms) const;
+  // Removes the files of the list, then their folder.
+  Error RemoveUnpackedFiles(const QStringList& files) const;
+  // Copies (or rewrites as mystery puzzles) the puzzle files into the
+  // shelf's folder, appending each target's absolute path to installed.
+  Error InstallPuzzleFiles(const QStringList& sources, const Shelf& shelf, KwFSParms& parms,
+                           QStringList* installed = nullptr) const;
+  // True when both files hold puzzles of the same title. info gets the
+  // second file's title, the first's and the second's creation stamp.
+  bool IsSamePuzzle(const String& firstPath, const String& secondPath, QStringList* info = nullptr) const;
+  // --- end of rewriting, unpacking and installing ---
 };

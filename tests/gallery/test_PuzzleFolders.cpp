@@ -16,7 +16,6 @@
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "gallery/AddOnList.h"
-#include "gallery/GiftFile.h"
 #include "gallery/KwDirLocations.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
@@ -276,23 +275,6 @@ class TestPuzzleFolders : public QObject {
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old game"));
     w.App().User().lastAutoSavedGame.SetValue(Value(String()));
-  }
-
-  // The services this build does not have fail clearly, never silently.
-  void missingServicesFailClearly() {
-    SettingsWorld world;
-    world.App().giftPlayer = 0;
-    Error gift = OpenGiftFile(String("/g/x.KwzlGift"), 0);
-    QVERIFY(gift.IsCode(IdNum(ErrGiftUnavailable)));
-    QCOMPARE(QString(gift.Detail()), QString("/g/x.KwzlGift"));
-    // A failed install leaves the program as no gift player.
-    QCOMPARE(world.App().giftPlayer & 1, 0u);
-    gift.MarkSeen();
-
-    AddOnList list;
-    QCOMPARE(list.Count(), 0);
-    QVERIFY(list.TextOf(IdNum(13000)).isEmpty());
-    QVERIFY(!list.HasKey(String("qzn")));
   }
 
   void unusableFoldersAreShownInOneMessage_data() {

@@ -35,6 +35,7 @@
 #include "board/desk/BoardSeams.h"
 #include "board/desk/DeskRoles.h"
 #include "board/dialogs/BoardDialogs.h"
+#include "gallery/folders/GiftPuzzles.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
@@ -189,6 +190,8 @@ QVector<Hook> Hooks() {
       {"BoardSeams::scoresPagesOpen", BoardSeams::scoresPagesOpen != nullptr},
       {"BoardSeams::openDebugInfo", BoardSeams::openDebugInfo != nullptr},
       {"BoardSeams::makingCropRect", BoardSeams::makingCropRect != nullptr},
+      {"BoardSeams::reopenGift", BoardSeams::reopenGift != nullptr},
+      {"GiftPuzzles::reloadGalleryShelves", GiftPuzzles::reloadGalleryShelves != nullptr},
       {"AppSeams::globalDataFolder", AppSeams::globalDataFolder != nullptr},
       {"PuzzleSeams::passwordPrompt", PuzzleSeams::passwordPrompt != nullptr},
       {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
@@ -301,6 +304,7 @@ class TestDeskSeams : public QObject {
     InstallHelp();
     WOptions::Install();
     WOptsScore::Install();
+    GiftPuzzles::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
