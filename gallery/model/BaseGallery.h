@@ -189,6 +189,9 @@ class BaseGallery : public Window {
   bool showInProgress = false;
   Color shelvesBack;
   Color savedBack;
+  // The backgrounds the lists show now.
+  Color puzzlesColor;
+  Color savedColor;
   ArrayR<int> selection;
   qint32 inProgressCount = 0;
   qint32 neverStartedCount = 0;
@@ -210,6 +213,8 @@ class BaseGallery : public Window {
   void AttachItems();
   // Compares the shelf's folder with the catalogue on its batch thread.
   void StartFolderCheck(const Shelf& shelf);
+  // The last folder comparison started; null before the first.
+  InfoDKwBatch* FolderCheck() const { return folderCheck.get(); }
 
  private:
   std::unique_ptr<InfoDKwBatch> folderCheck;
