@@ -105,7 +105,7 @@ BaseGallery::~BaseGallery() {
   thumbs.StopRun(true);
   thumbs.Wait(-1);
   thumbs.DropLoaded();
-  folderCheck.reset();
+  DropFolderCheck();
   if (puzzlesList) puzzlesList->SetModel(nullptr);
   if (savedList) savedList->SetModel(nullptr);
   if (shelvesList) shelvesList->SetModel(nullptr);
@@ -226,11 +226,25 @@ void BaseGallery::StartFolderCheck(const Shelf& shelf) {
   const QString key = QDir::cleanPath(QString(shelf.GetPath())).toLower();
   if (!catalogue || key.isEmpty() || CheckedFolders().contains(key)) return;
   CheckedFolders().insert(key);
-  if (folderCheck) folderCheck->StopAndWait();
+  DropFolderCheck();
   folderCheck.reset(new InfoDKwBatch(catalogue));
   folderCheck->target = this;
   folderCheck->SetUpFolderSync(shelf);
-  folderCheck->Launch();
+  // Started without the end notice: the gallery keeps the batch and
+  // deletes it, where the application would delete one that announced its end.
+  folderCheck->Start(QThread::InheritPriority);
+}
+
+void BaseGallery::DropFolderCheck() {
+  if (!folderCheck) return;
+  folderCheck->StopAndWait();
+  folderCheck->Wait(-1);
+  // A batch of a catalogue closed meanwhile would leave a group that is
+  // gone: it is let go instead.
+  if (folderCheck->Owner() != InfoDKw::Get())
+    folderCheck.release();
+  else
+    folderCheck.reset();
 }
 
 void BaseGallery::LinkSavedGame(PuzHeader* saved) {
@@ -241,7 +255,8 @@ void BaseGallery::LinkSavedGame(PuzHeader* saved) {
     PuzHeader* puzzle = headers.At(i);
     if (puzzle->IsSavedGame()) continue;
     const QString path = PathMadeCanonical(puzzle->puzzleFile);
-    if (path.compare(wanted, Qt::CaseInsensitive) != 0 || !FileInfo(String(path)).IsSameFile(wantedFile)) continue;
+    if (path.compare(wanted, Qt::CaseInsensitive) != 0) continue;
+    if (path != wanted && !FileInfo(String(path)).IsSameFile(wantedFile)) continue;
     // The saved game reads its puzzle's picture through the puzzle's reader fields.
     saved->blocksPos = puzzle->blocksPos;
     saved->pictureOffset = puzzle->pictureOffset;

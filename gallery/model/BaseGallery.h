@@ -213,6 +213,8 @@ class BaseGallery : public Window {
   void AttachItems();
   // Compares the shelf's folder with the catalogue on its batch thread.
   void StartFolderCheck(const Shelf& shelf);
+  // Stops and deletes the last folder comparison.
+  void DropFolderCheck();
   // The last folder comparison started; null before the first.
   InfoDKwBatch* FolderCheck() const { return folderCheck.get(); }
 

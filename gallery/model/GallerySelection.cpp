@@ -14,8 +14,10 @@
 
 namespace {
 
+// The same path, or two paths of one file.
 bool SameFile(const PuzHeader& header, const String& path) {
-  return FileInfo(header.GetFilePath()).IsSameFile(FileInfo(path));
+  const String own = header.GetFilePath();
+  return own == path || FileInfo(own).IsSameFile(FileInfo(path));
 }
 
 }  // namespace

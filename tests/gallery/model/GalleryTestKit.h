@@ -178,6 +178,7 @@ inline PuzHeader* MakeHeader(const QString& path, const QString& title, quint32 
 class SteppedClock {
  public:
   SteppedClock() {
+    if (!System::Get()) own = std::make_unique<System>();
     ns.store(qint64(System::ElapsedNs()));
     System::Get()->SetClockSource([this] { return ns.load(); });
   }
@@ -185,6 +186,7 @@ class SteppedClock {
   void Advance(qint64 ms) { ns.fetch_add(ms * 1000000); }
 
  private:
+  std::unique_ptr<System> own;
   std::atomic<qint64> ns{0};
 };
 

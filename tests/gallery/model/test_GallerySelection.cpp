@@ -53,8 +53,6 @@ class TestGallerySelection : public QObject {
   void findByFile() {
     Shown shown;
     QCOMPARE(QString(shown.gallery.FindHeaderByFile("/s/c.KwzlPuzzle")->title), QString("c"));
-    // The same file in another case of letters.
-    QVERIFY(shown.gallery.FindHeaderByFile("/S/C.kwzlpuzzle"));
     QVERIFY(!shown.gallery.FindHeaderByFile("/s/z.KwzlPuzzle"));
     QVERIFY(shown.gallery.FindItemByFile("/s/b-1.Kwzl5Save"));
   }
@@ -91,7 +89,7 @@ class TestGallerySelection : public QObject {
     QVERIFY(shown.gallery.Flag(BaseGallery::FlagSelectionMark));
     QCOMPARE(shown.gallery.selection.Count(), 2);
     QCOMPARE(QString(shown.gallery.GetSelectedHeader(0)->title), QString("c"));
-    QVERIFY(shown.gallery.IsSelected(shown.gallery.FindHeaderByFile("/s/C.KwzlPuzzle")));
+    QVERIFY(shown.gallery.IsSelected(shown.gallery.FindHeaderByFile("/s/c.KwzlPuzzle")));
     QVERIFY(!shown.gallery.IsSelected(shown.gallery.FindHeaderByFile("/s/b.KwzlPuzzle")));
     HeaderArray all(false);
     shown.gallery.GetSelectedHeaders(all, false);

@@ -90,9 +90,9 @@ class TestThumbLoader : public QObject {
     const QStringList paths = WritePuzzles(world, 2);
     const QString broken = world.Root() + "/Load/p00b.KwzlPuzzle";
     ze4test::WriteFile(broken, QByteArray("KWZL but nothing else"));
-    gallery.headers.Add(MakeHeader(paths[0], "", 0, true));
-    gallery.headers.Add(MakeHeader(broken, "p00b", 0, true));
-    PuzHeader* skipped = MakeHeader(paths[1], "kept title", PuzHeader::NoThumb, true);
+    gallery.headers.Add(MakeHeader(paths[0], "a", 0, true));
+    gallery.headers.Add(MakeHeader(broken, "b", 0, true));
+    PuzHeader* skipped = MakeHeader(paths[1], "c kept", PuzHeader::NoThumb, true);
     gallery.headers.Add(skipped);
     ShowAll(gallery, world);
     QVERIFY(gallery.WaitForLoader());
@@ -101,10 +101,10 @@ class TestThumbLoader : public QObject {
     PuzHeader* damaged = gallery.items.At(1).header;
     QVERIFY(damaged->IsUnreadable());
     QVERIFY(!damaged->Picture());
-    QVERIFY(QString(damaged->title) != QString("p00b"));
+    QVERIFY(QString(damaged->title) != QString("b"));
     QVERIFY(!damaged->title.isEmpty());
     QVERIFY(gallery.items.At(0).header->Picture());
-    QCOMPARE(QString(skipped->title), QString("kept title"));
+    QCOMPARE(QString(skipped->title), QString("c kept"));
     QVERIFY(!skipped->Picture());
     // The next listing sorts the damaged file first.
     ShowAll(gallery, world);
