@@ -78,7 +78,8 @@ class BaseGallery : public Window {
 
   // --- Virtual operations, in this order ---
   const void* ClassTag() const override;
-  // For now every command goes to the window's default.
+  // The loader's rows (13361); every other event goes to the window's
+  // default for now.
   long Event(Evn& event) override;
   virtual bool NoSavedTint() = 0;
   virtual Size GetThumbSize() = 0;

@@ -6,6 +6,7 @@
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/itemdb/SQLiteModel.h"
 #include "gallery/model/BaseGallery.h"
+#include "puzzle/files/IDPuzzle.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 
@@ -130,7 +131,7 @@ void ThreadLoadThumbs::TakeOver(PuzHeader& target, PuzHeader& read) {
   target.options = quint16((read.options & ~marks) | (target.options & marks));
 }
 
-Error ThreadLoadThumbs::LoadInto(PuzHeader& header, const Size& size) {
+Error ThreadLoadThumbs::LoadInto(PuzHeader& header, const Size& size, bool readThumb) {
   if (header.IsUnreadable()) return Error();
   Error result;
   if (!header.IsInPack() || header.title.isEmpty()) {
@@ -145,7 +146,7 @@ Error ThreadLoadThumbs::LoadInto(PuzHeader& header, const Size& size) {
       return result;
     }
   }
-  if (!header.Picture() && !(header.state & PuzHeader::NoThumb)) {
+  if (readThumb && !header.Picture() && !(header.state & PuzHeader::NoThumb)) {
     Error thumb = header.LoadThumbnail(size, false);
     header.CloseFiles();
     if (!thumb.IsOk()) {
@@ -177,11 +178,21 @@ void ThreadLoadThumbs::Do() {
     QMutexLocker locker(&lock);
     PuzHeader* target = list.At(i).header;
     std::unique_ptr<PuzHeader> reader = MakeReader(*target);
+    // A pack item whose pack was asked in this run and still lacks its
+    // thumbnail is taken as it is: the reader would ask the service again.
+    bool readThumb = true;
     if (catalogue && reader->IsInPack()) {
       int uid = reader->galleryItem.uid.ToInt();
-      if (uid <= 0 && catalogue->FindItemOfHeader(*reader, nullptr)) uid = reader->galleryItem.uid.ToInt();
+      if (uid <= 0) {
+        // A pack puzzle's item goes by the guid its path is.
+        IDPuzzle item;
+        item.BindTo(catalogue->MainDatabase());
+        if (item.LoadByGuid(reader->GetFilePath(), false)) uid = item.uid.ToInt();
+      }
       const String pack = PackOfPath(reader->GetFilePath());
-      if (!(uid > 0 && catalogue->HasThumb(uid)) && !askedPacks.contains(QString(pack).toLower())) {
+      const bool stored = uid > 0 && catalogue->HasThumb(uid);
+      if (!stored && askedPacks.contains(QString(pack).toLower())) readThumb = false;
+      if (!stored && readThumb) {
         askedPacks.insert(QString(pack).toLower());
         runLast = catalogue->DownloadPackThumbs(pack, gallery, &cancel);
         runLast.MarkSeen();
@@ -191,7 +202,7 @@ void ThreadLoadThumbs::Do() {
         continue;
       }
     }
-    Error loaded = LoadInto(*reader, thumbSize);
+    Error loaded = LoadInto(*reader, thumbSize, readThumb);
     // The title carries the failure: nothing is shown.
     loaded.MarkSeen();
     if (!loaded.IsOk()) last = loaded;

@@ -66,7 +66,8 @@ class ThreadLoadThumbs : public Thread {
 
   // Reads the header and its thumbnail: a pack puzzle's header only when
   // its title is empty; an unreadable one gets the error as its title.
-  static Error LoadInto(PuzHeader& header, const Size& size);
+  // Without readThumb only the header is read.
+  static Error LoadInto(PuzHeader& header, const Size& size, bool readThumb = true);
   // The header the gallery paints from takes over what the loader read.
   static void TakeOver(PuzHeader& target, PuzHeader& read);
   // A header of the same files and identity, for the loader to read into.

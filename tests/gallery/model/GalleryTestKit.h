@@ -82,6 +82,7 @@ class TestGallery : public BaseGallery {
       if (id == ThreadLoadThumbs::CmdStarted || id == ThreadLoadThumbs::CmdItemLoaded ||
           id == ThreadLoadThumbs::CmdEnded) {
         commands << qMakePair(id, command.param);
+        if (id == ThreadLoadThumbs::CmdItemLoaded && rowsByBase) return BaseGallery::Event(event);
         if (id == ThreadLoadThumbs::CmdItemLoaded && TakeLoadedRow(command.param2, int(command.param)))
           taken << int(command.param);
         return 1;
@@ -137,6 +138,8 @@ class TestGallery : public BaseGallery {
   ComboBox* player;
   Label* sortName;
   bool noTint = false;
+  // The loader's rows go to the model's own handling.
+  bool rowsByBase = false;
   Size thumbSize{64, 48};
   QVector<QPair<int, qint64>> commands;
   QVector<int> taken;

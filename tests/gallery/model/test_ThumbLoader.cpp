@@ -1,3 +1,4 @@
+#include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
 
 #include "tests/TestRegistry.h"
@@ -24,6 +25,46 @@ void ShowAll(TestGallery& gallery, GalleryWorld& world) {
   GalleryParms parms;
   gallery.ShowShelf(parms);
 }
+
+// Answers the pack-thumbnails request with the files of the table, written
+// where it is told; fails it when told to.
+class PackClient : public cattest::TableClient {
+ public:
+  Error RequestNow(CatalogueRequest& request) override {
+    if (request.command != "tp") return TableClient::RequestNow(request);
+    asked << "tp:" + QString(request.text);
+    if (failing.contains("tp")) return Error(IdNum(392), String("no thumbnails"));
+    for (auto file = files.constBegin(); file != files.constEnd(); ++file) {
+      const QString path = QDir(request.targetFolder).filePath(file.key());
+      QFile out(path);
+      if (out.open(QIODevice::WriteOnly)) out.write(file.value());
+      request.files << QDir::cleanPath(path);
+    }
+    return Error();
+  }
+  int PackRequests() const { return asked.filter(QRegularExpression("^tp:")).size(); }
+  QMap<QString, QByteArray> files;
+};
+
+int StorePackPuzzle(const QString& fileId) {
+  IDPuzzle item;
+  item.BindTo(InfoDKw::Get()->MainDatabase());
+  item.type = "pz";
+  item.guid = String(":pk:PZA/" + fileId);
+  item.path = item.guid.Text();
+  return item.Save().Check() ? item.uid.ToInt() : -1;
+}
+
+// The notices the player is shown meanwhile stay out of the way.
+struct QuietNotices {
+  QuietNotices() : saved(KwApp::Services()) {
+    KwAppServices services = saved;
+    services.showNotice = [](IdNum, const String&, int, bool) {};
+    KwApp::SetServices(services);
+  }
+  ~QuietNotices() { KwApp::SetServices(saved); }
+  KwAppServices saved;
+};
 
 }  // namespace
 
@@ -66,6 +107,18 @@ class TestThumbLoader : public QObject {
     clock.Advance(1);
     gallery.Deliver();
     QCOMPARE(gallery.Commands(13363), QVector<qint64>{20});
+  }
+
+  // The model's own handling takes the rows over.
+  void rowsTakenByTheModel() {
+    GalleryWorld world;
+    TestGallery gallery;
+    gallery.rowsByBase = true;
+    for (const QString& path : WritePuzzles(world, 2)) gallery.headers.Add(MakeHeader(path, "", 0, true));
+    ShowAll(gallery, world);
+    QVERIFY(gallery.WaitForLoader());
+    QCOMPARE(gallery.Commands(13361), (QVector<qint64>{0, 1}));
+    for (int i = 0; i < 2; ++i) QVERIFY(gallery.items.At(i).header->Picture());
   }
 
   void nothingToLoad() {
@@ -144,6 +197,40 @@ class TestThumbLoader : public QObject {
     QCOMPARE(gallery.Titles(), QStringList{"Solo"});
     for (int row : gallery.taken) QCOMPARE(row, 0);
     QVERIFY(gallery.items.At(0).header->Picture());
+  }
+
+  // Pack puzzles without stored thumbnails: one request for the pack, then
+  // each item is read from the catalogue; a failing request is not
+  // repeated for the other items of the pack.
+  void packThumbnails_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("answered") << false;
+    QTest::newRow("failing") << true;
+  }
+  void packThumbnails() {
+    QFETCH(bool, fails);
+    GalleryWorld world;
+    QuietNotices notices;
+    QVERIFY(world.OpenCatalogue());
+    PackClient client;
+    client.files["f1.png"] = puzzlefile::GradientPng(40, 30);
+    client.files["f2.png"] = puzzlefile::GradientPng(30, 40);
+    if (fails) client.failing << "tp";
+    CatalogueSeams::web = &client;
+    const int first = StorePackPuzzle("f1");
+    const int second = StorePackPuzzle("f2");
+    QVERIFY(first > 0 && second > 0);
+    TestGallery gallery;
+    gallery.headers.Add(MakeHeader(":pk:PZA/f1", "One", 0, true));
+    gallery.headers.Add(MakeHeader(":pk:PZA/f2", "Two", 0, true));
+    ShowAll(gallery, world);
+    QVERIFY(gallery.WaitForLoader());
+    QCOMPARE(client.PackRequests(), 1);
+    QCOMPARE(gallery.Commands(13361), (QVector<qint64>{0, 1}));
+    QCOMPARE(InfoDKw::Get()->HasThumb(first), !fails);
+    QCOMPARE(InfoDKw::Get()->HasThumb(second), !fails);
+    for (int i = 0; i < 2; ++i) QCOMPARE(gallery.items.At(i).header->Picture() != nullptr, !fails);
+    CatalogueSeams::web = nullptr;
   }
 
   // The main thread repaints and scrolls the list while the loader reads.
