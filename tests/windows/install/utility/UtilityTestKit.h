@@ -13,6 +13,8 @@
 #include <functional>
 
 #include "Ze4/sys/Process.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/window/Window.h"
 
 namespace utiltest {
@@ -21,7 +23,7 @@ namespace utiltest {
 template <class W>
 W* OpenWindow() {
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = dynamic_cast<W*>(widget); window && window->isVisible()) return window;
+    if (auto* window = dynamic_cast<W*>(widget); window && window->isVisible() && !window->isHidden()) return window;
   return nullptr;
 }
 
@@ -39,8 +41,12 @@ void WhileOpen(std::function<void(W*)> body, bool* found = nullptr) {
   });
 }
 
-// Deletes what closed windows left for later deletion.
-inline void Sweep() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+// Delivers what the application holds posted and deletes what closed
+// windows left for later deletion.
+inline void Sweep() {
+  if (Application* application = Application::Get()) DispatchPosted(application, true);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 // The labels' texts of the window, in child order.
 inline QStringList LabelTexts(QWidget* window) {

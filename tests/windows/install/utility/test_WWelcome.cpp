@@ -7,6 +7,7 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QtTest>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/obj/PostQueue.h"
@@ -192,8 +193,9 @@ class TestWWelcome : public QObject {
       posted = PostedAddresses();
     });
     new LinesSplash({"%www.example.com"});
-    utiltest::Sweep();
+    // Nothing is opened: the test's application never gets the address.
     DiscardQueue();
+    utiltest::Sweep();
     QCOMPARE(posted, QStringList{expected});
     QVERIFY(expected.contains(QStringLiteral("index.html")));
   }
