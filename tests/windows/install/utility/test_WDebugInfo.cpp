@@ -20,6 +20,7 @@
 #include "app/KwApp.h"
 #include "board/desk/AutoPlayer.h"
 #include "board/desk/KwAppDesk.h"
+#include "tests/LangTestKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/GridPuzzleKit.h"
 #include "tests/windows/install/utility/UtilityTestKit.h"
@@ -220,14 +221,20 @@ class TestWDebugInfo : public QObject {
   // four blanks and holds no button's caption.
   void copyGivesTheLabelsText() {
     InfoWorld world;
+    langtest::EnglishScope english;
     QGuiApplication::clipboard()->clear();
-    Shown([](WDebugInfo* window) { SendCommand(window, IdNum(WDebugInfo::kCopy)); });
+    QStringList captions;
+    Shown([&](WDebugInfo* window) {
+      for (QPushButton* button : window->findChildren<QPushButton*>()) captions << button->text();
+      SendCommand(window, IdNum(WDebugInfo::kCopy));
+    });
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY(copied.startsWith(QLatin1Char('\n')));
     QVERIFY2(copied.contains(QStringLiteral("    \tOs vers:\t ")), qPrintable(copied));
     QVERIFY(copied.contains(QStringLiteral("\nroot:\t")));
-    for (const int id : {int(WDebugInfo::kCopy), int(WDebugInfo::kOpenGlobal), int(WDebugInfo::kOpenCommon)})
-      QVERIFY2(!copied.contains(QString(Tr(IdNum(id)))), qPrintable(QString(Tr(IdNum(id)))));
+    QCOMPARE(captions.size(), 8);
+    for (const QString& caption : captions)
+      QVERIFY2(!caption.isEmpty() && !copied.contains(caption), qPrintable(caption));
   }
 
   // A double click opens what a line names after its ">": a folder itself,
