@@ -112,7 +112,21 @@ void PaintBoardBackground(Image& picture, WPuz& board, const Point& offset) {
   if (!background) return;
   Painter painter(picture);
   const Rect whole = picture.GetRect();
-  background->Paint(painter, whole, whole, offset, false);
+  // A gradient's offset moves what is filled, so its update area is moved
+  // back to cover the whole picture. A texture's moves its tiling, which
+  // starts at the offset: it is taken back by whole tiles, so that the
+  // tiles reach the picture's top-left corner too.
+  if (background->IsGradient()) {
+    background->Paint(painter, whole, whole.Translated(-offset.x, -offset.y), offset, false);
+    return;
+  }
+  background->EnsureTexture();
+  Point shift = offset;
+  if (const Texture* texture = background->GetTexture(); texture && texture->Width() > 0 && texture->Height() > 0) {
+    shift.x = (offset.x % texture->Width() + texture->Width()) % texture->Width() - texture->Width();
+    shift.y = (offset.y % texture->Height() + texture->Height()) % texture->Height() - texture->Height();
+  }
+  background->Paint(painter, whole, whole, shift, false);
 }
 
 // Pieces drawn into a sprite's picture are marked as carried; a capture
