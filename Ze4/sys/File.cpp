@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,23 @@ void SyncFolder(const QString& folder) {
 #endif
 }
 
+// Writes left until the armed disk-full fault; 0 when none is armed.
+std::atomic<int> writeFaultCountdown{0};
+
+// Counts one write against an armed fault; true for the write that fails.
+bool TakeWriteFault() {
+  int left = writeFaultCountdown.load(std::memory_order_relaxed);
+  while (left > 0) {
+    if (writeFaultCountdown.compare_exchange_weak(left, left - 1, std::memory_order_acq_rel))
+      return left == 1;
+  }
+  return false;
+}
+
+// The blocks an armed fault's copies are written in: several writes for any
+// file of some size, so that the fault can fall in a copy's middle.
+constexpr qint64 kFaultCopyBlock = 4096;
+
 char* AllocateHalving(qint64& size) {
   while (size > 0) {
     if (char* buffer = new (std::nothrow) char[size_t(size)]) return buffer;
@@ -154,6 +172,10 @@ String Utf8UpToNul(const QByteArray& bytes) {
 }  // namespace
 
 int (*File::syncDescriptor)(int descriptor) = &SyncDescriptor;
+
+void File::FailNthWrite(int n) { writeFaultCountdown.store(std::max(0, n), std::memory_order_release); }
+
+int File::WritesBeforeFault() { return writeFaultCountdown.load(std::memory_order_acquire); }
 
 File::File() = default;
 
@@ -337,6 +359,13 @@ void File::RemoveLeftTempFilesIn(const String& folderPath, const String& suffix)
 
 Error File::Write(const void* data, qint64 length) {
   if (length <= 0) return Error();
+  if (Q_UNLIKELY(writeFaultCountdown.load(std::memory_order_relaxed) != 0) && TakeWriteFault()) {
+    QFile::write(static_cast<const char*>(data), length / 2);
+    QFile::flush();
+    replaceFailed = true;
+    errno = ENOSPC;
+    return Error(kWriteFailed, AbsoluteFilePath() + "\n" + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+  }
   errno = 0;
   if (QFile::write(static_cast<const char*>(data), length) < length) {
     replaceFailed = true;
@@ -866,8 +895,14 @@ Error File::CopyFile(const String& destination, const FSParms& parms) {
     return Error(kSameFile, source + "\n\n" + destination);
   // The copy goes beside the destination first, so an existing destination
   // stays whole until the copy is complete.
-  const QString temp = TempPathBeside(destination);
   ReleaseDescriptor();
+  if (Q_UNLIKELY(writeFaultCountdown.load(std::memory_order_relaxed) != 0)) {
+    Error e = CopyInBlocks(destination);
+    if (!e.IsOk()) e.SetDetail(e.Detail() + "\n" + source + " -> " + destination);
+    parms.ApplyPermissions(destination);
+    return e;
+  }
+  const QString temp = TempPathBeside(destination);
   if (!QFile::copy(temp)) {
     Error e = ErrorFromDevice(error(), kCopyFailed, "");
     QFile::remove(temp);
@@ -883,6 +918,29 @@ Error File::CopyFile(const String& destination, const FSParms& parms) {
   }
   parms.ApplyPermissions(destination);
   return Error();
+}
+
+// CopyFile's copy made through Write, block by block, for an armed write
+// fault to meet; ModeReplace keeps the destination whole until the copy is
+// complete, and the copy gets the source's permissions as QFile::copy gives
+// them.
+Error File::CopyInBlocks(const String& destination) {
+  File target(destination);
+  Error e = target.Open(ModeReplace);
+  if (!e.IsOk()) return e;
+  e = Open(ModeRead);
+  char buffer[kFaultCopyBlock];
+  while (e.IsOk() && !atEnd()) {
+    const qint64 got = QFile::read(buffer, kFaultCopyBlock);
+    if (got < 0) e = ErrorFromDevice(error(), kCopyFailed, "");
+    else e = target.PutBytes(buffer, got);
+  }
+  if (isOpen()) Close();
+  if (!e.IsOk()) target.DiscardReplacement();
+  Error closed = target.Close();
+  if (e.IsOk()) e = closed;
+  if (e.IsOk()) QFile::setPermissions(destination, permissions());
+  return e;
 }
 
 Error File::CopyToFolder(const String& folder, const FSParms& parms) {

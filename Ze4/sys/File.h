@@ -142,11 +142,21 @@ class File : public QFile {
   // Brings an open descriptor's bytes to the disk (fsync); 0 on success, else
   // -1 with errno set. Tests put in one that records or fails.
   static int (*syncDescriptor)(int descriptor);
+  // A test's stand-in for a full disk: the n-th write from now on (1: the
+  // next one), in whichever thread it comes, puts half its bytes down and
+  // fails with the disk-full error, as a disk that fills up would; it fires
+  // once. 0 turns it off again. While it is armed, CopyFile copies through
+  // Write too, so a copy can fail in its middle. Off, it costs one relaxed
+  // atomic load per write.
+  static void FailNthWrite(int n);
+  // Writes left until the armed fault fires; 0 when none is armed.
+  static int WritesBeforeFault();
 
  private:
   Error ReadRawLine(QByteArray& bytes, qint64 limit);
   Error ReadLineBytes(QByteArray& bytes);
   Error PutBytes(const void* data, qint64 length);
+  Error CopyInBlocks(const String& destination);
   void DiscardReplacement() { replaceFailed = true; }
   // Opens an ordinary file for reading only; a pipe, a device or a folder is
   // refused without waiting on it.

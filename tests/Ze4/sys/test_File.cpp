@@ -7,6 +7,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QThread>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 #include <thread>
 #include <QtCore/QTemporaryDir>
 
@@ -85,6 +88,7 @@ class TestFile : public QObject {
     QVERIFY(dir.isValid());
   }
   void cleanup() {
+    File::FailNthWrite(0);
     SetErrorReporter(previous);
     reports = nullptr;
     QDir(dir.path()).removeRecursively();
@@ -755,6 +759,113 @@ class TestFile : public QObject {
     QVERIFY(QFileInfo(dir.filePath("p/q")).isDir());
     File blocked(dir.filePath("f.bin/q/r.bin"));
     QCOMPARE(CodeOf(blocked.MakeFolder()), 372);
+  }
+
+  // The disk-full stand-in: the n-th write fails once, as a full disk fails
+  // it, and the writes around it go through.
+  void armedWriteFaultFailsTheNthWriteOnce() {
+    QCOMPARE(File::WritesBeforeFault(), 0);
+    File f(dir.filePath("w.bin"));
+    QVERIFY(f.Open(File::ModeReadWrite).Check());
+    File::FailNthWrite(3);
+    QVERIFY(f.WriteBytes("ab").Check());
+    QVERIFY(f.WriteBytes("cd").Check());
+    QCOMPARE(File::WritesBeforeFault(), 1);
+    Error e = f.WriteBytes("efgh");
+    QVERIFY(e.Detail().startsWith(f.AbsoluteFilePath()));
+    QVERIFY2(e.Detail().endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(e.Detail()));
+    QCOMPARE(CodeOf(e), 360);
+    QCOMPARE(File::WritesBeforeFault(), 0);
+    QVERIFY(f.WriteBytes("ij").Check());
+    QVERIFY(f.Close().Check());
+    // Half the failed write reached the file, as on a disk that filled up.
+    QCOMPARE(Raw(dir.filePath("w.bin")), QByteArray("abcdefij"));
+
+    File::FailNthWrite(2);
+    File::FailNthWrite(0);
+    File g(dir.filePath("w.bin"));
+    QVERIFY(g.Open(File::ModeAppend).Check());
+    for (int i = 0; i < 3; ++i) QVERIFY(g.WriteByte('x').Check());
+    QVERIFY(g.Close().Check());
+    QVERIFY(log.isEmpty());
+  }
+
+  // A replacement or a copy the fault stops in its middle leaves the old
+  // file whole and no temporary file beside it.
+  void writeFaultInAReplacementOrCopy_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("failing");
+    QTest::newRow("replace, first write") << "replace" << 1;
+    QTest::newRow("replace, later write") << "replace" << 3;
+    QTest::newRow("CopyFile, first block") << "copy" << 1;
+    QTest::newRow("CopyFile, a middle block") << "copy" << 2;
+    QTest::newRow("CopyTo") << "copyTo" << 1;
+  }
+  void writeFaultInAReplacementOrCopy() {
+    QFETCH(QString, how);
+    QFETCH(int, failing);
+    const QString path = dir.filePath("doc.bin");
+    Put(path, "old content");
+    const QByteArray fresh(3 * 4096 + 10, 'n');
+    Put(dir.filePath("source.bin"), fresh);
+    QVERIFY(QFile::setPermissions(dir.filePath("source.bin"), QFile::ReadOwner | QFile::WriteOwner));
+    File::FailNthWrite(failing);
+    Error e;
+    if (how == "replace") {
+      File f(path);
+      QVERIFY(f.Open(File::ModeReplace).Check());
+      for (int i = 0; i < 4 && e.IsOk(); ++i) e = f.WriteBytes("new!");
+      f.Close().MarkSeen();
+    } else {
+      File source(dir.filePath("source.bin"));
+      e = how == "copy" ? source.CopyFile(path) : source.CopyToPath(path, 0, -1, 0);
+    }
+    QCOMPARE(File::WritesBeforeFault(), 0);
+    QCOMPARE(CodeOf(e), 360);
+    QCOMPARE(Raw(path), QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"doc.bin", "source.bin"}));
+
+    // Once the fault is spent, the same copy goes through whole.
+    if (how == "copy") {
+      File::FailNthWrite(10);
+      File source(dir.filePath("source.bin"));
+      QVERIFY(source.CopyFile(path).Check());
+      QCOMPARE(File::WritesBeforeFault(), 6);
+      File::FailNthWrite(0);
+      QCOMPARE(Raw(path), fresh);
+      QCOMPARE(QFile::permissions(path), QFile::permissions(dir.filePath("source.bin")));
+    }
+    QVERIFY(log.isEmpty());
+  }
+
+  // Writes from several threads count against one fault: exactly one of
+  // them fails.
+  void writeFaultCountsAcrossThreads() {
+    constexpr int kThreads = 4;
+    constexpr int kWrites = 200;
+    std::atomic<int> failures{0};
+    std::atomic<int> otherFailures{0};
+    File::FailNthWrite(kThreads * kWrites / 2);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        File f(dir.filePath(QString("t%1.bin").arg(t)));
+        if (!f.Open(File::ModeReadWrite).IsOk()) {
+          ++otherFailures;
+          return;
+        }
+        for (int i = 0; i < kWrites; ++i) {
+          Error e = f.WriteByte('x');
+          e.MarkSeen();
+          if (e.IsCode(360)) ++failures;
+          else if (!e.IsOk()) ++otherFailures;
+        }
+        f.Close().MarkSeen();
+      });
+    for (std::thread& t : threads) t.join();
+    QCOMPARE(otherFailures.load(), 0);
+    QCOMPARE(failures.load(), 1);
+    QCOMPARE(File::WritesBeforeFault(), 0);
   }
 
  private:
