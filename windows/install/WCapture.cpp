@@ -45,21 +45,10 @@ struct CapturePreset {
 };
 const CapturePreset kCapturePresets[] = {{"kp1060", 1024, 600}, {"kp1080", 1024, 800}, {"kp1280", 1280, 800}};
 
-// The add-on list answers by key once it reads its packages' entries; a
-// list without that lookup knows no key and gives the default id.
-template <class List>
-auto CaptureKeyIn(const List& list, const String& key, int) -> decltype(list.IdOfKey(key)) {
-  return list.IdOfKey(key);
-}
-template <class List>
-IdNum CaptureKeyIn(const List&, const String&, long) {
-  return IdNum(0);
-}
-
 IdNum AddOnIdOfKey(const String& key) {
   KwApp* app = KwApp::Get();
   const auto* list = app ? dynamic_cast<const AddOnList*>(app->AddOns()) : nullptr;
-  return list ? CaptureKeyIn(*list, key, 0) : IdNum(0);
+  return list ? list->IdOfKey(key) : IdNum(0);
 }
 
 KwAppDesk* CaptureDesk() { return KwAppDesk::Get(); }

@@ -54,9 +54,16 @@ String PuzzlesFolder() {
 
 String SettingsPath(QSettings* settings) { return settings ? SettingsFileName(*settings) : String(); }
 
-void InfoLine(Object* window, const String& text) {
+Label* InfoLine(Object* window, const String& text) {
   WPrms prms;
-  new Label(text, window, prms);
+  return new Label(text, window, prms);
+}
+
+// A line that may run longer than the screen is wide (the command line,
+// the tool's answer) wraps, so the window stays on the screen.
+void WrapLine(Label* label) {
+  label->setWordWrap(true);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 // "jpg", "png" and "tif" first, then the others in the engine's order.
@@ -91,6 +98,10 @@ WDebugInfo::WDebugInfo(Object* parent) : Window(parent, WPrms().SetTopLevel()) {
     if (QFont* font = app->WindowFont()) setFont(*font);
   SetWindowTitle(String("Tesselmarquin"));
   Build();
+  if (System* system = System::Get()) {
+    const Rect available = system->AvailScreenRect(0);
+    if (available.width > 0) setMaximumWidth(available.width);
+  }
   ShowModal(WPrms().SetPlacement(1));
 }
 
@@ -112,7 +123,7 @@ void WDebugInfo::Build() {
   System* system = System::Get();
   LayoutBuilder builder(this);
   const LayoutScope outer(builder.BeginV());
-  InfoLine(this, "args " + String(QCoreApplication::arguments().join(QLatin1Char(' '))));
+  WrapLine(InfoLine(this, "args " + String(QCoreApplication::arguments().join(QLatin1Char(' ')))));
   {
     const LayoutScope row(builder.BeginH());
     const Rect screen = system ? system->ScreenRect(0) : Rect();
@@ -133,7 +144,7 @@ void WDebugInfo::Build() {
     // when the unseen result goes.
     Error ran = tool.Run(fileTool, arguments, fileToolLimitMs);
     ran.MarkSeen();
-    InfoLine(this, "Mac file:\t" + tool.Out());
+    WrapLine(InfoLine(this, "Mac file:\t" + tool.Out()));
   }
   InfoLine(this, "FS:DirGlobal>\t" + GlobalFolder());
   StdDirParms documents;
