@@ -5,6 +5,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtWidgets/QMessageBox>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/controls/TrackRect.h"
@@ -224,6 +225,32 @@ class TestWCapture : public QObject {
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the player's own picture"));
     QVERIFY(QFileInfo(world.dir.filePath("shots/photo1.jpg")).size() > 0);
+  }
+
+  // With nothing captured, saving or copying tells the player there is no
+  // picture, and nothing is written.
+  void withoutAPictureNothingIsSaved_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("save") << "ki";
+    QTest::newRow("copy") << "ktc";
+  }
+  void withoutAPictureNothingIsSaved() {
+    QFETCH(QString, key);
+    CaptureWorld world;
+    WCapture* tool = world.Open();
+    // The box waits for the player: it is read and closed once it shows.
+    QString told;
+    QTimer::singleShot(0, [&told] {
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+          told = box->text();
+          box->reject();
+        }
+    });
+    SendCommand(tool, CaptureTestIds(String(key)));
+    utiltest::Sweep();
+    QCOMPARE(told, QStringLiteral("NoImage"));
+    QVERIFY(!QDir(world.dir.filePath("pictures/Captures")).exists());
   }
 
   // Without a selection the preview is grey and there is no picture.
