@@ -41,10 +41,7 @@ const PendingSeam rows[] = {
      0},
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
-    {"GameWindows::ClearLastCapturePath", "installers and utility windows", "nothing: no capture is kept", 0},
-    {"KwAppServices::openCapture", "installers and utility windows", "the capture window does not open", P::NoticeUtility},
     {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
-    {"BoardSeams::openDebugInfo", "installers and utility windows", "the debug window does not open", P::NoticeUtility},
     {"KwAppDesk::Hooks().installPuzzle", "installers and utility windows", "a puzzle from elsewhere is played where it lies; a pack or backup is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().installAddOn", "installers and utility windows", "a dropped add-on is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().addOnMinVersion", "installers and utility windows", "add-ons are taken to need no version", 0},

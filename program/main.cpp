@@ -46,6 +46,8 @@
 #include "windows/BatchMaker.h"
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/install/Doing.h"
+#include "windows/install/WCapture.h"
+#include "windows/install/WDebugInfo.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
@@ -209,6 +211,10 @@ int main(int argc, char** argv) {
   InstallBoardDialogs();
   // The desk's options command opens the options window on its page.
   WOptions::Install();
+  // The board's diagnostics key and the add-on's capture tool open their
+  // windows.
+  WDebugInfo::Install();
+  WCapture::Install();
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();

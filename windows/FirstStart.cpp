@@ -13,16 +13,14 @@
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/shell/WebUrl.h"
 #include "windows/StockPuzzles.h"
+#include "windows/install/WSplash.h"
 
 namespace {
 
 enum : int {
   TextAgreementTitle = 19140,
   TextAgreement = 19141,
-  TextWelcomeTitle = 19142,
   TextDecline = 19143,
-  TextWelcome = 19144,
-  TextClose = 19145,
 };
 
 QLabel* PlainLabel(const QString& text, QWidget* parent) {
@@ -44,10 +42,7 @@ String AgreementBody() {
 
 FirstStart::FirstStart(QSettings* common) : common(common) {}
 
-String FirstStart::ProgramVersionText() {
-  const Application* app = Application::Get();
-  return app ? VersionNumber::ToText(app->version, VersionParms()) : String();
-}
+String FirstStart::ProgramVersionText() { return WWelcome::ProgramVersionText(); }
 
 int FirstStart::AgreementNumber() {
   int version = 0;
@@ -60,10 +55,7 @@ bool FirstStart::AgreementDue() const {
   return ReadSettingText(*common, String(kAgreementKey)) != String::FromInt(AgreementNumber());
 }
 
-bool FirstStart::WelcomeDue() const {
-  if (force || !common) return true;
-  return ReadSettingText(*common, String(kProgramKey)) != ProgramVersionText();
-}
+bool FirstStart::WelcomeDue() const { return WWelcome::WelcomeIsDue(common, force); }
 
 int FirstStart::AskAgreement() {
   int answer = WEula::AnswerDecline;
@@ -77,12 +69,10 @@ int FirstStart::AskAgreement() {
 }
 
 void FirstStart::ShowWelcome() {
-  WWelcome window;
-  window.Run();
-  if (common) {
-    SetSettingValue(*common, String(kProgramKey), QString(ProgramVersionText()));
-    SyncSettings(*common);
-  }
+  new WWelcome();
+  // The window records the version in the application's common settings;
+  // this record's own store may be another one.
+  if (common) WWelcome::SaveProgramVersion(common);
 }
 
 Error FirstStart::InstallStockPuzzles() { return ::InstallStockPuzzles(); }
@@ -125,26 +115,7 @@ void WEula::Answer(int id) {
   done(id == KwApp::AnswerAgree ? QDialog::Accepted : QDialog::Rejected);
 }
 
-// --- WWelcome ---
-
-WWelcome::WWelcome(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QString(Tr(IdNum(TextWelcomeTitle))));
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(PlainLabel(QString(Tr(IdNum(TextWelcome))), this));
-  auto* buttons = new QDialogButtonBox(this);
-  QPushButton* close = buttons->addButton(QString(Tr(IdNum(TextClose))), QDialogButtonBox::AcceptRole);
-  close->setObjectName(QStringLiteral("close"));
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  layout->addWidget(buttons);
-  resize(480, 320);
-}
-
-void WWelcome::Run() {
-  Incrementer open(&OpenBoxCount(), true, 1);
-  exec();
-}
-
 void OpenWelcome() {
-  WWelcome window;
-  window.Run();
+  // The window runs from its constructor and deletes itself once closed.
+  new WWelcome();
 }

@@ -62,14 +62,5 @@ class WEula : public QDialog {
   int own = AnswerDecline;
 };
 
-// The welcome window: a short greeting and how to play.
-class WWelcome : public QDialog {
-  Q_OBJECT
- public:
-  explicit WWelcome(QWidget* parent = nullptr);
-  // Shown modally; counts among the open boxes while shown.
-  void Run();
-};
-
 // The welcome window from the command line.
 void OpenWelcome();

@@ -115,4 +115,6 @@ void DeskGameWindows::ReplaceMiniImage() {
 
 void DeskGameWindows::BringIntoView(Piece& piece) { KwSprite::EnsureVisible(piece); }
 
-void DeskGameWindows::ClearLastCapturePath() { shared.ClearLastCapturePath(); }
+void DeskGameWindows::ClearLastCapturePath() {
+  if (KwAppDesk* desk = KwAppDesk::Get()) desk->CaptureName = String();
+}

@@ -15,6 +15,7 @@
 #include "board/desk/DeskRoles.h"
 #include "board/dialogs/BkgChooserInstall.h"
 #include "board/input/KeyMover.h"
+#include "board/input/Sprite.h"
 #include "board/windows/BoardWindows.h"
 #include "board/windows/WarningWindow.h"
 #include "puzzle/model/BoardRoles.h"
@@ -38,6 +39,9 @@ Point SystemPointer() { return Point(QCursor::pos()); }
 Point (*KwAppDesk::pointerPos)() = SystemPointer;
 
 Point KwAppDesk::PointerOnScreen() { return pointerPos ? pointerPos() : SystemPointer(); }
+
+// The sprite reads the value where it has always kept it.
+int& KwAppDesk::SpriteShadowOverride() { return Sprite::shadowSizeOverride; }
 int (*KwAppDesk::keyModifiers)() = KeyboardModifiers;
 
 KwAppDesk::KwAppDesk() : registration(&deskSlot, this), puzzle(std::make_unique<Puzzle>()) {

@@ -106,6 +106,15 @@ class KwAppDesk : public KwApp {
   QPointer<Window> editor;
   // Every board window, in the order they were made; not owned.
   ArrayP<WPuz> SecoMonList;
+  // --- The capture tool ---
+  // While above 0 a board keeps its selection when it loses the focus, so
+  // the tool's controls can be used on it.
+  int SelectionKeepCount = 0;
+  // The last file dropped on the capture tool, which names the saved
+  // pictures; a new game empties it.
+  String CaptureName;
+  // Replaces the dragged group's automatic shadow size while not 0.
+  static int& SpriteShadowOverride();
   Loupe* GetLoupe() const { return loupe.get(); }
   void SetLoupe(std::unique_ptr<Loupe> made);
   QPointer<WImage> miniImage;

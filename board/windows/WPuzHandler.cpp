@@ -144,7 +144,9 @@ long WPuz::Event(Evn& event) {
     TrackRectEvent(static_cast<EvnTrackRect&>(event));
   } else if (kind == EvnFocus::evnKind) {
     KwApp* app = App();
-    if (!static_cast<EvnFocus&>(event).gotFocus && trackRect && (!app || app->boardDialogs == 0)) EndTrackRect();
+    KwAppDesk* desk = KwAppDesk::Get();
+    const bool keep = (app && app->boardDialogs != 0) || (desk && desk->SelectionKeepCount > 0);
+    if (!static_cast<EvnFocus&>(event).gotFocus && trackRect && !keep) EndTrackRect();
   } else if (kind == EvnTimer::evnKind) {
     ClockTick();
   } else if (kind == CmdPaint::evnKind) {

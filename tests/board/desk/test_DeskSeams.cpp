@@ -53,6 +53,8 @@
 #include "windows/creator/CreatorSeams.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
+#include "windows/install/WCapture.h"
+#include "windows/install/WDebugInfo.h"
 
 using desktest::InputScope;
 
@@ -305,6 +307,8 @@ class TestDeskSeams : public QObject {
     WOptions::Install();
     WOptsScore::Install();
     GiftPuzzles::Install();
+    WDebugInfo::Install();
+    WCapture::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
