@@ -1,5 +1,6 @@
 #include "gallery/folders/PuzzleMove.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QThread>
@@ -13,6 +14,7 @@
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/FolderOps.h"
+#include "gallery/itemdb/Database.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
@@ -37,7 +39,17 @@ bool IsSameFile(const QString& a, const QString& b) {
 }
 
 bool SamePath(const QString& a, const QString& b) {
-  return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+
+// The puzzle file the saved game names; its catalogue item is not looked
+// up, as the move only needs the file.
+String PuzzleOf(const String& savedGame) {
+  PuzHeader header(savedGame);
+  Error read = header.LoadHeader(KwParms().SetHeaderOnly().SetSkipItemLookup());
+  header.CloseFiles();
+  read.MarkSeen();
+  return header.puzzleFile.isEmpty() ? String() : String(QDir::cleanPath(header.puzzleFile));
 }
 
 void Reached(int step, int index) {
@@ -56,7 +68,7 @@ String PuzzleMove::AddWithSavedGames(const String& path) {
   FolderOps& ops = FolderOps::Get();
   String main = path;
   if (ops.IsSavedGameFile(path, false)) {
-    main = ops.PuzzleOfSavedGame(path);
+    main = PuzzleOf(path);
     if (!MayJoinMove(main)) {
       AddUniqueTo(sources, path);
       return String();
@@ -143,7 +155,7 @@ Error PuzzleMove::CopyPair(int index, bool& newName, String& lastPuzzle, bool& o
       progress->SetText(String(QFileInfo(source).completeBaseName()));
     }
   } else if (lastPuzzle.NotEmpty()) {
-    ofLastPuzzle = SamePath(FolderOps::Get().PuzzleOfSavedGame(source), lastPuzzleSource);
+    ofLastPuzzle = SamePath(PuzzleOf(source), lastPuzzleSource);
   }
   // Only a saved game of the puzzle just copied under a new name is
   // rewritten to name that file; any other is copied as it is.
@@ -245,6 +257,15 @@ Error PuzzleMove::Run() {
   }
   if (progress) progress->SetText(String());
 
+  // The catalogue's updates go in one transaction, and the shelf
+  // thumbnails they drop go once each at its end.
+  InfoDKw* catalogue = InfoDKw::Get();
+  std::unique_ptr<Incrementer> thumbBlock;
+  std::unique_ptr<DBTransaction> batch;
+  if (catalogue && stays.contains(false)) {
+    thumbBlock.reset(new Incrementer(catalogue, InfoDKw::CounterBlockShelfThumbs));
+    batch.reset(new DBTransaction(catalogue->MainDatabase()));
+  }
   for (int i = 0; i < copiedCount; ++i) {
     if (stays[i]) continue;
     if (progress) progress->AddFraction(0.5f);
@@ -252,6 +273,10 @@ Error PuzzleMove::Run() {
     movedFrom.append(sources[i]);
     movedTo.append(destinations[i]);
     Reached(StepCatalogued, i);
+  }
+  if (batch) {
+    Error committed = batch->Commit();
+    (void)committed;
   }
   return result;
 }

@@ -98,6 +98,16 @@ constexpr int kNobody = 65534;
 // ordinary account).
 constexpr const char* kChildVariable = "ZE4_PUZZLE_MOVE_CHILD";
 
+// A header text's value: "/" and "-" are doubled in it.
+QString Escaped(const QString& value) {
+  QString out;
+  for (QChar c : value) {
+    out += c;
+    if (c == '/' || c == '-') out += c;
+  }
+  return out;
+}
+
 // A saved game whose "/filePuz:" holds the text as it stands.
 QString WriteGameNaming(const QString& path, const QString& filePuz) {
   QByteArray plain;
@@ -301,7 +311,7 @@ class TestPuzzleMove : public QObject {
       target = s.from + "/notes.txt";
       ze4test::WriteFile(target, "keep me");
     }
-    const QString game = WriteGameNaming(s.from + "/Stray.Kwzl5Save", QDir(s.from).relativeFilePath(target));
+    const QString game = WriteGameNaming(s.from + "/Stray.Kwzl5Save", Escaped(QDir(s.from).relativeFilePath(target)));
     QVERIFY(!game.isEmpty());
     QVERIFY(world.OpenCatalogue());
     PuzzleMove move;
@@ -460,11 +470,13 @@ class TestPuzzleMove : public QObject {
     QVERIFY(world.OpenCatalogue());
     QVERIFY(QFile::remove(s.owl));
     QStringList gone;
-    const QStringList files{s.tower, s.gameA, free, freeGame, s.owl};
+    // A pack puzzle has no file here: only its item goes.
+    const QString packed = ":pk:PZA/f1";
+    const QStringList files{s.tower, s.gameA, free, freeGame, s.owl, packed};
     QVERIFY(PuzzleMove::DeleteFiles(files, [&gone](const String& path) { gone << path; }).Check());
     QCOMPARE(gone, files);
     QCOMPARE(Names(s.from), (QStringList{"Tower by Bob.Kwzl5Save", "kwshelf.dat"}));
-    for (const QString& path : files) QCOMPARE(CodeOf(InfoDKw::Get()->ItemFileDeleted(String(path))), 408);
+    for (const QString& path : files.mid(0, 5)) QCOMPARE(CodeOf(InfoDKw::Get()->ItemFileDeleted(String(path))), 408);
     const Shelf shelf = Shelf::OfFile(String(free));
     QCOMPARE(QString(ReadShelfValue(shelf, PuzzleMove::DeletedStockGroup, "Free")), QString("1"));
     QVERIFY(ReadShelfValue(shelf, PuzzleMove::DeletedStockGroup, "Free game").isEmpty());
