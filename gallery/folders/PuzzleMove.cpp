@@ -168,8 +168,10 @@ Error PuzzleMove::CopyPair(int index, bool& newName, String& lastPuzzle, bool& o
     header.CloseFiles();
     return e;
   }
+  // Written beside its place and renamed once whole and on the disk, so
+  // that a copy cut short never takes a name.
   File file(source);
-  return file.CopyFile(destination);
+  return file.CopyToPath(destination, 0, -1, 0);
 }
 
 Error PuzzleMove::RemoveFile(const String& path) {
