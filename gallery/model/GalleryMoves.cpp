@@ -187,6 +187,8 @@ Error BaseGallery::DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* lis
     if (!header->IsSavedGame() && inPack) ++packPuzzles;
     if (!inPack && !QFileInfo::exists(path)) {
       // The gallery was out of date.
+      ClearSelection();
+      ClearSelectionMark();
       GalleryParms shown;
       ShowShelf(shown);
       return Error();
