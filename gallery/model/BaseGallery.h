@@ -34,6 +34,7 @@ class InfoDKwBatch;
 class Label;
 class ListBox;
 class PuzHeader;
+class PuzzleMove;
 
 class BaseGallery : public Window {
  public:
@@ -218,6 +219,50 @@ class BaseGallery : public Window {
   void DropFolderCheck();
   // The last folder comparison started; null before the first.
   InfoDKwBatch* FolderCheck() const { return folderCheck.get(); }
+
+ public:
+  // Moving and deleting puzzles ---------------------------------------
+  enum : int {
+    TextMoveQuestion = 13445,
+    TextTitleClash = 13446,
+    TextDeleteQuestion = 13448,
+    TextOlderSavedGames = 13450,
+    TextLockedSavedGame = 13451,
+    TextSavedGamesLine = 13454,
+    TextMoreLines = 13455,
+    TextPuzzlesCount = 12459,
+    TextSavedGamesCount = 12460,
+    TextAnd = 309,
+  };
+  // The moves' and deletions' boxes: the text, the kind bits and the key a
+  // remembered answer is kept under; answers the chosen button's id. Null:
+  // a message box on the gallery. Tests answer in its place.
+  static inline int (*moveBox)(BaseGallery* gallery, const String& text, int kind, const String& key) = nullptr;
+  // Moves the selected puzzles and saved games, each puzzle with all its
+  // saved games, into the shelf of the parms (its folder); a quiet move
+  // asks nothing and leaves the lists to the shelf shown again. The moved
+  // files are added to the parms' moved lists.
+  Error MovePuzzles(const ArrayP<PuzHeader>& selection, GalleryParms& parms);
+  // Checks a move and lists its files: the sources and, index for index,
+  // their destinations.
+  Error PrepareMove(const ArrayP<PuzHeader>& selection, ArrayP<String>& sources, ArrayP<String>& destinations,
+                    GalleryParms& parms);
+  // Asks once and deletes the headers' files, each puzzle with its saved
+  // games; the rows came from the list. Cancelled (353) when the player
+  // refused or a saved game is locked by a password; else the first
+  // failure to remove a file.
+  Error DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* list);
+  // Drops the rows of the file from the gallery's lists.
+  void RemoveFileItems(const String& path);
+  void SetSelectionMark() { SetFlag(FlagSelectionMark, true); }
+  void ClearSelectionMark() { SetFlag(FlagSelectionMark, false); }
+  // The index of the first header whose file is the path (without case).
+  static int FindItemIndex(const ArrayP<PuzHeader>& list, const String& path);
+
+ private:
+  Error PlanMove(const ArrayP<PuzHeader>& selection, PuzzleMove& move, GalleryParms& parms);
+  int AskMove(const String& text, int kind, const String& key = String());
+  // End of moving and deleting puzzles ---------------------------------
 
  private:
   std::unique_ptr<InfoDKwBatch> folderCheck;

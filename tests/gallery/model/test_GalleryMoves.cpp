@@ -1,0 +1,228 @@
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtTest/QtTest>
+
+#include "Ze4/sys/FileEncr.h"
+#include "Ze4/sys/StoredLiteral.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "gallery/folders/PuzzleMove.h"
+#include "puzzle/model/GameEvents.h"
+#include "tests/TestFiles.h"
+#include "tests/TestRegistry.h"
+#include "tests/gallery/model/GalleryTestKit.h"
+
+using gallerytest::GalleryTexts;
+using gallerytest::GalleryWorld;
+using gallerytest::TestGallery;
+
+namespace {
+
+// The boxes the gallery showed, and the answer each one gets.
+QStringList shown;
+int answer = BaseMessageBox::kFirstMarkId;
+int Answer(BaseGallery*, const String& text, int, const String& key) {
+  shown << QString(text) + (key.isEmpty() ? QString() : "|" + QString(key));
+  return answer;
+}
+
+// A header text's value: "/" and "-" are doubled in it.
+QString Escaped(const QString& value) {
+  QString out;
+  for (QChar c : value) {
+    out += c;
+    if (c == '/' || c == '-') out += c;
+  }
+  return out;
+}
+
+// A saved game with the header text after its "/filePuz:".
+QString WriteGameWith(const QString& path, const QString& text) {
+  QByteArray plain;
+  const auto u16 = [&plain](int v) {
+    plain += char((v >> 8) & 0xFF);
+    plain += char(v & 0xFF);
+  };
+  const QByteArray version("5.5.0.0");
+  u16(version.size());
+  plain += version;
+  for (QChar c : "/filePuz:" + text) u16(c.unicode());
+  u16(0);
+  plain += char(0);
+  u16(0);
+  u16(0);
+  FileEncr file(String(path), StoredLiterals::SavedGameKey, 0);
+  if (!file.Open(File::ModeReplace).Check() || !file.WriteBytes(ByteArray(plain)).Check() || !file.Close().Check())
+    return QString();
+  return path;
+}
+
+QStringList Names(const QString& folder) {
+  return QDir(folder).entryList({"*.KwzlPuzzle", "*.Kwzl5Save", "*.KwzlSave"}, QDir::Files, QDir::Name);
+}
+
+int CodeOf(Error e) {
+  e.MarkSeen();
+  for (int code : {0, 353, 357, 364, 366})
+    if (e.IsCode(code)) return code;
+  return -1;
+}
+
+// The texts of the questions, short enough to compare whole.
+void AddTexts(GalleryTexts& texts) {
+  texts.Add(BaseGallery::TextMoveQuestion, "move to %2:%1");
+  texts.Add(BaseGallery::TextTitleClash, "clash");
+  texts.Add(BaseGallery::TextOlderSavedGames, "older");
+  texts.Add(BaseGallery::TextDeleteQuestion, "delete %1?");
+  texts.Add(BaseGallery::TextLockedSavedGame, "locked");
+  texts.Add(BaseGallery::TextSavedGamesLine, "%1 unfinished, %2 done");
+  texts.Add(BaseGallery::TextMoreLines, "%1 more");
+  texts.Add(BaseGallery::TextPuzzlesCount, "puzzles");
+  texts.Add(BaseGallery::TextSavedGamesCount, "saved games");
+  texts.Add(BaseGallery::TextAnd, "and");
+}
+
+}  // namespace
+
+class TestGalleryMoves : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    shown.clear();
+    answer = BaseMessageBox::kFirstMarkId;
+    BaseGallery::moveBox = &Answer;
+  }
+  void cleanup() { BaseGallery::moveBox = nullptr; }
+
+  // The questions of a move from the shown shelf "Birds" into "Trees", and
+  // what each answer leaves on disk.
+  void moveQuestions_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("answerGiven");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("movedFiles");
+    QTest::newRow("six puzzles") << "six" << int(BaseMessageBox::kFirstMarkId) << 0
+                                 << "move to Trees:P0\nP1\nP2\nP3\nP4\nand more ...|MovePuz" << 7;
+    QTest::newRow("refused") << "six" << int(BaseMessageBox::kCancelId) << 353
+                             << "move to Trees:P0\nP1\nP2\nP3\nP4\nand more ...|MovePuz" << 0;
+    QTest::newRow("a saved game drags its puzzle") << "game" << int(BaseMessageBox::kFirstMarkId) << 0 << "" << 2;
+    QTest::newRow("an orphan saved game") << "orphan" << 0 << 353 << "Cant move orphan puzzle" << 0;
+    // Even a quiet move refuses them.
+    QTest::newRow("an older saved game") << "older" << 0 << 353 << "older" << 0;
+    QTest::newRow("a title on the target shelf") << "clash" << 0 << 353 << "clash" << 0;
+  }
+  void moveQuestions() {
+    QFETCH(QString, selected);
+    QFETCH(int, answerGiven);
+    QFETCH(int, code);
+    QFETCH(QString, box);
+    QFETCH(int, movedFiles);
+    GalleryWorld world;
+    GalleryTexts texts;
+    AddTexts(texts);
+    const QString birds = world.MakeShelf("Birds");
+    const QString trees = world.MakeShelf("Trees", "Trees");
+    world.MakeShelf("Far");
+    QStringList puzzles;
+    for (int i = 0; i < 6; ++i) puzzles << world.WritePuzzle("Birds", QString("P%1").arg(i), i + 1, QString("P%1").arg(i));
+    const QString game = world.WriteGame(puzzles.first(), "P0 game");
+    const QString far = world.WritePuzzle("Far", "Far", 20, "Far");
+    const QString orphan = WriteGameWith(birds + "/Lost.Kwzl5Save", Escaped("../Far/Far.KwzlPuzzle") + "/Tit:Lost");
+    const QString older = birds + "/Old.KwzlSave";
+    ze4test::WriteFile(older, "old");
+    if (selected == "clash") world.WritePuzzle("Trees", "Other", 30, "P1");
+    QVERIFY(world.OpenCatalogue());
+    TestGallery gallery;
+    gallery.OpenShelf(Shelf(String("Birds")));
+    QVERIFY(gallery.WaitForLoader());
+
+    ArrayP<PuzHeader> selection;
+    selection.SetOwnsItems(false);
+    if (selected == "six" || selected == "clash")
+      for (const QString& puzzle : puzzles) selection.Add(gallery.FindHeaderByFile(String(puzzle)));
+    if (selected == "game") selection.Add(gallery.FindHeaderByFile(String(game)));
+    std::unique_ptr<PuzHeader> lost(gallerytest::MakeHeader(orphan, "Lost"));
+    if (selected == "orphan") selection.Add(lost.get());
+    std::unique_ptr<PuzHeader> old(gallerytest::MakeHeader(older, "Old"));
+    if (selected == "older") selection.Add(old.get());
+    QVERIFY(selection.Count() > 0 && selection.At(0));
+
+    answer = answerGiven;
+    const QStringList before = Names(trees);
+    GalleryParms parms;
+    parms.SetShelf(Shelf(String(trees)));
+    if (selected == "older") parms.SetQuiet();
+    QCOMPARE(CodeOf(gallery.MovePuzzles(selection, parms)), code);
+    QCOMPARE(shown.isEmpty() ? QString() : shown.last(), box);
+    QCOMPARE(Names(trees).size() - before.size(), movedFiles);
+    QCOMPARE(parms.movedTo.Count(), movedFiles);
+    QVERIFY(QFileInfo::exists(far));
+    if (movedFiles > 0) QVERIFY(!gallery.HasFile(String(puzzles.first())));
+    else QVERIFY(QFileInfo::exists(puzzles.first()));
+    gallery.WaitForLoader();
+  }
+
+  // The deletion's question counts what goes and lists each puzzle; what
+  // is locked, refused or already gone deletes nothing.
+  void deleteQuestions_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("answerGiven");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("left");
+    QTest::newRow("a puzzle and its saved games")
+        << "puzzle" << int(BaseMessageBox::kFirstMarkId) << 0
+        << "delete 1 puzzles and 2 saved games?\n- P0\n   2 unfinished, 0 done" << 9;
+    QTest::newRow("refused") << "puzzle" << int(BaseMessageBox::kCancelId) << 353
+                             << "delete 1 puzzles and 2 saved games?\n- P0\n   2 unfinished, 0 done" << 12;
+    QTest::newRow("nine puzzles") << "nine" << int(BaseMessageBox::kFirstMarkId) << 0
+                                  << "delete 9 puzzles?\n- P1\n- P2\n- P3\n- P4\n- P5\n- P6\n3 more" << 3;
+    QTest::newRow("a locked saved game") << "locked" << 0 << 353 << "locked" << 11;
+    QTest::newRow("a vanished file") << "vanished" << 0 << 0 << "" << 9;
+  }
+  void deleteQuestions() {
+    QFETCH(QString, selected);
+    QFETCH(int, answerGiven);
+    QFETCH(int, code);
+    QFETCH(QString, box);
+    QFETCH(int, left);
+    GalleryWorld world;
+    GalleryTexts texts;
+    AddTexts(texts);
+    const QString birds = world.MakeShelf("Birds");
+    QStringList puzzles;
+    for (int i = 0; i < 10; ++i) puzzles << world.WritePuzzle("Birds", QString("P%1").arg(i), i + 1, QString("P%1").arg(i));
+    if (selected == "locked")
+      WriteGameWith(birds + "/P0 locked.Kwzl5Save", "P0.KwzlPuzzle/Tit:Locked/passw:secret");
+    else if (selected != "vanished")
+      for (const char* name : {"P0 a", "P0 b"}) world.WriteGame(puzzles.first(), name);
+    if (selected == "vanished") QVERIFY(QFile::remove(puzzles.last()));
+    QVERIFY(world.OpenCatalogue());
+    TestGallery gallery;
+    gallery.OpenShelf(Shelf(String("Birds")));
+    QVERIFY(gallery.WaitForLoader());
+    const int before = Names(birds).size();
+
+    ArrayP<PuzHeader> chosen;
+    chosen.SetOwnsItems(true);
+    const QStringList paths = selected == "nine"       ? puzzles.mid(1)
+                              : selected == "vanished" ? QStringList{puzzles.last()}
+                                                       : QStringList{puzzles.first()};
+    for (const QString& path : paths) {
+      auto* header = new PuzHeader(String(path));
+      header->LoadHeader(KwParms().SetHeaderOnly()).MarkSeen();
+      header->CloseFiles();
+      chosen.Add(header);
+    }
+    answer = answerGiven;
+    QCOMPARE(CodeOf(gallery.DeletePuzzles(chosen, gallery.puzzlesList)), code);
+    QCOMPARE(shown.isEmpty() ? QString() : shown.last(), box);
+    QCOMPARE(Names(birds).size(), selected == "vanished" ? before : left);
+    QVERIFY(!gallery.Flag(BaseGallery::FlagSelectionMark));
+    gallery.WaitForLoader();
+  }
+};
+
+ZE4_TEST(TestGalleryMoves)
+#include "test_GalleryMoves.moc"
