@@ -73,6 +73,11 @@ struct BoardViewRecord {
 // The one record, touched on the main thread only.
 BoardViewRecord& TheBoardView();
 
+// The tests of a bare state word.
+struct PuzFlags {
+  static bool IsCompleted(quint32 state) { return (state & 0x2) != 0; }
+};
+
 class PuzHeader {
  public:
   // Option word.
@@ -85,6 +90,8 @@ class PuzHeader {
     OptUnreadable = 0x200,
     OptByMaker = 0x1000,
   };
+  // The gallery's marks in the option word; no file keeps them.
+  enum : quint16 { Duplicate = 0x80, Deleted = 0x100, Unreadable = OptUnreadable };
   // State word.
   enum : quint32 {
     StCompleted = 0x2,
@@ -92,6 +99,8 @@ class PuzHeader {
     StLoading = 0x10,
     StPiecesKept = 0x20,
     StNoSavedThumb = 0x40,
+    // The reader found no thumbnail to read.
+    NoThumb = StNoSavedThumb,
     StModified = 0x80,
     // The player named the game with the save-as dialog.
     StSavedAs = 0x100,
@@ -150,6 +159,14 @@ class PuzHeader {
   static bool IsSavedGameFile(const String& path);
 
   bool IsCompleted() const { return (state & StCompleted) != 0; }
+  bool IsUnreadable() const { return (options & Unreadable) != 0; }
+  void SetUnreadable(bool on) { SetMark(Unreadable, on); }
+  bool IsDeleted() const { return (options & Deleted) != 0; }
+  void SetDeleted(bool on) { SetMark(Deleted, on); }
+  bool IsDuplicate() const { return (options & Duplicate) != 0; }
+  void SetDuplicate(bool on) { SetMark(Duplicate, on); }
+  void ClearDuplicate() { SetMark(Duplicate, false); }
+  void SetMark(quint16 mark, bool on) { options = on ? quint16(options | mark) : quint16(options & ~mark); }
   // The pieces are kept and rebuilt for a new picture size.
   bool IsResizing() const { return (state & StPiecesKept) != 0; }
   bool IsMystery() const { return mystery; }

@@ -1,0 +1,218 @@
+#pragma once
+// The model half of the gallery window: the shelves the player can pick,
+// the puzzles and saved games of the open shelf, the list models of the
+// window's list boxes, the thumbnail loader and the watcher of the open
+// shelf's folder. It opens a shelf (from the catalogue when one is open,
+// else from the shelf's folder), filters and sorts the items, marks
+// duplicates and deleted items, links each saved game to its puzzle and
+// fills the saved-games pane of the selected puzzle.
+//
+// The window derives from it, makes the controls and overrides the virtual
+// operations; every member runs on the main thread. The loader only reads
+// the item list, and the list never changes while it runs: every rebuild
+// stops it first.
+
+#include <memory>
+
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/win/window/Window.h"
+#include "gallery/Shelf.h"
+#include "gallery/folders/FileSystemWatcher.h"
+#include "gallery/folders/GalleryParms.h"
+#include "gallery/model/GalleryItem.h"
+#include "gallery/model/ThreadLoadThumbs.h"
+
+class ALayout;
+class AWidget;
+class Button;
+class ComboBox;
+class HeaderArray;
+class InfoDKwBatch;
+class Label;
+class ListBox;
+class PuzHeader;
+
+class BaseGallery : public Window {
+ public:
+  // The window's id, and the ids of the controls the model works with.
+  enum : int {
+    WindowId = 12393,
+    IdButton = 13315,
+    IdShelves = 13278,
+    IdPuzzles = 13322,
+    IdSavedGames = 13324,
+    IdSavedGamesCaption = 13325,
+    IdDescription = 13328,
+    IdShowNew = 13341,
+    IdShowInProgress = 13342,
+    IdShowCompleted = 13343,
+    IdPlayer = 13350,
+    IdSortName = 13352,
+    IdFilter = 13358,
+    TextAllPlayers = 13339,
+    TextPackDeleted = 13349,
+    // Cancelled by the player.
+    ErrCancelled = 353,
+    CmdShelfRemoved = 13319,
+  };
+  // The sort orders' text ids.
+  enum : int { SortByTitle = 13354, SortInProgress = 13355, SortRecent = 13356, SortOldest = 13357 };
+  // The ten flags.
+  enum : int {
+    FlagSavedApart = 2,
+    FlagWindow3 = 3,
+    FlagHasDuplicates = 4,
+    FlagKeepDuplicates = 5,
+    FlagHasDeleted = 6,
+    FlagShowDeleted = 7,
+    FlagSelectionMark = 8,
+    FlagDescription = 9,
+    FlagCount = 10,
+  };
+
+  BaseGallery(IdNum id, Object* parent, const WPrms& prms, const GalleryParms& parms);
+  ~BaseGallery() override;
+
+  // --- Virtual operations, in this order ---
+  const void* ClassTag() const override;
+  // For now every command goes to the window's default.
+  long Event(Evn& event) override;
+  virtual bool NoSavedTint() = 0;
+  virtual Size GetThumbSize() = 0;
+  virtual Color GetBackColor();
+  virtual Hsl GetThumbHsl(PuzHeader* header, GalleryItem* item);
+  virtual bool CloseGallery(bool quiet, IdNum command);
+  virtual void DescribeItem(String& text, GalleryParms& parms);
+  virtual void ShowShelf(GalleryParms& parms);
+  virtual void AfterFill();
+
+  // --- Opening shelves ---
+  // An empty spec: the shelf selected in the shelves list.
+  void OpenShelf(const Shelf& shelf = Shelf());
+  void ReopenShelf();
+  void LoadShelf(GalleryParms& parms);
+  Shelf GetCurrentShelf();
+  GalleryItem* GetCurrentItem();
+  void ShowSavedGames(GalleryItem* item, bool flag);
+  void LinkSavedGame(PuzHeader* saved);
+  void ReadFilters();
+  // A pack puzzle fetched so that it can be opened; 353 for one marked
+  // deleted.
+  Error PrepareItem(PuzHeader* header);
+  // Reads the header and its thumbnail at the window's size; an unreadable
+  // one keeps its error as title.
+  Error LoadThumb(PuzHeader* header);
+  static bool IsAutoBackupFile(const String& path);
+  // The "dltd" attribute of the header's catalogue item.
+  static int DeletedAttribute(PuzHeader& header);
+  // The folders the catalogue was compared with since the program started.
+  static bool FolderChecked(const String& path);
+  static void ForgetCheckedFolders();
+
+  // --- Flags, marks and sort order ---
+  bool Flag(int i) const { return (flags[i] & 1) != 0; }
+  void SetFlag(int i, bool on) { flags[i] = on ? (flags[i] | 1) : (flags[i] & ~1u); }
+  bool IsSavedApart() const { return Flag(FlagSavedApart); }
+  void SetSavedApart(bool on) { SetFlag(FlagSavedApart, on); }
+  bool HasDuplicates() const { return Flag(FlagHasDuplicates); }
+  void SetHasDuplicates(bool on) { SetFlag(FlagHasDuplicates, on); }
+  bool IsKeepDuplicates() const { return Flag(FlagKeepDuplicates); }
+  void SetKeepDuplicates(bool on = true) { SetFlag(FlagKeepDuplicates, on); }
+  void ClearKeepDuplicates() { SetFlag(FlagKeepDuplicates, false); }
+  bool HasDeleted() const { return Flag(FlagHasDeleted); }
+  void SetHasDeleted(bool on) { SetFlag(FlagHasDeleted, on); }
+  void ClearHasDeleted() { SetFlag(FlagHasDeleted, false); }
+  bool IsShowDeleted() const { return Flag(FlagShowDeleted); }
+  void SetShowDeleted(bool on) { SetFlag(FlagShowDeleted, on); }
+  bool IsFlag1() const { return Flag(1); }
+  // Deleted items are shown: ShowDeleted and the display mode is not 1.
+  bool DeletedListed() const;
+  // The text id of the sort letter; empty: the option's letter; a letter
+  // not in the table: 13354.
+  static int GetSortId(const String& letter);
+  // The letter of a sort id, or the id of a letter (see GetSortId); the
+  // search for a letter starts at the last hit.
+  static int SortLookup(int id, String& letter);
+  void SetSortOrder(const String& letter, bool reshow);
+
+  // --- Selection and lookup ---
+  PuzHeader* FindHeaderByFile(const String& path);
+  PuzHeader* FindDuplicatedHeader(const String& path);
+  GalleryItem* SelectFile(const String& path, bool select);
+  bool HasFile(const String& path);
+  ListBox* GetActiveList();
+  GalleryItem* GetActiveItem(bool puzzlesOnly);
+  PuzHeader* GetActiveHeader();
+  void SelectHeader(PuzHeader* header);
+  void SelectHeaders(const ArrayP<PuzHeader>& list, bool mark);
+  void SelectFiles(const ArrayP<String>& paths, bool mark);
+  void ClearSelection();
+  void ResetSelection(int row, bool notify);
+  void ReselectListed();
+  PuzHeader* GetSelectedHeader(int i);
+  // Not owning: the headers stay the gallery's.
+  void GetSelectedHeaders(ArrayP<PuzHeader>& out, bool skipSaved);
+  bool IsSelected(PuzHeader* header);
+  void RefreshLists();
+  void RemoveCurrentShelf();
+  // The item of the puzzles list whose header's file is the path.
+  GalleryItem* FindItemByFile(const String& path);
+  // Hands the event to the window's default handling.
+  long PassEvent(Evn& event);
+
+  // --- The loader's results ---
+  // The loader's 13361: the header of the row takes over what the loader
+  // read, unless the row belongs to an earlier listing. True when taken.
+  bool TakeLoadedRow(qint64 run, int row);
+
+  // --- Fields ---
+  GalleryParms params;
+  quint32 flags[FlagCount] = {};
+  Button* button = nullptr;
+  ListBox* shelvesList = nullptr;
+  arrShelfModel shelves;
+  ListBox* puzzlesList = nullptr;
+  ListBox* savedList = nullptr;
+  Label* description = nullptr;
+  ALayout* descriptionLayout = nullptr;
+  // Owning; the loader reads it, so changes hold its mutex.
+  ArrayP<PuzHeader> headers;
+  arrGalleryItem items;
+  arrGalleryItem savedItems;
+  ThreadLoadThumbs thumbs;
+  FileSystemWatcher watcher;
+  int showNew = 0;
+  bool showCompleted = false;
+  bool showInProgress = false;
+  Color shelvesBack;
+  Color savedBack;
+  ArrayR<int> selection;
+  qint32 inProgressCount = 0;
+  qint32 neverStartedCount = 0;
+  qint32 completedCount = 0;
+  void* reference1 = nullptr;
+  void* reference2 = nullptr;
+  // While above 0, opening a folder shelf starts no folder check.
+  int dbSyncBlock = 0;
+
+ protected:
+  // Fills the items from the headers by the filters; the player names met
+  // go to players.
+  void FillItems(const String& search, const String& player, ArrayP<String>& players);
+  // Marks duplicates (and removes them unless kept).
+  void MarkDuplicates();
+  // The recency keys of the sorts other than by title.
+  void MakeTimeKeys(const String& letter);
+  // Puts the puzzles model (re)attached to its list box.
+  void AttachItems();
+  // Compares the shelf's folder with the catalogue on its batch thread.
+  void StartFolderCheck(const Shelf& shelf);
+
+ private:
+  std::unique_ptr<InfoDKwBatch> folderCheck;
+};
+
+int BaseGalleryClassMarker();
