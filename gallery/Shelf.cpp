@@ -396,7 +396,11 @@ String Shelf::GetSpec() const {
   if (inSecondary) return name + QLatin1Char(MarkSecondary);
   const char letter = KindLetter();
   if (kind == KindFolder || letter == 0) return name;
-  const String prefix = String(QString(QStringLiteral("#%1#")).arg(QLatin1Char(letter)));
+  return AddKindPrefix(name, QLatin1Char(letter));
+}
+
+String Shelf::AddKindPrefix(const String& name, QChar letter) {
+  const String prefix = String(QString(QStringLiteral("#%1#")).arg(letter));
   return name.startsWith(prefix) ? name : prefix + name;
 }
 

@@ -61,6 +61,8 @@ class Shelf : public ObjInInfoD {
 
   // The naming text that rebuilds this shelf.
   String GetSpec() const;
+  // The name led by "#", the letter and "#", unless it begins so already.
+  static String AddKindPrefix(const String& name, QChar letter);
   // The name: its naming text without its place mark or its kind prefix.
   const String& GetName() const { return name; }
   // The shelf's folder; empty for a shelf that has none.

@@ -8,6 +8,7 @@
 #include "app/KwApp.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
+#include "puzzle/files/PuzGuidCoder.h"
 #include "puzzle/model/Puzzle.h"
 #include "image/Image.h"
 #include "windows/creator/PuzzleFileWriter.h"
@@ -64,6 +65,9 @@ Error WriteStockPuzzleFile(const StockPuzzle& stock, const String& picturePath, 
   puzzle.cols[0] = stock.cols;
   puzzle.levelCount = 1;
   puzzle.level.shape = stock.shape;
+  // The id text by which the deletion of puzzles knows a stock puzzle.
+  PuzGuidCoder::WriteText(String(QString::fromLatin1(kStockIdText)), kStockIdSeed, puzzle.secondBlock.data(),
+                          int(puzzle.secondBlock.size()));
   return WritePuzFile(puzzle, &picture, nullptr, String(), false, nullptr);
 }
 

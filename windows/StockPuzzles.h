@@ -3,6 +3,7 @@
 // program, made into puzzle files on the player's shelf "Tesselmarquin" at
 // the first start, and the first of them loaded while there is no gallery.
 
+#include <QtCore/QtGlobal>
 #include <vector>
 
 #include "Ze4/sys/Error.h"
@@ -20,6 +21,9 @@ struct StockPuzzle {
 
 // The stock puzzles' file suffix.
 constexpr const char* kStockSuffix = ".KwzlPuzzle";
+// The id text of every stock puzzle, and the seed it is written with.
+constexpr const char* kStockIdText = "FreePuzzle";
+constexpr quint16 kStockIdSeed = 0x2F61;
 
 enum : int {
   // No puzzles folder service, or the shelf folder cannot be made.

@@ -97,6 +97,8 @@ class Evn {
   void ClearPreferred() { ClearFlag(Preferred); }
 
   bool WasPosted() const { return Has(Posted); }
+  // The posted bit as the gallery's refresh command tests it.
+  bool IsFlag10() const { return Has(Posted); }
   void SetPosted(bool on = true) { SetFlag(Posted, on); }
   void ClearPosted() { ClearFlag(Posted); }
 

@@ -206,6 +206,8 @@ class EvnCtl : public Evn {
 
   // The control as a framework widget, or null.
   AWidget* Widget() const;
+  // The event came from a key (origin 1).
+  bool IsCode1() const { return origin == FromKey; }
 
   Object* control;
   IdNum id;

@@ -67,6 +67,15 @@ class ArrayR : public gArrayR<QVector<T>, T> {
   }
 };
 
+// Lists of numbers read from texts.
+class FloatList {
+ public:
+  // Clears the list, then appends each token of the text (split at any of
+  // the separator characters) read as a number; a token that is none
+  // reads as 0.
+  static ArrayR<float>& FromText(ArrayR<float>& list, const String& text, const String& separators);
+};
+
 template <class V, class T>
 class gArrayP : public V, public BaseArray {
  public:

@@ -12,3 +12,12 @@ double RoundDownTo(double x, float step);
 // stays between to0 and to1, whichever of them is larger. from0 and from1
 // must differ.
 float MapLinear(bool clamp, float v, float from0, float from1, float to0, float to1);
+
+// A count with a flag word, as the web-service client and the application
+// report their totals; bit 0 of the flags stands for "many".
+struct CountRecord {
+  int count = 0;
+  unsigned flags = 0;
+};
+// Bit 0 of the flags set, or a count of at least 1000.
+inline bool CountAtLeast1000(const CountRecord& record) { return (record.flags & 1u) != 0 || record.count >= 1000; }

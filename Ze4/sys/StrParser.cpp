@@ -476,6 +476,18 @@ int String::SplitToInts(const String& text, const String& separators, ArrayR<int
   return out.Count();
 }
 
+ArrayR<float>& FloatList::FromText(ArrayR<float>& list, const String& text, const String& separators) {
+  list.RemoveAll();
+  StrParser parser(text);
+  while (!parser.AtEnd()) {
+    const int before = parser.Position();
+    const String token(parser.GetToken(separators).trimmed());
+    list.Add(token.ToFloat());
+    if (parser.Position() == before) break;
+  }
+  return list;
+}
+
 template <>
 ArrayP<String>::ArrayP(const String& text, const String& separators) : ArrayP() {
   String::Split(text, separators, *this);

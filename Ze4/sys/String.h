@@ -81,6 +81,10 @@ class String : public QString {
   // after it. Without s in the text: all of text, and rest is left untouched.
   static String SplitAt(const String& text, const String& s, String* rest = nullptr);
   String& Replace(const String& a, const String& b, bool ignoreCase = false);
+  // Replaces a by b, or b by a when swap is set.
+  String& ReplaceSwapped(const String& a, const String& b, bool swap, bool ignoreCase = false) {
+    return swap ? Replace(b, a, ignoreCase) : Replace(a, b, ignoreCase);
+  }
   String& Replace(const char* a, const char* b);
   String& Replace(int pos, int n, const String& s);
   String& ReplaceChars(const String& chars, const String& s);

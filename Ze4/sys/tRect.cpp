@@ -125,6 +125,25 @@ void Rect::FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect) {
   if (y < bounds.y) y = bounds.y;
 }
 
+Rect& Rect::FitInto(int maxWidth, int maxHeight, float* factor, bool allowGrowth, bool nearest) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double fw = width != 0 ? double(maxWidth) / double(width) : inf;
+  const double fh = height != 0 ? double(maxHeight) / double(height) : inf;
+  double f = qMin(fw, fh);
+  if (f == inf || (!allowGrowth && f > 1)) {
+    f = 1;
+  } else {
+    const auto side = [nearest, f](int length) {
+      const double scaled = double(length) * f;
+      return nearest ? int(std::lround(scaled)) : int(scaled);
+    };
+    width = side(width);
+    height = side(height);
+  }
+  if (factor) *factor = float(f);
+  return *this;
+}
+
 bool Rect::ContainsPoint(const tPoint<float>& p) const {
   return x <= p.x && p.x <= Right() && y <= p.y && p.y <= Bottom();
 }

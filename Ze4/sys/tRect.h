@@ -163,6 +163,12 @@ class Rect : public tRect<int> {
   // Shrinks (optionally keeping the aspect) and moves this rectangle into the
   // bounds; one larger than the bounds ends at their top-left corner.
   void FitInto(const tRect<int>& bounds, bool shrink, bool keepAspect);
+  // Scales the size (the position kept) by f = min(maxWidth / width,
+  // maxHeight / height) when growing is allowed or f is at most 1, each
+  // side rounded half away from zero with nearest, else truncated; *factor
+  // (when given) receives f, or 1 when the size stays. A side of 0 sets no
+  // limit; with both 0 the size stays.
+  Rect& FitInto(int maxWidth, int maxHeight, float* factor, bool allowGrowth, bool nearest);
   bool ContainsPoint(const tPoint<float>& p) const;
   // The rectangle spanned by the top-left and bottom-right corners turned
   // about the centre, each rounded to a whole pixel, made positive again.

@@ -66,6 +66,8 @@ PointF WinId::PointFToScreen(const PointF& point) const {
   return PointF(point.x + float(corner.x), point.y + float(corner.y));
 }
 
+Point WinId::GlobalToWin(const Point& point) const { return point - TopLeftOf(*this); }
+
 Rect WinId::RectToScreen(const Rect& rect) const {
   Rect moved = rect;
   moved.MoveTo(PointToScreen(rect.TopLeft()));
@@ -99,7 +101,7 @@ Point PosInWin::ToWin(WinId target) const {
   if (target.IsUnset() || target == id) return point;
   Point result = point;
   if (id != WinId::kScreen) result = result + TopLeftOf(id);
-  if (target != WinId::kScreen) result = result - TopLeftOf(target);
+  if (target != WinId::kScreen) result = target.GlobalToWin(result);
   return result;
 }
 

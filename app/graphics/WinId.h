@@ -66,6 +66,9 @@ class WinId {
   Point PointToScreen(const Point& point) const;
   PointF PointFToScreen(const PointF& point) const;
   Rect RectToScreen(const Rect& rect) const;
+  // A screen point in the space's own coordinates: less the top-left
+  // corner of the space's window.
+  Point GlobalToWin(const Point& point) const;
   // The board that 101 names; until one is registered, the main board.
   static void SetCurrentBoard(QWidget* board);
   static QWidget* CurrentBoard();

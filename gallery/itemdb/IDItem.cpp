@@ -19,6 +19,11 @@ IDItem::IDItem(int uid, Database* db) : Controller(IDItemTable, db) {
   if (uid >= 1) LoadByUid(uid);
 }
 
+IDItem& IDItem::SetAttribs(const String& text) {
+  if (DBField* field = FindField("attribs")) *field = text;
+  return *this;
+}
+
 IDItem& IDItem::operator=(const IDItem& other) {
   if (this == &other) return *this;
   CopyFrom(other);

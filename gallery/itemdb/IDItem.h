@@ -44,6 +44,9 @@ class IDItem : public Controller {
   // Fresh: no lists, every field null, uid -1, flags clear.
   void Clear();
 
+  // Sets the record's "attribs" field, whole, to the text.
+  IDItem& SetAttribs(const String& text);
+
   // --- Writing ---
   // The item, and unless itemOnly its properties and relations, in one
   // transaction; on failure nothing is kept and the uid is as before.

@@ -5,6 +5,7 @@
 #include "Ze4/sys/FileInfo.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/options/UserOptions.h"
+#include "puzzle/files/PuzGuidCoder.h"
 #include "puzzle/model/BoardRoles.h"
 #include "puzzle/model/Puzzle.h"
 #include "puzzle/model/PuzzleSeams.h"
@@ -171,6 +172,12 @@ float PuzHeader::GetPercentDone(int rows, int cols, int connections) const {
 String PuzHeader::GetGuid() const {
   const String path = GetFilePath();
   if (path.StartsWith(PackPrefix)) return path.Mid(4).section('/', 0, 0);
+  return PuzGuidCoder::ReadText(secondBlock.data(), int(secondBlock.size()));
+}
+
+String PuzHeader::GetIdHex() const {
+  const String path = GetFilePath();
+  if (path.StartsWith(PackPrefix)) return path.Mid(4).section('/', 0, 0);
   return String(puzzleId.toHex());
 }
 
@@ -187,7 +194,7 @@ String PuzHeader::GetIdText(bool withFile) const {
   String text = String(puzzleId.toBase64()).remove(QChar('='));
   if (withFile && (!IsGift() || GetFilePath().StartsWith(PackPrefix))) {
     const String idFile = GetIdFile();
-    if (idFile.NotEmpty()) text = "/" + GetGuid() + "/" + idFile;
+    if (idFile.NotEmpty()) text = "/" + GetIdHex() + "/" + idFile;
   }
   return text;
 }

@@ -200,9 +200,15 @@ class PuzHeader {
   // rows and columns; 0 when none are possible.
   float GetPercentDone(int rows = -1, int cols = -1, int connections = -1) const;
 
-  // The id as text: for a puzzle inside a pack the pack's id in its path,
-  // else the id bytes in lowercase hexadecimal.
+  // The puzzle's id text: for a puzzle inside a pack the pack's id in its
+  // path, else the text scattered over the second id block (PuzGuidCoder);
+  // a pack puzzle's own file carries its pack code there, the stock
+  // puzzles "FreePuzzle". Empty when the block holds none.
   String GetGuid() const;
+  // The first id block's id as text: for a puzzle inside a pack the pack's
+  // id in its path, else the id bytes in lowercase hexadecimal. The
+  // catalogue's guid, the duplicate marks and the stored thumbnails use it.
+  String GetIdHex() const;
   // The puzzle's name inside its pack; empty for a gift puzzle outside one;
   // else the gallery item's "idFile", or the puzzle file's name.
   String GetIdFile() const;
@@ -304,6 +310,8 @@ class PuzHeader {
   std::array<quint8, 32> secondBlock{};
   String shortTitle;
   String savedGameFile;
+  // The saved-file text ("/FileSav:") itself, for its writers.
+  String& SavedFileRef() { return savedGameFile; }
   String title;
   String credit;
   String credit2;
@@ -439,7 +447,7 @@ class PuzHeader {
   Error LoadThumbnail(const Size& size, bool rebuild);
   // Hides a mystery puzzle's picture while keeping its colours.
   void ObscureThumbnail();
-  // For a puzzle inside a pack (":pk:" path) its item in the pack, else GetGuid.
+  // For a puzzle inside a pack (":pk:" path) its item in the pack, else GetIdHex.
   String GetPackItemId() const;
   bool IsThumbnailObscured() const { return thumbnailObscured; }
 

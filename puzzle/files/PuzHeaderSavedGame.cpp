@@ -141,7 +141,7 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
       return damaged();
     }
     // Nothing further is read for a header alone.
-    if (parms.Has(KwParms::kHeaderOnly)) CloseFiles();
+    if (parms.IsHeaderOnly()) CloseFiles();
     return e;
   }
 
@@ -178,7 +178,7 @@ Error PuzHeader::ReadSavedGame(const KwParms& parms, SavedGameCopy* copyTarget) 
 
   FixShape(level, true);
   if (GetPercentDone() == 100.0f) state |= StCompleted;
-  if (parms.Has(KwParms::kHeaderOnly)) {
+  if (parms.IsHeaderOnly()) {
     CloseFiles();
     return e;
   }

@@ -35,7 +35,7 @@ bool FirstRequestOf(const String& id) {
 String PuzHeader::GetPackItemId() const {
   const String path = GetFilePath();
   if (path.StartsWith(kPackPrefix)) return path.Mid(4).section('/', 0, 0);
-  return GetGuid();
+  return GetIdHex();
 }
 
 Error PuzHeader::StoreThumbnail(const Image& thumbnail) {

@@ -25,6 +25,8 @@ class KwParms : public Parameters {
   // The option flags the puzzle model reads; the others belong to the
   // operations that set them.
   enum Option : int {
+    // A stock puzzle's header is read without checking its stock data and
+    // without updating the catalogue.
     kNoUpdate = 0,
     kTestOnly = 9,
     kIncludeHidden = 10,
@@ -32,16 +34,23 @@ class KwParms : public Parameters {
     kNoBevel = 17,
     kNoHighlight = 18,
     // Reading a header for the catalogue: no lookup of its item afterwards;
-    // the saved-game reader closes the files after the header; the header
-    // read is stored in the catalogue; a missing item is made; failures
-    // are only marked as seen.
+    // the header read is stored in the catalogue; a missing item is made;
+    // failures are only marked as seen.
     kSkipItemLookup = 19,
-    kQuickRead = 20,
     kStoreInCatalogue = 21,
     kCreateMissingItems = 22,
     kQuiet = 23,
+    // A header read for a list: the header, not the puzzle's pieces. The
+    // reader treats it as kHeaderOnly.
+    kListHeader = 27,
+    // The reader stops after the header text, for a saved game after its
+    // game-state record: no picture, no companion data; the file is closed.
     kHeaderOnly = 28,
+    // The score companion is read too and the puzzle file stays open.
     kLoadForPlay = 29,
+    // The saved-game reader copies the game into its copy target instead
+    // of loading it.
+    kCopySavedGame = 30,
     kKeepPicture = 31,
   };
   enum : int { kOptionCount = 33, kSlotCount = 6 };
@@ -56,9 +65,14 @@ class KwParms : public Parameters {
     return *this;
   }
   bool IsTestOnly() const { return Has(kTestOnly); }
-  KwParms& SetHeaderOnly(bool on = true) { return Set(kHeaderOnly, on); }
+  KwParms& SetQuickRead(bool on = true) { return Set(kNoUpdate, on); }
+  KwParms& SetHeaderOnly(bool on = true) { return Set(kListHeader, on); }
+  KwParms& SetStateOnly(bool on = true) { return Set(kHeaderOnly, on); }
+  KwParms& SetForPlay(bool on = true) { return Set(kLoadForPlay, on); }
+  KwParms& SetCopyFlag(bool on = true) { return Set(kCopySavedGame, on); }
+  // What the header reader tests: either of the two header-only flags.
+  bool IsHeaderOnly() const { return Has(kListHeader) || Has(kHeaderOnly); }
   KwParms& SetSkipItemLookup(bool on = true) { return Set(kSkipItemLookup, on); }
-  KwParms& SetQuickRead(bool on = true) { return Set(kQuickRead, on); }
   KwParms& SetStoreInCatalogue(bool on = true) { return Set(kStoreInCatalogue, on); }
   KwParms& SetCreateMissingItems(bool on = true) { return Set(kCreateMissingItems, on); }
   KwParms& SetQuiet(bool on = true) { return Set(kQuiet, on); }

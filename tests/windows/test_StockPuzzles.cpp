@@ -70,6 +70,8 @@ class TestStockPuzzles : public QObject {
     QCOMPARE(header.fileShape, shape);
     QCOMPARE(header.levelCount, qint16(1));
     QVERIFY(header.pictureLength > 0);
+    // The deletion of puzzles knows a stock puzzle by its id text.
+    QCOMPARE(QString(header.GetGuid()), QString("FreePuzzle"));
   }
 
   void theWriterRefuses_data() {

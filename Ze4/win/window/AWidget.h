@@ -262,3 +262,6 @@ void AlignAnchor(Rect& rect, int a, const Rect& bounds, int b, const Point& offs
 // screen's available area or, with the in-parent flag, in the parent
 // window's frame.
 void Place(AWidget* widget, const WPrms& prms);
+
+// A single- or multi-line text entry (control kinds 7 and 8); false for none.
+inline bool IsControlKind7or8(const AWidget* control) { return control && control->IsTextEntry(); }

@@ -94,6 +94,7 @@ class TestLanguage : public QObject {
     QTest::newRow("eng") << "eng" << "en";
     QTest::newRow("cas") << "cas" << "es";
     QTest::newRow("CAT in capitals") << "CAT" << "ca";
+    QTest::newRow("ENG in capitals") << "ENG" << "en";
     QTest::newRow("other code unchanged") << "de" << "de";
     QTest::newRow("other case kept") << "DE" << "DE";
     QTest::newRow("longer code") << "engl" << "engl";

@@ -139,6 +139,44 @@ class TestWinId : public QObject {
     QCOMPARE(pos.ToWin(WinId()), Point(-90, -30));
   }
 
+  // Between every two spaces through the screen; the same space, or no
+  // target, leaves the point as it is.
+  void toWin_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<Point>("point");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<Point>("expected");
+    QTest::newRow("screen to screen") << 900 << Point(7, 8) << 900 << Point(7, 8);
+    QTest::newRow("tray to the same tray") << 4 << Point(7, 8) << 4 << Point(7, 8);
+    QTest::newRow("board to itself") << -1 << Point(-5, 3) << -1 << Point(-5, 3);
+    QTest::newRow("no target") << 4 << Point(7, 8) << int(WinId::kUnset) << Point(7, 8);
+    QTest::newRow("tray to screen") << 4 << Point(7, 8) << 900 << Point(957, 68);
+    QTest::newRow("screen to tray") << 900 << Point(957, 68) << 4 << Point(7, 8);
+    QTest::newRow("tray to board") << 4 << Point(7, 8) << -1 << Point(857, 18);
+    QTest::newRow("board to tray") << -1 << Point(857, 18) << 4 << Point(7, 8);
+  }
+  void toWin() {
+    QFETCH(int, from);
+    QFETCH(Point, point);
+    QFETCH(int, target);
+    DeskScope scope;
+    scope.AddBoard(-1, Rect(100, 50, 800, 600));
+    scope.AddTray(4, Rect(950, 60, 200, 300));
+    PosInWin pos;
+    pos.point = point;
+    pos.id = WinId(from);
+    QTEST(pos.ToWin(WinId(target)), "expected");
+  }
+
+  void globalToWin() {
+    DeskScope scope;
+    scope.AddTray(4, Rect(950, 60, 200, 300));
+    QCOMPARE(WinId(4).GlobalToWin(Point(950, 60)), Point(0, 0));
+    QCOMPARE(WinId(4).GlobalToWin(Point(0, 0)), Point(-950, -60));
+    QVERIFY(WinId(4) != WinId(5));
+    QVERIFY(!(WinId(4) != WinId(4)));
+  }
+
   void rectContains_data() {
     QTest::addColumn<Rect>("inner");
     QTest::addColumn<bool>("contained");

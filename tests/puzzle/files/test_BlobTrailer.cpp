@@ -283,11 +283,19 @@ class TestBlobTrailer : public QObject {
     }
   }
 
-  // A missing file is not created; every operation names it.
+  // A missing file is not created, opened for writing or only for reading;
+  // every operation names it, and the bag going away writes nothing.
+  void aFileThatDidNotOpen_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("for writing") << true;
+    QTest::newRow("read-only") << false;
+  }
   void aFileThatDidNotOpen() {
+    QFETCH(bool, writable);
     const QString missing = dir.filePath("gone.KwzlPuzzle");
-    BagFile bag(missing, true);
+    BagFile bag(missing, writable);
     QVERIFY(bag.OpenFailed());
+    QVERIFY(!bag.Status().IsOk());
     ByteArray bytes;
     const Error put = bag.PutBlob(105, QByteArray("x"));
     const Error read = bag.ReadBlob(105, bytes);

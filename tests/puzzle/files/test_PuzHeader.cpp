@@ -142,6 +142,8 @@ class TestPuzHeader : public QObject {
     QTest::addColumn<bool>("gift");
     QTest::addColumn<QString>("idFileAttrib");
     QTest::addColumn<QString>("idFile");
+    // A file's id text lies in its second id block, empty here; the id
+    // text of the score record and the thumbnails names the first.
     QTest::addColumn<QString>("guid");
     QTest::addColumn<QString>("idText");
     QTest::newRow("pack") << ":pk:abc/Garden.KwzlPuzzle" << false << ""
@@ -154,15 +156,15 @@ class TestPuzHeader : public QObject {
                                     << "/abc/Garden.KwzlPuzzle";
     QTest::newRow("no attribute") << "/g/Lake.KwzlPuzzle" << false << ""
                                   << "Lake.KwzlPuzzle"
-                                  << "414243"
+                                  << ""
                                   << "/414243/Lake.KwzlPuzzle";
     QTest::newRow("attribute") << "/g/Lake.KwzlPuzzle" << false << "a/b"
                                << "a/b"
-                               << "414243"
+                               << ""
                                << "/414243/a/b";
     QTest::newRow("gift outside a pack") << "/g/Lake.KwzlPuzzle" << true << "x"
                                          << ""
-                                         << "414243"
+                                         << ""
                                          << "QUJD";
   }
   void idFileAndGuid() {

@@ -228,7 +228,7 @@ class TestStoredThumbnail : public QObject {
   void thePackItemIdOutsideAPack() {
     PuzHeader header(dir.filePath("Loose.KwzlPuzzle"));
     header.puzzleId = QByteArray("ABCDEFGHIJKL");
-    QCOMPARE(QString(header.GetPackItemId()), QString(header.GetGuid()));
+    QCOMPARE(QString(header.GetPackItemId()), QString(header.GetIdHex()));
   }
 
   // A file that cannot be opened for the thumbnail is told once a run.
