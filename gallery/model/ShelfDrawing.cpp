@@ -9,16 +9,20 @@
 #include "Ze4/obj/EvnCommand.h"
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include "Ze4/win/controls/CmdDrawItem.h"
 #include "Ze4/win/controls/Font.h"
 #include "Ze4/win/controls/Painter.h"
 #include "Ze4/win/controls/Palette.h"
 #include "Ze4/win/shell/Application.h"
 #include "app/graphics/GameDrawing.h"
+#include "app/options/UserOptions.h"
 #include "gallery/Shelf.h"
+#include "gallery/catalogue/InfoDKwBatch.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/KwFSParms.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/itemdb/IDItem.h"
+#include "gallery/model/BaseGallery.h"
 #include "image/ImgParms.h"
 #include "image/Image.h"
 #include "puzzle/files/IDPuzzle.h"
@@ -65,7 +69,7 @@ void DrawShelfGlow(Painter& painter, const RectF& clip, const RectF& area) {
   const float grow = std::min(area.height, area.width) / 2;
   for (int i = steps; i >= 1; --i) {
     const float d = grow * float(i) / steps;
-    const RectF ring = area.Inflated(RectF::kInflateCentre, d, RectF::kSameAsDw);
+    const RectF ring = area.Inflated(RectF::kInflateCentre, d, d);
     // Together the rings reach alpha 96 in the middle.
     painter.FillRoundedRect(ring, SizeF(1, 1), Color(255, 255, 255, 96 / steps));
   }
@@ -217,8 +221,8 @@ TitleLayout LayoutTitle(const String& title, bool thumbs) {
 
 void DrawTitlePlate(Painter& painter, const RectF& textArea, const RectF& plate, bool selected) {
   painter.SetOpacity(0.5f);
-  painter.SetClipRect(textArea.Inflated(RectF::kInflateCentre, -4, RectF::kSameAsDw));
-  painter.FillRect(plate.Inflated(RectF::kInflateCentre, 4, RectF::kSameAsDw),
+  painter.SetClipRect(textArea.Inflated(RectF::kInflateCentre, -4, -4));
+  painter.FillRect(plate.Inflated(RectF::kInflateCentre, 4, 4),
                    selected ? Rgb("4090ff") : Color::Gray64);
   painter.SetOpacity(1);
   painter.Qp()->setClipping(false);
@@ -369,7 +373,7 @@ Image* ComposeShelfThumb(const QStringList& files, const Size& size, int rows, Q
 Error MakeShelfThumb(Shelf& shelf, const Size& size, int rows, Object* target) {
   QMutexLocker hold(&ShelfComposeLock());
   KwFSParms parms;
-  parms.SetWithSavedGames().SetSortByTime();
+  parms.SetWithSavedGames().Set(KwFSParms::kShelfDrawing).SetSortByTime();
   FolderOps::Get().ListShelfPuzzles(shelf, parms);
   QStringList files;
   for (int i = 0; i < parms.files.Count(); ++i) files << *parms.files.At(i);
@@ -396,3 +400,86 @@ Error MakeShelfThumb(Shelf& shelf, const Size& size, int rows, Object* target) {
 }
 
 }  // namespace ShelfDrawing
+
+// --- The gallery's rows ---
+
+namespace {
+
+float GalleryThickWidth() { return BasePalette::Current() ? BasePalette::Current()->thickWidth : 3.0f; }
+
+float GalleryHiRes() {
+  Application* app = Application::Get();
+  return app ? app->Scaling().Factor() : 1.0f;
+}
+
+}  // namespace
+
+IdNum BaseGallery::GetShelfRowStyle() {
+  if (!InfoDKw::Get()) return IdNum(ShelfNames);
+  UserOptions* options = UserOptions::Current();
+  if (!options) return IdNum(ShelfNames);
+  String text = options->modeDisplayShelves.GetString();
+  bool expanded = false;
+  const int style = ShelfDrawing::RowStyleOf(text, GetDisplayMode(), &expanded);
+  if (expanded) options->modeDisplayShelves.SetValue(Value(QVariant(QString(text))));
+  return IdNum(style);
+}
+
+bool BaseGallery::ShelfThumbsShown() { return ShelfDrawing::ShowsThumbs(GetShelfRowStyle().Value()); }
+
+float BaseGallery::ShelfThumbInset() {
+  return GalleryThickWidth() * 1.5f * float(ShelfDrawing::ThumbRows(GetShelfRowStyle().Value()));
+}
+
+void BaseGallery::DrawTitlePlate(Painter& painter, const RectF& textArea, const RectF& plate, bool selected) {
+  ShelfDrawing::DrawTitlePlate(painter, textArea, plate, selected);
+}
+
+void BaseGallery::DrawShelf(CmdDrawItem& command) {
+  const int row = command.info.wholeControl ? -1 : command.info.row;
+  if (row < 0 || row >= shelves.shelves.Count() || !command.painter) return;
+  Shelf& shelf = shelves.shelves[row];
+  const int mode = GetDisplayMode();
+  ShelfDrawing::RowLook look;
+  look.row = row;
+  look.count = shelves.shelves.Count();
+  look.selected = command.info.selected;
+  look.style = InfoDKw::Get() ? GetShelfRowStyle().Value() : int(ShelfNames);
+  look.hires = GalleryHiRes();
+  look.thickWidth = GalleryThickWidth();
+  look.title = shelf.GetTitle();
+  if (mode == Shelf::KindFolder && shelf.GetKind() == Shelf::KindPack2) look.title = "* " + look.title;
+  std::unique_ptr<Image> picture;
+  if (ShelfDrawing::ShowsThumbs(look.style)) {
+    const int rows = ShelfDrawing::ThumbRows(look.style);
+    const Rect area = ShelfDrawing::ThumbArea(command.rect, rows, look.thickWidth);
+    picture = std::make_unique<Image>();
+    if (!ShelfDrawing::LoadShelfThumb(shelf, area.GetSize(), rows, *picture)) {
+      picture.reset();
+      if (ShelfThumbRequestArmed.exchange(0) != 0) QueueShelfThumbJob(area.GetSize(), rows);
+    }
+  }
+  ShelfDrawing::DrawRow(*command.painter, command.rect, look, picture.get());
+}
+
+void BaseGallery::QueueShelfThumbJob(const Size& size, int rows) {
+  InfoDKw* catalogue = InfoDKw::Get();
+  if (!catalogue) return;
+  for (size_t i = shelfThumbJobs.size(); i-- > 0;)
+    if (!shelfThumbJobs[i]->isRunning()) shelfThumbJobs.erase(shelfThumbJobs.begin() + long(i));
+  std::vector<Shelf> copies;
+  for (int i = 0; i < shelves.shelves.Count(); ++i) copies.push_back(shelves.shelves[i]);
+  ShelfThumbJob job(new InfoDKwBatch(catalogue));
+  job->target = this;
+  job->SetThumbJob(ShelfDrawing::ThumbJobKey(GetDisplayMode(), size), copies, size, rows);
+  // The gallery keeps the job, so no end notice hands it to the application.
+  job->Start(QThread::InheritPriority);
+  shelfThumbJobs.push_back(std::move(job));
+}
+
+void BaseGallery::ShelfThumbJobEnd::operator()(InfoDKwBatch* job) const {
+  // A job belongs to its catalogue's group of workers: once that catalogue
+  // closed (stopping and waiting for it) the job can no longer leave the
+  // group, and is left alone rather than touch what went.
+  if (job && job->Owner() == InfoDKw::Get()) delete job;
+}

@@ -13,11 +13,15 @@
 #include "Ze4/win/controls/Painter.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/catalogue/InfoDKwBatch.h"
+#include "Ze4/win/controls/CmdDrawItem.h"
+#include "Ze4/win/controls/Palette.h"
 #include "gallery/model/ShelfDrawing.h"
 #include "image/ImgParms.h"
 #include "image/Image.h"
 #include "tests/TestRegistry.h"
 #include "tests/gallery/catalogue/FolderKit.h"
+#include "tests/gallery/model/GalleryTestKit.h"
 
 namespace {
 
@@ -43,6 +47,55 @@ Shelf ShelfOfFolder(const QString& folder) {
 }
 
 float ShelfMmAsIs(float mm) { return mm; }
+
+// The row rectangle whose picture area is w x h for the current thick line.
+Rect ShelfRowFor(int w, int h, int rows, float thick = -1) {
+  if (thick < 0) thick = BasePalette::Current() ? BasePalette::Current()->thickWidth : 3.0f;
+  const int c = int(thick * 1.5f);
+  return Rect(0, 0, w + 2 * c, h + 2 * c + int(thick * 1.5f * float(rows)));
+}
+
+// Draws row r of the gallery's shelves list into a picture of the row.
+void ShelfDrawInto(BaseGallery& gallery, int row, const Rect& rect, Image& canvas, bool selected = false) {
+  Painter painter(canvas);
+  ItemInfo info;
+  info.row = row;
+  info.wholeControl = false;
+  info.selected = selected;
+  CmdDrawItem command(gallery.shelvesList, &painter, rect, info);
+  gallery.DrawShelf(command);
+}
+
+// The test gallery whose list boxes go before the models they show.
+class ShelfDrawGallery : public gallerytest::TestGallery {
+ public:
+  ~ShelfDrawGallery() override {
+    delete shelvesList;
+    shelvesList = nullptr;
+    delete puzzlesList;
+    puzzlesList = nullptr;
+    delete savedList;
+    savedList = nullptr;
+  }
+};
+
+// The program's seams of the shelf-thumbnail job, for one test.
+struct ShelfJobSeams {
+  ShelfJobSeams() {
+    CatalogueSeams::loadShelfThumb = [](Shelf& shelf, const Size& size, int rows) {
+      Image stored;
+      return ShelfDrawing::LoadShelfThumb(shelf, size, rows, stored);
+    };
+    CatalogueSeams::makeShelfThumb = [](Shelf& shelf, const Size& size, int rows) {
+      InfoDKwBatch* job = InfoDKwBatch::RunningThumbs();
+      return ShelfDrawing::MakeShelfThumb(shelf, size, rows, job ? job->target : nullptr);
+    };
+  }
+  ~ShelfJobSeams() {
+    CatalogueSeams::loadShelfThumb = nullptr;
+    CatalogueSeams::makeShelfThumb = nullptr;
+  }
+};
 
 }  // namespace
 
@@ -172,6 +225,8 @@ class TestShelfDrawing : public QObject {
     cattest::CatalogueFixture f;
     QVERIFY(f.Open());
     Shelf special = Shelf::Special(13306);
+    // As the shelf list stores its shelves before they are drawn.
+    QVERIFY(special.SaveToDb().Check());
     std::unique_ptr<Image> stored = ShelfPlainPicture(Size(width, height), Color::Blue);
     QVERIFY(InfoDKw::Get()->StoreShelfThumb(special, *stored).Check());
     Image read;
@@ -282,6 +337,106 @@ class TestShelfDrawing : public QObject {
     }
     const Color shelf = Hsv(0.2f, 0.65f, 0.5f, 1);
     QCOMPARE(ShelfPixel(bare, area.x + 3, area.y + 3), qRgb(shelf.red(), shelf.green(), shelf.blue()));
+  }
+  // Drawing queues one job per rebuild of the list, however many rows miss
+  // their picture; the job's pictures are then drawn.
+  void oneJobPerRebuild() {
+    gallerytest::GalleryWorld world;
+    world.MakeShelf("Birds");
+    world.MakeShelf("Cats");
+    world.WritePuzzle("Birds", "Owl", 1);
+    QVERIFY(world.OpenCatalogue());
+    const int view = world.Options().viewInGallery.GetInt();
+    const String style = world.Options().modeDisplayShelves.GetString();
+    world.Options().viewInGallery.SetValue(Value(1));
+    world.Options().modeDisplayShelves.SetValue(Value(QVariant(QString("f1"))));
+    ShelfJobSeams seams;
+    {
+      ShelfDrawGallery gallery;
+      GalleryParms parms;
+      parms.SetIndex(0);
+      gallery.BuildShelfList(parms);
+      QVERIFY(gallery.shelves.shelves.Count() >= 2);
+      QCOMPARE(gallery.GetShelfRowStyle().Value(), int(ShelfThumbs));
+      const Rect rect = ShelfRowFor(240, 80, 1);
+      Image canvas(ImgGeometry(rect.GetSize(), 4));
+      for (int row = 0; row < gallery.shelves.shelves.Count(); ++row) ShelfDrawInto(gallery, row, rect, canvas);
+      QCOMPARE(int(gallery.shelfThumbJobs.size()), 1);
+      InfoDKwBatch& job = *gallery.shelfThumbJobs[0];
+      QCOMPARE(QString(job.JobKey()), QString("1240,80"));
+      QVERIFY(job.Wait(20000));
+      // A picture for every shelf, each row redrawn on the gallery's word.
+      QCOMPARE(CountQueuedCommands(IdNum(BaseGallery::CmdRedrawShelfRow)), gallery.shelves.shelves.Count());
+      DropPostedCommands(IdNum(BaseGallery::CmdRedrawShelfRow), &gallery);
+      Image read;
+      QVERIFY(ShelfDrawing::LoadShelfThumb(gallery.shelves.shelves[0], Size(240, 80), 1, read));
+      for (int row = 0; row < gallery.shelves.shelves.Count(); ++row) ShelfDrawInto(gallery, row, rect, canvas);
+      QCOMPARE(int(gallery.shelfThumbJobs.size()), 1);
+      // A rebuild arms the drawing again: a row without a picture (another
+      // size) queues a new job.
+      gallery.BuildShelfList(parms);
+      const Rect other = ShelfRowFor(100, 40, 1);
+      Image small(ImgGeometry(other.GetSize(), 4));
+      ShelfDrawInto(gallery, 0, other, small);
+      ShelfDrawInto(gallery, 1, other, small);
+      QCOMPARE(int(gallery.shelfThumbJobs.size()), 1);
+      QCOMPARE(QString(gallery.shelfThumbJobs[0]->JobKey()), QString("1100,40"));
+      QVERIFY(gallery.shelfThumbJobs[0]->Wait(20000));
+      DropPostedCommands(IdNum(BaseGallery::CmdRedrawShelfRow), &gallery);
+    }
+    world.Options().viewInGallery.SetValue(Value(view));
+    world.Options().modeDisplayShelves.SetValue(Value(QVariant(QString(style))));
+  }
+
+  // The three row styles, selected and not, painted as the list paints
+  // them; with ZE4_SHELF_SHOTS naming a folder they are saved there too.
+  void rowStylesPainted_data() {
+    QTest::addColumn<int>("style");
+    QTest::newRow("names") << int(ShelfNames);
+    QTest::newRow("thumbs") << int(ShelfThumbs);
+    QTest::newRow("big thumbs") << int(ShelfBigThumbs);
+  }
+  void rowStylesPainted() {
+    QFETCH(int, style);
+    QTemporaryDir dir;
+    QStringList files;
+    for (int i = 0; i < 8; ++i) files << cattest::WritePuzzle(dir.filePath(QString("P%1.KwzlPuzzle").arg(i)), i);
+    const int rows = ShelfDrawing::ThumbRows(style);
+    const Rect rect = rows == 0 ? Rect(0, 0, 300, 30) : ShelfRowFor(290, rows * 50, rows, 3);
+    const Rect area = ShelfDrawing::ThumbArea(rect, rows, 3);
+    std::unique_ptr<Image> picture;
+    if (rows > 0) picture.reset(ShelfDrawing::ComposeShelfThumb(files, area.GetSize(), rows));
+    const QStringList titles{"Birds", "Autumn Landscapes of the north", "Cats", "Dogs"};
+    Image sheet(ImgGeometry(Size(rect.width, rect.height * titles.count()), 4));
+    {
+      Painter painter(sheet);
+      painter.Fill(Color::Black);
+    }
+    for (int row = 0; row < titles.count(); ++row) {
+      Image canvas(ImgGeometry(rect.GetSize(), 4));
+      {
+        Painter painter(canvas);
+        painter.Fill(Gray(32));
+        ShelfDrawing::RowLook look;
+        look.row = row;
+        look.count = titles.count();
+        look.selected = row == 1;
+        look.style = style;
+        look.title = String(titles[row]);
+        ShelfDrawing::DrawRow(painter, rect, look, row == 2 ? nullptr : picture.get());
+      }
+      // Something beside the shelf colour is drawn across the row's middle
+      // third: the title, its plate, the picture.
+      QSet<QRgb> colours;
+      for (int y = 0; y < rect.height; ++y)
+        for (int x = rect.width / 3; x < rect.width * 2 / 3; ++x) colours << ShelfPixel(canvas, x, y);
+      QVERIFY(colours.count() > 8);
+      Painter painter(sheet);
+      painter.DrawImage(Point(0, row * rect.height), canvas);
+    }
+    const QString shots = qEnvironmentVariable("ZE4_SHELF_SHOTS");
+    if (!shots.isEmpty())
+      QVERIFY(sheet.Save(String(QDir(shots).filePath(QString("shelf-rows-%1.png").arg(style))), ImgParms()).Check());
   }
 };
 
