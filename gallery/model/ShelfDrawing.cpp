@@ -268,9 +268,13 @@ void DrawRow(Painter& painter, const Rect& rowRect, const RowLook& look, const I
   RectF d(r);
   if (layout.twoLines) d.Translate(0, 3 * look.hires);
   const int flags = layout.flags;
+  const int pixels = std::max(1, int(float(layout.pixelSize) * look.hires));
   QFont font = MakeFont("Helvetica", FontSize(), 75, false);
-  font.setPixelSize(std::max(1, int(float(layout.pixelSize) * look.hires)));
+  font.setPixelSize(pixels);
+  // The fitting starts from the size set and only ever shrinks it.
   FontParms fit;
+  fit.size.Set(float(pixels));
+  fit.weight = 75;
   fit.fitRect = d.ScaledAbout(RectF::kInflateCentre, 0.9f);
   fit.text = layout.text;
   fit.textFlags = unsigned(flags);
