@@ -36,10 +36,12 @@ declare -A classes=(
   [platform/test_ze4_platform]="TestSoundThread TestSoundThreadRaces TestMachineIdLookup"
   [net/test_ze4_net]="TestCloudThreads TestCloudRequest TestCloudClient TestGameThreads"
   [windows/test_ze4_windows]="TestDoingThreads"
+  [gallery/model/test_ze4_model]="TestThumbLoader"
 )
 order=(Ze4/sys/test_ze4_sys Ze4/obj/test_ze4_obj Ze4/win/test_ze4_win image/test_ze4_image gallery/itemdb/test_ze4_itemdb
   gallery/catalogue/test_ze4_catalogue
-  puzzle/test_ze4_puzzle platform/test_ze4_platform net/test_ze4_net windows/test_ze4_windows)
+  puzzle/test_ze4_puzzle platform/test_ze4_platform net/test_ze4_net windows/test_ze4_windows
+  gallery/model/test_ze4_model)
 
 targets=()
 for exe in "${order[@]}"; do targets+=("$(basename "$exe")"); done

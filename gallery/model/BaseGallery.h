@@ -82,7 +82,8 @@ class BaseGallery : public Window {
 
   // --- Virtual operations, in this order ---
   const void* ClassTag() const override;
-  // For now every command goes to the window's default.
+  // The loader's rows (13361); every other event goes to the window's
+  // default for now.
   long Event(Evn& event) override;
   virtual bool NoSavedTint() = 0;
   virtual Size GetThumbSize() = 0;
@@ -193,6 +194,9 @@ class BaseGallery : public Window {
   bool showInProgress = false;
   Color shelvesBack;
   Color savedBack;
+  // The backgrounds the lists show now.
+  Color puzzlesColor;
+  Color savedColor;
   ArrayR<int> selection;
   qint32 inProgressCount = 0;
   qint32 neverStartedCount = 0;
@@ -214,6 +218,10 @@ class BaseGallery : public Window {
   void AttachItems();
   // Compares the shelf's folder with the catalogue on its batch thread.
   void StartFolderCheck(const Shelf& shelf);
+  // Stops and deletes the last folder comparison.
+  void DropFolderCheck();
+  // The last folder comparison started; null before the first.
+  InfoDKwBatch* FolderCheck() const { return folderCheck.get(); }
 
  private:
   std::unique_ptr<InfoDKwBatch> folderCheck;
@@ -246,8 +254,6 @@ class BaseGallery : public Window {
   // The room under a row's picture for its title plate.
   float ShelfThumbInset();
   static void DrawTitlePlate(Painter& painter, const RectF& textArea, const RectF& plate, bool selected);
-  // The selected row's shelf of the shelves list; empty when none.
-  Shelf SelectedListShelf();
   // The shelf-thumbnail jobs queued by the drawing; finished ones go when
   // the next one is queued, the rest with the gallery.
   struct ShelfThumbJobEnd {

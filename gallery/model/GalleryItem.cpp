@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "Ze4/obj/Evn.h"
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/sys/Mutex.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/window/AWidget.h"
 #include "Ze4/sys/FileInfo.h"
 #include "puzzle/files/PuzHeader.h"
 
@@ -30,7 +34,22 @@ int arrGalleryItem::rowCount(const QModelIndex& parent) const { return parent.is
 
 QVariant arrGalleryItem::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
-  return QVariant(index.row());
+  if (role != Qt::ToolTipRole) return QVariant(index.row());
+  HoverParms hover;
+  hover.id = control ? control->GetId() : IdNum();
+  hover.item = index.row();
+  hover.column = index.column();
+  QryToolTip query(hover);
+  if (Object* window = control ? control->Owner() : nullptr) SendEvn(query, window);
+  if (query.tip.isEmpty() || query.tip == String("-")) return QVariant(QString());
+  Application* application = Application::Get();
+  return QVariant(QString(application ? application->HelpHtml(query.tip) : query.tip));
+}
+
+void HeadersFromModel(ArrayP<PuzHeader>& out, const arrGalleryItem& model) {
+  out.SetOwnsItems(false);
+  MutexLocker lock(out.Mutex(), "HeadersFromModel");
+  for (int i = 0; i < model.Count(); ++i) out.Add(model.At(i).header);
 }
 
 void arrGalleryItem::Clear() {

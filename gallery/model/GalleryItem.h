@@ -56,6 +56,10 @@ class arrGalleryItem : public AbstractListModel, public ArrayR<GalleryItem> {
   void EndFill() { endResetModel(); }
 };
 
+// The headers of a model's rows, in row order, appended to the array, which
+// becomes one that does not own them.
+void HeadersFromModel(ArrayP<PuzHeader>& out, const arrGalleryItem& model);
+
 // The shelves a shelves list box shows.
 class arrShelfModel : public AbstractListModel {
  public:

@@ -160,10 +160,3 @@ void BaseGallery::SelectShelf(GalleryParms& parms) {
   if (row < 0 || !shelvesList) return;
   shelvesList->SetValue(QVariant(row), ValueSetOpts(!parms.Silent()));
 }
-
-Shelf BaseGallery::SelectedListShelf() {
-  if (!shelvesList) return Shelf();
-  const int row = int(shelvesList->GetDouble());
-  if (row < 0 || row >= shelves.shelves.Count()) return Shelf();
-  return shelves.shelves[row];
-}

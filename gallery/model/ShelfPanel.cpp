@@ -20,7 +20,7 @@ void BaseGallery::ShowShelfDescription() {
   if (Application::IsTerminating()) return;
   String text;
   const int mode = GetDisplayMode();
-  const Shelf shelf = SelectedListShelf();
+  const Shelf shelf = GetCurrentShelf();
   if (mode == Shelf::KindFolder) {
     if (shelf.GetName() == Shelf::GiftShelfName) text = Tr(IdNum(TextGiftShelfDescription));
   } else if (mode == Shelf::KindLabel) {

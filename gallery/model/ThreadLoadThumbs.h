@@ -18,6 +18,7 @@
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/Thread.h"
+#include "Ze4/sys/tPoint.h"
 
 class BaseGallery;
 class PuzHeader;
@@ -59,6 +60,18 @@ class ThreadLoadThumbs : public Thread {
   void DropLoaded();
   // The run's last error.
   Error LastError();
+  // The thumbnails' size for the next run (the gallery's, read on the main
+  // thread).
+  void SetThumbSize(const Size& size) { thumbSize = size; }
+
+  // Reads the header and its thumbnail: a pack puzzle's header only when
+  // its title is empty; an unreadable one gets the error as its title.
+  // Without readThumb only the header is read.
+  static Error LoadInto(PuzHeader& header, const Size& size, bool readThumb = true);
+  // The header the gallery paints from takes over what the loader read.
+  static void TakeOver(PuzHeader& target, PuzHeader& read);
+  // A header of the same files and identity, for the loader to read into.
+  static std::unique_ptr<PuzHeader> MakeReader(const PuzHeader& target);
 
   BaseGallery* const gallery;
 
@@ -73,4 +86,5 @@ class ThreadLoadThumbs : public Thread {
   QMutex resultsLock;
   QVector<Loaded*> results;
   Error last;
+  Size thumbSize{0, 0};
 };

@@ -359,6 +359,8 @@ class PuzHeader {
   qint16 savedGames = 0;
   qint16 completedSavedGames = 0;
   PuzHeader* puzzleOfSavedGame = nullptr;
+  // While the gallery shows a shelf: the listed header this one duplicates.
+  PuzHeader* duplicateOf = nullptr;
   IDPuzzle galleryItem;
   // A saved game's puzzle in the catalogue: its item's uid (-1 not looked
   // up yet, 0 none) and that item's guid.

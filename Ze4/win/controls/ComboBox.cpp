@@ -25,6 +25,16 @@ void ComboBox::AddItem(const String& text, int data) {
   addItem(text, QVariant(data));
 }
 
+void ComboBox::ClearQuietly() {
+  const Incrementer held(&CtlNotifySuppress);
+  clear();
+}
+
+void ComboBox::AddItems(const ArrayP<String>& texts) {
+  const Incrementer held(&CtlNotifySuppress);
+  for (int i = 0; i < texts.Count(); ++i) addItem(*texts.At(i), QVariant(count()));
+}
+
 void ComboBox::SetValue(const QVariant& value, const ValueSetOpts& opts) {
   const Incrementer guard = NotifyGuard(opts);
   const String text(value.toString());

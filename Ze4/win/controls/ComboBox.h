@@ -5,6 +5,7 @@
 
 #include <QtWidgets/QComboBox>
 
+#include "Ze4/sys/Array.h"
 #include "Ze4/win/controls/Control.h"
 
 extern template class TQControl<QComboBox>;
@@ -19,6 +20,10 @@ class ComboBox : public TQControl<QComboBox> {
 
   // Appends an item with its datum, silently.
   void AddItem(const String& text, int data);
+  // Empties the box without a change notice.
+  void ClearQuietly();
+  // Appends each text as an item, in order, silently.
+  void AddItems(const ArrayP<String>& texts);
 
   // An integer text is the index to make current (an empty text or a lone
   // sign is 0); any other text picks the first item with exactly that text,

@@ -22,13 +22,16 @@
 #include "Ze4/win/controls/ListBox.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 #include "app/options/UserOptions.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/catalogue/InfoDKwBatch.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/model/BaseGallery.h"
+#include "gallery/model/GalleryMarks.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/PuzzleSeams.h"
 #include "tests/gallery/catalogue/FolderKit.h"
@@ -79,6 +82,7 @@ class TestGallery : public BaseGallery {
       if (id == ThreadLoadThumbs::CmdStarted || id == ThreadLoadThumbs::CmdItemLoaded ||
           id == ThreadLoadThumbs::CmdEnded) {
         commands << qMakePair(id, command.param);
+        if (id == ThreadLoadThumbs::CmdItemLoaded && rowsByBase) return BaseGallery::Event(event);
         if (id == ThreadLoadThumbs::CmdItemLoaded && TakeLoadedRow(command.param2, int(command.param)))
           taken << int(command.param);
         return 1;
@@ -117,6 +121,8 @@ class TestGallery : public BaseGallery {
   }
   // Delivers what the queue holds that has fallen due.
   void Deliver() { DispatchPosted(Application::Get()); }
+  // Waits until the last folder comparison ended; false after the limit.
+  bool WaitFolderCheck(int limitMs = 20000) { return !FolderCheck() || FolderCheck()->Wait(limitMs); }
   // Waits (dispatching) until the loader's run ended; false after the limit.
   bool WaitForLoader(int limitMs = 20000) {
     if (!thumbs.Wait(limitMs)) return false;
@@ -132,15 +138,50 @@ class TestGallery : public BaseGallery {
   ComboBox* player;
   Label* sortName;
   bool noTint = false;
+  // The loader's rows go to the model's own handling.
+  bool rowsByBase = false;
   Size thumbSize{64, 48};
   QVector<QPair<int, qint64>> commands;
   QVector<int> taken;
 };
 
+// The texts the gallery looks up, given by each test.
+class GalleryTexts {
+ public:
+  GalleryTexts() : table(new Translator) {
+    Application::Get()->SetTranslator(table);
+    language = Application::Get()->translatorParms.language;
+    Application::Get()->translatorParms.language = "en";
+    Add(BaseGallery::TextAllPlayers, "All players");
+  }
+  ~GalleryTexts() {
+    Application::Get()->SetTranslator(nullptr);
+    Application::Get()->translatorParms.language = language;
+  }
+  void Add(int id, const QString& text) { table->Add(String(text), Translator::MakeId(0, id)); }
+
+ private:
+  Translator* table;
+  String language;
+};
+
+// A header made in memory for a file (which need not exist): a saved game
+// by its suffix, with the state bits given; the loader leaves it alone
+// unless it is to load it.
+inline PuzHeader* MakeHeader(const QString& path, const QString& title, quint32 state = 0, bool loadable = false) {
+  auto* header = new PuzHeader;
+  header->SetFile(String(path));
+  if (header->IsSavedGame()) header->puzzleFile = String(path.section('.', 0, -2) + ".KwzlPuzzle");
+  header->title = String(title);
+  header->state = state | (loadable ? 0u : quint32(PuzHeader::NoThumb));
+  return header;
+}
+
 // The program clock, stepped by the test (any thread reads it).
 class SteppedClock {
  public:
   SteppedClock() {
+    if (!System::Get()) own = std::make_unique<System>();
     ns.store(qint64(System::ElapsedNs()));
     System::Get()->SetClockSource([this] { return ns.load(); });
   }
@@ -148,6 +189,7 @@ class SteppedClock {
   void Advance(qint64 ms) { ns.fetch_add(ms * 1000000); }
 
  private:
+  std::unique_ptr<System> own;
   std::atomic<qint64> ns{0};
 };
 
@@ -221,7 +263,7 @@ class GalleryWorld {
   UserOptions& Options() { return folders.App().User(); }
 
   folderstest::FolderWorld folders;
-  cattest::Texts texts;
+  GalleryTexts texts;
 };
 
 }  // namespace gallerytest

@@ -66,19 +66,6 @@ void ShelfDrawInto(BaseGallery& gallery, int row, const Rect& rect, Image& canva
   gallery.DrawShelf(command);
 }
 
-// The test gallery whose list boxes go before the models they show.
-class ShelfDrawGallery : public gallerytest::TestGallery {
- public:
-  ~ShelfDrawGallery() override {
-    delete shelvesList;
-    shelvesList = nullptr;
-    delete puzzlesList;
-    puzzlesList = nullptr;
-    delete savedList;
-    savedList = nullptr;
-  }
-};
-
 // The program's seams of the shelf-thumbnail job, for one test.
 struct ShelfJobSeams {
   ShelfJobSeams() {
@@ -352,7 +339,7 @@ class TestShelfDrawing : public QObject {
     world.Options().modeDisplayShelves.SetValue(Value(QVariant(QString("f1"))));
     ShelfJobSeams seams;
     {
-      ShelfDrawGallery gallery;
+      gallerytest::TestGallery gallery;
       GalleryParms parms;
       parms.SetIndex(0);
       gallery.BuildShelfList(parms);

@@ -23,19 +23,6 @@ using gallerytest::TestGallery;
 
 namespace {
 
-// The test gallery whose list boxes go before the models they show.
-class ShelfListGallery : public gallerytest::TestGallery {
- public:
-  ~ShelfListGallery() override {
-    delete shelvesList;
-    shelvesList = nullptr;
-    delete puzzlesList;
-    puzzlesList = nullptr;
-    delete savedList;
-    savedList = nullptr;
-  }
-};
-
 // A puzzle item carrying the categories.
 void StoreCategories(const QString& guid, const QStringList& categories) {
   IDPuzzle item;
@@ -141,7 +128,7 @@ class TestShelfList : public QObject {
     StoreCategories("a", {"Red", "Blue"});
     StorePackItem("PKA", "Apples");
     w.SetMode(mode);
-    ShelfListGallery gallery;
+    TestGallery gallery;
     GalleryParms parms;
     parms.index = 0;
     gallery.BuildShelfList(parms);
@@ -156,7 +143,7 @@ class TestShelfList : public QObject {
     ShelfListWorld w;
     QVERIFY(w.world.OpenCatalogue());
     w.SetMode(2);
-    ShelfListGallery gallery;
+    TestGallery gallery;
     GalleryParms parms;
     parms.index = 0;
     gallery.BuildShelfList(parms);
@@ -170,7 +157,7 @@ class TestShelfList : public QObject {
     ShelfListWorld w;
     QVERIFY(w.world.OpenCatalogue());
     w.SetMode(1);
-    ShelfListGallery gallery;
+    TestGallery gallery;
     WPrms prms;
     Edit* filter = new Edit(IdNum(BaseGallery::IdShelfFilter), &gallery, prms);
     GalleryParms parms;
@@ -208,7 +195,7 @@ class TestShelfList : public QObject {
     w.SetMode(10);
     itemdbtest::ReportCatcher reports;
     QVERIFY(ShelfSql(w.world.Root(), "DROP TABLE IDItem"));
-    ShelfListGallery gallery;
+    TestGallery gallery;
     GalleryParms parms;
     parms.index = 0;
     gallery.BuildShelfList(parms);
@@ -223,7 +210,7 @@ class TestShelfList : public QObject {
   // hears that nothing is selected.
   void filterMatchingNothing() {
     ShelfListWorld w;
-    ShelfListGallery gallery;
+    TestGallery gallery;
     WPrms prms;
     Edit* filter = new Edit(IdNum(BaseGallery::IdShelfFilter), &gallery, prms);
     filter->SetValue(QVariant(QString("zebra")), ValueSetOpts());
@@ -247,7 +234,7 @@ class TestShelfList : public QObject {
     StorePackItem("PKA", "Apples");
     StorePackItem("PKB", "Bananas");
     w.SetMode(1);
-    ShelfListGallery gallery;
+    TestGallery gallery;
     GalleryParms parms;
     parms.index = 0;
     gallery.BuildShelfList(parms);
@@ -258,7 +245,7 @@ class TestShelfList : public QObject {
     gallery.SelectShelf(pack);
     QCOMPARE(gallery.GetDisplayMode(), 6);
     QCOMPARE(ListedSpecs(gallery).count(), 2);
-    QCOMPARE(gallery.SelectedListShelf().GetName(), String("PKB"));
+    QCOMPARE(gallery.GetCurrentShelf().GetName(), String("PKB"));
     // The same mode again stores nothing and rebuilds nothing.
     gallery.shelves.shelves[0].SetTitle("kept");
     gallery.SetDisplayMode(6);
@@ -269,7 +256,7 @@ class TestShelfList : public QObject {
   void modeWithoutCatalogue() {
     ShelfListWorld w;
     w.SetMode(10);
-    ShelfListGallery gallery;
+    TestGallery gallery;
     QCOMPARE(gallery.GetDisplayMode(), 1);
   }
 
@@ -299,7 +286,7 @@ class TestShelfList : public QObject {
     table->Add(String("Games in progress"), Translator::MakeId(0, 13306));
     Application::Get()->SetTranslator(table);
     w.SetMode(mode);
-    ShelfListGallery gallery;
+    TestGallery gallery;
     WPrms prms;
     auto* layout = new VBoxLayout(nullptr, prms);
     gallery.descriptionLayout = layout;
