@@ -11,6 +11,8 @@
 #include "bench/BenchKit.h"
 #include "bench/PuzzleBenchKit.h"
 #include "gallery/Shelf.h"
+#include "gallery/catalogue/InfoDKw.h"
+#include "gallery/itemdb/DBParms.h"
 #include "gallery/model/ShelfDrawing.h"
 #include "image/ImgParms.h"
 #include "image/Image.h"
@@ -42,27 +44,37 @@ void EnsureShelfApp() {
   DispatchPosted(app, true);
 }
 
-// 30 shelf folders, each with its stored picture for a 290 x 100 row of
-// two rows of cells.
+// 30 shelf folders, each with its stored picture in the catalogue (rows
+// show pictures only while one is open) for a 298 x 117 row of two rows of
+// cells; the catalogue another benchmark opened, else one of its own.
 struct StoredShelves {
   StoredShelves() {
     EnsureShelfApp();
-    for (int i = 0; i < kShelfRows; ++i) {
+    if (!InfoDKw::Get()) {
+      DBParms parms;
+      parms.SetFileName(String(dir.filePath("database."))).SetDeleteFirst(true).SetThumbDeleteFirst(true);
+      own = std::make_unique<InfoDKw>(parms);
+      ok = parms.error.Check() && InfoDKw::Get();
+    }
+    for (int i = 0; i < kShelfRows && ok; ++i) {
       const QString folder = dir.filePath(QString("Shelf%1").arg(i));
       QDir().mkpath(folder);
+      Shelf shelf;
+      shelf.SetFolder(String(folder));
+      shelf.SetTitle(String(QString("Shelf number %1").arg(i)));
+      ok = shelf.SaveToDb().Check();
       Image picture(ImgGeometry(area.GetSize(), 4));
       {
         Painter painter(picture);
         painter.Fill(Hsv(float(i) / kShelfRows, 0.5f, 0.8f, 1));
+        painter.DrawCross(RectF(area.Translated(-area.x, -area.y)), Color::White, 4);
       }
-      ok = picture.Save(String(QDir(folder).filePath(ShelfDrawing::ThumbFileName)), ImgParms()).Check() && ok;
-      Shelf shelf;
-      shelf.SetFolder(String(folder));
-      shelf.SetTitle(String(QString("Shelf number %1").arg(i)));
+      ok = ok && InfoDKw::Get()->StoreShelfThumb(shelf, picture).Check();
       shelves.push_back(shelf);
     }
   }
   QTemporaryDir dir;
+  std::unique_ptr<InfoDKw> own;
   const Rect row{0, 0, 298, 117};
   const Rect area = ShelfDrawing::ThumbArea(row, 2, 3);
   std::vector<Shelf> shelves;
@@ -88,11 +100,12 @@ struct LargeShelf {
 }  // namespace
 
 // Repainting a screen of 30 rows in the large-picture style, each reading
-// its stored picture as the list's drawing does. Limit: 16 ms.
+// its stored picture from the catalogue as the list's drawing does.
+// Limit: 16 ms.
 static void BM_RepaintShelfRows(benchmark::State& state) {
   static StoredShelves stored;
   if (!stored.ok) {
-    state.SkipWithError("the stored pictures could not be written");
+    state.SkipWithError("the stored pictures could not be stored");
     return;
   }
   Image screen(ImgGeometry(Size(stored.row.width, stored.row.height * kShelfRows), 4));

@@ -3,7 +3,9 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtGui/QFont>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <memory>
 
 #include "Ze4/obj/EvnCommand.h"
@@ -145,6 +147,16 @@ bool ShelfNameTaken(const QStringList& placed, const QString& base) {
   for (const QString& name : placed)
     if (name.contains(base, Qt::CaseInsensitive)) return true;
   return false;
+}
+
+void ShelfNewestFirst(QStringList& files) {
+  std::vector<std::pair<qint64, QString>> timed;
+  timed.reserve(size_t(files.size()));
+  for (const QString& file : files) timed.emplace_back(QFileInfo(file).lastModified().toMSecsSinceEpoch(), file);
+  std::stable_sort(timed.begin(), timed.end(),
+                   [](const std::pair<qint64, QString>& a, const std::pair<qint64, QString>& b) { return a.first > b.first; });
+  files.clear();
+  for (const auto& entry : timed) files << entry.second;
 }
 
 bool ShelfComposingStops() { return !Application::Get() || Application::IsTerminating(); }
@@ -377,10 +389,15 @@ Image* ComposeShelfThumb(const QStringList& files, const Size& size, int rows, Q
 Error MakeShelfThumb(Shelf& shelf, const Size& size, int rows, Object* target) {
   QMutexLocker hold(&ShelfComposeLock());
   KwFSParms parms;
-  parms.SetWithSavedGames().Set(KwFSParms::kShelfDrawing).SetSortByTime();
+  parms.SetWithSavedGames().Set(KwFSParms::kShelfDrawing);
+  // A folder's files are put newest first here, each file's time read once:
+  // the listing's own time order reads the times again at every comparison.
+  const bool scanned = !InfoDKw::Get() || shelf.IsFolder();
+  if (!scanned) parms.SetSortByTime();
   FolderOps::Get().ListShelfPuzzles(shelf, parms);
   QStringList files;
   for (int i = 0; i < parms.files.Count(); ++i) files << *parms.files.At(i);
+  if (scanned) ShelfNewestFirst(files);
   std::unique_ptr<Image> image(ComposeShelfThumb(files, size, rows));
   if (!image) return Error();
   if (InfoDKw* catalogue = InfoDKw::Get()) {

@@ -375,6 +375,37 @@ class TestShelfDrawing : public QObject {
     world.Options().modeDisplayShelves.SetValue(Value(QVariant(QString(style))));
   }
 
+  // A stored picture 2 px narrower than the row wants is not drawn: the
+  // row shows the shelf colour and asks for a new picture.
+  void narrowerStoredPictureShowsTheColour() {
+    gallerytest::GalleryWorld world;
+    world.MakeShelf("Birds");
+    QVERIFY(world.OpenCatalogue());
+    const int view = world.Options().viewInGallery.GetInt();
+    const String style = world.Options().modeDisplayShelves.GetString();
+    world.Options().viewInGallery.SetValue(Value(1));
+    world.Options().modeDisplayShelves.SetValue(Value(QVariant(QString("1"))));
+    {
+      gallerytest::TestGallery gallery;
+      GalleryParms parms;
+      parms.SetIndex(0);
+      gallery.BuildShelfList(parms);
+      QCOMPARE(QString(world.Options().modeDisplayShelves.GetString()), QString("f1l1p1P1s1"));
+      const Rect rect = ShelfRowFor(240, 80, 1);
+      const Rect area = ShelfDrawing::ThumbArea(rect, 1, BasePalette::Current() ? BasePalette::Current()->thickWidth : 3);
+      std::unique_ptr<Image> narrow = ShelfPlainPicture(Size(238, 80), Color(0, 200, 0));
+      QVERIFY(InfoDKw::Get()->StoreShelfThumb(gallery.shelves.shelves[0], *narrow).Check());
+      Image canvas(ImgGeometry(rect.GetSize(), 4));
+      ShelfDrawInto(gallery, 0, rect, canvas);
+      const Color shelf = Hsv(0, 0.65f, 0.5f, 1);
+      QCOMPARE(ShelfPixel(canvas, area.x + 3, area.y + 3), qRgb(shelf.red(), shelf.green(), shelf.blue()));
+      QCOMPARE(int(gallery.shelfThumbJobs.size()), 1);
+      QVERIFY(gallery.shelfThumbJobs[0]->Wait(20000));
+    }
+    world.Options().viewInGallery.SetValue(Value(view));
+    world.Options().modeDisplayShelves.SetValue(Value(QVariant(QString(style))));
+  }
+
   // The three row styles, selected and not, painted as the list paints
   // them; with ZE4_SHELF_SHOTS naming a folder they are saved there too.
   void rowStylesPainted_data() {
