@@ -390,13 +390,14 @@ class TestShelfDrawing : public QObject {
       GalleryParms parms;
       parms.SetIndex(0);
       gallery.BuildShelfList(parms);
-      QCOMPARE(QString(world.Options().modeDisplayShelves.GetString()), QString("f1l1p1P1s1"));
       const Rect rect = ShelfRowFor(240, 80, 1);
       const Rect area = ShelfDrawing::ThumbArea(rect, 1, BasePalette::Current() ? BasePalette::Current()->thickWidth : 3);
       std::unique_ptr<Image> narrow = ShelfPlainPicture(Size(238, 80), Color(0, 200, 0));
       QVERIFY(InfoDKw::Get()->StoreShelfThumb(gallery.shelves.shelves[0], *narrow).Check());
       Image canvas(ImgGeometry(rect.GetSize(), 4));
       ShelfDrawInto(gallery, 0, rect, canvas);
+      // The one digit became the same style for every kind.
+      QCOMPARE(QString(world.Options().modeDisplayShelves.GetString()), QString("f1l1p1P1s1"));
       const Color shelf = Hsv(0, 0.65f, 0.5f, 1);
       QCOMPARE(ShelfPixel(canvas, area.x + 3, area.y + 3), qRgb(shelf.red(), shelf.green(), shelf.blue()));
       QCOMPARE(int(gallery.shelfThumbJobs.size()), 1);
