@@ -130,10 +130,8 @@ float SelColor::Distance(const Hsl& a, const Hsl& b) {
 }
 
 int SelColor::FindCluster(const Hsl& color) const {
-  for (int i = 0; i < clusters.size(); ++i) {
-    const Hsl& c = clusters.at(i).color;
-    if (c.hue == color.hue && c.saturation == color.saturation && c.lightness == color.lightness) return i;
-  }
+  for (int i = 0; i < clusters.size(); ++i)
+    if (clusters.at(i).SameColor(color)) return i;
   return -1;
 }
 

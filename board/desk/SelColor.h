@@ -37,6 +37,10 @@ struct ColorCluster {
   QVector<int> absorbedBy;
 
   bool IsAbsorbed() const { return !absorbedBy.isEmpty(); }
+  // All three components equal.
+  bool SameColor(const Hsl& other) const {
+    return color.hue == other.hue && color.saturation == other.saturation && color.lightness == other.lightness;
+  }
   // How many members of this cluster are members of the other too.
   int SharedPieces(const ColorCluster& other) const;
 };

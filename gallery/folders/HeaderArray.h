@@ -10,6 +10,8 @@ class HeaderArray : public ArrayP<PuzHeader> {
  public:
   // An owning array deletes its headers when they are removed and when it dies.
   explicit HeaderArray(bool ownsHeaders = true) { SetOwnsItems(ownsHeaders); }
+  // Records that own an array delete it through this class.
+  virtual ~HeaderArray() = default;
   // A copy would either share the headers with two owners or copy headers
   // a non-owning array only points at: none is made.
   HeaderArray(const HeaderArray&) = delete;

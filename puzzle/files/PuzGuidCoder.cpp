@@ -1,9 +1,9 @@
 #include "puzzle/files/PuzGuidCoder.h"
 
+#include <QtCore/QRandomGenerator>
 #include <vector>
 
 #include "Ze4/sys/RandomGen.h"
-#include "Ze4/sys/System.h"
 
 const quint16 PuzGuidCoder::kPreambleSeed = 0xB3C5;
 const quint16 PuzGuidCoder::kMultipliers[7] = {29, 43, 61, 79, 97, 113, 137};
@@ -26,14 +26,16 @@ void SetBlockBit(quint8* block, int p, bool on) {
 }
 
 // One scatter run over `length` bytes of the message; false when the probe
-// for a free position gave up.
+// for a free position gave up. The probes are counted for each bit: the
+// start positions repeat every 14 bits, so a count over the whole run would
+// give up on short messages long before the block is full.
 bool ScatterRun(GuidWork& work, quint16 seed, quint8* block, quint8* message, int length,
                 PuzGuidCoder::Direction direction) {
   if (work.total <= 0) return length <= 0;
   const qint64 probeLimit = qint64(length) * 16;
-  qint64 probes = 0;
   for (int j = 0; j < length; ++j) {
     for (int k = 0; k < 8; ++k) {
+      qint64 probes = 0;
       const int i = work.counter % 7;
       const quint32 table = PuzGuidCoder::kMultipliers[i];
       const quint32 v = (work.counter & 1) ? quint32(seed) * table : quint32(seed) / table;
@@ -67,11 +69,11 @@ bool PuzGuidCoder::Scatter(quint16 seed, quint8* block, int len, quint8* message
   if (!block || len <= 0) return false;
   GuidWork work(len);
   if (direction == Embed) {
-    if (rng) {
-      for (int b = 0; b < len; ++b) block[b] = quint8(rng->Int(256));
-    } else {
-      for (int b = 0; b < len; ++b) block[b] = quint8(RandomRange(0, 255));
-    }
+    // Without a generator of the caller's the fill comes from Qt's: a draw
+    // from the System's would shift the sequence the game's scatter and
+    // its replays are made from.
+    for (int b = 0; b < len; ++b)
+      block[b] = rng ? quint8(rng->Int(256)) : quint8(QRandomGenerator::global()->bounded(256));
   }
   quint8 preamble[3] = {quint8(seed >> 8), quint8(seed & 0xFF), quint8(length & 0xFF)};
   if (!ScatterRun(work, kPreambleSeed, block, preamble, 3, direction)) return false;

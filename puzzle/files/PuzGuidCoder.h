@@ -29,8 +29,8 @@ class PuzGuidCoder {
   static const quint16 kMultipliers[7];
 
   // One run in either direction over a block of len bytes. Embedding: the
-  // block is overwritten with random bytes (from rng, or the System's
-  // generator when none is given), then the seed and the message's length
+  // block is overwritten with random bytes (from rng, or Qt's generator
+  // when none is given), then the seed and the message's length
   // bytes of message are scattered over it. Extracting: seed and length
   // are ignored; the preamble gives them and the message buffer (at least
   // 256 bytes) receives the bits. False when the run ended early: the

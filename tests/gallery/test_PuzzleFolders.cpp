@@ -397,6 +397,21 @@ class TestShelves : public QObject {
   }
 
  private slots:
+  void kindPrefix_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("label") << "Birds" << "l" << "#l#Birds";
+    QTest::newRow("already prefixed") << "#l#Birds" << "l" << "#l#Birds";
+    QTest::newRow("another kind's prefix") << "#p#PZA" << "P" << "#P##p#PZA";
+    QTest::newRow("empty name") << "" << "s" << "#s#";
+  }
+  void kindPrefix() {
+    QFETCH(QString, name);
+    QFETCH(QString, letter);
+    QTEST(QString(Shelf::AddKindPrefix(String(name), letter.at(0))), "expected");
+  }
+
   void aShelfComesBackFromItsText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("kind");

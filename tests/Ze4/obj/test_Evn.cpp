@@ -208,6 +208,17 @@ class TestEvn : public QObject {
     QVERIFY(firstIdAt(1000) != firstIdAt(1001));
     QCOMPARE(firstIdAt(1000), firstIdAt(1000));
   }
+
+  // Bit 10 is the posted bit; no other bit answers for it.
+  void flag10IsThePostedBit() {
+    Evn evn(0);
+    QVERIFY(!evn.IsFlag10());
+    evn.SetFlag(Evn::Preferred | Evn::Guarded);
+    QVERIFY(!evn.IsFlag10());
+    evn.SetPosted();
+    QVERIFY(evn.IsFlag10());
+    QCOMPARE(1u << 10, quint32(Evn::Posted));
+  }
 };
 
 ZE4_TEST(TestEvn)

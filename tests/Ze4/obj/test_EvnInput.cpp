@@ -326,6 +326,21 @@ class TestEvnInput : public QObject {
     QVERIFY(g.points.capacity() >= 16);
     EvnGesture::counter = 0;
   }
+
+  // Code 1 is the key origin; the other origins are not.
+  void code1IsAKey_data() {
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<bool>("code1");
+    for (int origin = 0; origin <= 8; ++origin)
+      QTest::newRow(qPrintable(QString("origin %1").arg(origin))) << origin << (origin == 1);
+  }
+  void code1IsAKey() {
+    QFETCH(int, origin);
+    ProbeObject control;
+    EvnCtl evn(&control, origin);
+    evn.origin = origin;
+    QTEST(evn.IsCode1(), "code1");
+  }
 };
 
 ZE4_TEST(TestEvnInput)

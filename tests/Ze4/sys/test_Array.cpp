@@ -208,6 +208,27 @@ class TestArray : public QObject {
 
  private:
   QVector<int> log;
+
+  void floatListFromText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separators");
+    QTest::addColumn<QVector<float>>("expected");
+    QTest::newRow("commas") << "1,2.5,-3" << "," << QVector<float>{1.0f, 2.5f, -3.0f};
+    QTest::newRow("any separator") << "0.5;1 2" << "; " << QVector<float>{0.5f, 1.0f, 2.0f};
+    QTest::newRow("not a number reads 0") << "4,x,6" << "," << QVector<float>{4.0f, 0.0f, 6.0f};
+    QTest::newRow("one token") << "7" << "," << QVector<float>{7.0f};
+    QTest::newRow("empty") << "" << "," << QVector<float>{};
+  }
+  // The list is cleared first, whatever it held.
+  void floatListFromText() {
+    QFETCH(QString, text);
+    QFETCH(QString, separators);
+    QFETCH(QVector<float>, expected);
+    ArrayR<float> list;
+    list << 99.0f << 98.0f;
+    QCOMPARE(&FloatList::FromText(list, String(text), String(separators)), &list);
+    QCOMPARE(static_cast<const QVector<float>&>(list), expected);
+  }
 };
 
 ZE4_TEST(TestArray)

@@ -63,6 +63,25 @@ class TestNumeric : public QObject {
     QVERIFY(NearlyEqual(-1.0, -1.0, 0.0));
     QVERIFY(!NearlyEqual(1.0, 1.2, 0.1));
   }
+
+  void countAtLeast1000_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<unsigned>("flags");
+    QTest::addColumn<bool>("many");
+    QTest::newRow("exactly 1000") << 1000 << 0u << true;
+    QTest::newRow("999, flag clear") << 999 << 0u << false;
+    QTest::newRow("999, flag set") << 999 << 1u << true;
+    QTest::newRow("other bits only") << 5 << 0xFEu << false;
+    QTest::newRow("negative") << -1 << 0u << false;
+  }
+  void countAtLeast1000() {
+    QFETCH(int, count);
+    QFETCH(unsigned, flags);
+    CountRecord record;
+    record.count = count;
+    record.flags = flags;
+    QTEST(CountAtLeast1000(record), "many");
+  }
 };
 
 ZE4_TEST(TestNumeric)

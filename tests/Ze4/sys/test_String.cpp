@@ -468,6 +468,24 @@ class TestString : public QObject {
          << "c";
     QCOMPARE(list.Join(", "), String("a, b, c"));
   }
+
+  void replaceSwapped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a by b") << "left and LEFT" << false << false << "right and LEFT";
+    QTest::newRow("b by a") << "right, left" << true << false << "left, left";
+    QTest::newRow("a by b, any case") << "left and LEFT" << false << true << "right and right";
+    QTest::newRow("b by a, any case") << "Right" << true << true << "left";
+  }
+  void replaceSwapped() {
+    QFETCH(QString, text);
+    QFETCH(bool, swap);
+    QFETCH(bool, ignoreCase);
+    String s(text);
+    QTEST(QString(s.ReplaceSwapped("left", "right", swap, ignoreCase)), "expected");
+  }
 };
 
 ZE4_TEST(TestString)

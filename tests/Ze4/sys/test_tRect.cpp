@@ -600,6 +600,43 @@ class TestRect : public QObject {
     screens << Rect(0, 0, 1920, 1080) << Rect(1920, 0, 1000, 800) << Rect(500, 0, 1000, 800);
     QCOMPARE(QPointF(ClampToScreens(PointF(p), screens, PointF(fallback))), expected);
   }
+
+  // The size scaled into a maximum; the corner stays where it is.
+  void fitIntoMaximum_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("maxWidth");
+    QTest::addColumn<int>("maxHeight");
+    QTest::addColumn<bool>("grow");
+    QTest::addColumn<bool>("nearest");
+    QTest::addColumn<int>("fitWidth");
+    QTest::addColumn<int>("fitHeight");
+    QTest::addColumn<float>("factor");
+    QTest::newRow("shrinks") << 200 << 100 << 100 << 100 << false << false << 100 << 50 << 0.5f;
+    QTest::newRow("stays without growth") << 200 << 100 << 400 << 400 << false << false << 200 << 100 << 1.0f;
+    QTest::newRow("grows when allowed") << 200 << 100 << 400 << 400 << true << false << 400 << 200 << 2.0f;
+    QTest::newRow("truncated") << 3 << 5 << 2 << 100 << false << false << 2 << 3 << float(2.0 / 3.0);
+    QTest::newRow("nearest rounds up") << 10 << 7 << 5 << 100 << false << true << 5 << 4 << 0.5f;
+    QTest::newRow("truncated rounds down") << 10 << 7 << 5 << 100 << false << false << 5 << 3 << 0.5f;
+    QTest::newRow("exactly fits") << 50 << 50 << 50 << 80 << true << false << 50 << 50 << 1.0f;
+    QTest::newRow("no size") << 0 << 0 << 50 << 50 << true << false << 0 << 0 << 1.0f;
+  }
+  void fitIntoMaximum() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, maxWidth);
+    QFETCH(int, maxHeight);
+    QFETCH(bool, grow);
+    QFETCH(bool, nearest);
+    Rect r(7, 9, width, height);
+    float factor = -1;
+    QCOMPARE(&r.FitInto(maxWidth, maxHeight, &factor, grow, nearest), &r);
+    QTEST(r.width, "fitWidth");
+    QTEST(r.height, "fitHeight");
+    QTEST(factor, "factor");
+    QCOMPARE(r.x, 7);
+    QCOMPARE(r.y, 9);
+  }
 };
 
 ZE4_TEST(TestRect)

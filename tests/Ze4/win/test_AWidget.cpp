@@ -32,6 +32,12 @@ class BareWidget : public AWidget {
   BareWidget() : AWidget(IdNum(7), nullptr, WPrms().SetCaption("Name"), 2) {}
 };
 
+// A framework widget of a given control kind.
+class ControlOfKind : public AWidget {
+ public:
+  explicit ControlOfKind(int kind) : AWidget(IdNum(0), nullptr, WPrms(), kind) {}
+};
+
 // A control as the control classes make one: a QFrame set up from the
 // creator's record.
 class FramedControl : public QFrame, public AWidget {
@@ -397,6 +403,20 @@ class TestAWidget : public QObject {
     }
     QCOMPARE(WantsStep::Count(), before);
   }
+
+  // Kinds 7 and 8 are the one-line and the multi-line text entries.
+  void controlKind7or8_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("entry");
+    for (int kind = 0; kind <= 14; ++kind)
+      QTest::newRow(qPrintable(QString("kind %1").arg(kind))) << kind << (kind == 7 || kind == 8);
+  }
+  void controlKind7or8() {
+    QFETCH(int, kind);
+    ControlOfKind widget(kind);
+    QTEST(IsControlKind7or8(&widget), "entry");
+  }
+  void noControlIsNoEntry() { QVERIFY(!IsControlKind7or8(nullptr)); }
 };
 
 ZE4_TEST(TestAWidget)

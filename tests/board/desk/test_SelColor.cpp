@@ -504,6 +504,41 @@ class TestSelColor : public QObject {
     QCOMPARE(head.size(), 1);
     BoardRoles::Colours().StopColourWorker(worker);
   }
+
+  // A new group has its colour and empty lists; a copy takes every field.
+  void aColourGroup() {
+    ColorCluster group(Hsl(0.25f, 0.5f, 0.75f));
+    QVERIFY(group.contributed.isEmpty() && group.members.isEmpty());
+    QVERIFY(group.absorbed.isEmpty() && group.absorbedBy.isEmpty());
+    QCOMPARE(group.index, 0);
+    group.members << 3 << 4;
+    group.absorbedBy << 1;
+    group.index = 6;
+    ColorCluster copy;
+    copy = group;
+    QCOMPARE(copy.members, (QVector<int>{3, 4}));
+    QCOMPARE(copy.index, 6);
+    QVERIFY(copy.IsAbsorbed());
+    QVERIFY(copy.SameColor(group.color));
+  }
+
+  void sameColourNeedsAllThree_data() {
+    QTest::addColumn<float>("hue");
+    QTest::addColumn<float>("saturation");
+    QTest::addColumn<float>("lightness");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("equal") << 0.25f << 0.5f << 0.75f << true;
+    QTest::newRow("hue differs") << 0.26f << 0.5f << 0.75f << false;
+    QTest::newRow("saturation differs") << 0.25f << 0.4f << 0.75f << false;
+    QTest::newRow("lightness differs") << 0.25f << 0.5f << 0.7f << false;
+  }
+  void sameColourNeedsAllThree() {
+    QFETCH(float, hue);
+    QFETCH(float, saturation);
+    QFETCH(float, lightness);
+    const ColorCluster group(Hsl(0.25f, 0.5f, 0.75f));
+    QTEST(group.SameColor(Hsl(hue, saturation, lightness)), "same");
+  }
 };
 
 ZE4_TEST(TestSelColor)

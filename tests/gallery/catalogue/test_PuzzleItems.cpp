@@ -6,6 +6,7 @@
 #include <QtTest/QtTest>
 
 #include "app/KwApp.h"
+#include "puzzle/files/PuzGuidCoder.h"
 #include "puzzle/model/GameEvents.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "tests/TestRegistry.h"
@@ -127,6 +128,27 @@ class TestPuzzleItems : public QObject {
     // A pack's puzzle is known by its id text, and lies on no shelf.
     QCOMPARE(QString(item.guid.Text()), path);
     QCOMPARE(QString(item.GetProp("@Shelf")), QString("-1"));
+  }
+
+  // A pack's puzzle file outside its pack carries the pack code in its id
+  // text; the item's guid stays the one of the first id block.
+  void aPackCodeFromTheIdText() {
+    CatalogueFixture f;
+    QVERIFY(f.Open());
+    const QString path = "/g/Tower (2).KwzlPuzzle";
+    auto coded = PuzzleHeader(path, QByteArray("123456789012"));
+    QVERIFY(PuzGuidCoder::WriteText(String("PZA"), 77, coded->secondBlock.data(), int(coded->secondBlock.size())));
+    IDPuzzle item;
+    item.FillFromHeader(*coded);
+    QCOMPARE(QString(item.GetProp("@Pack")), QString("PZA"));
+    QCOMPARE(QString(item.GetAttrib("idFile")), QString("Tower"));
+
+    auto plain = PuzzleHeader(path, QByteArray("123456789012"));
+    IDPuzzle other;
+    other.FillFromHeader(*plain);
+    QCOMPARE(QString(other.GetProp("@Pack")), QString());
+    QCOMPARE(QString(item.guid.Text()), QString(other.guid.Text()));
+    QVERIFY(!item.guid.Text().contains("PZA"));
   }
 
   // A saved game: its relation to its puzzle, its guid, its attributes.

@@ -1,5 +1,6 @@
 #include <QtTest/QtTest>
 
+#include "puzzle/files/PuzGuidCoder.h"
 #include "puzzle/files/PuzHeader.h"
 #include "tests/TestRegistry.h"
 #include "tests/puzzle/PuzzleTestKit.h"
@@ -163,6 +164,20 @@ class TestHeaderDisplay : public QObject {
     header.credit = "by the maker";
     QVERIFY(!header.IsColourOrPattern());
     PuzHeader::stockMakerText = String();
+  }
+
+  // A pack puzzle's own file, outside the pack, carries the pack code in its
+  // id text.
+  void colourOrPatternFromTheIdText() {
+    PuzHeader header(String("/g/Lake.KwzlPuzzle"));
+    QVERIFY(!header.IsColourOrPattern());
+    QVERIFY(PuzGuidCoder::WriteText(String("PZCOLOR"), 4242, header.secondBlock.data(),
+                                    int(header.secondBlock.size())));
+    QVERIFY(header.IsColourOrPattern());
+    header.title = String("Wood bridge");
+    header.credit = String("Ann");
+    header.GetCreditsText();
+    QCOMPARE(QString(header.credit), QString(QChar(0xB7)));
   }
 
   void titleShownHidesMysteries() {

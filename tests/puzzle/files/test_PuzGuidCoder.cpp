@@ -9,7 +9,7 @@
 
 namespace {
 
-using Block = std::array<quint8, 32>;
+using GuidBlock = std::array<quint8, 32>;
 
 // A message of `length` bytes, none of them zero, drawn from the generator.
 QByteArray MessageOf(RandomGen& rng, int length) {
@@ -21,7 +21,7 @@ QByteArray MessageOf(RandomGen& rng, int length) {
 // Embeds the message with the seed over a block filled from the generator;
 // gives what the extraction reads back (empty when it ended early).
 QByteArray RoundTrip(RandomGen& rng, quint16 seed, QByteArray message, bool* complete) {
-  Block block{};
+  GuidBlock block{};
   PuzGuidCoder::Scatter(seed, block.data(), int(block.size()), reinterpret_cast<quint8*>(message.data()),
                         message.size(), PuzGuidCoder::Embed, &rng);
   std::array<quint8, PuzGuidCoder::kMessageBuffer> out{};
@@ -79,7 +79,7 @@ class TestPuzGuidCoder : public QObject {
   // A message too long for the block ends where the probe gives up; the
   // reader then finds no text.
   void aTextTooLongIsNoText() {
-    Block block{};
+    GuidBlock block{};
     QVERIFY(!PuzGuidCoder::WriteText(String(QString(30, QChar('y'))), 99, block.data(), int(block.size())));
     QCOMPARE(QString(PuzGuidCoder::ReadText(block.data(), int(block.size()))), QString());
   }
@@ -98,7 +98,7 @@ class TestPuzGuidCoder : public QObject {
     RandomGen rng;
     rng.Seed(quint32(length));
     QByteArray message = MessageOf(rng, length);
-    Block block{};
+    GuidBlock block{};
     QVERIFY(!PuzGuidCoder::Scatter(77, block.data(), int(block.size()), reinterpret_cast<quint8*>(message.data()),
                                    message.size(), PuzGuidCoder::Embed, &rng));
     std::array<quint8, PuzGuidCoder::kMessageBuffer> out;
@@ -122,14 +122,14 @@ class TestPuzGuidCoder : public QObject {
     QCOMPARE(length, 255);
     for (int i = 0; i < 255; ++i) QCOMPARE(int(out[size_t(i)]), 0xFF);
     // In a puzzle's 32 bytes that length is refused at once.
-    Block zero{};
+    GuidBlock zero{};
     QCOMPARE(QString(PuzGuidCoder::ReadText(zero.data(), int(zero.size()))), QString());
   }
 
   // A text read back is cut at its first zero byte.
   void aZeroByteEndsTheText() {
     QByteArray message("PZA\0rest", 8);
-    Block block{};
+    GuidBlock block{};
     RandomGen rng;
     QVERIFY(PuzGuidCoder::Scatter(5, block.data(), int(block.size()), reinterpret_cast<quint8*>(message.data()),
                                   message.size(), PuzGuidCoder::Embed, &rng));
@@ -161,7 +161,7 @@ class TestPuzGuidCoder : public QObject {
       rng.Seed(start);
       for (int i = 0; i < 300; ++i) {
         const QString text = QString("PZ%1").arg(i % 997, 0, 36);
-        Block block{};
+        GuidBlock block{};
         PuzGuidCoder::WriteText(String(text), quint16(rng.Int(65536)), block.data(), int(block.size()), &rng);
         *out << QString(PuzGuidCoder::ReadText(block.data(), int(block.size())));
       }

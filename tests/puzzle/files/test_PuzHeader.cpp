@@ -242,6 +242,14 @@ class TestPuzHeader : public QObject {
     delete puzzle;
     QVERIFY(!Puzzle::Current());
   }
+
+  // The saved-file text itself, not a copy.
+  void savedFileRefIsTheField() {
+    PuzHeader header;
+    header.SavedFileRef() = String("/s/Lake.Kwzl5Save");
+    QCOMPARE(QString(header.savedGameFile), QString("/s/Lake.Kwzl5Save"));
+    QCOMPARE(&header.SavedFileRef(), &header.savedGameFile);
+  }
 };
 
 ZE4_TEST(TestPuzHeader)

@@ -178,12 +178,20 @@ class TestSavedGameHeader : public QObject {
     QCOMPARE(header.savedFile.Pos(), qint64(plain.size() - game.pieces.size()));
   }
 
+  // The list readers' header-only flag reads as the reader's own.
+  void headerOnlyClosesBothFiles_data() {
+    QTest::addColumn<bool>("forList");
+    QTest::newRow("state only") << false;
+    QTest::newRow("header for a list") << true;
+  }
   void headerOnlyClosesBothFiles() {
+    QFETCH(bool, forList);
     FreshKwApp fresh;
     SavedGame game;
     game.text = TextFor(WritePuzzle("Meadow.KwzlPuzzle"), 3, 4, 0);
     PuzHeader header(WriteGame("Meadow.Kwzl5Save", game));
-    QVERIFY(header.LoadHeader(Parms(true)).Check());
+    KwParms parms = forList ? Parms().SetHeaderOnly() : Parms(true);
+    QVERIFY(header.LoadHeader(parms).Check());
     QVERIFY(!header.Picture());
     QVERIFY(!header.savedFile.IsOpen());
     QVERIFY(!header.puzzleReader.IsOpen());

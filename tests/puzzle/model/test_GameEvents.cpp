@@ -62,6 +62,40 @@ class TestGameEvents : public QObject {
     QCOMPARE(parms.snapCount, 0);
   }
 
+  // Each named setter sets its one slot and clears it again; the header
+  // readers take either header-only slot.
+  void namedOptionSetters_data() {
+    QTest::addColumn<int>("setter");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("headerOnly");
+    QTest::newRow("quick read") << 0 << 0 << false;
+    QTest::newRow("header only") << 1 << 27 << true;
+    QTest::newRow("state only") << 2 << 28 << true;
+    QTest::newRow("for play") << 3 << 29 << false;
+    QTest::newRow("copy") << 4 << 30 << false;
+  }
+  void namedOptionSetters() {
+    QFETCH(int, setter);
+    QFETCH(int, slot);
+    QFETCH(bool, headerOnly);
+    const auto set = [setter](KwParms& parms, bool on) -> KwParms& {
+      switch (setter) {
+        case 0: return parms.SetQuickRead(on);
+        case 1: return parms.SetHeaderOnly(on);
+        case 2: return parms.SetStateOnly(on);
+        case 3: return parms.SetForPlay(on);
+        default: return parms.SetCopyFlag(on);
+      }
+    };
+    KwParms parms;
+    QCOMPARE(&set(parms, true), &parms);
+    for (int i = 0; i < KwParms::kOptionCount; ++i) QCOMPARE(parms.Has(i), i == slot);
+    QCOMPARE(parms.options[slot].word, 1u);
+    QCOMPARE(parms.IsHeaderOnly(), headerOnly);
+    set(parms, false);
+    for (int i = 0; i < KwParms::kOptionCount; ++i) QVERIFY(!parms.Has(i));
+  }
+
   void optionFlagsAndCopies() {
     KwParms parms;
     parms.Set(KwParms::kTestOnly).Set(KwParms::kKeepPicture).Set(32);
