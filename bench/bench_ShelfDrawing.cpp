@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <memory>
 #include <vector>
 
@@ -108,9 +109,10 @@ static void BM_RepaintShelfRows(benchmark::State& state) {
     state.SkipWithError("the stored pictures could not be stored");
     return;
   }
-  Image screen(ImgGeometry(Size(stored.row.width, stored.row.height * kShelfRows), 4));
+  // The list's viewport paints into the window's backing store.
+  QImage screen(stored.row.width, stored.row.height * kShelfRows, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    Painter painter(screen);
+    Painter painter(&screen);
     for (int i = 0; i < kShelfRows; ++i) {
       Image picture;
       Shelf& shelf = stored.shelves[size_t(i)];

@@ -251,7 +251,9 @@ void DrawRow(Painter& painter, const Rect& rowRect, const RowLook& look, const I
   Rect r = rowRect;
   if (thumbs) {
     r = ThumbArea(rowRect, ThumbRows(look.style), look.thickWidth);
-    painter.FillRect(RectF(r), shelfColour);
+    // An opaque picture covers the whole area: the colour would not show.
+    const bool covered = picture && picture->Format() == 3 && picture->Width() >= r.width && picture->Height() >= r.height;
+    if (!covered) painter.FillRect(RectF(r), shelfColour);
     if (picture) painter.DrawImage(Point(r.x, r.y), *picture);
     if (sel) {
       Rect frame = r;
