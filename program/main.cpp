@@ -24,6 +24,9 @@
 #include "gallery/folders/Backup.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/catalogue/InfoDKwBatch.h"
+#include "gallery/model/ShelfDrawing.h"
+#include "image/Image.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/folders/GiftPuzzles.h"
 #include "gallery/folders/GalleryParms.h"
@@ -169,6 +172,16 @@ int main(int argc, char** argv) {
   };
   CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
     FolderOps::Get().ListPuzzleFiles(folder, parms);
+  };
+  // The catalogue's shelf-thumbnail job finds and makes the gallery's shelf
+  // pictures; a picture made moves the gallery's pending refresh closer.
+  CatalogueSeams::loadShelfThumb = [](Shelf& shelf, const Size& size, int rows) {
+    Image stored;
+    return ShelfDrawing::LoadShelfThumb(shelf, size, rows, stored);
+  };
+  CatalogueSeams::makeShelfThumb = [](Shelf& shelf, const Size& size, int rows) {
+    InfoDKwBatch* job = InfoDKwBatch::RunningThumbs();
+    return ShelfDrawing::MakeShelfThumb(shelf, size, rows, job ? job->target : nullptr);
   };
   BoardSeams::catalogueOpen = [] { return InfoDKw::Get() != nullptr; };
   roles.web = &Cloud::AppClient();

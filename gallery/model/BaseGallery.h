@@ -13,6 +13,7 @@
 // stops it first.
 
 #include <memory>
+#include <vector>
 
 #include "Ze4/sys/Array.h"
 #include "Ze4/sys/Color.h"
@@ -26,6 +27,9 @@
 #include "gallery/model/ThreadLoadThumbs.h"
 
 class ALayout;
+class CmdDrawItem;
+class Painter;
+class RectF;
 class AWidget;
 class Button;
 class ComboBox;
@@ -266,6 +270,46 @@ class BaseGallery : public Window {
 
  private:
   std::unique_ptr<InfoDKwBatch> folderCheck;
+
+  // Shelf list, panel and drawing
+ public:
+  enum : int {
+    IdShelfFilter = 13394,
+    IdShelfKindControl = 13359,
+    TextGiftShelfDescription = 13329,
+    TextLabelsDescription = 13331,
+    CmdRedrawShelfRow = 189,
+  };
+  // Rebuilds the shelf list for the display mode and selects parms' shelf
+  // (or index); with neither, the window is asked (13319) what to show.
+  void BuildShelfList(GalleryParms& parms);
+  // Selects parms' shelf, switching the display mode to its kind first.
+  void SelectShelf(GalleryParms& parms);
+  // Stores a new mode and rebuilds the list; the same mode changes nothing.
+  void SetDisplayMode(int kind);
+  // "viewInGallery"; 1 without a catalogue.
+  int GetDisplayMode();
+  // The description under the shelves list of the selected shelf.
+  void ShowShelfDescription();
+  // One row of the shelves list.
+  void DrawShelf(CmdDrawItem& command);
+  // 12600, 12601 or 12602 for the kind listed.
+  IdNum GetShelfRowStyle();
+  bool ShelfThumbsShown();
+  // The room under a row's picture for its title plate.
+  float ShelfThumbInset();
+  static void DrawTitlePlate(Painter& painter, const RectF& textArea, const RectF& plate, bool selected);
+  // The shelf-thumbnail jobs queued by the drawing; finished ones go when
+  // the next one is queued, the rest with the gallery.
+  struct ShelfThumbJobEnd {
+    void operator()(InfoDKwBatch* job) const;
+  };
+  using ShelfThumbJob = std::unique_ptr<InfoDKwBatch, ShelfThumbJobEnd>;
+  std::vector<ShelfThumbJob> shelfThumbJobs;
+
+ private:
+  void QueueShelfThumbJob(const Size& size, int rows);
+  // End of shelf list, panel and drawing
 };
 
 int BaseGalleryClassMarker();
