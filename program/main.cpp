@@ -25,7 +25,9 @@
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/InfoDKwBatch.h"
+#include "gallery/model/BaseGallery.h"
 #include "gallery/model/ShelfDrawing.h"
+#include "gallery/folders/ShelfOperations.h"
 #include "image/Image.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/folders/GiftPuzzles.h"
@@ -55,6 +57,7 @@
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+#include "windows/WOperShelf.h"
 
 namespace {
 
@@ -83,6 +86,56 @@ void InstallCatalogueProgress() {
     rebuilding = nullptr;
     Doing::Finish(id);
   };
+}
+
+// A shelf file operation's run is one of the running operations.
+class ShelfRunProgress final : public ProgressReceiver {
+ public:
+  ShelfRunProgress(IdNum title, int total) {
+    DoingParms parms;
+    doing = new Doing(title, parms);
+    doing->SetRange(0, total);
+    id = parms.id;
+  }
+  ~ShelfRunProgress() { Doing::Finish(id); }
+  void SetFraction(float done) override {
+    value = done;
+    Doing::SetFractionIfListed(doing, done);
+  }
+  void SetFractionText(float done, const String& line) override {
+    SetText(line);
+    SetFraction(done);
+  }
+  void SetText(const String& line) override {
+    text = line;
+    if (Doing::IsListed(doing)) doing->SetSubText(line);
+  }
+  void Refresh() override {
+    if (Doing::IsListed(doing)) doing->Refresh();
+  }
+
+ private:
+  Doing* doing = nullptr;
+  int id = 0;
+};
+
+// The shelf file operations move files through the gallery, show its shelf
+// again after a run, open their window over it and show their progress.
+void InstallShelfOperations() {
+  ShelfOperationSeams::movePuzzles = [](BaseGallery* gallery, const ArrayP<PuzHeader>& moves, GalleryParms& parms) {
+    if (!gallery) return Error(IdNum(ErrShelfNoMover), String());
+    return gallery->MovePuzzles(moves, parms);
+  };
+  ShelfOperationSeams::reopenShelf = [](BaseGallery* gallery) {
+    if (gallery) gallery->ReopenShelf();
+  };
+  ShelfOperationSeams::startProgress = [](IdNum title, int total) -> ProgressReceiver* {
+    return new ShelfRunProgress(title, total);
+  };
+  ShelfOperationSeams::finishProgress = [](ProgressReceiver* progress) {
+    delete static_cast<ShelfRunProgress*>(progress);
+  };
+  WOperShelf::Install([](BaseGallery* gallery) -> Object* { return gallery; });
 }
 
 }  // namespace
@@ -205,6 +258,7 @@ int main(int argc, char** argv) {
   Startup().catchEndRequests = &Platform::CatchEndRequests;
   InstallDoingNotices();
   InstallCatalogueProgress();
+  InstallShelfOperations();
   // The shelf operations rewrite puzzle files through the creator's writer;
   // the mystery mark's rewrite is theirs.
   FolderOps::puzzleWriter = [](Puzzle& puzzle, FolderOps::RewriteOptions& options) {

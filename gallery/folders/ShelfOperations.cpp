@@ -100,8 +100,8 @@ void GatherShelfItems(ShelfOperation& operation, OPleaseWait* pleaseWait) {
 
 void PrepareShelfOperation(ShelfOperation& operation, HeaderArray* items, bool withWindow) {
   OPleaseWait pleaseWait(0);
-  // The record keeps the list and deletes it with itself.
-  if (items) operation.SetGiven(items, true);
+  // A given list stays its caller's, who deletes it with the record.
+  if (items) operation.SetGiven(items, false);
   GatherShelfItems(operation, &pleaseWait);
   if (withWindow && ShelfOperationSeams::openWindow) {
     ShelfOperationSeams::openWindow(operation, &pleaseWait);
