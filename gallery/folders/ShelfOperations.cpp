@@ -206,7 +206,11 @@ Error UndoShelfOperation(ShelfOperation& operation) {
     if (blank < 0) continue;
     const QString command = line.left(blank);
     const QString rest = line.mid(blank + 1);
-    const int arrow = rest.indexOf('>');
+    // The quotes around the ">" mark the split, so that a ">" inside a
+    // path does not.
+    int arrow = rest.indexOf(QLatin1String("\">\""));
+    if (arrow >= 0) ++arrow;
+    else arrow = rest.indexOf('>');
     const String first = ShelfOpUnquote(arrow < 0 ? rest : rest.left(arrow));
     const String second = arrow < 0 ? String() : ShelfOpUnquote(rest.mid(arrow + 1));
     if (command == QLatin1String("DL")) {

@@ -8,8 +8,11 @@
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/win/window/MessageBox.h"
 #include "Ze4/win/controls/ListBox.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
@@ -23,6 +26,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
 #include "tests/gallery/folders/FoldersTestKit.h"
+#include "windows/NewShelfBox.h"
 #include "windows/WOperShelf.h"
 
 namespace {
@@ -82,6 +86,12 @@ QStringList Rows(WOperShelf& window) {
 }
 
 int RowOf(WOperShelf& window, const QString& text) { return Rows(window).indexOf(text); }
+
+QList<int> operShelfReports;
+void NoteOperShelfReport(ErrorData& record, const String&) {
+  operShelfReports << int(record.Code().Value());
+  record.SetFlag(ErrorData::Reported);
+}
 
 }  // namespace
 
@@ -146,6 +156,48 @@ class TestWOperShelf : public QObject {
     QVERIFY(QFileInfo::exists(world.bees + "/Cat.KwzlPuzzle"));
     QCOMPARE(operation.log.Count(), 1);
     QVERIFY(!operation.window);
+  }
+
+  // A shelf made from the window joins the list in title order and becomes
+  // the current row; a refused name keeps the box open and the list as it
+  // was.
+  void aNewShelfBecomesCurrent() {
+    OperShelfWorld world;
+    const ReportErrorFn prior = SetErrorReporter(&NoteOperShelfReport);
+    operShelfReports.clear();
+    ShelfOperation operation(Shelf(), nullptr);
+    QStringList before, after, afterRefusal;
+    int current = -2, currentAfterRefusal = -2;
+    bool stoppedMade = true, stoppedRefused = false;
+    world.Open(operation, [&](WOperShelf& window) {
+      before = Rows(window);
+      NewShelfBox box(&window, &window);
+      auto* name = qobject_cast<QLineEdit*>(AWidget::ToQWidget(box.Box().FindChild(IdNum(NewShelfBox::IdName))));
+      name->setText("Bats");
+      EvnInMUBox made(BaseMessageBox::kOkId, &box.Box());
+      SendEvn(made, &window);
+      stoppedMade = made.IsStopped();
+      after = Rows(window);
+      current = int(window.list->GetDouble());
+      name->setText("Apes");
+      EvnInMUBox refused(BaseMessageBox::kOkId, &box.Box());
+      SendEvn(refused, &window);
+      stoppedRefused = refused.IsStopped();
+      afterRefusal = Rows(window);
+      currentAfterRefusal = int(window.list->GetDouble());
+      SendCommand(&window, IdNum(WOperShelf::IdCancel));
+    });
+    SetErrorReporter(prior);
+    QVERIFY(!stoppedMade);
+    QCOMPARE(after.count(), before.count() + 1);
+    QCOMPARE(after.indexOf("Bats"), after.indexOf("Apes") + 1);
+    QCOMPARE(after.indexOf("Birds"), after.indexOf("Bats") + 1);
+    QCOMPARE(current, after.indexOf("Bats"));
+    QVERIFY(QFileInfo(world.folders.Data() + "/Bats").isDir());
+    QVERIFY(stoppedRefused);
+    QCOMPARE(afterRefusal, after);
+    QCOMPARE(currentAfterRefusal, current);
+    QCOMPARE(operShelfReports, QList<int>{NewShelfBox::ErrExists});
   }
 };
 

@@ -133,6 +133,38 @@ class TestShelfOperations : public QObject {
     QCOMPARE(QString(OperationSummary(operation)), summary);
   }
 
+  // Without the window the operation runs at once on the record's target;
+  // a given list stays its caller's.
+  void preparingWithoutTheWindowRuns() {
+    ShelfOpTexts texts;
+    ShelfOpSeamsKit seams;
+    bool windowAsked = false;
+    ShelfOperationSeams::openWindow = [&windowAsked](ShelfOperation&, OPleaseWait*) { windowAsked = true; };
+    QTemporaryDir dir;
+    const QString a = QDir::cleanPath(dir.filePath("A"));
+    const QString b = QDir::cleanPath(dir.filePath("B"));
+    QDir().mkpath(b);
+    PuzHeader header{String(ShelfOpFile(a + "/Cat.KwzlPuzzle"))};
+    HeaderArray items(false);
+    items.Add(&header);
+    {
+      ShelfOperation operation(Shelf(), nullptr);
+      operation.text = String(b);
+      PrepareShelfOperation(operation, &items, false);
+      QVERIFY(!windowAsked);
+      QCOMPARE(ShelfOpLog(operation).count(), 1);
+    }
+    QVERIFY(QFileInfo::exists(b + "/Cat.KwzlPuzzle"));
+    QCOMPARE(items.Count(), 1);
+    {
+      ShelfOperation operation(Shelf(), nullptr);
+      PrepareShelfOperation(operation, &items, true);
+      QVERIFY(windowAsked);
+      QCOMPARE(seams.moveCalls, 1);
+    }
+    ShelfOperationSeams::openWindow = nullptr;
+  }
+
   // Pack puzzles not deleted are downloaded; files of the cache and of
   // other shelves are moved, their shelves named once in the order met;
   // flagged duplicates go; a file not on disk is left out.
