@@ -1,10 +1,11 @@
 #pragma once
-// What the gallery's commands hand to windows and services above the
-// model. Each hook is filled by the part that owns the window or service;
-// while a hook is empty its command does nothing (the shelf operation, the
-// options window, the puzzle-folder window, the web refresh, the web page,
-// the folder browser) or answers a failure (the load window, the gift and
-// saved-game openings).
+// What the gallery's commands hand to parts above the model. The shelf
+// operation and the puzzle-folder window are filled by their owners; while
+// empty, their commands do nothing. The others start empty and then go to
+// the framework and the web client (tests put in their own): the web
+// refresh, the web page, the folder browser and the loading of a saved
+// game into the current puzzle. The load window, the options window, the
+// gift opening and the board window are the desk's hooks.
 
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
@@ -19,8 +20,6 @@ struct GalleryCommandSeams {
   // caller's and goes when the call returns.
   static inline void (*prepareShelfOperation)(ShelfOperation& operation, HeaderArray& headers,
                                               BaseGallery* gallery) = nullptr;
-  // Opens the options window on the page.
-  static inline void (*openOptions)(BaseGallery* gallery, int page) = nullptr;
   // Opens the puzzle-folder window or brings it back.
   static inline void (*openPuzzleFolders)(BaseGallery* gallery) = nullptr;
   // Asks the web service to refresh its data.
@@ -29,13 +28,6 @@ struct GalleryCommandSeams {
   static inline void (*openWebPage)(const String& page, const KwWwwParms& parms) = nullptr;
   // Shows the path in the system's file browser.
   static inline void (*showInFolder)(const String& path) = nullptr;
-  // The load window for the puzzle file: its result (130 played, 163 open
-  // again, anything else: back to the gallery).
-  static inline int (*openLoadWindow)(BaseGallery* gallery, const String& path) = nullptr;
-  // Opens a single gift's saved game through the gift opening.
-  static inline Error (*openGiftPuzzle)(const String& path) = nullptr;
   // Loads the saved game into the current puzzle.
   static inline Error (*loadSavedGame)(const String& path) = nullptr;
-  // Gives the board window the focus and tells it the gallery handed over.
-  static inline void (*backToBoard)() = nullptr;
 };

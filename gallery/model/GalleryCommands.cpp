@@ -17,10 +17,15 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "Ze4/sys/System.h"
+#include "Ze4/win/shell/WebUrl.h"
 #include "app/KwApp.h"
 #include "app/KwWwwParms.h"
 #include "app/options/UserOptions.h"
+#include "board/desk/KwAppDesk.h"
 #include "gallery/Shelf.h"
+#include "net/Cloud.h"
+#include "puzzle/model/Puzzle.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/Backup.h"
 #include "gallery/folders/FolderOps.h"
@@ -89,7 +94,22 @@ enum : int {
   GcSearchField = 13358,
   GcOptionsGalleryPage = 12570,
   GcNoWindow = 13364,
+  GcBoardHandOver = 124,
 };
+
+Window* DeskWindowOfGallery() {
+  auto& desk = KwAppDesk::Hooks();
+  return desk.deskWindow ? desk.deskWindow() : nullptr;
+}
+
+// The version the web service reported is a preview: beta, or a build
+// number of 1000 or more.
+bool VersionIsPreview() {
+  Cloud* cloud = Cloud::Get();
+  if (!cloud) return false;
+  const VersionNumber& reported = cloud->CurrentVersion();
+  return reported.beta != 0 || reported.fourth >= 1000;
+}
 
 // Command ids a posted or sent command may need its menus' texts for.
 String GcText(int id) { return Tr(IdNum(id)); }
@@ -172,6 +192,24 @@ long BaseGallery::Event(Evn& event) {
     } else {
       event.ClearHandled();
     }
+  } else if (event.kind == EvnKey::evnKind.Value()) {
+    // The board's keys keep working while the gallery has the focus.
+    event.SetHandled();
+    if (Window* board = DeskWindowOfGallery()) {
+      event.ClearHandled();
+      SendEvn(event, board);
+    }
+  } else if (event.kind == EvnCtl::evnKind.Value()) {
+    event.SetHandled();
+    auto& control = static_cast<EvnCtl&>(event);
+    AWidget* widget = control.Widget();
+    const int kind = widget ? widget->Kind() : 0;
+    if (control.IsCode1() && kind != 7 && kind != 8) {
+      if (Window* board = DeskWindowOfGallery()) {
+        EvnKey key = control.key;
+        SendEvn(key, board);
+      }
+    }
   }
   if (event.IsNotHandled() || event.IsPassToBase()) return PassEvent(event);
   return 1;
@@ -204,7 +242,7 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       }
       return true;
     case GcOptionsPage:
-      if (GalleryCommandSeams::openOptions) GalleryCommandSeams::openOptions(this, GcOptionsGalleryPage);
+      if (KwAppDesk::Hooks().openOptions) KwAppDesk::Hooks().openOptions(IdNum(GcOptionsGalleryPage));
       return true;
     case GcViewFolders:
     case GcViewLabels:
@@ -241,7 +279,10 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       if (options) options->confirmAddingLabels.SetValue(Value(int(command.param != 0)));
       return true;
     case GcCloudRefresh:
-      if (GalleryCommandSeams::cloudRefresh) GalleryCommandSeams::cloudRefresh(String());
+      if (GalleryCommandSeams::cloudRefresh)
+        GalleryCommandSeams::cloudRefresh(String());
+      else if (Cloud* cloud = Cloud::Get())
+        cloud->SendRefresh(String(), true);
       return true;
     case GcOptOutChanged:
       if (command.param != 0 && GetDisplayMode() == Shelf::KindPack2) SendCommand(this, IdNum(GcViewFolders));
@@ -273,7 +314,11 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
     case GcDownloadLink: {
       KwWwwParms parms(-99);
       parms.SetPageKindD();
-      if (GalleryCommandSeams::openWebPage) GalleryCommandSeams::openWebPage(String("download"), parms);
+      if (VersionIsPreview()) parms.AddParam(String("preview=1"));
+      if (GalleryCommandSeams::openWebPage)
+        GalleryCommandSeams::openWebPage(String("download"), parms);
+      else
+        MakeWebUrl(Application::Get(), String("download"), parms);
       return true;
     }
     case GcNewerVersion:
@@ -300,7 +345,10 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       RunShelfMenu();
       return true;
     case GcShowInFolder:
-      if (GalleryCommandSeams::showInFolder) GalleryCommandSeams::showInFolder(GetCurrentShelf().GetPath() + "/");
+      if (GalleryCommandSeams::showInFolder)
+        GalleryCommandSeams::showInFolder(GetCurrentShelf().GetPath() + "/");
+      else
+        System::ShowInFolder(GetCurrentShelf().GetPath() + "/");
       return true;
     case GcDeleteShelf:
       DeleteCurrentShelfFolder();
@@ -427,24 +475,31 @@ void BaseGallery::OpenSelectedPuzzle(EvnCommand&) {
   Error status;
   bool done = false;
   if (gift && saved && singleGift) {
-    status = GalleryCommandSeams::openGiftPuzzle ? GalleryCommandSeams::openGiftPuzzle(path)
-                                                 : Error(GcNoWindow, "The gift cannot be opened here");
+    auto& desk = KwAppDesk::Hooks();
+    status = desk.openGift ? desk.openGift(path) : Error(GcNoWindow, "The gift cannot be opened here");
     done = status.IsOk();
   } else if (saved) {
-    status = GalleryCommandSeams::loadSavedGame ? GalleryCommandSeams::loadSavedGame(path)
-                                                : Error(GcNoWindow, "The saved game cannot be loaded here");
+    if (GalleryCommandSeams::loadSavedGame)
+      status = GalleryCommandSeams::loadSavedGame(path);
+    else if (Puzzle* puzzle = Puzzle::Current())
+      status = Puzzle::LoadPuz(puzzle, path);
+    else
+      status = Error(GcNoWindow, "The saved game cannot be loaded here");
   } else {
     QCoreApplication::processEvents();
-    if (GalleryCommandSeams::openLoadWindow) {
+    auto& desk = KwAppDesk::Hooks();
+    if (desk.openLoad) {
       do
-        result = GalleryCommandSeams::openLoadWindow(this, path);
+        result = desk.openLoad(path);
       while (result == GcLoadAgain);
-    } else {
-      result = 0;
     }
   }
   if (done) return;
-  if (GalleryCommandSeams::backToBoard) GalleryCommandSeams::backToBoard();
+  if (Window* board = DeskWindowOfGallery()) {
+    board->activateWindow();
+    board->setFocus();
+    PostCommand(board, IdNum(GcBoardHandOver));
+  }
   if (result == GcLoadPlayed && status.IsOk()) return;
   status.MarkSeen();
   if (KwApp* app = KwApp::Get()) app->ShowGallery(path);

@@ -12,6 +12,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/controls/Edit.h"
 #include "Ze4/win/controls/Menu.h"
+#include "board/desk/KwAppDesk.h"
 #include "gallery/itemdb/IDItem.h"
 #include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/ShelfDrawing.h"
@@ -77,19 +78,22 @@ struct CommandWorld {
     Menu::SetRunner(&NoteMenu);
     menuRuns = 0;
     menuSeen.clear();
-    GalleryCommandSeams::openOptions = [](BaseGallery*, int page) { seamLog->calls << QString("options %1").arg(page); };
+    auto& desk = KwAppDesk::Hooks();
+    priorDesk = desk;
+    desk.openOptions = [](IdNum page) { seamLog->calls << QString("options %1").arg(page.Value()); };
+    desk.deskWindow = nullptr;
     GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { seamLog->calls << "folders"; };
     GalleryCommandSeams::cloudRefresh = [](const String& text) { seamLog->calls << "refresh " + QString(text); };
     GalleryCommandSeams::showInFolder = [](const String& path) { seamLog->calls << "show " + QString(path); };
     GalleryCommandSeams::openWebPage = [](const String& page, const KwWwwParms&) {
       seamLog->calls << "web " + QString(page);
     };
-    GalleryCommandSeams::openLoadWindow = [](BaseGallery*, const String& path) {
+    desk.openLoad = [](const String& path) {
       seamLog->calls << "load " + QFileInfo(QString(path)).fileName();
       if (seamLog->loadResults.isEmpty()) return 130;
       return seamLog->loadResults.takeFirst();
     };
-    GalleryCommandSeams::openGiftPuzzle = [](const String& path) {
+    desk.openGift = [](const String& path) {
       seamLog->calls << "gift " + QFileInfo(QString(path)).fileName();
       return Error();
     };
@@ -105,13 +109,11 @@ struct CommandWorld {
     options.kwcloudOptout.SetValue(Value(QVariant(QString(optOutBefore))));
     options.sortOwnedPacks.SetValue(Value(sortBefore));
     Menu::SetRunner(nullptr);
-    GalleryCommandSeams::openOptions = nullptr;
+    KwAppDesk::Hooks() = priorDesk;
     GalleryCommandSeams::openPuzzleFolders = nullptr;
     GalleryCommandSeams::cloudRefresh = nullptr;
     GalleryCommandSeams::showInFolder = nullptr;
     GalleryCommandSeams::openWebPage = nullptr;
-    GalleryCommandSeams::openLoadWindow = nullptr;
-    GalleryCommandSeams::openGiftPuzzle = nullptr;
     GalleryCommandSeams::loadSavedGame = nullptr;
     BaseGallery::moveBox = nullptr;
     for (int id : {123, 13319, 13320, 13364}) DropPostedCommands(IdNum(id));
@@ -131,6 +133,7 @@ struct CommandWorld {
         gallery.shelvesList->SetValue(QVariant(i), ValueSetOpts());
   }
 
+  KwAppDesk::HandlerHooks priorDesk;
   SteppedClock clock;
   GalleryWorld world;
   SeamLog log;
