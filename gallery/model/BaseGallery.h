@@ -336,6 +336,12 @@ class BaseGallery : public Window {
   void ShelfMenuPause(Application* app);
   void DeleteCurrentShelfFolder();
   void RunShelfOperation();
+  // The pack puzzle of the active row is marked deleted in the catalogue.
+  void HideActivePackPuzzle();
+  // The current puzzle's saved game read again, or added to the headers.
+  void RefreshCurrentSavedGame();
+  // The catalogue closed and opened again on the player's puzzle folder.
+  void RebuildCatalogue();
   // End of commands -----------------------------------------------------
 };
 

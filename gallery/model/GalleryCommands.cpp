@@ -8,6 +8,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
 #include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
 #include <QtCore/QThread>
 
 #include "Ze4/sys/Incrementer.h"
@@ -23,6 +24,7 @@
 #include "app/KwWwwParms.h"
 #include "app/options/UserOptions.h"
 #include "board/desk/KwAppDesk.h"
+#include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
 #include "net/Cloud.h"
 #include "puzzle/model/Puzzle.h"
@@ -36,6 +38,7 @@
 #include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/ShelfDrawing.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 
 namespace {
 
@@ -95,6 +98,8 @@ enum : int {
   GcOptionsGalleryPage = 12570,
   GcNoWindow = 13364,
   GcBoardHandOver = 124,
+  GcSavedGameWritten = 12449,
+  GcRebuildCatalogue = 12618,
 };
 
 Window* DeskWindowOfGallery() {
@@ -340,6 +345,13 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       return true;
     }
     case GcHidePackPuzzle:
+      HideActivePackPuzzle();
+      return true;
+    case GcSavedGameWritten:
+      if (command.param != 0) RefreshCurrentSavedGame();
+      return true;
+    case GcRebuildCatalogue:
+      RebuildCatalogue();
       return true;
     case GcShelfMenu:
       RunShelfMenu();
@@ -625,4 +637,55 @@ void BaseGallery::RunShelfOperation() {
     ShowShelf(none);
   }
   if (GalleryCommandSeams::prepareShelfOperation) GalleryCommandSeams::prepareShelfOperation(operation, headers, this);
+}
+
+void BaseGallery::HideActivePackPuzzle() {
+  PuzHeader* header = GetActiveHeader();
+  InfoDKw* catalogue = InfoDKw::Get();
+  if (!header || !catalogue) return;
+  const int uid = header->GetItemUid(KwParms());
+  if (uid > 0) {
+    IDItem item(0, catalogue->MainDatabase());
+    if (item.LoadByUid(uid, false)) {
+      item.SetAttribs(String("dltd"));
+      // A failure reaches the player when nobody looks at it.
+      Error saved = item.Save(true);
+    }
+  }
+  ReopenShelf();
+}
+
+void BaseGallery::RefreshCurrentSavedGame() {
+  Puzzle* puzzle = Puzzle::Current();
+  if (!puzzle) return;
+  const String path = puzzle->SavedFileRef();
+  if (path.isEmpty()) return;
+  KwParms read;
+  read.SetHeaderOnly();
+  const int found = FindItemIndex(headers, path);
+  if (found >= 0) {
+    PuzHeader* header = headers.At(found);
+    Error error = header->LoadHeader(read);
+    header->CloseFiles();
+    return;
+  }
+  auto* header = new PuzHeader;
+  header->SetFile(path);
+  Error error = header->LoadHeader(read);
+  header->CloseFiles();
+  LinkSavedGame(header);
+  // The loader reads the headers: it ends before the list grows.
+  thumbs.StopRun(true);
+  thumbs.Wait(-1);
+  headers.Add(header);
+}
+
+void BaseGallery::RebuildCatalogue() {
+  thumbs.StopRun(true);
+  thumbs.Wait(-1);
+  InfoDKw::Close();
+  const String folder = QFileInfo(QString(GetDirPuzzles())).absoluteFilePath();
+  // A failure reaches the player when nobody looks at it.
+  Error opened = InfoDKw::Open(folder, false);
+  ReloadShelves(true);
 }

@@ -145,6 +145,23 @@ struct CommandWorld {
   int sortBefore = 0;
 };
 
+// The board window: it notes the keys and commands it gets.
+class NotingBoard : public Window {
+ public:
+  NotingBoard() : Window(IdNum(4711), nullptr, WPrms()) { setAttribute(Qt::WA_DeleteOnClose, false); }
+  long Event(Evn& event) override {
+    if (event.kind == EvnKey::evnKind.Value()) {
+      ++keys;
+      event.SetHandled();
+      return 1;
+    }
+    if (event.kind == EvnCommand::evnKind.Value()) commands << static_cast<EvnCommand&>(event).cmd.Value();
+    return Window::Event(event);
+  }
+  int keys = 0;
+  QVector<int> commands;
+};
+
 long Send(BaseGallery& gallery, int id, qint64 param = 0) {
   EvnCommand command{IdNum(id), param};
   return gallery.Event(command);
@@ -335,6 +352,37 @@ class TestGalleryCommands : public QObject {
     gallery.Deliver();
     QCOMPARE(w.log.calls, calls);
     QCOMPARE(CountQueuedCommands(IdNum(13364)), 0);
+  }
+
+  // Keys, and keys of controls other than edits, go on to the board; an
+  // opened puzzle hands the board its turn (124).
+  void keysGoToTheBoard() {
+    CommandWorld w;
+    TestGallery gallery;
+    EvnKey lone;
+    gallery.Event(lone);
+    NotingBoard board;
+    static NotingBoard* shown;
+    shown = &board;
+    KwAppDesk::Hooks().deskWindow = [] { return static_cast<Window*>(shown); };
+    EvnKey key;
+    gallery.Event(key);
+    QCOMPARE(board.keys, 1);
+    EvnCtl fromList(gallery.puzzlesList, EvnCtl::FromKey);
+    gallery.Event(fromList);
+    QCOMPARE(board.keys, 2);
+    WPrms prms;
+    EvnCtl fromEdit(gallery.filter, EvnCtl::FromKey);
+    gallery.Event(fromEdit);
+    QCOMPARE(board.keys, 2);
+    w.ShowFolders(gallery, "Birds");
+    gallery.OpenShelf(gallery.GetCurrentShelf());
+    gallery.puzzlesList->SetValue(QVariant(0), ValueSetOpts());
+    PostCommand(&gallery, IdNum(13364));
+    gallery.Deliver();
+    QCOMPARE(w.log.calls.count(), 1);
+    gallery.Deliver();
+    QCOMPARE(board.commands, QVector<int>{124});
   }
 
   // A chooser opens no puzzle.
