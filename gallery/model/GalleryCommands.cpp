@@ -34,6 +34,7 @@
 #include "gallery/folders/HeaderArray.h"
 #include "gallery/folders/ShelfOperation.h"
 #include "gallery/itemdb/IDItem.h"
+#include "gallery/itemdb/IDMessage.h"
 #include "gallery/model/BaseGallery.h"
 #include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/ShelfDrawing.h"
@@ -412,6 +413,17 @@ void BaseGallery::ReloadShelves(bool skipIfSame) {
 
 void BaseGallery::ChangeView(int command) {
   if (command == GcViewPacks && GcOptedOut()) return;
+  InfoDKw* catalogue = InfoDKw::Get();
+  if (catalogue && command == GcViewPacks) {
+    // The packs' news is seen once the packs are shown.
+    IDMsgParms which;
+    which.SetContext(String("gallery")).SetMessage(IdNum(GcPackNews)).SetNoSuffix();
+    arrIDItem found;
+    catalogue->SelectMessages(found, which);
+    for (int i = 0; i < found.Count(); ++i) {
+      Error deleted = found[i]->Delete();
+    }
+  }
   const int kind = GcKindOfView(command, GetDisplayMode());
   if (UserOptions* options = GcOptions()) options->viewInGallery.SetValue(Value(kind));
   ValueSetOpts emptied;

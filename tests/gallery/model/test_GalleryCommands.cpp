@@ -14,6 +14,7 @@
 #include "Ze4/win/controls/Menu.h"
 #include "board/desk/KwAppDesk.h"
 #include "gallery/itemdb/IDItem.h"
+#include "gallery/itemdb/IDMessage.h"
 #include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/ShelfDrawing.h"
 #include "tests/TestRegistry.h"
@@ -228,6 +229,33 @@ class TestGalleryCommands : public QObject {
     w.clock.Advance(150);
     gallery.Deliver();
     QCOMPARE(CountQueuedCommands(IdNum(123)), 0);
+  }
+
+  // Showing the packs drops the gallery's pack news, and only those.
+  void packsViewDropsPackNews() {
+    CommandWorld w;
+    InfoDKw* catalogue = w.world.OpenCatalogue();
+    QVERIFY(catalogue);
+    IDMsgParms news;
+    news.SetContext(String("gallery")).SetMessage(IdNum(104), String("a"));
+    QVERIFY(catalogue->StoreMessage(news));
+    IDMsgParms elsewhere;
+    elsewhere.SetContext(String("desk")).SetMessage(IdNum(104), String("b"));
+    QVERIFY(catalogue->StoreMessage(elsewhere));
+    w.world.Options().viewInGallery.SetValue(Value(1));
+    TestGallery gallery;
+    auto count = [&](const char* context) {
+      IDMsgParms which;
+      which.SetContext(String(context)).SetMessage(IdNum(104)).SetNoSuffix();
+      arrIDItem found;
+      catalogue->SelectMessages(found, which);
+      return found.Count();
+    };
+    Send(gallery, 12593);
+    QCOMPARE(count("gallery"), 1);
+    Send(gallery, 12594);
+    QCOMPARE(count("gallery"), 0);
+    QCOMPARE(count("desk"), 1);
   }
 
   // The commands that go to windows and services above the gallery, and a
