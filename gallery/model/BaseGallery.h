@@ -322,6 +322,8 @@ class BaseGallery : public Window {
   void SetShelfRowStyle(IdNum command);
   // The puzzle or saved game of the active list's current row.
   void OpenSelectedPuzzle(EvnCommand& command);
+  // The web service has a session and reported a version newer than ours.
+  static bool IsNewerVersionAvailable();
   // The letter of a shelf kind in "modeDisplayShelves", 0 for none.
   static char ShelfKindLetter(int kind);
 

@@ -21,6 +21,7 @@
 #include "Ze4/sys/System.h"
 #include "Ze4/win/shell/WebUrl.h"
 #include "app/KwApp.h"
+#include "app/AppSeams.h"
 #include "app/KwWwwParms.h"
 #include "app/options/UserOptions.h"
 #include "board/desk/KwAppDesk.h"
@@ -103,21 +104,20 @@ enum : int {
   GcRebuildCatalogue = 12618,
 };
 
-Window* DeskWindowOfGallery() {
+Window* GcDeskWindow() {
   auto& desk = KwAppDesk::Hooks();
   return desk.deskWindow ? desk.deskWindow() : nullptr;
 }
 
 // The version the web service reported is a preview: beta, or a build
 // number of 1000 or more.
-bool VersionIsPreview() {
-  Cloud* cloud = Cloud::Get();
-  if (!cloud) return false;
-  const VersionNumber& reported = cloud->CurrentVersion();
+bool GcVersionIsPreview() {
+  VersionNumber reported;
+  if (!AppRoles::Versions().Latest(&reported)) return false;
   return reported.beta != 0 || reported.fourth >= 1000;
 }
 
-// Command ids a posted or sent command may need its menus' texts for.
+// The caption of a command: its own text id.
 String GcText(int id) { return Tr(IdNum(id)); }
 
 UserOptions* GcOptions() { return UserOptions::Current(); }
@@ -201,7 +201,7 @@ long BaseGallery::Event(Evn& event) {
   } else if (event.kind == EvnKey::evnKind.Value()) {
     // The board's keys keep working while the gallery has the focus.
     event.SetHandled();
-    if (Window* board = DeskWindowOfGallery()) {
+    if (Window* board = GcDeskWindow()) {
       event.ClearHandled();
       SendEvn(event, board);
     }
@@ -211,7 +211,7 @@ long BaseGallery::Event(Evn& event) {
     AWidget* widget = control.Widget();
     const int kind = widget ? widget->Kind() : 0;
     if (control.IsCode1() && kind != 7 && kind != 8) {
-      if (Window* board = DeskWindowOfGallery()) {
+      if (Window* board = GcDeskWindow()) {
         EvnKey key = control.key;
         SendEvn(key, board);
       }
@@ -320,7 +320,7 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
     case GcDownloadLink: {
       KwWwwParms parms(-99);
       parms.SetPageKindD();
-      if (VersionIsPreview()) parms.AddParam(String("preview=1"));
+      if (GcVersionIsPreview()) parms.AddParam(String("preview=1"));
       if (GalleryCommandSeams::openWebPage)
         GalleryCommandSeams::openWebPage(String("download"), parms);
       else
@@ -519,7 +519,7 @@ void BaseGallery::OpenSelectedPuzzle(EvnCommand&) {
     }
   }
   if (done) return;
-  if (Window* board = DeskWindowOfGallery()) {
+  if (Window* board = GcDeskWindow()) {
     board->activateWindow();
     board->setFocus();
     PostCommand(board, IdNum(GcBoardHandOver));
@@ -664,7 +664,19 @@ void BaseGallery::HideActivePackPuzzle() {
       Error saved = item.Save(true);
     }
   }
+  // The pack's picture showed the puzzle: it is made again without it.
+  Shelf shown = GetCurrentShelf();
+  if (!shown.GetName().isEmpty()) shown.DropThumb();
   ReopenShelf();
+}
+
+bool BaseGallery::IsNewerVersionAvailable() {
+  Cloud* cloud = Cloud::Get();
+  Application* app = Application::Get();
+  if (!cloud || !app || !cloud->HasSession()) return false;
+  VersionNumber reported;
+  if (!AppRoles::Versions().Latest(&reported)) return false;
+  return VersionNumber::IsNewerThan(reported, app->version);
 }
 
 void BaseGallery::RefreshCurrentSavedGame() {

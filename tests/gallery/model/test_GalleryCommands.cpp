@@ -12,6 +12,8 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/controls/Edit.h"
 #include "Ze4/win/controls/Menu.h"
+#include "app/AppSeams.h"
+#include "app/KwWwwParms.h"
 #include "board/desk/KwAppDesk.h"
 #include "gallery/itemdb/IDItem.h"
 #include "gallery/itemdb/IDMessage.h"
@@ -86,8 +88,9 @@ struct CommandWorld {
     GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { seamLog->calls << "folders"; };
     GalleryCommandSeams::cloudRefresh = [](const String& text) { seamLog->calls << "refresh " + QString(text); };
     GalleryCommandSeams::showInFolder = [](const String& path) { seamLog->calls << "show " + QString(path); };
-    GalleryCommandSeams::openWebPage = [](const String& page, const KwWwwParms&) {
+    GalleryCommandSeams::openWebPage = [](const String& page, const KwWwwParms& parms) {
       seamLog->calls << "web " + QString(page);
+      for (int i = 0; i < parms.extra.Count(); ++i) seamLog->calls << QString(*parms.extra.At(i));
     };
     desk.openLoad = [](const String& path) {
       seamLog->calls << "load " + QFileInfo(QString(path)).fileName();
@@ -161,6 +164,18 @@ class NotingBoard : public Window {
   }
   int keys = 0;
   QVector<int> commands;
+};
+
+// The version the web service reported, as the test sets it.
+class FixedVersion : public VersionReport {
+ public:
+  bool Latest(VersionNumber* latest) override {
+    if (!known) return false;
+    *latest = version;
+    return true;
+  }
+  bool known = false;
+  VersionNumber version;
 };
 
 long Send(BaseGallery& gallery, int id, qint64 param = 0) {
@@ -278,6 +293,36 @@ class TestGalleryCommands : public QObject {
     gallery.Event(event);
     QCOMPARE(event.IsHandled(), !call.isEmpty());
     QCOMPARE(w.log.calls, call.isEmpty() ? QStringList() : QStringList{call});
+  }
+
+  // The download link asks for the preview page when the reported
+  // version is a beta or a build of 1000 or more.
+  void downloadLink_data() {
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<int>("fourth");
+    QTest::addColumn<bool>("beta");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("none reported") << false << 0 << false << QStringList{"web download"};
+    QTest::newRow("release") << true << 999 << false << QStringList{"web download"};
+    QTest::newRow("build 1000") << true << 1000 << false << QStringList{"web download", "preview=1"};
+    QTest::newRow("beta") << true << 3 << true << QStringList{"web download", "preview=1"};
+  }
+  void downloadLink() {
+    QFETCH(bool, known);
+    QFETCH(int, fourth);
+    QFETCH(bool, beta);
+    QFETCH(QStringList, calls);
+    CommandWorld w;
+    FixedVersion report;
+    report.known = known;
+    report.version = VersionNumber(9, 1, 0, fourth, beta);
+    AppRoleSet roles;
+    roles.versions = &report;
+    AppRoles::Install(roles);
+    TestGallery gallery;
+    Send(gallery, 13369);
+    AppRoles::Install(AppRoleSet());
+    QCOMPARE(w.log.calls, calls);
   }
 
   // The pack orders keep the 0x8000 bit; 12609 sets and clears it.
