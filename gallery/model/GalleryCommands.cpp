@@ -390,9 +390,12 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       return true;
     }
     case GcShelfSynced: {
-      PuzHeader* active = GetActiveHeader();
       GalleryParms parms;
       parms.shelf = GetCurrentShelf();
+      // Without a selected shelf there is nothing to reload: an empty shelf
+      // would empty the lists.
+      if (parms.shelf.GetSpec().isEmpty()) return true;
+      PuzHeader* active = GetActiveHeader();
       if (active) parms.select = active->GetFilePath();
       ++dbSyncBlock;
       LoadShelf(parms);

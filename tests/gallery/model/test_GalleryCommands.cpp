@@ -604,6 +604,30 @@ class TestGalleryCommands : public QObject {
     }
   }
 
+  // The catalogue's update of the open folder shelf reloads it at the
+  // active puzzle; with no shelf selected the lists stay as they are.
+  void openShelfReloaded() {
+    CommandWorld w;
+    TestGallery loose;
+    loose.OpenShelf(Shelf(String("Birds")));
+    const int listed = loose.items.Count();
+    QVERIFY(listed > 0);
+    Send(loose, 13562);
+    QCOMPARE(loose.items.Count(), listed);
+    TestGallery gallery;
+    w.ShowFolders(gallery, "Birds");
+    gallery.OpenShelf(gallery.GetCurrentShelf());
+    const int last = gallery.items.Count() - 1;
+    gallery.puzzlesList->SetValue(QVariant(last), ValueSetOpts());
+    const String active = gallery.GetCurrentItem()->header->GetFilePath();
+    w.world.WritePuzzle("Birds", "Wren", 7);
+    Send(gallery, 13562);
+    QCOMPARE(gallery.items.Count(), listed + 1);
+    QVERIFY(gallery.GetCurrentItem());
+    QCOMPARE(QString(gallery.GetCurrentItem()->header->GetFilePath()), QString(active));
+    QCOMPARE(gallery.dbSyncBlock, 0);
+  }
+
   // Dropped shelf thumbnails ask for new ones when the rows are drawn.
   void droppedThumbsRearm() {
     CommandWorld w;
