@@ -113,19 +113,6 @@ BaseGallery::~BaseGallery() {
 
 const void* BaseGallery::ClassTag() const { return reinterpret_cast<const void*>(&BaseGalleryClassMarker); }
 
-long BaseGallery::Event(Evn& event) {
-  // The loader's row: the header takes over what was read, and the row is
-  // repainted. The other commands go to the window's default for now.
-  if (event.kind == EvnCommand::evnKind.Value()) {
-    auto& command = static_cast<EvnCommand&>(event);
-    if (command.cmd.Value() == ThreadLoadThumbs::CmdItemLoaded) {
-      TakeLoadedRow(command.param2, int(command.param));
-      return 1;
-    }
-  }
-  return PassEvent(event);
-}
-
 long BaseGallery::PassEvent(Evn& event) { return Window::Event(event); }
 
 Color BaseGallery::GetBackColor() { return shelvesBack; }

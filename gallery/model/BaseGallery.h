@@ -27,7 +27,9 @@
 #include "gallery/model/ThreadLoadThumbs.h"
 
 class ALayout;
+class Application;
 class CmdDrawItem;
+class EvnCommand;
 class Painter;
 class RectF;
 class AWidget;
@@ -83,8 +85,8 @@ class BaseGallery : public Window {
 
   // --- Virtual operations, in this order ---
   const void* ClassTag() const override;
-  // The loader's rows (13361); every other event goes to the window's
-  // default for now.
+  // The gallery's commands, the changes of its two lists; what it does not
+  // take goes to the window's default.
   long Event(Evn& event) override;
   virtual bool NoSavedTint() = 0;
   virtual Size GetThumbSize() = 0;
@@ -310,6 +312,39 @@ class BaseGallery : public Window {
  private:
   void QueueShelfThumbJob(const Size& size, int rows);
   // End of shelf list, panel and drawing
+
+  // Commands ------------------------------------------------------------
+ public:
+  // The shelf list again, at the selected shelf.
+  void ReloadShelves(bool skipIfSame);
+  // 12600, 12601 or 12602 for the kind viewed; the current one changes
+  // nothing.
+  void SetShelfRowStyle(IdNum command);
+  // The puzzle or saved game of the active list's current row.
+  void OpenSelectedPuzzle(EvnCommand& command);
+  // The web service has a session and reported a version newer than ours.
+  static bool IsNewerVersionAvailable();
+  // The letter of a shelf kind in "modeDisplayShelves", 0 for none.
+  static char ShelfKindLetter(int kind);
+
+ private:
+  // False for a command the gallery does not carry out.
+  bool RunCommand(EvnCommand& command);
+  void ChangeView(int command);
+  void OpenSelectedShelf();
+  void RunViewMenu();
+  void RunRowStyleMenu();
+  void RunShelfMenu();
+  void ShelfMenuPause(Application* app);
+  void DeleteCurrentShelfFolder();
+  void RunShelfOperation();
+  // The pack puzzle of the active row is marked deleted in the catalogue.
+  void HideActivePackPuzzle();
+  // The current puzzle's saved game read again, or added to the headers.
+  void RefreshCurrentSavedGame();
+  // The catalogue closed and opened again on the player's puzzle folder.
+  void RebuildCatalogue();
+  // End of commands -----------------------------------------------------
 };
 
 int BaseGalleryClassMarker();
