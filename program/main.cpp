@@ -26,6 +26,7 @@
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/InfoDKwBatch.h"
 #include "gallery/model/BaseGallery.h"
+#include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/ShelfDrawing.h"
 #include "gallery/folders/ShelfOperations.h"
 #include "image/Image.h"
@@ -136,6 +137,10 @@ void InstallShelfOperations() {
     delete static_cast<ShelfRunProgress*>(progress);
   };
   WOperShelf::Install([](BaseGallery* gallery) -> Object* { return gallery; });
+  // The gallery's file operations on the open shelf show their window.
+  GalleryCommandSeams::prepareShelfOperation = [](ShelfOperation& operation, HeaderArray& headers, BaseGallery*) {
+    PrepareShelfOperation(operation, &headers, true);
+  };
 }
 
 }  // namespace
