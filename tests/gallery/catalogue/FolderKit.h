@@ -48,8 +48,19 @@ inline QString WritePuzzle(const QString& path, int variant) {
   return path;
 }
 
-// A saved game of the puzzle, without pieces or thumbnail.
-inline QString WriteGame(const QString& path, const QString& puzzle) {
+// A header text's value: "/" and "-" are doubled in it.
+inline QString Escaped(const QString& value) {
+  QString out;
+  for (QChar c : value) {
+    out += c;
+    if (c == '/' || c == '-') out += c;
+  }
+  return out;
+}
+
+// A saved game without pieces or thumbnail whose header text after
+// "/filePuz:" is the text as it stands.
+inline QString WriteGameWith(const QString& path, const QString& text) {
   QDir().mkpath(QFileInfo(path).absolutePath());
   QByteArray plain;
   const auto u16 = [&plain](int v) {
@@ -59,8 +70,7 @@ inline QString WriteGame(const QString& path, const QString& puzzle) {
   const QByteArray version("5.5.0.0");
   u16(version.size());
   plain += version;
-  // The puzzle beside the game is named by its file name alone.
-  for (QChar c : "/filePuz:" + QFileInfo(puzzle).fileName() + "/Tit:Game") u16(c.unicode());
+  for (QChar c : "/filePuz:" + text) u16(c.unicode());
   u16(0);
   plain += char(0);
   u16(0);
@@ -69,6 +79,12 @@ inline QString WriteGame(const QString& path, const QString& puzzle) {
   if (!file.Open(File::ModeReplace).Check() || !file.WriteBytes(ByteArray(plain)).Check() || !file.Close().Check())
     return QString();
   return path;
+}
+
+// A saved game of the puzzle, without pieces or thumbnail. The puzzle beside
+// the game is named by its file name alone.
+inline QString WriteGame(const QString& path, const QString& puzzle) {
+  return WriteGameWith(path, QFileInfo(puzzle).fileName() + "/Tit:Game");
 }
 
 }  // namespace cattest

@@ -98,37 +98,6 @@ constexpr int kNobody = 65534;
 // ordinary account).
 constexpr const char* kChildVariable = "ZE4_PUZZLE_MOVE_CHILD";
 
-// A header text's value: "/" and "-" are doubled in it.
-QString Escaped(const QString& value) {
-  QString out;
-  for (QChar c : value) {
-    out += c;
-    if (c == '/' || c == '-') out += c;
-  }
-  return out;
-}
-
-// A saved game whose "/filePuz:" holds the text as it stands.
-QString WriteGameNaming(const QString& path, const QString& filePuz) {
-  QByteArray plain;
-  const auto u16 = [&plain](int v) {
-    plain += char((v >> 8) & 0xFF);
-    plain += char(v & 0xFF);
-  };
-  const QByteArray version("5.5.0.0");
-  u16(version.size());
-  plain += version;
-  for (QChar c : "/filePuz:" + filePuz + "/Tit:Game") u16(c.unicode());
-  u16(0);
-  plain += char(0);
-  u16(0);
-  u16(0);
-  FileEncr file(String(path), StoredLiterals::SavedGameKey, 0);
-  if (!file.Open(File::ModeReplace).Check() || !file.WriteBytes(ByteArray(plain)).Check() || !file.Close().Check())
-    return QString();
-  return path;
-}
-
 bool Reads(const QString& path) {
   if (!QFileInfo(path).isFile()) return false;
   PuzHeader header{String(path)};
@@ -311,7 +280,8 @@ class TestPuzzleMove : public QObject {
       target = s.from + "/notes.txt";
       ze4test::WriteFile(target, "keep me");
     }
-    const QString game = WriteGameNaming(s.from + "/Stray.Kwzl5Save", Escaped(QDir(s.from).relativeFilePath(target)));
+    const QString game = cattest::WriteGameWith(s.from + "/Stray.Kwzl5Save",
+                                                   cattest::Escaped(QDir(s.from).relativeFilePath(target)) + "/Tit:Game");
     QVERIFY(!game.isEmpty());
     QVERIFY(world.OpenCatalogue());
     PuzzleMove move;

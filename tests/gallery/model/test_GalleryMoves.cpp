@@ -25,37 +25,6 @@ int Answer(BaseGallery*, const String& text, int, const String& key) {
   return answer;
 }
 
-// A header text's value: "/" and "-" are doubled in it.
-QString Escaped(const QString& value) {
-  QString out;
-  for (QChar c : value) {
-    out += c;
-    if (c == '/' || c == '-') out += c;
-  }
-  return out;
-}
-
-// A saved game with the header text after its "/filePuz:".
-QString WriteGameWith(const QString& path, const QString& text) {
-  QByteArray plain;
-  const auto u16 = [&plain](int v) {
-    plain += char((v >> 8) & 0xFF);
-    plain += char(v & 0xFF);
-  };
-  const QByteArray version("5.5.0.0");
-  u16(version.size());
-  plain += version;
-  for (QChar c : "/filePuz:" + text) u16(c.unicode());
-  u16(0);
-  plain += char(0);
-  u16(0);
-  u16(0);
-  FileEncr file(String(path), StoredLiterals::SavedGameKey, 0);
-  if (!file.Open(File::ModeReplace).Check() || !file.WriteBytes(ByteArray(plain)).Check() || !file.Close().Check())
-    return QString();
-  return path;
-}
-
 QStringList Names(const QString& folder) {
   return QDir(folder).entryList({"*.KwzlPuzzle", "*.Kwzl5Save", "*.KwzlSave"}, QDir::Files, QDir::Name);
 }
@@ -128,7 +97,7 @@ class TestGalleryMoves : public QObject {
     for (int i = 0; i < 6; ++i) puzzles << world.WritePuzzle("Birds", QString("P%1").arg(i), i + 1, QString("P%1").arg(i));
     const QString game = world.WriteGame(puzzles.first(), "P0 game");
     const QString far = world.WritePuzzle("Far", "Far", 20, "Far");
-    const QString orphan = WriteGameWith(birds + "/Lost.Kwzl5Save", Escaped("../Far/Far.KwzlPuzzle") + "/Tit:Lost");
+    const QString orphan = cattest::WriteGameWith(birds + "/Lost.Kwzl5Save", cattest::Escaped("../Far/Far.KwzlPuzzle") + "/Tit:Lost");
     const QString older = birds + "/Old.KwzlSave";
     ze4test::WriteFile(older, "old");
     if (selected == "clash") world.WritePuzzle("Trees", "Other", 30, "P1");
@@ -194,7 +163,7 @@ class TestGalleryMoves : public QObject {
     QStringList puzzles;
     for (int i = 0; i < 10; ++i) puzzles << world.WritePuzzle("Birds", QString("P%1").arg(i), i + 1, QString("P%1").arg(i));
     if (selected == "locked")
-      WriteGameWith(birds + "/P0 locked.Kwzl5Save", "P0.KwzlPuzzle/Tit:Locked/passw:secret");
+      cattest::WriteGameWith(birds + "/P0 locked.Kwzl5Save", "P0.KwzlPuzzle/Tit:Locked/passw:secret");
     else if (selected != "vanished")
       for (const char* name : {"P0 a", "P0 b"}) world.WriteGame(puzzles.first(), name);
     if (selected == "vanished") QVERIFY(QFile::remove(puzzles.last()));
