@@ -2,6 +2,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include <sys/stat.h>
@@ -181,6 +182,11 @@ class TestPuzzleMove : public QObject {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildVariable, QString("%1|%2|%3|%4").arg(root, mode).arg(step).arg(index));
+    // The child's own temporary folders: it ends without tidying (killed,
+    // or _exit under another account), so they go with this one.
+    QTemporaryDir childTemp;
+    QFile::setPermissions(childTemp.path(), QFileDevice::Permissions(0x7777));
+    env.insert("TMPDIR", childTemp.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"-class", "TestPuzzleMove", "childMove"});
