@@ -97,6 +97,9 @@ struct KwAppServices {
   AddOnTexts* (*loadAddOns)() = nullptr;
   // The folder of a shelf named by its spec text.
   String (*shelfFolder)(const String& spec) = nullptr;
+  // The open gallery lists its shelves again and shows its shelf again
+  // after the data folder changed; nothing while no gallery is open.
+  void (*refreshGalleryShelf)() = nullptr;
   // Installs a gift file on the gift shelf.
   Error (*openGiftFile)(const String& path, int flag) = nullptr;
   // The end's pause after the last sound; a real sleep when empty.

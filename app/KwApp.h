@@ -446,7 +446,9 @@ class KwApp : public Application, public KwAppMode {
   // the data folder).
   void RemakeFolderLocations();
   // The open gallery shows its current shelf again; the gallery fills it in.
-  virtual void RefreshGalleryShelf() {}
+  virtual void RefreshGalleryShelf() {
+    if (Services().refreshGalleryShelf) Services().refreshGalleryShelf();
+  }
   const String& GiftFile() const { return giftFile; }
   void SetGiftFile(const String& path) { giftFile = path; }
   long Event(Evn& event) override;

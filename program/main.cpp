@@ -23,6 +23,7 @@
 #include "gallery/AddOnList.h"
 #include "gallery/folders/Backup.h"
 #include "gallery/catalogue/CatalogueSeams.h"
+#include "gallery/windows/WDir.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/InfoDKwBatch.h"
 #include "gallery/model/BaseGallery.h"
@@ -38,6 +39,7 @@
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/CatalogueSeams.h"
+#include "gallery/windows/WDir.h"
 #include "net/CatalogueClient.h"
 #include "net/Cloud.h"
 #include "net/KwCloud.h"
@@ -188,6 +190,8 @@ int main(int argc, char** argv) {
   PuzzleSeams::inPlayerShelves = [](const String& path) { return IsInPlayerShelves(path); };
   // The games of downloaded pack puzzles are kept out of the pack cache.
   PuzzleSeams::savedGamePath = [](const String& folder, const String& file) { return SavedGamePath(folder, file); };
+  // A saved game's new picture reaches its item in the open gallery.
+  PuzzleSeams::save.replaceGalleryPicture = &WDir::ReplaceOpenGalleryThumbnail;
   // The move journal lives in the global folder.
   PuzzleSeams::journalFolder = [] {
     DirLocations* locations = DirLocations::Get();
@@ -205,6 +209,7 @@ int main(int argc, char** argv) {
     return list;
   };
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
+  services.refreshGalleryShelf = &WDir::RefreshOpenGallery;
   // The command line's batch maker and welcome, the first start's record,
   // and the stock puzzle that stands in for the gallery.
   services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };

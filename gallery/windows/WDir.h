@@ -34,6 +34,7 @@ class GalleryItem;
 class Image;
 class QFont;
 class QryMeasureItem;
+class QShowEvent;
 
 // The sizes the gallery takes from the screen: its cells, its columns and
 // the widths of its parts. Kept apart from the window so that a screen's
@@ -151,6 +152,15 @@ class WDir : public BaseGallery, public GallerySizes {
   void RefreshAfterFolderChange();
   // The listed item of the file takes a copy of the picture as thumbnail.
   void ReplaceThumbnail(const String& path, const Image& picture);
+  // The same for the application's gallery, when one is open.
+  static void RefreshOpenGallery();
+  static void ReplaceOpenGalleryThumbnail(const String& path, const Image& picture);
+  // A folder change came while the shelf could not be shown again; the
+  // next load of the shelf clears it.
+  bool ReloadPending() const { return Flag(FlagWindow3); }
+  void SetReloadPending(bool on) { SetFlag(FlagWindow3, on); }
+  // Dismissed: hidden or fading out, the folder reports held back.
+  bool IsClosing() const { return closing; }
 
   // --- Window members ---
   // Combo box 13350; null in a chooser.
@@ -198,7 +208,11 @@ class WDir : public BaseGallery, public GallerySizes {
   // --- Members added for the painting, groups and chrome ---
   // --- End of the members added for the painting, groups and chrome ---
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void Place(const Rect& screen, const Rect& available, Window* deskWindow, const Size& size);
   void BuildLayout(bool chooser, int screenWidth);
   void BuildBottomRows(int screenWidth);
   void StartShelf();
@@ -209,6 +223,13 @@ class WDir : public BaseGallery, public GallerySizes {
   void FolderChanged(EvnDirectoryChanged& changed);
   bool RunCommand(EvnCommand& command);
   void FirstShow();
+  void ForgetScannedFolder(const String& path);
+
+  // The font of the shelf's title and buttons.
+  std::unique_ptr<QFont> shelfFont;
+  // The steps the window added to the watcher's pause while dismissed.
+  int watchSuspended = 0;
+  bool closing = false;
 };
 
 int WDirClassMarker();

@@ -1,11 +1,111 @@
+// What the gallery's model asks of the window (its background, the colour
+// of a thumbnail, hiding, showing a shelf) and what the rest of the
+// program asks of the open gallery: the refresh after the data folder
+// changed and a saved game's new thumbnail.
+
+#include <QtCore/QDir>
+#include <memory>
+
+#include "Ze4/obj/Value.h"
+#include "Ze4/sys/Incrementer.h"
+#include "Ze4/win/controls/Edit.h"
+#include "Ze4/win/controls/ListBox.h"
+#include "app/KwApp.h"
+#include "board/animation/AniParms.h"
+#include "board/animation/Animation.h"
+#include "board/desk/KwAppDesk.h"
+#include "gallery/model/GalleryItem.h"
 #include "gallery/windows/WDir.h"
+#include "image/HslHistogram.h"
+#include "image/Image.h"
+#include "puzzle/files/PuzHeader.h"
+
+namespace {
+
+constexpr int kOpacityProperty = 71;
+constexpr int kFadeOutMs = 200;
+constexpr int kFadeOutBeforeOpenMs = 300;
+constexpr int kCmdOpenItem = 13016;
+constexpr int kCmdHideNow = 159;
+constexpr int kHiddenNotice = 147;
+constexpr int kSearchEdit = 13358;
+
+}  // namespace
 
 Color WDir::GetBackColor() { return Color(92, 92, 92); }
 
-Hsl WDir::GetThumbHsl(PuzHeader*, GalleryItem*) { return Hsl(0, 0, 1); }
+Hsl WDir::GetThumbHsl(PuzHeader* header, GalleryItem*) {
+  Image* thumbnail = header ? header->Picture() : nullptr;
+  if (!thumbnail) return Hsl(0, 0, 1);
+  HslHistogram histogram(*thumbnail, 16, 16, 16);
+  // An empty histogram would have the last index at -1: the neutral
+  // colour stands in.
+  if (histogram.Count() == 0) return Hsl(0, 0, 1);
+  return histogram.At(histogram.Count() - 1);
+}
 
-bool WDir::CloseGallery(bool quiet, IdNum) { return quiet; }
+bool WDir::CloseGallery(bool quiet, IdNum command) {
+  ++watchSuspended;
+  watcher.Step(1);
+  closing = true;
+  if (!isVisible()) return quiet;
+  SetChild(IdNum(kSearchEdit), Value(String()), ValueSetOpts(true));
+  KwApp* app = KwApp::Get();
+  const bool animate = app && app->AnimationsOn();
+  if (!animate || command.Value() == kCmdHideNow) {
+    Hide();
+    return quiet;
+  }
+  AniParms fade(this, IdNum(kOpacityProperty));
+  fade.From(1.0).To(0.0).Duration(command.Value() == kCmdOpenItem ? kFadeOutBeforeOpenMs : kFadeOutMs);
+  fade.EndCommand(IdNum(kHiddenNotice), 0);
+  fade.spareId = IdNum(kHiddenNotice);
+  StartAnimation(fade, true);
+  return quiet;
+}
 
 void WDir::DescribeItem(String&, GalleryParms&) {}
 
-void WDir::ShowShelf(GalleryParms& parms) { BaseGallery::ShowShelf(parms); }
+void WDir::ShowShelf(GalleryParms& parms) {
+  LastHoveredItem = nullptr;
+  LastSelectedItem = nullptr;
+  SelectedGroupPuzzle = nullptr;
+  HoveredGroupPuzzle = nullptr;
+  GalleryParms copy(parms);
+  copy.SetPlayerBox(FilterCombo);
+  BaseGallery::ShowShelf(copy);
+}
+
+void WDir::RefreshAfterFolderChange() {
+  const Shelf current = GetCurrentShelf();
+  GalleryParms fill;
+  BuildShelfList(fill);
+  GalleryParms select;
+  const String folder = current.GetPath();
+  if (current.IsFolder() && (folder.isEmpty() || !QDir(QString(folder)).exists()))
+    select.SetShelf(Shelf(String(KwApp::kOwnShelf)));
+  else
+    select.SetShelf(current);
+  SelectShelf(select);
+  UpdateTitle();
+  WatchFolders();
+}
+
+void WDir::ReplaceThumbnail(const String& path, const Image& picture) {
+  GalleryItem* item = SelectFile(path, false);
+  if (!item || !item->header) return;
+  item->header->SetPicture(std::unique_ptr<Image>(picture.Clone()));
+  if (puzzlesList) puzzlesList->viewport()->update();
+  if (savedList) savedList->viewport()->update();
+}
+
+void WDir::RefreshOpenGallery() {
+  KwAppDesk* desk = KwAppDesk::Get();
+  if (auto* gallery = desk ? dynamic_cast<WDir*>(desk->gallery.data()) : nullptr) gallery->RefreshAfterFolderChange();
+}
+
+void WDir::ReplaceOpenGalleryThumbnail(const String& path, const Image& picture) {
+  KwAppDesk* desk = KwAppDesk::Get();
+  if (auto* gallery = desk ? dynamic_cast<WDir*>(desk->gallery.data()) : nullptr)
+    gallery->ReplaceThumbnail(path, picture);
+}

@@ -15,6 +15,9 @@
 #include "Ze4/win/shell/Settings.h"
 #if defined(ZE4_TEST_KWAPP)
 #include "tests/app/KwTestApp.h"
+#elif defined(ZE4_TEST_DESK_WORLD)
+// The game's settings under the desk's application (the areas above the desk).
+#include "tests/board/DeskTestApp.h"
 #else
 #include "tests/Ze4/win/TestApp.h"
 #endif
@@ -24,6 +27,9 @@ namespace apptest {
 #if defined(ZE4_TEST_KWAPP)
 using FreshWorldApp = kwtest::FreshKwApp;
 using WorldApp = kwtest::KwTestApp;
+#elif defined(ZE4_TEST_DESK_WORLD)
+using FreshWorldApp = testapp::FreshOf<desktest::DeskTestApp>;
+using WorldApp = desktest::DeskTestApp;
 #else
 using FreshWorldApp = testapp::FreshApp;
 using WorldApp = testapp::TestApp;
