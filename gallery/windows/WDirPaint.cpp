@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Ze4/sys/FileInfo.h"
 #include "Ze4/win/controls/CmdDrawItem.h"
 #include "Ze4/win/controls/Font.h"
 #include "Ze4/win/controls/Glyph.h"
@@ -31,8 +30,8 @@
 
 namespace {
 
-// Qt's flat cap and bevel and miter joins, by their style numbers.
-constexpr Qt::PenCapStyle kFlatCap = Qt::FlatCap;
+// The pens of the cells: square cap, bevel join unless a frame asks for miter.
+constexpr Qt::PenCapStyle kSquareCap = Qt::SquareCap;
 constexpr Qt::PenJoinStyle kBevelJoin = Qt::BevelJoin;
 constexpr Qt::PenJoinStyle kMiterJoin = Qt::MiterJoin;
 constexpr int kShadowSize = 5;
@@ -46,7 +45,7 @@ const Color kDeletedColour(220, 200, 20);
 const Color kBackupCyan(0, 255, 255);
 
 QPen SolidPen(const Color& colour, double width, Qt::PenJoinStyle join = kBevelJoin) {
-  QPen pen(QColor(colour), width, Qt::SolidLine, kFlatCap, join);
+  QPen pen(QColor(colour), width, Qt::SolidLine, kSquareCap, join);
   return pen;
 }
 
@@ -166,9 +165,9 @@ bool WDir::IsMarkedItem(const PuzHeader* header) const {
     if (row < 0 || row >= items.Count()) continue;
     const PuzHeader* marked = items.At(row).header;
     if (!marked) continue;
-    if (marked == header || marked->GetFilePath() == path ||
-        FileInfo(marked->GetFilePath()).IsSameFile(FileInfo(path)))
-      return true;
+    // Both lists point at the gallery's own headers: one file, one header.
+    // The path covers a header read again since.
+    if (marked == header || marked->GetFilePath().Equals(path)) return true;
   }
   return false;
 }
