@@ -32,6 +32,7 @@ class EvnDirectoryChanged;
 class EvnInMUBox;
 class GalleryItem;
 class Image;
+class ProgressReceiver;
 class QFont;
 class QryMeasureItem;
 class QShowEvent;
@@ -206,6 +207,38 @@ class WDir : public BaseGallery, public GallerySizes {
   bool viewFontFitted = false;
 
   // --- Members added for the painting, groups and chrome ---
+  enum : int { TextUnreadable = 321, TextSavedWithoutPicture = 12500 };
+  // The window's fill, the far end of the gradient right of the shelves
+  // (also the text of pressed and lit controls) and the filter bar's frame.
+  static const Color ChromeFill;
+  static const Color ChromeLight;
+  static const Color ChromeOutline;
+  // Drops the records without a header, then, when groups are shown,
+  // gives every puzzle group its hue and pads the grid of columns as the
+  // display mode asks (ModeRowPerGroup, ModeCompact).
+  static void ArrangeGroupsOf(arrGalleryItem& model, int columns, int mode, bool groupsShown,
+                              ProgressReceiver* wait);
+  // The height of a shelves-list row in each of the three row styles.
+  static Size ShelfRowSize(int listWidth, int scrollBar, int rowStyle, float factor);
+  // The header is among the gallery's marked rows (the same file).
+  bool IsMarkedItem(const PuzHeader* header) const;
+  // The colour of the kind of shelves viewed, the accent of the wedge, and
+  // the colour of captions and icons.
+  Color KindColour();
+  Color AccentColour();
+  Color CaptionColour();
+  int ChromeMargin();
+  // The shadow behind a card of the size: one is kept, for the last size
+  // asked; null when the size is empty.
+  Image* CardShadow(const Size& card);
+  std::unique_ptr<Image> cardShadow;
+
+ private:
+  void TrackItem(GalleryItem* item, GalleryItem*& last, GalleryItem*& groupPuzzle);
+  void DrawViewButton(CmdDrawItem& draw);
+  void DrawNewVersionButton(CmdDrawItem& draw);
+
+ public:
   // --- End of the members added for the painting, groups and chrome ---
 
  protected:
