@@ -189,10 +189,12 @@ void WDir::TrackItem(GalleryItem* item, GalleryItem*& last, GalleryItem*& groupP
     if (IsPuzzle(record)) puzzle = record;
     if (record != item) continue;
     if (puzzle && puzzle != groupPuzzle) {
-      if (groupPuzzle && puzzlesList) {
-        const qptrdiff old = groupPuzzle - &items.At(0);
-        if (old >= 0 && old < items.Count()) puzzlesList->UpdateItem(int(old));
-      }
+      // The old record may have gone with a rebuilt list: only its address
+      // is looked at, and only when it still lies in the list.
+      const quintptr first = quintptr(&items.At(0));
+      const quintptr old = quintptr(groupPuzzle);
+      if (groupPuzzle && puzzlesList && old >= first && old < first + sizeof(GalleryItem) * quintptr(items.Count()))
+        puzzlesList->UpdateItem(int((old - first) / sizeof(GalleryItem)));
       groupPuzzle = puzzle;
       if (puzzlesList) puzzlesList->UpdateItem(int(puzzle - &items.At(0)));
     }
