@@ -301,9 +301,13 @@ int WLabels::LayoutLines(ArrayP<String>* out, int index, QPainter* painter) {
   ArrayP<String> lines = ReadLines(true);
   if (index >= 0) {
     if (index < lines.Count()) lines.Remove(index);
+    // The text ends with one line break, not with the empty last line too.
+    while (lines.Count() > 0 && lines.At(lines.Count() - 1)->IsEmpty()) lines.Remove(lines.Count() - 1);
     SetChild(IdNum(IdText), Value(QVariant(QString(lines.Join("\n") + "\n"))));
     textField->moveCursor(QTextCursor::End);
     textField->setFocus();
+    // The quiet change reports nothing: the buttons follow their lines now.
+    LayoutLines(nullptr, -1, nullptr);
     return 0;
   }
   for (int i = 0; i < 3; ++i) lines.Add(String());
