@@ -143,6 +143,15 @@ void InstallShelfOperations() {
   GalleryCommandSeams::prepareShelfOperation = [](ShelfOperation& operation, HeaderArray& headers, BaseGallery*) {
     PrepareShelfOperation(operation, &headers, true);
   };
+  // A pack puzzle's downloaded file that went is downloaded again.
+  ShelfOperationSeams::fetchMissing = [](PuzHeader& header) { return FetchMissingShelfFile(header); };
+  // The gallery's arrow at its download link is a running operation.
+  GalleryCommandSeams::pointAt = [](int id, const RectF& target) {
+    DoingParms parms;
+    auto* doing = new Doing(IdNum(id), parms);
+    doing->SetTarget(target, 7, true);
+    doing->Start();
+  };
 }
 
 }  // namespace

@@ -138,6 +138,8 @@ class WPrms : public Parameters {
   WPrms& SetStyle(int code);
   WPrms& SetPlacement(int code);
   WPrms& SetCentred() { return SetPlacement(1); }
+  // Centred on the parent window.
+  WPrms& SetPlacementCentred() { return SetPlacement(1); }
   WPrms& SetPlacementInParent(int code);
   WPrms& SetStretch(int n);
   WPrms& SetSpacing(int n);

@@ -3,6 +3,8 @@
 
 #include <QtCore/QtGlobal>
 
+#include "Ze4/sys/Error.h"
+
 class Functor {
  public:
   enum : quint8 { Keep = 0x1 };
@@ -19,7 +21,15 @@ class Functor {
     return *this;
   }
 
+  // Where SetResult stores the outcome of the run; none unless a caller
+  // gives one, and then SetResult stores nothing.
+  void SetResultTarget(Error* target) { result = target; }
+  void SetResult(const Error& outcome) {
+    if (result) *result = outcome;
+  }
+
  private:
+  Error* result = nullptr;
   quint8 flags = 0;
 };
 

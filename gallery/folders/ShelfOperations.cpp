@@ -50,6 +50,22 @@ class ShelfOpSilentProgress final : public ProgressReceiver {
 
 }  // namespace
 
+Error FetchMissingShelfFile(PuzHeader& header) {
+  const String path = header.GetFilePath();
+  InfoDKw* catalogue = InfoDKw::Get();
+  if (!catalogue) return Error(IdNum(InfoDKw::ErrNotOpen), path);
+  IDPuzzle item;
+  item.BindTo(catalogue->MainDatabase());
+  // Only a pack puzzle's downloaded file can be fetched again: its item
+  // names the pack, and the file is named after its id in the pack.
+  const String pack = item.LoadByPath(path, true) ? item.GetProp(InfoDKw::LabelPack) : String();
+  if (pack.IsEmpty()) return Error(IdNum(ShelfOperationSeams::ErrNotFetched), path);
+  String fileId = item.GetAttrib(IDPuzzle::AttribFileId);
+  if (fileId.IsEmpty()) fileId = String(QFileInfo(path).completeBaseName());
+  return catalogue->DownloadPackPuzzle(String(IDPuzzle::PackPrefix) + pack + "/" + fileId, header,
+                                       String(QFileInfo(path).absolutePath()));
+}
+
 String ShelfDownloadLine(const String& path) { return String(QStringLiteral("DL \"%1\"").arg(path)); }
 
 String ShelfMoveLine(const String& newPath, const String& oldPath) {

@@ -62,7 +62,13 @@ struct ShelfOperationSeams {
   // A puzzle file the catalogue knows but that is not on disk, fetched
   // again; null: such a file is left out.
   static inline std::function<Error(PuzHeader& header)> fetchMissing;
+  // The file is not a downloaded pack puzzle: nothing can fetch it again.
+  enum : int { ErrNotFetched = 19451 };
 };
+
+// Downloads a missing pack puzzle's file again into its folder, the
+// program's answer to fetchMissing; 19451 for a file of no pack.
+Error FetchMissingShelfFile(PuzHeader& header);
 
 // Sorts the record's items (the shelf's catalogue items when it has none)
 // into its buckets.

@@ -19,6 +19,7 @@
 #include "Ze4/sys/Color.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
+#include "Ze4/win/window/BusyCursor.h"
 #include "Ze4/win/window/Window.h"
 #include "gallery/Shelf.h"
 #include "gallery/folders/FileSystemWatcher.h"
@@ -206,6 +207,9 @@ class BaseGallery : public Window {
   qint32 completedCount = 0;
   void* reference1 = nullptr;
   void* reference2 = nullptr;
+  // The busy cursor a long change of the window runs under; command 123
+  // ends it and forgets it.
+  std::unique_ptr<OPleaseWait> pleaseWait;
   // While above 0, opening a folder shelf starts no folder check.
   int dbSyncBlock = 0;
 
@@ -253,6 +257,10 @@ class BaseGallery : public Window {
   // their destinations.
   Error PrepareMove(const ArrayP<PuzHeader>& selection, ArrayP<String>& sources, ArrayP<String>& destinations,
                     GalleryParms& parms);
+  // The gallery's delete command: the rows selected in the puzzles list
+  // (or the saved-games list), each behind its password; the deletion's
+  // questions are its own, a cancelled password prompt gives 353.
+  Error DeleteSelected(bool fromSavedGames);
   // Asks once and deletes the headers' files, each puzzle with its saved
   // games; the rows came from the list. Cancelled (353) when the player
   // refused or a saved game is locked by a password; else the first
@@ -324,6 +332,9 @@ class BaseGallery : public Window {
   void OpenSelectedPuzzle(EvnCommand& command);
   // The web service has a session and reported a version newer than ours.
   static bool IsNewerVersionAvailable();
+  // With a newer version known, an arrow points at the download link
+  // (control 13369) while it is shown.
+  void PointAtDownloadLink();
   // The letter of a shelf kind in "modeDisplayShelves", 0 for none.
   static char ShelfKindLetter(int kind);
 

@@ -9,6 +9,7 @@
 
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
+#include "Ze4/sys/tRect.h"
 
 class BaseGallery;
 class HeaderArray;
@@ -28,6 +29,9 @@ struct GalleryCommandSeams {
   static inline void (*openWebPage)(const String& page, const KwWwwParms& parms) = nullptr;
   // Shows the path in the system's file browser.
   static inline void (*showInFolder)(const String& path) = nullptr;
+  // Points an arrow at the screen rectangle as a running operation of the
+  // id; the program's running operations fill it in.
+  static inline void (*pointAt)(int id, const RectF& target) = nullptr;
   // Loads the saved game into the current puzzle.
   static inline Error (*loadSavedGame)(const String& path) = nullptr;
 };

@@ -231,6 +231,10 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       ShowShelfDescription();
       return true;
     case GcEndWait:
+      if (pleaseWait) {
+        pleaseWait->End();
+        pleaseWait.reset();
+      }
       return true;
     case GcJobDone:
       if (command.param == GcThumbJob && shelvesList) shelvesList->viewport()->update();
@@ -328,23 +332,12 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
       return true;
     }
     case GcNewerVersion:
+      PointAtDownloadLink();
       return true;
     case GcDeletePuzzles:
-    case GcDeleteSaved: {
-      ListBox* list = id == GcDeletePuzzles ? puzzlesList : savedList;
-      arrGalleryItem& rows = id == GcDeletePuzzles ? items : savedItems;
-      if (!list) return true;
-      ArrayR<int> selected;
-      list->SelectedRows(selected);
-      ArrayP<PuzHeader> chosen;
-      chosen.SetOwnsItems(false);
-      for (int i = 0; i < selected.Count(); ++i) {
-        const int row = selected[i];
-        if (row >= 0 && row < rows.Count() && rows.At(row).header) chosen.Add(rows.At(row).header);
-      }
-      if (chosen.Count() > 0) DeletePuzzles(chosen, list);
+    case GcDeleteSaved:
+      DeleteSelected(id == GcDeleteSaved);
       return true;
-    }
     case GcHidePackPuzzle:
       HideActivePackPuzzle();
       return true;
@@ -680,6 +673,13 @@ bool BaseGallery::IsNewerVersionAvailable() {
   VersionNumber reported;
   if (!AppRoles::Versions().Latest(&reported)) return false;
   return VersionNumber::IsNewerThan(reported, app->version);
+}
+
+void BaseGallery::PointAtDownloadLink() {
+  if (!IsNewerVersionAvailable()) return;
+  const Rect link = ChildRect(IdNum(GcDownloadLink));
+  if (!HasChild(IdNum(GcDownloadLink)) || !GalleryCommandSeams::pointAt) return;
+  GalleryCommandSeams::pointAt(GcNewerVersion, RectF(float(link.x), float(link.y), float(link.width), float(link.height)));
 }
 
 void BaseGallery::RefreshCurrentSavedGame() {

@@ -1,6 +1,7 @@
 // The gallery's moves of puzzles into another shelf and its deletions: the
 // questions and the rows around the file work of PuzzleMove.
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 
 #include "Ze4/sys/Incrementer.h"
@@ -8,7 +9,9 @@
 #include "Ze4/win/window/BusyCursor.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "Ze4/win/controls/ListBox.h"
 #include "gallery/folders/FolderOps.h"
+#include "gallery/folders/HeaderArray.h"
 #include "gallery/folders/PuzzleMove.h"
 #include "gallery/model/BaseGallery.h"
 #include "puzzle/files/PuzHeader.h"
@@ -22,12 +25,6 @@ constexpr int kListedTitles = 5;
 // of the rest.
 constexpr int kListedLines = 5;
 constexpr int kLinesListedWhole = 7;
-
-QStringList ToList(const ArrayP<String>& array) {
-  QStringList list;
-  for (int i = 0; i < array.Count(); ++i) list << *array.At(i);
-  return list;
-}
 
 void FromList(const QStringList& list, ArrayP<String>& array) {
   array.Clear();
@@ -171,8 +168,53 @@ void BaseGallery::RemoveFileItems(const String& path) {
   if (left >= 0) headers.Remove(left);
 }
 
+Error BaseGallery::DeleteSelected(bool fromSavedGames) {
+  OPleaseWait wait(-1, false);
+  const int current = puzzlesList ? int(puzzlesList->GetDouble()) : -1;
+  const bool fromSaved = fromSavedGames && IsSavedApart();
+  ListBox* list = fromSaved ? savedList : puzzlesList;
+  arrGalleryItem& rows = fromSaved ? savedItems : items;
+  ArrayR<int> chosen;
+  for (int i = 0; i < selection.Count(); ++i) chosen.Add(selection.At(i));
+  if (list) {
+    ArrayR<int> listed;
+    list->SelectedRows(listed);
+    for (int i = 0; i < listed.Count(); ++i)
+      if (!chosen.contains(listed.At(i))) chosen.Add(listed.At(i));
+  }
+  HeaderArray fresh(true);
+  for (int i = 0; i < chosen.Count(); ++i) {
+    const int row = chosen.At(i);
+    PuzHeader* header = row >= 0 && row < rows.Count() ? rows.At(row).header : nullptr;
+    if (!header) continue;
+    auto* read = new PuzHeader(header->GetFilePath());
+    Error loaded = read->LoadHeader(KwParms().SetHeaderOnly());
+    read->CloseFiles();
+    loaded.MarkSeen();
+    fresh.Add(read);
+    // The row's header may not hold its password before the file is read.
+    const String password = header->password.NotEmpty() ? header->password : read->password;
+    if (password.NotEmpty()) {
+      // The prompt leaves the text as it was for the right password and
+      // empties it on a cancel.
+      String given = password;
+      if (!FolderOps::Get().AskPassword(given)) return Error(ErrCancelled, String());
+    }
+  }
+  Error deleted = DeletePuzzles(fresh, puzzlesList);
+  // The deletion shows its own questions; a refusal there stays silent,
+  // any other failure is reported when nobody looked at it.
+  if (deleted.IsCode(ErrCancelled)) deleted.MarkSeen();
+  if (puzzlesList && puzzlesList->Model() && puzzlesList->Model()->rowCount() > 0 && current >= 0) {
+    const int last = puzzlesList->Model()->rowCount() - 1;
+    puzzlesList->SetValue(QVariant(current > last ? last : current), ValueSetOpts());
+  }
+  return Error();
+}
+
 Error BaseGallery::DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* list) {
-  (void)list;
+  const int currentRow = list ? int(list->GetDouble()) : -1;
+  const int topRow = list ? list->RowAt(Point(4, 4)) : -1;
   SetSelectionMark();
   int packPuzzles = 0;
   int savedGames = 0;
@@ -269,6 +311,13 @@ Error BaseGallery::DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* lis
     result = PuzzleMove::DeleteFiles(files, [this](const String& path) { RemoveFileItems(path); });
   }
   if (packPuzzles > 0) SetHasDeleted(true);
+  QCoreApplication::processEvents();
+  if (list) {
+    if (topRow >= 0) list->ScrollToTop(topRow);
+    const int last = list->Model() ? list->Model()->rowCount() - 1 : -1;
+    if (list == puzzlesList && currentRow >= 0 && last >= 0) ResetSelection(currentRow > last ? last : currentRow, false);
+    list->viewport()->update();
+  }
   ReopenShelf();
   return result;
 }

@@ -5,10 +5,12 @@
 
 #include "Ze4/sys/ErrorReporter.h"
 #include "gallery/Shelf.h"
+#include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/folders/GiftPuzzles.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/gallery/catalogue/FolderKit.h"
 #include "tests/gallery/folders/FoldersTestKit.h"
 #include "tests/gallery/folders/RewriteTestKit.h"
 #include "tests/puzzle/PuzzleTestKit.h"
@@ -184,6 +186,50 @@ class TestGiftPuzzles : public QObject {
     QVERIFY(!open.Check());
     QCOMPARE(Reported(), QList<int>{GiftPuzzles::ErrNeedsNewerProgram});
     QCOMPARE(world.App().giftPlayer & 1, 0u);
+  }
+
+  // Opened again with its saved games looked at, a gift whose filed copy
+  // has a single-play saved game in the catalogue resumes that game; a
+  // saved game that is not single-play leaves the gift to start anew.
+  void aSinglePlayGiftResumes_data() {
+    QTest::addColumn<bool>("singlePlay");
+    QTest::newRow("single-play game") << true;
+    QTest::newRow("ordinary game") << false;
+  }
+  void aSinglePlayGiftResumes() {
+    QFETCH(bool, singlePlay);
+    FolderWorld world;
+    GiftScope scope;
+    InfoDKw::InstallSeams();
+    QVERIFY(InfoDKw::Open(String(world.Data()), false).Check());
+    QDir().mkpath(world.Data() + "/mail");
+    WritePuzzle(world.Data() + "/mail/kwgift.puz", "Owl");
+    String filed(world.Data() + "/mail/kwgift.puz");
+    GiftPuzzles::FileGiftPuzzle(filed, true).MarkSeen();
+    QCOMPARE(QFileInfo(filed).fileName(), QString("Owl.KwzlGiftPuzzle"));
+    const QString game = cattest::WriteGameWith(GiftFolder(world) + "/Owl-1.Kwzl5Save",
+                                                QString("Owl.KwzlGiftPuzzle/Tit:Owl") + (singlePlay ? "/SingleGift" : ""));
+    QVERIFY(!game.isEmpty());
+    Database* db = InfoDKw::Get()->MainDatabase();
+    IDPuzzle puzzleItem;
+    puzzleItem.BindTo(db);
+    puzzleItem.type = "pz";
+    puzzleItem.guid = "gift-owl";
+    puzzleItem.path = InfoDKw::Get()->CompactPath(filed);
+    QVERIFY(puzzleItem.Save().Check());
+    IDPuzzle gameItem;
+    gameItem.BindTo(db);
+    gameItem.type = "ps";
+    gameItem.guid = "gift-owl|1";
+    gameItem.path = InfoDKw::Get()->CompactPath(String(game));
+    gameItem.SetRelation("c", puzzleItem.uid.ToInt());
+    QVERIFY(gameItem.Save().Check());
+
+    String again(world.Data() + "/mail/kwgift.puz");
+    GiftPuzzles::FileGiftPuzzle(again, false).MarkSeen();
+    QCOMPARE(QFileInfo(again).absoluteFilePath(), QFileInfo(singlePlay ? game : QString(filed)).absoluteFilePath());
+    InfoDKw::Close();
+    world.App().giftPlayer = 0;
   }
 };
 

@@ -19,6 +19,7 @@
 #include "gallery/itemdb/IDMessage.h"
 #include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/ShelfDrawing.h"
+#include "net/Cloud.h"
 #include "tests/TestRegistry.h"
 #include "tests/gallery/model/GalleryTestKit.h"
 
@@ -325,6 +326,63 @@ class TestGalleryCommands : public QObject {
     QCOMPARE(w.log.calls, calls);
   }
 
+  // The arrow at the download link: only with a web session that reported
+  // a newer version, and only while the link is shown.
+  void pointAtDownloadLink_data() {
+    QTest::addColumn<bool>("session");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<int>("arrows");
+    QTest::newRow("newer, link shown") << true << 99 << true << 1;
+    QTest::newRow("no session") << false << 99 << true << 0;
+    QTest::newRow("not newer") << true << 0 << true << 0;
+    QTest::newRow("no link") << true << 99 << false << 0;
+  }
+  void pointAtDownloadLink() {
+    QFETCH(bool, session);
+    QFETCH(int, major);
+    QFETCH(bool, link);
+    QFETCH(int, arrows);
+    CommandWorld w;
+    FixedVersion report;
+    report.known = true;
+    report.version = VersionNumber(major, 0, 0, 0, false);
+    AppRoleSet roles;
+    roles.versions = &report;
+    AppRoles::Install(roles);
+    auto* cloud = new Cloud;
+    cloud->SetSessionOpen(session);
+    static QList<QPair<int, RectF>> pointed;
+    pointed.clear();
+    GalleryCommandSeams::pointAt = [](int id, const RectF& target) { pointed << qMakePair(id, target); };
+    TestGallery gallery;
+    if (link) {
+      WPrms prms;
+      auto* button = new Button(IdNum(13369), &gallery, prms);
+      button->setGeometry(10, 20, 30, 12);
+    }
+    Send(gallery, 13370);
+    GalleryCommandSeams::pointAt = nullptr;
+    delete cloud;
+    AppRoles::Install(AppRoleSet());
+    QCOMPARE(pointed.size(), arrows);
+    if (arrows > 0) {
+      QCOMPARE(pointed.first().first, 13370);
+      QCOMPARE(int(pointed.first().second.width), 30);
+    }
+  }
+
+  // Command 123 ends the window's busy cursor and forgets it.
+  void endWaitEndsTheBusyCursor() {
+    CommandWorld w;
+    TestGallery gallery;
+    Send(gallery, 123);
+    QVERIFY(!gallery.pleaseWait);
+    gallery.pleaseWait.reset(new OPleaseWait(0));
+    Send(gallery, 123);
+    QVERIFY(!gallery.pleaseWait);
+  }
+
   // The pack orders keep the 0x8000 bit; 12609 sets and clears it.
   void packOrder() {
     CommandWorld w;
@@ -557,13 +615,15 @@ class TestGalleryCommands : public QObject {
   void deleteFolderShelf_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("message");
-    QTest::newRow("puzzles") << "Birds" << 13392;
-    QTest::newRow("other file") << "Cats" << 13393;
-    QTest::newRow("empty") << "Empty" << 0;
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("puzzles") << "Birds" << 13392 << true;
+    QTest::newRow("other file") << "Cats" << 13393 << true;
+    QTest::newRow("empty") << "Empty" << 0 << false;
   }
   void deleteFolderShelf() {
     QFETCH(QString, name);
     QFETCH(int, message);
+    QFETCH(bool, stays);
     CommandWorld w;
     QFile other(w.world.Root() + "/Cats/notes.txt");
     QVERIFY(other.open(QIODevice::WriteOnly));
@@ -590,13 +650,15 @@ class TestGalleryCommands : public QObject {
     Send(gallery, 13390);
     IDItem after(0, InfoDKw::Get()->MainDatabase());
     const bool itemKept = after.LoadByGuid(shelf.MakeGuid(), false);
-    if (message != 0) {
+    if (message != 0)
       QCOMPARE(boxes, QStringList{message == 13392 ? "Holds puzzles" : "Holds other files"});
+    else
+      QVERIFY(boxes.isEmpty());
+    if (stays) {
       QVERIFY(QDir(w.world.Root() + "/" + name).exists());
       QVERIFY(itemKept);
       QCOMPARE(gallery.shelves.shelves.Count(), listed);
     } else {
-      QVERIFY(boxes.isEmpty());
       QVERIFY(!QDir(w.world.Root() + "/" + name).exists());
       QVERIFY(!itemKept);
       QCOMPARE(gallery.shelves.shelves.Count(), listed - 1);

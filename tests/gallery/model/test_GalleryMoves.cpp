@@ -2,13 +2,16 @@
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "board/dialogs/PasswordPrompt.h"
 #include "gallery/folders/PuzzleMove.h"
 #include "puzzle/model/GameEvents.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/board/dialogs/DialogTestKit.h"
 #include "tests/gallery/model/GalleryTestKit.h"
 
 using gallerytest::GalleryTexts;
@@ -189,6 +192,53 @@ class TestGalleryMoves : public QObject {
     QCOMPARE(shown.isEmpty() ? QString() : shown.last(), box);
     QCOMPARE(Names(birds).size(), selected == "vanished" ? before : left);
     QVERIFY(!gallery.Flag(BaseGallery::FlagSelectionMark));
+    gallery.WaitForLoader();
+  }
+
+  // The delete command asks for a locked saved game's password first: a
+  // cancel deletes nothing and answers 353; the right password goes on to
+  // the question, and the current row stays in the list.
+  void deleteSelectedAsksPassword_data() {
+    QTest::addColumn<bool>("given");
+    QTest::newRow("cancelled") << false;
+    QTest::newRow("right password") << true;
+  }
+  void deleteSelectedAsksPassword() {
+    QFETCH(bool, given);
+    // The prompt's buttons reach it as the player's clicks do.
+    InstallSignalBridge();
+    GalleryWorld world;
+    GalleryTexts texts;
+    AddTexts(texts);
+    const QString birds = world.MakeShelf("Birds");
+    const QString puzzle = world.WritePuzzle("Birds", "P0", 1, "P0");
+    const QString locked = cattest::WriteGameWith(birds + "/P0 locked.Kwzl5Save", "P0.KwzlPuzzle/Tit:Locked/passw:secret");
+    QVERIFY(world.OpenCatalogue());
+    TestGallery gallery;
+    gallery.OpenShelf(Shelf(String("Birds")));
+    QVERIFY(gallery.WaitForLoader());
+    const int row = gallery.items.RowOfPath(String(QFileInfo(locked).absoluteFilePath()));
+    QVERIFY(row >= 0);
+    gallery.ResetSelection(row, false);
+    gallery.selection.Add(row);
+    bool prompted = false;
+    boxtest::LoopDriver driver({[&] {
+      WQryPassw* prompt = dialogtest::Open<WQryPassw>();
+      if (!prompt) return;
+      prompted = true;
+      if (given) {
+        dialogtest::Type(*prompt, WQryPassw::kEntry, "secret");
+        dialogtest::Click(*prompt, WQryPassw::kOk);
+      } else {
+        dialogtest::Click(*prompt, WQryPassw::kCancel);
+      }
+    }});
+    QCOMPARE(CodeOf(gallery.DeleteSelected(false)), given ? 0 : 353);
+    QVERIFY(prompted);
+    QCOMPARE(QFileInfo::exists(locked), !given);
+    QVERIFY(QFileInfo::exists(puzzle));
+    QCOMPARE(shown.size(), given ? 1 : 0);
+    if (given) QVERIFY(int(gallery.puzzlesList->GetDouble()) >= 0);
     gallery.WaitForLoader();
   }
 };
