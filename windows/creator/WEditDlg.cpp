@@ -39,6 +39,7 @@ enum : int {
   kRotateRight = 13078,
   kCountHeading = 13720,
   kAgreed = 13556,
+  kErrNoFolder = 372,
 };
 enum : quint16 { kAskedByWindow = 0x80 };
 constexpr int kSliderUnits = 10000;
@@ -449,6 +450,8 @@ Error WEditDlg::ValidateSteps(bool quiet, bool& reported) {
     if (tooLarge) return Error(IdNum(ErrGiftTooLarge), String::number(kGiftMaxSide - 1));
   } else if (!quiet) {
     FolderOps& folders = FolderOps::Get();
+    // A shelf without a folder would put the file at the top of the disk.
+    if (Shelf(ActiveShelfSpec()).GetPath().isEmpty()) return Error(IdNum(kErrNoFolder), ActiveShelfSpec());
     const String existing = folders.FindPuzzleByTitle(titleText);
     if (!existing.isEmpty()) {
       if (CreatorSeams::isCatalogued && CreatorSeams::isCatalogued(existing))
