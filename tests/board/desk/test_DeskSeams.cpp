@@ -314,6 +314,7 @@ class TestDeskSeams : public QObject {
     GiftPuzzles::Install();
     WDebugInfo::Install();
     WCapture::Install();
+    CreatorSeams::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
