@@ -1,6 +1,9 @@
 #include "windows/creator/CreatorSeams.h"
 
+#include "gallery/Shelf.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/model/WLabels.h"
+#include "gallery/windows/WDir.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/files/PuzHeader.h"
 
@@ -26,9 +29,26 @@ Error StoreNewItem(PuzHeader& header, const ArrayP<String>&) {
   return InfoDKw::StoreHeaderItem(header);
 }
 
+// The gallery runs as a chooser of its own: no parent.
+String ChooseShelf(AWindow*) {
+  const Shelf chosen = WDir::ChooseShelf();
+  return chosen.IsEmpty() ? String() : chosen.GetSpec();
+}
+
+bool EditLabels(AWindow* parent, const Rect& over, ArrayP<String>& labels) {
+  WLabelsParms parms;
+  parms.SetAnchor(RectF(float(over.x), float(over.y), float(over.width), float(over.height)));
+  parms.labels = labels;
+  if (WLabels::Run(parent, parms) != 130) return false;
+  labels = parms.labels;
+  return true;
+}
+
 }  // namespace
 
 void CreatorSeams::Install() {
+  chooseShelf = ChooseShelf;
+  editLabels = EditLabels;
   catalogueOpen = CatalogueIsOpen;
   isCatalogued = HoldsFile;
   storeNewItem = StoreNewItem;
