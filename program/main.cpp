@@ -291,7 +291,12 @@ int main(int argc, char** argv) {
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();
-  // The puzzle maker's written puzzles enter the catalogue.
+  // The puzzle maker's written puzzles enter the catalogue; its gift terms
+  // are the agreement window in its gift form.
   CreatorSeams::Install();
+  CreatorSeams::giftTerms = [](AWindow* parent) {
+    WEula terms(AWidget::ToQWidget(parent), nullptr, true);
+    return terms.Ask() == KwApp::AnswerAgree;
+  };
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -202,7 +202,6 @@ QVector<Hook> Hooks() {
       {"CreatorSeams::isCatalogued", CreatorSeams::isCatalogued != nullptr},
       {"CreatorSeams::chooseShelf", CreatorSeams::chooseShelf != nullptr},
       {"CreatorSeams::editLabels", CreatorSeams::editLabels != nullptr},
-      {"CreatorSeams::giftTerms", CreatorSeams::giftTerms != nullptr},
       {"CreatorSeams::addCreatedMystery", CreatorSeams::addCreatedMystery != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
