@@ -11,9 +11,11 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
+#include <functional>
 #include <memory>
 
 #include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/win/controls/ComboBox.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
@@ -94,8 +96,10 @@ std::unique_ptr<Image> Picture(int width, int height) {
 // answers of one test.
 class DialogWorld {
  public:
-  explicit DialogWorld(const Size& size, const QByteArray& ini = QByteArray(), bool mystery = false)
-      : world(0, ini), prior(SetErrorReporter(&NoteReport)) {
+  using Setup = std::function<void(UserOptions&)>;
+  explicit DialogWorld(const Size& size, const Setup& setup = Setup(), bool mystery = false)
+      : prior(SetErrorReporter(&NoteReport)) {
+    if (setup) setup(world.App().User());
     reported.clear();
     asked.clear();
     answer = 130;
@@ -219,22 +223,27 @@ class TestWEditDlg : public QObject {
   // The puzzle page starts with the counts the grid really gives for the
   // stored wishes; the gift page reads its count as a number.
   void startValues_data() {
-    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("gift");
     QTest::addColumn<bool>("termsRow");
-    QTest::newRow("defaults") << QByteArray() << QStringList{"48", "99", "176", "300", "500"} << "50" << true;
+    QTest::newRow("defaults") << QStringList() << QStringList{"50", "100", "180", "300", "500"} << "50" << true;
     QTest::newRow("three wishes, a bad gift count, terms agreed")
-        << QByteArray("[Options]\npiecesPerLevelCreating=\"20,30,40\"\npiecesPerGiftCreating=abc\ngiftEulaAgree=1\n")
-        << QStringList{"20", "30", "40", "", ""} << "0" << false;
+        << QStringList{"20,30,40", "abc", "1"} << QStringList{"20", "30", "40", "", ""} << "0" << false;
+    QTest::newRow("no wishes") << QStringList{"", "70", "0"} << QStringList{"", "", "", "", ""} << "70" << true;
   }
   void startValues() {
-    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, stored);
     QFETCH(QStringList, fields);
     QFETCH(QString, gift);
     QFETCH(bool, termsRow);
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(600, 400), ini);
+    DialogWorld w(Size(600, 400), [&](UserOptions& options) {
+      if (stored.isEmpty()) return;
+      options.piecesPerLevelCreating.SetValue(Value(QVariant(stored[0])));
+      options.piecesPerGiftCreating.SetValue(Value(QVariant(stored[1])));
+      options.giftEulaAgree.SetValue(Value(QVariant(stored[2])));
+    });
     QStringList got;
     for (int i = 0; i < 5; ++i) got << QString(w.Page(false)->GetChildText(IdNum(WEditDlg::kFirstPieceField + i)));
     QCOMPARE(got.size(), fields.size());
@@ -244,11 +253,53 @@ class TestWEditDlg : public QObject {
     QCOMPARE(QString(w.Page(true)->GetChildText(IdNum(WEditDlg::kGiftPieceField))), gift);
     QCOMPARE(w.Page(true)->HasChild(IdNum(WEditDlg::kGiftTerms)), termsRow);
     QCOMPARE(QString(w.Page(false)->GetChildText(IdNum(WEditDlg::kTitle))), QString("Harbour Lights"));
+    // The focus waits in the first count when it is empty, else in the title.
+    QWidget* first = AWidget::ToQWidget(w.Page(false)->FindChild(IdNum(WEditDlg::kFirstPieceField)));
+    QWidget* title = AWidget::ToQWidget(w.Page(false)->FindChild(IdNum(WEditDlg::kTitle)));
+    QCOMPARE(w.Page(false)->focusWidget(), fields[0].isEmpty() ? first : title);
+  }
+
+  // The count beside a wish shows what the grid makes of it on the cut,
+  // when that differs from the wish.
+  void countLabels_data() {
+    QTest::addColumn<QString>("wish");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("48 on a 600 x 600 cut") << "48" << "(49)";
+    QTest::newRow("49 is met") << "49" << " ";
+    QTest::newRow("empty") << "" << " ";
+  }
+  void countLabels() {
+    QFETCH(QString, wish);
+    QFETCH(QString, label);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(1000, 1000));
+    w.Page(false)->SetDisplayScale(1.0f);
+    w.desk.framed = true;
+    w.desk.frame = Rect(0, 0, 604, 604);
+    QCOMPARE(w.dialog->CutRect().width, 600);
+    w.Page(false)->SetChild(IdNum(WEditDlg::kFirstPieceField), Value(QVariant(wish)), ValueSetOpts(true));
+    QCOMPARE(QString(w.Page(false)->GetChildText(IdNum(WEditDlg::kFirstCountLabel))), label);
+  }
+
+  // The gift's shapes are the application's, in its order, each with an icon.
+  void theGiftShapes() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(300, 200));
+    ArrayR<int> types;
+    KwApp::Get()->ShapeList(types, true);
+    ComboBox* shapes = w.Page(true)->ShapeCombo();
+    QVERIFY(shapes);
+    QCOMPARE(shapes->count(), types.Count());
+    for (int i = 0; i < types.Count(); ++i) {
+      QCOMPARE(shapes->itemData(i).toInt(), types.At(i));
+      QVERIFY(!shapes->itemIcon(i).isNull());
+    }
+    QCOMPARE(shapes->currentIndex(), 0);
   }
 
   void aMysteryIsTickedAndFixed() {
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(600, 400), QByteArray(), true);
+    DialogWorld w(Size(600, 400), DialogWorld::Setup(), true);
     for (bool gift : {false, true}) {
       auto* box = qobject_cast<QCheckBox*>(AWidget::ToQWidget(w.Page(gift)->FindChild(IdNum(WEditDlg::kMystery))));
       QVERIFY(box);
@@ -284,7 +335,7 @@ class TestWEditDlg : public QObject {
     QFETCH(int, code);
     QFETCH(int, asks);
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(picture.width(), picture.height()), QByteArray("[Options]\ngiftEulaAgree=1\n"));
+    DialogWorld w(Size(picture.width(), picture.height()), [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
     w.ShowPage(gift);
     WEdPage* page = w.Page(gift);
     if (gift) {
@@ -310,7 +361,7 @@ class TestWEditDlg : public QObject {
   // The gift's piece limit goes into its message.
   void theGiftLimitIsNamed() {
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(600, 600), QByteArray("[Options]\ngiftEulaAgree=1\n"));
+    DialogWorld w(Size(600, 600), [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
     w.ShowPage(true);
     w.Page(true)->SetDisplayScale(1.0f);
     w.SetText(true, WEditDlg::kGiftPieceField, "101");
