@@ -104,7 +104,8 @@ void WEdPage::SetDisplayScale(float scale) {
                       int(std::lround(frame.height * f)));
     const Image* picture = dialog ? dialog->Picture() : nullptr;
     const Size shown = picture ? Size(int(picture->Width() * scale), int(picture->Height() * scale)) : Size();
-    const Rect limits(0, 0, shown.x, shown.y);
+    // The frame stays on the desk, which is the screen.
+    const Rect limits(0, 0, qMin(shown.x, screenSize.x), qMin(shown.y, screenSize.y));
     if (!creator::Contains(limits, scaled)) {
       QApplication::beep();
       Refresh();

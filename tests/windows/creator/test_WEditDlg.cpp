@@ -11,10 +11,15 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "image/QtImgEngine.h"
 #include "Ze4/win/controls/ComboBox.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
@@ -295,6 +300,81 @@ class TestWEditDlg : public QObject {
       QVERIFY(!shapes->itemIcon(i).isNull());
     }
     QCOMPARE(shapes->currentIndex(), 0);
+  }
+
+  // A close sent at once waits for its posted copy, so that no handler
+  // sees the dialog go under it.
+  void aDirectCloseEndsOnItsPostedCopy() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(300, 200));
+    SendCommand(w.dialog, IdNum(WEditDlg::kClose));
+    QVERIFY(!w.desk.closed);
+    DispatchPosted(Application::Get(), true);
+    QVERIFY(w.desk.closed);
+  }
+
+  // Two quarter turns the same way turn the picture upside down; a turn
+  // each way gives it back.
+  void rotation_data() {
+    QTest::addColumn<QList<int>>("turns");
+    QTest::addColumn<bool>("upsideDown");
+    QTest::newRow("right, right") << QList<int>{13078, 13078} << true;
+    QTest::newRow("left, left") << QList<int>{13077, 13077} << true;
+    QTest::newRow("left, right") << QList<int>{13077, 13078} << false;
+  }
+  void rotation() {
+    QFETCH(QList<int>, turns);
+    QFETCH(bool, upsideDown);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(30, 20));
+    const QImage before = QtImgEngine::ConstView(*w.dialog->Picture()).copy();
+    SendCommand(w.dialog, IdNum(turns[0]));
+    QCOMPARE(w.dialog->Picture()->Size(), Size(20, 30));
+    SendCommand(w.dialog, IdNum(turns[1]));
+    const QImage after = QtImgEngine::ConstView(*w.dialog->Picture());
+    QCOMPARE(after.size(), before.size());
+    for (const QPoint p : {QPoint(0, 0), QPoint(7, 3), QPoint(29, 19)}) {
+      const QPoint from = upsideDown ? QPoint(29 - p.x(), 19 - p.y()) : p;
+      QCOMPARE(after.pixel(p), before.pixel(from));
+    }
+  }
+
+  // Black and white shows a grey copy of the picture while it is ticked.
+  void theGreyCopy() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(40, 30));
+    w.ShowPage(true);
+    w.Page(true)->SetChild(IdNum(WEditDlg::kBlackWhite), Value(QVariant(1.0)), ValueSetOpts(true));
+    QVERIFY(w.dialog->GreyPicture());
+    const QImage grey = QtImgEngine::ConstView(*w.dialog->GreyPicture());
+    for (const QPoint p : {QPoint(0, 0), QPoint(13, 7), QPoint(39, 29)}) {
+      const QRgb c = grey.pixel(p);
+      QVERIFY(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+    }
+    w.Page(true)->SetChild(IdNum(WEditDlg::kBlackWhite), Value(QVariant(0.0)), ValueSetOpts(true));
+    QVERIFY(!w.dialog->GreyPicture());
+  }
+
+  // A frame that would leave the picture or the desk at the new scale
+  // keeps the scale; one that fits follows it.
+  void scalingTheFrameOutKeepsTheScale() {
+    kwtest::FreshKwApp fresh;
+    const Size screen = creator::ScreenSize();
+    DialogWorld w(screen);
+    WEdPage* page = w.Page(false);
+    page->SetDisplayScale(1.0f);
+    w.desk.framed = true;
+    const Rect frame(screen.x / 2, screen.y / 2, screen.x / 4, screen.y / 4);
+    w.desk.frame = frame;
+    page->SetDisplayScale(1.5f);
+    QCOMPARE(page->displayScale, 1.0f);
+    QCOMPARE(w.desk.scale, 1.0f);
+    QVERIFY(!w.desk.frame.NotEquals(frame));
+    page->SetDisplayScale(0.5f);
+    QCOMPARE(page->displayScale, 0.5f);
+    QCOMPARE(w.desk.scale, 0.5f);
+    QCOMPARE(w.desk.frame.x, int(std::lround(frame.x * 0.5)));
+    QCOMPARE(w.desk.frame.width, int(std::lround(frame.width * 0.5)));
   }
 
   void aMysteryIsTickedAndFixed() {
