@@ -109,6 +109,13 @@ WEditDlg::WEditDlg(EditDesk* desk, std::unique_ptr<Image> picture, const String&
 WEditDlg::~WEditDlg() {
   if (desk) desk->DialogGone();
   if (IsPreviewBuilt()) DropPreview();
+  // The pages go first: what they hear while they go must not reach a
+  // dialog that is no longer one.
+  for (WEdPage* page : {puzzlePage, giftPage})
+    if (page) page->Detach();
+  delete tabs;
+  tabs = nullptr;
+  puzzlePage = giftPage = nullptr;
 }
 
 const void* WEditDlg::ClassTag() const {

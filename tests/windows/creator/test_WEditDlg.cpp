@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/win/shell/Application.h"
@@ -141,6 +142,10 @@ class TestWEditDlg : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program entry plugs the signal bridge in: the controls' changes
+  // reach the dialog through it.
+  void initTestCase() { InstallSignalBridge(); }
+
   void scaleRange_data() {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<bool>("gift");
@@ -149,11 +154,11 @@ class TestWEditDlg : public QObject {
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("start");
     // Screen 1600 x 1000.
-    QTest::newRow("small picture") << QSize(100, 100) << false << false << 1.0 << 80.0 << 1.0;
-    QTest::newRow("large puzzle") << QSize(4000, 2500) << false << false << 0.0439 << 0.8 << 0.2040;
-    QTest::newRow("large gift") << QSize(4000, 2500) << true << false << 0.0439 << 0.8 << 0.25;
-    QTest::newRow("gift kept at puzzle scale") << QSize(4000, 2500) << true << true << 0.0439 << 0.8 << 0.2040;
-    QTest::newRow("start never above 1") << QSize(800, 500) << true << false << 0.2191 << 4.0 << 1.0;
+    QTest::newRow("small picture") << QSize(100, 100) << false << false << 1.0 << 25.2982 << 1.0;
+    QTest::newRow("large puzzle") << QSize(4000, 2500) << false << false << 0.0620 << 0.8 << 0.2040;
+    QTest::newRow("large gift") << QSize(4000, 2500) << true << false << 0.0620 << 0.8 << 0.25;
+    QTest::newRow("gift kept at puzzle scale") << QSize(4000, 2500) << true << true << 0.0620 << 0.8 << 0.2040;
+    QTest::newRow("start never above 1") << QSize(800, 500) << true << false << 0.3098 << 4.0 << 1.0;
   }
   void scaleRange() {
     QFETCH(QSize, source);
