@@ -56,6 +56,7 @@
 #include "windows/install/Doing.h"
 #include "windows/install/WCapture.h"
 #include "windows/install/WDebugInfo.h"
+#include "windows/creator/CreatorSeams.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
@@ -304,5 +305,12 @@ int main(int argc, char** argv) {
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();
+  // The puzzle maker's written puzzles enter the catalogue; its gift terms
+  // are the agreement window in its gift form.
+  CreatorSeams::Install();
+  CreatorSeams::giftTerms = [](AWindow* parent) {
+    WEula terms(AWidget::ToQWidget(parent), nullptr, true);
+    return terms.Ask() == KwApp::AnswerAgree;
+  };
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -30,9 +30,20 @@ class ProgressReceiver {
   int Minimum() const { return minimum; }
   int Maximum() const { return maximum; }
 
+  // A walk that may take long tests the stop request between its steps;
+  // whoever shows its progress (a cancel button) raises it.
+  void ClearStop() { flags &= quint16(~kStopRequested); }
+  ProgressReceiver& SetStop(bool on) {
+    flags = on ? quint16(flags | kStopRequested) : quint16(flags & ~kStopRequested);
+    return *this;
+  }
+  bool IsStopped() const { return (flags & kStopRequested) != 0; }
+
  protected:
   // Receivers are never deleted through this interface.
   ~ProgressReceiver() = default;
+
+  enum : quint16 { kStopRequested = 0x1 };
 
   void* owner;
   int minimum = 0;

@@ -199,6 +199,10 @@ QVector<Hook> Hooks() {
       {"CreatorSeams::catalogueOpen", CreatorSeams::catalogueOpen != nullptr},
       {"CreatorSeams::storeNewItem", CreatorSeams::storeNewItem != nullptr},
       {"CreatorSeams::goToShelf", CreatorSeams::goToShelf != nullptr},
+      {"CreatorSeams::isCatalogued", CreatorSeams::isCatalogued != nullptr},
+      {"CreatorSeams::chooseShelf", CreatorSeams::chooseShelf != nullptr},
+      {"CreatorSeams::editLabels", CreatorSeams::editLabels != nullptr},
+      {"CreatorSeams::addCreatedMystery", CreatorSeams::addCreatedMystery != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
       {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},
@@ -309,6 +313,7 @@ class TestDeskSeams : public QObject {
     GiftPuzzles::Install();
     WDebugInfo::Install();
     WCapture::Install();
+    CreatorSeams::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
