@@ -8,7 +8,9 @@
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
 
+class AWindow;
 class PuzHeader;
+class Rect;
 
 struct CreatorSeams {
   // The catalogue database is open. None: the writer skips its catalogue
@@ -20,4 +22,23 @@ struct CreatorSeams {
   // An open gallery shows the shelf of the folder, adding it to its list
   // first when missing. None: no gallery follows the new puzzle.
   static inline void (*goToShelf)(const String& shelfFolder) = nullptr;
+
+  // What the creator's dialog asks of the gallery and the catalogue.
+  // The catalogue holds a puzzle of the file. None: no file counts as
+  // catalogued.
+  static inline bool (*isCatalogued)(const String& path) = nullptr;
+  // The gallery as a shelf chooser over the parent: the chosen shelf's
+  // spec, empty when the player cancelled. None: the button does nothing.
+  static inline String (*chooseShelf)(AWindow* parent) = nullptr;
+  // The labels window over the rectangle, on the list; true when the player
+  // confirmed it. None: the button does nothing.
+  static inline bool (*editLabels)(AWindow* parent, const Rect& over, ArrayP<String>& labels) = nullptr;
+  // The gift terms: true when the player agreed. None: not agreed.
+  static inline bool (*giftTerms)(AWindow* parent) = nullptr;
+  // A message box of the kind (MessageBox's kind bits) and its answer, the
+  // id of the button. Tests answer here; none shows the real box.
+  // The created-mystery list takes the source picture of a mystery puzzle
+  // just made. None: the picture may be picked again.
+  static inline void (*addCreatedMystery)(const String& picturePath) = nullptr;
+  static inline int (*ask)(AWindow* parent, const String& text, int kind) = nullptr;
 };

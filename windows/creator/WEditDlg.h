@@ -18,6 +18,7 @@ class Bkg;
 class Image;
 class QIcon;
 class KwFSParms;
+class Puzzle;
 class TabBar;
 class WEdPage;
 
@@ -105,6 +106,8 @@ class WEditDlg : public Window {
     ErrGiftTooLarge = 13647,
     AskReplace = 13664,
     ErrCatalogued = 13686,
+    // The gift's making is not offered yet.
+    ErrGiftNotOffered = 19725,
   };
   // Flag bits.
   enum : quint16 { FlagPreview = 0x2, FlagWideWarned = 0x100, FlagScreenWarned = 0x200 };
@@ -204,6 +207,12 @@ class WEditDlg : public Window {
   WEdPage* giftPage = nullptr;
   ArrayP<String> labels;
   IdNum markedControl;
-  // The puzzle uses the dialog's picture itself; it must not delete it.
-  bool pictureLent = false;
+  // The picture is still the file's own (not turned): a make at scale 1
+  // without a frame may store the file's bytes.
+  bool sourceIntact = true;
+  // The puzzle the making works on when the program has no current one.
+  std::unique_ptr<Puzzle> ownPuzzle;
+  // The picture cut and scaled for the puzzle, while a make writes it.
+  std::unique_ptr<Image> made;
+  Puzzle& WorkPuzzle();
 };
