@@ -132,7 +132,14 @@ int PieceBz::StraightSide(int first, const PointF& startAt, const PointF& endAt)
 }
 
 void PieceBz::EnsureNodes(int first, int count) {
-  while (nodes.Count() < first + count) nodes.Add(BezierNode());
+  if (nodes.Count() >= first + count) return;
+  MutexLocker lock(nodes.Mutex());
+  // Room for a whole outline at once, and the new nodes made in one step:
+  // grown node by node, the list would be made again at its seventeenth
+  // node, and on a cut of ten thousand pieces those regrowths cost more
+  // than drawing the outlines.
+  if (nodes.capacity() < kNodes) nodes.reserve(kNodes);
+  nodes.resize(first + count);
 }
 
 int PieceBz::CountSidesWithTab(const PieceBz& piece, int sign) {
