@@ -54,6 +54,8 @@
 #include "windows/install/Doing.h"
 #include "windows/install/WCapture.h"
 #include "windows/install/WDebugInfo.h"
+#include "windows/install/WEula.h"
+#include "windows/install/WInstallPuz.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
@@ -287,6 +289,10 @@ int main(int argc, char** argv) {
   // windows.
   WDebugInfo::Install();
   WCapture::Install();
+  // A puzzle, pack, backup or add-on file opened from elsewhere goes to its
+  // installer; the desk's notices read the agreement's texts.
+  WInstallPuz::Install();
+  WEula::Install();
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();
