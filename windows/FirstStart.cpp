@@ -1,5 +1,7 @@
 #include "windows/FirstStart.h"
 
+#include <QFileInfo>
+
 #include "Ze4/win/shell/Application.h"
 #include "windows/StockPuzzles.h"
 #include "windows/install/AgreementText.h"
@@ -35,7 +37,14 @@ void FirstStart::ShowWelcome() {
   if (record.settings) WWelcome::SaveProgramVersion(record.settings);
 }
 
-Error FirstStart::InstallStockPuzzles() { return CopyStockPuzzles(); }
+Error FirstStart::InstallStockPuzzles() {
+  // A program run away from its built stock folder (a copied executable, a
+  // test program) makes the stock puzzles from their pictures instead.
+  if (!QFileInfo(StockSourceFolder()).isDir()) return ::InstallStockPuzzles();
+  KwApp* app = KwApp::Get();
+  const bool reinstall = app ? app->User().reinstallDe5Puzzles.GetBool() : true;
+  return CopyStockPuzzles(StockSourceFolder(), StockShelfFolder(), record.settings, reinstall);
+}
 
 std::unique_ptr<FirstStartRecord> FirstStart::Make() {
   const Application* app = Application::Get();
