@@ -57,6 +57,8 @@
 #include "windows/install/WCapture.h"
 #include "windows/install/WDebugInfo.h"
 #include "windows/creator/CreatorSeams.h"
+#include "windows/install/WEula.h"
+#include "windows/install/WInstallPuz.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
@@ -302,6 +304,10 @@ int main(int argc, char** argv) {
   // windows.
   WDebugInfo::Install();
   WCapture::Install();
+  // A puzzle, pack, backup or add-on file opened from elsewhere goes to its
+  // installer; the desk's notices read the agreement's texts.
+  WInstallPuz::Install();
+  WEula::Install();
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();
@@ -309,8 +315,9 @@ int main(int argc, char** argv) {
   // are the agreement window in its gift form.
   CreatorSeams::Install();
   CreatorSeams::giftTerms = [](AWindow* parent) {
-    WEula terms(AWidget::ToQWidget(parent), nullptr, true);
-    return terms.Ask() == KwApp::AnswerAgree;
+    int answer = 0;
+    new WEula(parent, answer, true);
+    return answer == WEula::kAgree;
   };
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -1,20 +1,21 @@
 #pragma once
-// The first start on this machine: the agreement, the welcome and the
-// stock puzzles. The common settings keep the version of the program that
-// last welcomed the player under "wp" and the number of the agreement the
-// player agreed to under "wl"; a newer program or agreement asks again.
+// The first start on this machine, and every start after it: the agreement
+// while the shared settings do not hold the current agreement's number
+// under "wl", the welcome while they do not hold this program's version
+// under "wp", then the stock puzzles.
 
-#include <QtWidgets/QDialog>
+#include <memory>
 
 #include "Ze4/sys/String.h"
 #include "app/KwApp.h"
+#include "windows/install/WEula.h"
 
 class QSettings;
 
 class FirstStart : public FirstStartRecord {
  public:
-  static constexpr const char* kProgramKey = "wp";
-  static constexpr const char* kAgreementKey = "wl";
+  static constexpr const char* kProgramKey = StartRecord::kVersionKey;
+  static constexpr const char* kAgreementKey = StartRecord::kAgreementKey;
 
   // The settings are the application's common ones; null: nothing is
   // stored and everything is due.
@@ -37,29 +38,7 @@ class FirstStart : public FirstStartRecord {
   static std::unique_ptr<FirstStartRecord> Make();
 
  private:
-  QSettings* common;
-};
-
-// The agreement and its section of the language file: the text after an
-// "@@@vers: n" line, whose n is the agreement's number.
-String AgreementBody();
-
-// The agreement window: the text, an agree and a decline button. The
-// answer is the id of the button the player chose (KwApp::AnswerAgree or
-// AnswerDecline); closing the window declines.
-class WEula : public QDialog {
-  Q_OBJECT
- public:
-  enum : int { AnswerDecline = 19143 };
-  WEula(QWidget* parent, int* answer, bool gift);
-  // Runs the window until the player answers; the answer.
-  int Ask();
-  // The player's choice, as a click on its button makes it.
-  void Answer(int id);
-
- private:
-  int* answer;
-  int own = AnswerDecline;
+  StartRecord record;
 };
 
 // The welcome window from the command line.

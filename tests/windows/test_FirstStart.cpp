@@ -1,10 +1,9 @@
 // The first-start record: the agreement and the welcome are due until the
 // common settings hold the current agreement number and program version,
-// or always when forced; the agreement window answers with its buttons.
+// or always when forced.
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
-#include <QtWidgets/QPushButton>
 
 #include "Ze4/win/shell/Settings.h"
 #include "tests/TestRegistry.h"
@@ -53,27 +52,6 @@ class TestFirstStart : public QObject {
     FirstStart record(nullptr);
     QVERIFY(record.AgreementDue());
     QVERIFY(record.WelcomeDue());
-  }
-
-  void theAgreementAnswers_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("answer");
-    QTest::newRow("agree") << "agree" << int(KwApp::AnswerAgree);
-    QTest::newRow("decline") << "decline" << int(WEula::AnswerDecline);
-    QTest::newRow("closed") << "" << int(WEula::AnswerDecline);
-  }
-  void theAgreementAnswers() {
-    QFETCH(QString, button);
-    QFETCH(int, answer);
-    int given = -1;
-    WEula window(nullptr, &given, false);
-    window.show();
-    if (button.isEmpty())
-      window.close();
-    else
-      window.findChild<QPushButton*>(button)->click();
-    QCOMPARE(given, answer);
-    QVERIFY(!window.isVisible());
   }
 };
 

@@ -7,6 +7,8 @@
 #include <QtGui/QImage>
 #include <QtTest/QtTest>
 
+#include "Ze4/win/shell/Settings.h"
+#include "gallery/Shelf.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 #include "tests/TestRegistry.h"
@@ -147,6 +149,106 @@ class TestStockPuzzles : public QObject {
     QVERIFY(!QFileInfo::exists(StockPuzzlePath(shelf, first)));
     QCOMPARE(QFileInfo(StockPuzzlePath(shelf, last)).size(), qint64(4));
     QVERIFY(QFileInfo(StockPuzzlePath(shelf, StockPuzzles()[1])).size() > 100);
+  }
+
+  // Every start copies the stock files the shelf lacks, remembering what it
+  // copied: shelf lists what the shelf holds before ("Beta" a copy of the
+  // stock file, "Beta=Other" another version titled "Other"), listed the
+  // setting, deleted the key marked deleted in the shelf file.
+  void theStartCopiesTheStockPuzzles_data() {
+    QTest::addColumn<QStringList>("shelf");
+    QTest::addColumn<QString>("listed");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<bool>("reinstall");
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<bool>("source");
+    QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<QString>("setting");
+    const QStringList all{"Alpha", "Beta", "Gamma"};
+    QTest::newRow("the first start") << QStringList() << "" << "" << true << false << true << all
+                                     << "Alpha,Beta,Gamma";
+    QTest::newRow("the second start") << all << "Alpha,Beta,Gamma" << "" << true << false << true << QStringList()
+                                      << "Alpha,Beta,Gamma";
+    QTest::newRow("deleted by the player") << QStringList{"Alpha", "Gamma"} << "Alpha,Beta,Gamma" << "" << true
+                                           << false << true << QStringList() << "Alpha,Beta,Gamma";
+    QTest::newRow("another version stays") << QStringList{"Alpha", "Beta=Other", "Gamma"} << "" << "" << true
+                                           << false << true << QStringList() << "";
+    QTest::newRow("another version replaced") << QStringList{"Alpha", "Beta=Other", "Gamma"} << "Alpha,Gamma" << ""
+                                              << true << true << true << QStringList{"Beta"}
+                                              << "Alpha,Gamma,Beta";
+    QTest::newRow("the replacing version there") << all << "Alpha,Beta,Gamma" << "" << true << true << true
+                                                 << QStringList() << "Alpha,Beta,Gamma";
+    QTest::newRow("setting lost: a deleted one comes back") << QStringList{"Alpha", "Gamma"} << "" << "" << true
+                                                            << false << true << QStringList{"Beta"} << "Beta";
+    QTest::newRow("setting lost, marked deleted, reinstall off") << QStringList{"Alpha", "Gamma"} << "" << "Beta"
+                                                                 << false << false << true << QStringList() << "";
+    QTest::newRow("setting lost, marked deleted, reinstall on") << QStringList{"Alpha", "Gamma"} << "" << "Beta"
+                                                                << true << false << true << QStringList{"Beta"}
+                                                                << "Beta";
+    QTest::newRow("no stock folder") << QStringList() << "" << "" << true << false << false << QStringList() << "";
+  }
+  void theStartCopiesTheStockPuzzles() {
+    QFETCH(QStringList, shelf);
+    QFETCH(QString, listed);
+    QFETCH(QString, deleted);
+    QFETCH(bool, reinstall);
+    QFETCH(bool, replacing);
+    QFETCH(bool, source);
+    QFETCH(QStringList, copied);
+    QFETCH(QString, setting);
+    kwtest::FreshKwApp fresh;
+    QTemporaryDir dir;
+    const QString picture = dir.filePath("p.png");
+    QVERIFY(Picture(32, 24).save(picture));
+    const QString stock = dir.filePath("Puzzles");
+    const QString shelfFolder = dir.filePath("shelf");
+    QDir().mkpath(shelfFolder);
+    QVERIFY(CreateShelfFolder(nullptr, String(shelfFolder)).Check());
+    auto write = [&](const QString& folder, const QString& key, const QString& title, bool replace) {
+      const QByteArray utf8 = title.toUtf8();
+      const StockPuzzle puzzle = {"p.png", utf8.constData(), 5, 2, 3};
+      const String path(QDir(folder).filePath(key + ".KwzlPuzzle"));
+      QVERIFY(WriteStockPuzzleFile(puzzle, String(picture), path, replace ? String("/InstallReplace") : String())
+                  .Check());
+    };
+    if (source) {
+      QDir().mkpath(stock);
+      for (const QString& key : {"Alpha", "Beta", "Gamma"}) write(stock, key, key, replacing && key == "Beta");
+    }
+    for (const QString& entry : shelf) {
+      const QString key = entry.section('=', 0, 0);
+      if (entry.contains('='))
+        write(shelfFolder, key, entry.section('=', 1), false);
+      else
+        QVERIFY(QFile::copy(QDir(stock).filePath(key + ".KwzlPuzzle"), QDir(shelfFolder).filePath(key + ".KwzlPuzzle")));
+    }
+    if (!deleted.isEmpty()) WriteShelfValue(Shelf(String(shelfFolder)), String(kStockDeletedGroup), String(deleted), "1");
+    Settings common(String(dir.filePath("common.ini")), true);
+    if (!listed.isEmpty()) SetSettingValue(common, String(kStockCopiedKey), listed);
+    StockCopyReport report;
+    QVERIFY(CopyStockPuzzles(String(stock), String(shelfFolder), &common, reinstall, &report).Check());
+    QCOMPARE(report.copied, copied);
+    QCOMPARE(report.settingWritten, !copied.isEmpty());
+    QCOMPARE(QString(ReadSettingText(common, String(kStockCopiedKey))), setting.isEmpty() ? listed : setting);
+    for (const QString& key : copied) {
+      const QFileInfo file(QDir(shelfFolder).filePath(key + ".KwzlPuzzle"));
+      QVERIFY2(file.exists(), qPrintable(key));
+      // The copy takes the user's own default permissions, never everybody's write.
+      QVERIFY2(!(file.permissions() & QFileDevice::WriteOther), qPrintable(key));
+      PuzHeader header;
+      header.SetFile(String(file.absoluteFilePath()));
+      QVERIFY(header.LoadHeader(KwParms().SetHeaderOnly()).Check());
+      QCOMPARE(QString(header.title), key);
+    }
+    // Another version the stock file does not replace keeps its title.
+    if (shelf.contains("Beta=Other") && !replacing) {
+      PuzHeader header;
+      header.SetFile(String(QDir(shelfFolder).filePath("Beta.KwzlPuzzle")));
+      QVERIFY(header.LoadHeader(KwParms().SetHeaderOnly()).Check());
+      QCOMPARE(QString(header.title), QString("Other"));
+    }
+    // The stock files themselves are never changed.
+    if (source) QCOMPARE(QDir(stock).entryList(QDir::Files).size(), 3);
   }
 
   // Without the puzzles folder there is no shelf to install to.

@@ -2,6 +2,7 @@
 
 #include <QtCore/QSettings>
 #include <QtGui/QPixmap>
+#include <cmath>
 
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"

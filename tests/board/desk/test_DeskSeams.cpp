@@ -55,6 +55,8 @@
 #include "windows/options/WOptsScore.h"
 #include "windows/install/WCapture.h"
 #include "windows/install/WDebugInfo.h"
+#include "windows/install/WEula.h"
+#include "windows/install/WInstallPuz.h"
 
 using desktest::InputScope;
 
@@ -222,6 +224,7 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().clipboardImage", bool(desk.clipboardImage)},
       {"KwAppDesk::Hooks().openGift", bool(desk.openGift)},
       {"KwAppDesk::Hooks().installPuzzle", bool(desk.installPuzzle)},
+      {"InstallSeams::chooseShelf", bool(InstallSeams::chooseShelf)},
       {"KwAppDesk::Hooks().installAddOn", bool(desk.installAddOn)},
       {"KwAppDesk::Hooks().addOnMinVersion", bool(desk.addOnMinVersion)},
       {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
@@ -314,6 +317,8 @@ class TestDeskSeams : public QObject {
     WDebugInfo::Install();
     WCapture::Install();
     CreatorSeams::Install();
+    WInstallPuz::Install();
+    WEula::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out

@@ -11,6 +11,14 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <functional>
+#include <memory>
+
+#include <QtCore/QTemporaryDir>
+
+#include "Ze4/obj/EvnApp.h"
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/win/shell/Settings.h"
+#include "Ze4/win/shell/WebUrl.h"
 
 #include "Ze4/sys/Process.h"
 #include "Ze4/win/shell/Application.h"
@@ -39,6 +47,33 @@ void WhileOpen(std::function<void(W*)> body, bool* found = nullptr) {
     body(window);
     if (OpenWindow<W>() == window) window->CloseWithResult(IdNum(0));
   });
+}
+
+// The application's shared settings in the test's own folder while it lives.
+struct CommonStore {
+  CommonStore() {
+    Application* app = Application::Get();
+    kept = std::move(app->CommonSettingsSlot());
+    app->CommonSettingsSlot() = std::make_unique<Settings>(String(dir.filePath("common.ini")), true);
+  }
+  ~CommonStore() { Application::Get()->CommonSettingsSlot() = std::move(kept); }
+  QSettings& Store() { return *Application::Get()->CommonSettings(); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<Settings> kept;
+};
+
+// The addresses posted to the application for opening.
+inline QStringList PostedAddresses() {
+  QStringList addresses;
+  MutexLocker lock(QueueLock());
+  for (int i = 0; i < QueueCount(); ++i) {
+    const QueueRecord* record = QueueRecordAt(i);
+    if (!record || !record->event || record->event->kind != EvnGeneric::evnKind) continue;
+    const auto* generic = static_cast<const EvnGeneric*>(record->event);
+    if (generic->id.Is(OpenWebUrlEvent)) addresses << QString(generic->text);
+  }
+  return addresses;
 }
 
 // Delivers what the application holds posted and deletes what closed

@@ -37,34 +37,7 @@ class LinesSplash : public WSplash {
   }
 };
 
-// The common settings of the test's own folder while it lives.
-struct CommonStore {
-  CommonStore() {
-    Application* app = Application::Get();
-    kept = std::move(app->CommonSettingsSlot());
-    app->CommonSettingsSlot() = std::make_unique<Settings>(String(dir.filePath("common.ini")), true);
-  }
-  ~CommonStore() { Application::Get()->CommonSettingsSlot() = std::move(kept); }
-  QSettings& Store() { return *Application::Get()->CommonSettings(); }
-
-  QTemporaryDir dir;
-  std::unique_ptr<Settings> kept;
-};
-
 float Scale() { return Application::Get()->Scaling().Factor(); }
-
-// The addresses posted to the application for opening.
-QStringList PostedAddresses() {
-  QStringList addresses;
-  MutexLocker lock(QueueLock());
-  for (int i = 0; i < QueueCount(); ++i) {
-    const QueueRecord* record = QueueRecordAt(i);
-    if (!record || !record->event || record->event->kind != EvnGeneric::evnKind) continue;
-    const auto* generic = static_cast<const EvnGeneric*>(record->event);
-    if (generic->id.Is(OpenWebUrlEvent)) addresses << QString(generic->text);
-  }
-  return addresses;
-}
 
 }  // namespace
 
@@ -81,7 +54,7 @@ class TestWWelcome : public QObject {
   }
   void theVersionIsRecorded() {
     QFETCH(int, button);
-    CommonStore common;
+    utiltest::CommonStore common;
     Application::Get()->version.Set(5, 8, 5, 7);
     QVERIFY(WWelcome::WelcomeIsDue(&common.Store(), false));
     bool found = false;
@@ -190,7 +163,7 @@ class TestWWelcome : public QObject {
     utiltest::WhileOpen<LinesSplash>([&](LinesSplash* window) {
       EvnCommand click(IdNum(WSplash::kLinkId), String("http://anything"), 0, 0);
       SendEvn(click, window);
-      posted = PostedAddresses();
+      posted = utiltest::PostedAddresses();
     });
     new LinesSplash({"%www.example.com"});
     // Nothing is opened: the test's application never gets the address.
