@@ -175,7 +175,10 @@ WDir::WDir(const GalleryParms& parms) : BaseGallery(IdNum(WindowId), CountedOwne
   const bool chooser = IsChooser();
   if (!chooser)
     if (KwAppDesk* desk = Desk()) desk->gallery = this;
-  setWindowFlags((windowFlags() | Qt::CustomizeWindowHint) &
+  // Customised decorations keep the title and its close and maximise
+  // buttons, without help and minimise buttons.
+  setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                  Qt::WindowMaximizeButtonHint) &
                  ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinimizeButtonHint));
   setAcceptDrops(true);
   setStyleSheet("QListView { outline: none; }");
@@ -267,8 +270,10 @@ void WDir::BuildLayout(bool chooser, int screenWidth) {
   {
     const LayoutScope row(Margined(builder.BeginH(), 0));
     const int B = int(60 * f * 0.3);
+    // The view button takes the row's width: the kind's name is drawn
+    // across it.
     WPrms viewPrms = NoCaption();
-    viewPrms.SetOwnerDraw();
+    viewPrms.SetOwnerDraw().SetStretch(1);
     button = new Button(IdNum(IdButton), this, viewPrms);
     row.Layout()->AddSpacing(int(B * 0.5));
     if (!chooser && InfoDKw::Get()) {
@@ -410,14 +415,15 @@ void WDir::BuildBottomRows(int W) {
       colon.SetSuffix(": ");
       new Label(Tr(IdNum(TextShow), colon), this, showPrms);
     }
-    WPrms checked;
-    checked.SetChecked();
-    new CheckBox(IdNum(IdShowNew), this, checked);
-    WPrms checked2;
-    checked2.SetChecked();
-    new CheckBox(IdNum(IdShowInProgress), this, checked2);
+    // A check box takes its state from the record's value.
+    WPrms showNew;
+    showNew.SetValue(Value(1));
+    new CheckBox(IdNum(IdShowNew), this, showNew);
+    WPrms showInProgress;
+    showInProgress.SetValue(Value(1));
+    new CheckBox(IdNum(IdShowInProgress), this, showInProgress);
     WPrms completed;
-    completed.SetChecked(OptionOn(&UserOptions::checkWDirShowCompleted));
+    completed.SetValue(Value(OptionOn(&UserOptions::checkWDirShowCompleted) ? 1 : 0));
     new CheckBox(IdNum(IdShowCompleted), this, completed);
     BottomBar->AddSpacing(gap);
     {
@@ -503,6 +509,7 @@ void WDir::BuildBottomRows(int W) {
 
 void WDir::StartShelf() {
   SetSortOrder(OptionText(&UserOptions::sortThumbsBy), false);
+  ShowSortCaption();
   KwApp* app = KwApp::Get();
   Shelf start;
   if (app) {
@@ -532,6 +539,12 @@ void WDir::StartShelf() {
   if (UserOptions* options = UserOpts()) options->autoloadLastPuz.SetValue(Value(0));
   if (app && app->AnimationsOn()) SetOpacity(0);
   PostCommandEx(this, IdNum(CmdFirstShow), kOpacityProperty, 0, 0);
+}
+
+void WDir::ShowSortCaption() {
+  // The model sets the caption as a value, which a push button takes for
+  // its checked state: the button is given the text itself.
+  if (AWidget* sort = FindChild(IdNum(IdSortName))) sort->ShowText(Tr(IdNum(GetSortId(String()))));
 }
 
 void WDir::WatchFolders() { watcher.Watch(this, GetCurrentShelf().GetPath()); }

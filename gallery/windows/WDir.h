@@ -249,6 +249,7 @@ class WDir : public BaseGallery, public GallerySizes {
   void BuildLayout(bool chooser, int screenWidth);
   void BuildBottomRows(int screenWidth);
   void StartShelf();
+  void ShowSortCaption();
   void WatchFolders();
   // The notifications.
   void RunBoxAnswer(EvnInMUBox& box);

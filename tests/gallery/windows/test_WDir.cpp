@@ -7,6 +7,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 #include <QtGui/QResizeEvent>
 #include <cstring>
 #include <functional>
@@ -264,6 +265,31 @@ class TestWDir : public QObject {
     QVERIFY(dir->HasChild(IdNum(WDir::IdSavedCaption)));
     QCOMPARE(dir->GetThumbSize(), Size(-dir->CellSize.x, -dir->CellSize.y));
     QCOMPARE(dir->windowTitle(), Tr(IdNum(WDir::TextTitle)) + "          " + Tr(IdNum(WDir::TextTitleEnd)));
+  }
+
+  void theFilterBarStartsFromTheSettings_data() {
+    QTest::addColumn<QString>("completed");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<int>("sortText");
+    QTest::newRow("defaults") << "0" << "I" << int(BaseGallery::SortInProgress);
+    QTest::newRow("completed shown, by title") << "1" << "A" << int(BaseGallery::SortByTitle);
+  }
+  void theFilterBarStartsFromTheSettings() {
+    QFETCH(QString, completed);
+    QFETCH(QString, sort);
+    QFETCH(int, sortText);
+    DirWorld w;
+    w.Options().checkWDirShowCompleted.SetValue(Value(String(completed)));
+    w.Options().sortThumbsBy.SetValue(Value(String(sort)));
+    WDir* dir = w.Open();
+    w.Options().checkWDirShowCompleted.SetValue(Value(String("0")));
+    w.Options().sortThumbsBy.SetValue(Value(String("I")));
+    QCOMPARE(dir->GetChildDouble(IdNum(BaseGallery::IdShowNew)), 1.0);
+    QCOMPARE(dir->GetChildDouble(IdNum(BaseGallery::IdShowInProgress)), 1.0);
+    QCOMPARE(dir->GetChildDouble(IdNum(BaseGallery::IdShowCompleted)), completed == "1" ? 1.0 : 0.0);
+    auto* sortButton = qobject_cast<QPushButton*>(AWidget::ToQWidget(dir->FindChild(IdNum(BaseGallery::IdSortName))));
+    QVERIFY(sortButton);
+    QCOMPARE(sortButton->text(), QString(Tr(IdNum(sortText))));
   }
 
   // --- The chooser and the application's gallery ---
