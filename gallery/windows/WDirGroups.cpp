@@ -94,6 +94,9 @@ void WDir::AfterFill() {
   // starts afresh on the new rows.
   const bool loading = thumbs.IsRunning();
   if (loading) thumbs.StopRun(true);
+  // What the loader read is handed over by row: it is taken while the rows
+  // still are the ones it was read for, else it would be lost.
+  for (int row = 0; row < items.Count(); ++row) TakeLoadedRow(thumbs.Run(), row);
   PuzHeader* current = nullptr;
   if (puzzlesList) {
     const int row = int(puzzlesList->GetDouble());

@@ -10,6 +10,7 @@
 #include "gallery/windows/WDir.h"
 #include "puzzle/files/PuzHeader.h"
 #include "tests/TestRegistry.h"
+#include "tests/gallery/model/GalleryTestKit.h"
 
 namespace {
 
@@ -140,6 +141,40 @@ class TestWDirGroups : public QObject {
     WDir::ArrangeGroupsOf(fixture.model, 4, WDir::ModeRowPerGroup | WDir::ModeCompact, true, nullptr);
     WDir::ArrangeGroupsOf(fixture.model, 3, WDir::ModeRowPerGroup, true, nullptr);
     QCOMPARE(fixture.Layout(), QString("P1 S1 S1 P2"));
+  }
+
+  // Thumbnails the loader read before a resize rearranged the rows are
+  // still shown once they are handed over.
+  void ResizeKeepsLoadedThumbnails() {
+    gallerytest::GalleryWorld world;
+    world.MakeShelf("Animals");
+    for (int i = 0; i < 4; ++i) {
+      const QString puzzle = world.WritePuzzle("Animals", QString("p%1").arg(i), i + 1, QString("P%1").arg(i));
+      if (i % 2 == 0) world.WriteGame(puzzle, QString("p%1_1").arg(i));
+    }
+    world.Options().noAnimations.SetValue(Value(1));
+    world.Options().activeShelf.SetValue(Value(String("Animals")));
+    world.Options().activeShelfShelf.SetValue(Value(String("Animals")));
+    world.Options().activeShelfOrOwnedPack.SetValue(Value(String("Animals")));
+    WDir gallery{GalleryParms()};
+    gallery.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(gallery.thumbs.Wait(20000));
+    // The loader's notices are still queued when the list is rearranged.
+    gallery.DisplayMode = WDir::ModeRowPerGroup;
+    gallery.showNew = 1;
+    gallery.showInProgress = true;
+    gallery.ArrangeGroups();
+    DispatchPosted(Application::Get(), true);
+    int puzzles = 0;
+    for (int i = 0; i < gallery.items.Count(); ++i) {
+      PuzHeader* header = gallery.items.At(i).header;
+      if (!header || header->IsSavedGame()) continue;
+      ++puzzles;
+      QVERIFY2(header->Picture(), qPrintable(QString(header->title)));
+    }
+    QCOMPARE(puzzles, 4);
+    gallery.thumbs.StopRun(true);
+    world.Options().noAnimations.SetValue(Value(String("0")));
   }
 };
 
