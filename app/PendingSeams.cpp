@@ -32,6 +32,7 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
+    {"WDirWithPuzzles::pickShelf", "gallery", "the puzzle-folder window adds to the gallery's current shelf; no other shelf can be picked", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
@@ -45,7 +46,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().installPuzzle", "installers and utility windows", "a puzzle from elsewhere is played where it lies; a pack or backup is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().installAddOn", "installers and utility windows", "a dropped add-on is not installed", P::NoticeInstall},
     {"KwAppDesk::Hooks().addOnMinVersion", "installers and utility windows", "add-ons are taken to need no version", 0},
-    {"KwAppDesk::Hooks().openFolderReport", "installers and utility windows", "the folder report does not open", P::NoticeUtility},
     {"KwAppDesk::Hooks().diagnosticsReport", "installers and utility windows", "the diagnostics report does not open", P::NoticeUtility},
 };
 

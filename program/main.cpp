@@ -38,6 +38,8 @@
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/CatalogueSeams.h"
+#include "gallery/model/WDirWithPuzzles.h"
+#include "gallery/model/WVerifyInstaller.h"
 #include "net/CatalogueClient.h"
 #include "net/Cloud.h"
 #include "net/KwCloud.h"
@@ -290,5 +292,9 @@ int main(int argc, char** argv) {
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();
+  // The gallery's puzzle-folder command opens the search window or brings
+  // it back; the desk's folder report command opens the report.
+  GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
+  WVerifyInstaller::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }
