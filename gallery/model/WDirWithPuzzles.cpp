@@ -115,7 +115,7 @@ WDirWithPuzzles::WDirWithPuzzles(bool dontShow)
   Build();
   SetChild(IdNum(IdLabel), ::Value(TextOf(TextIntro)));
   UpdateControls();
-  Place(this, WPrms().SetPlacement(1));
+  Centre();
   if (!dontShow) ShowWindow(true);
 }
 
@@ -302,7 +302,7 @@ void WDirWithPuzzles::UpdateControls() {
   }
   if (!targetShelf.GetSpec().isEmpty()) SetChild(IdNum(IdTargetTitle), ::Value(targetShelf.GetTitle()));
   adjustSize();
-  Place(this, WPrms().SetPlacement(1));
+  Centre();
   update();
 }
 
@@ -325,6 +325,18 @@ void WDirWithPuzzles::ShowWindow(bool show) {
   EndModalLoop();
   Hide();
   if (galleryHidden) BringGalleryBack();
+}
+
+void WDirWithPuzzles::Centre() {
+  // Over the desk window when it is shown, else on the first screen; never
+  // above or left of the screen, where the title bar could not be reached.
+  QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+  const QScreen* first = QGuiApplication::primaryScreen();
+  const QRect screen = first ? first->availableGeometry() : QRect(0, 0, 1600, 1000);
+  const QRect area = over && over->isVisible() ? over->frameGeometry() : screen;
+  QRect frame = frameGeometry();
+  frame.moveCenter(area.center());
+  move(qMax(frame.left(), screen.left()), qMax(frame.top(), screen.top()));
 }
 
 void WDirWithPuzzles::BringGalleryBack() {

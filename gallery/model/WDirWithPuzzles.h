@@ -138,6 +138,7 @@ class WDirWithPuzzles : public Window, public ProgressReceiver {
   void DrawCell(CmdDrawItem& draw);
   Size MeasureCell();
   int Ask(const String& text, int kind, bool withParent = true);
+  void Centre();
   // The gallery is shown again and reloads its current shelf.
   void BringGalleryBack();
   String AllFoldersEntry() const;
