@@ -32,6 +32,7 @@ const PendingSeam rows[] = {
     {"CreatorSeams::addCreatedMystery", "puzzle creator", "a picture made into a mystery puzzle may be picked again", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
     {"InstallSeams::chooseShelf", "gallery", "the installers' shelf button keeps the shelf they show", P::NoticeGallery},
+    {"WDirWithPuzzles::pickShelf", "gallery", "the puzzle-folder window adds to the gallery's current shelf; no other shelf can be picked", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---
     {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
@@ -42,7 +43,6 @@ const PendingSeam rows[] = {
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
     {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
-    {"KwAppDesk::Hooks().openFolderReport", "installers and utility windows", "the folder report does not open", P::NoticeUtility},
     {"KwAppDesk::Hooks().diagnosticsReport", "installers and utility windows", "the diagnostics report does not open", P::NoticeUtility},
 };
 

@@ -40,6 +40,8 @@
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/windows/WDir.h"
+#include "gallery/model/WDirWithPuzzles.h"
+#include "gallery/model/WVerifyInstaller.h"
 #include "net/CatalogueClient.h"
 #include "net/Cloud.h"
 #include "net/KwCloud.h"
@@ -319,5 +321,9 @@ int main(int argc, char** argv) {
     new WEula(parent, answer, true);
     return answer == WEula::kAgree;
   };
+  // The gallery's puzzle-folder command opens the search window or brings
+  // it back; the desk's folder report command opens the report.
+  GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
+  WVerifyInstaller::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }

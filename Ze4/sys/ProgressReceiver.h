@@ -19,8 +19,14 @@ class ProgressReceiver {
   // Shows the stored value and text.
   virtual void Refresh() = 0;
 
-  // Stores the range the value counts in; nothing is shown anew.
+  // Stores the range the value counts in, [0, newMinimum] when newMaximum
+  // is -1; nothing is shown anew.
   void SetRange(int newMinimum, int newMaximum);
+  // Adds to the count of things found, and shows it.
+  void AddCount(int n);
+  // Back to nothing done: no value, no count, no text, the first flag clear.
+  void Reset();
+  int Count() const { return count; }
   void AddFraction(float step);
   // Long loops call it once per step, so that the receiver keeps up.
   void Pulse() { Refresh(); }
@@ -49,6 +55,7 @@ class ProgressReceiver {
   int minimum = 0;
   int maximum = 0;
   float value = 0;
+  int count = 0;
   String text;
   quint16 flags = 0;
 };

@@ -52,6 +52,9 @@ class Thread : public QThread {
 
   bool IsRunning() const { return running.load() != 0; }
   bool StopRequested() const { return stopRequests.load() != 0; }
+  // The stop-request counter, for loops of other classes that run on the
+  // thread (FileFinder::SetStopFlag).
+  const std::atomic<int>* StopCounter() const { return &stopRequests; }
   void SetNotifyEnd(bool on) { notifyEnd.store(on ? 1 : 0); }
   bool NotifiesEnd() const { return notifyEnd.load() != 0; }
   void SetSemaphore(QSemaphore* s) { semaphore = s; }

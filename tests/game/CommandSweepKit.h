@@ -48,6 +48,7 @@
 #include "board/menus/ActionBar.h"
 #include "board/menus/DeskMenuBar.h"
 #include "board/windows/BoardWindows.h"
+#include "gallery/model/WVerifyInstaller.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -171,6 +172,7 @@ struct World {
     InstallBoardDialogs();
     AWindow::SetHelpOpener(&NoteHelp);
     WOptions::Install();
+    WVerifyInstaller::Install();
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };

@@ -36,6 +36,8 @@
 #include "board/desk/DeskRoles.h"
 #include "board/dialogs/BoardDialogs.h"
 #include "gallery/folders/GiftPuzzles.h"
+#include "gallery/model/WDirWithPuzzles.h"
+#include "gallery/model/WVerifyInstaller.h"
 #include "board/input/Sprite.h"
 #include "board/input/TabletState.h"
 #include "board/windows/BoardWindows.h"
@@ -228,6 +230,7 @@ QVector<Hook> Hooks() {
       {"KwAppDesk::Hooks().installAddOn", bool(desk.installAddOn)},
       {"KwAppDesk::Hooks().addOnMinVersion", bool(desk.addOnMinVersion)},
       {"KwAppDesk::Hooks().openFolderReport", bool(desk.openFolderReport)},
+      {"WDirWithPuzzles::pickShelf", bool(WDirWithPuzzles::pickShelf)},
       {"KwAppDesk::Hooks().diagnosticsReport", bool(desk.diagnosticsReport)},
       // The mini score's other hooks are test seams with working defaults.
   };
@@ -319,6 +322,7 @@ class TestDeskSeams : public QObject {
     CreatorSeams::Install();
     WInstallPuz::Install();
     WEula::Install();
+    WVerifyInstaller::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
