@@ -268,6 +268,8 @@ class BaseGallery : public Window {
   Error DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* list);
   // Drops the rows of the file from the gallery's lists.
   void RemoveFileItems(const String& path);
+  // Flies the thumbnail of the source's row to the target shelf's row.
+  void AnimateMove(const String& source, const Shelf& target);
   void SetSelectionMark() { SetFlag(FlagSelectionMark, true); }
   void ClearSelectionMark() { SetFlag(FlagSelectionMark, false); }
   // The index of the first header whose file is the path (without case).

@@ -5,15 +5,18 @@
 #include <QtCore/QFileInfo>
 
 #include "Ze4/sys/Incrementer.h"
+#include "Ze4/sys/RandomGen.h"
 #include "Ze4/win/window/AWidget.h"
 #include "Ze4/win/window/BusyCursor.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "Ze4/win/controls/ListBox.h"
+#include "board/animation/AniWindow.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/folders/HeaderArray.h"
 #include "gallery/folders/PuzzleMove.h"
 #include "gallery/model/BaseGallery.h"
+#include "image/Image.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 
@@ -25,6 +28,15 @@ constexpr int kListedTitles = 5;
 // of the rest.
 constexpr int kListedLines = 5;
 constexpr int kLinesListedWhole = 7;
+
+// The list's row in screen coordinates; empty for a row it does not show.
+Rect GlobalRowRect(ListBox* list, int row) {
+  if (!list || row < 0) return Rect();
+  const Rect rect = list->ItemRect(row);
+  if (rect.width <= 0 || rect.height <= 0) return Rect();
+  const QPoint at = list->viewport()->mapToGlobal(QPoint(rect.x, rect.y));
+  return Rect(at.x(), at.y(), rect.width, rect.height);
+}
 
 void FromList(const QStringList& list, ArrayP<String>& array) {
   array.Clear();
@@ -126,7 +138,11 @@ Error BaseGallery::MovePuzzles(const ArrayP<PuzHeader>& selection, GalleryParms&
     {
       Incrementer pause(&watcher);
       move.progress = parms.progress;
-      if (!parms.Quiet()) move.removed = [this](const String& path) { RemoveFileItems(String(QFileInfo(path).absoluteFilePath())); };
+      if (!parms.Quiet()) {
+        move.removed = [this](const String& path) { RemoveFileItems(String(QFileInfo(path).absoluteFilePath())); };
+        const Shelf target = parms.shelf;
+        move.copied = [this, &move, target](int index) { AnimateMove(String(move.sources.at(index)), target); };
+      }
       result = move.Run();
     }
     for (int i = 0; i < move.movedFrom.size(); ++i) {
@@ -140,6 +156,24 @@ Error BaseGallery::MovePuzzles(const ArrayP<PuzHeader>& selection, GalleryParms&
   }
   SetFlag(FlagSelectionMark, markBefore);
   return result;
+}
+
+void BaseGallery::AnimateMove(const String& source, const Shelf& target) {
+  PuzHeader* header = FindHeaderByFile(source);
+  if (!header || !header->Picture() || !puzzlesList || !shelvesList) return;
+  int shelfRow = -1;
+  for (int i = 0; i < shelves.shelves.Count() && shelfRow < 0; ++i)
+    if (shelves.shelves[i].GetSpec() == target.GetSpec() ||
+        QFileInfo(shelves.shelves[i].GetPath()).absoluteFilePath().compare(
+            QFileInfo(target.GetPath()).absoluteFilePath(), Qt::CaseInsensitive) == 0)
+      shelfRow = i;
+  const Rect from = GlobalRowRect(puzzlesList, items.RowOfPath(source));
+  const Rect to = GlobalRowRect(shelvesList, shelfRow);
+  if (from.width <= 0 || to.width <= 0) return;
+  RandomGen random;
+  // The flight deletes itself when it has landed.
+  auto* flight = new AniWindow(this, header->Picture()->Clone(), 250 + random.Int(350), 0, from, to);
+  flight->FadeFrom = 0.7f;
 }
 
 void BaseGallery::RemoveFileItems(const String& path) {
