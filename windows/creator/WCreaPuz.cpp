@@ -362,8 +362,10 @@ void WCreaPuz::OpenImage() {
   QWidget* parent = desk ? static_cast<QWidget*>(desk) : nullptr;
   const String caption = Tr(IdNum(TextFileCaption));
   const String filter = ReadableFilter();
-  const String chosen = Hooks().openFile ? Hooks().openFile(parent, caption, start, filter)
-                                         : String(QFileDialog::getOpenFileName(parent, caption, start, filter));
+  // Qt's dialog reads one filter's patterns separated by blanks.
+  const String chosen =
+      Hooks().openFile ? Hooks().openFile(parent, caption, start, filter)
+                       : String(QFileDialog::getOpenFileName(parent, caption, start, QString(filter).replace(';', ' ')));
   if (!chosen.isEmpty()) {
     const FileInfo file{QString(chosen)};
     if (options) options->lastDirImageCreaPuz.SetValue(::Value(QVariant(QString(file.AbsolutePath()))));

@@ -88,6 +88,10 @@ WEdit::WEdit(KwImage* image, const String& path, bool mystery)
   column->addWidget(ownBoard);
   ownBoard->hide();
 
+  // Where no window manager carries out the full-screen state, the desk
+  // still covers the screen.
+  const Rect screen = ScreenArea();
+  if (screen.width > 0 && screen.height > 0) setGeometry(QRect(0, 0, screen.width, screen.height));
   RepaintNow();
   if (app) ++app->editorOrOffer;
   setWindowState(windowState() | Qt::WindowFullScreen);
@@ -96,6 +100,8 @@ WEdit::WEdit(KwImage* image, const String& path, bool mystery)
   setAttribute(Qt::WA_OpaquePaintEvent);
   dialog = new WEditDlg(this, std::unique_ptr<Image>(picture.release()), path);
   Show(WPrms());
+  raise();
+  if (dialog) dialog->raise();
   displayScale = dialog ? dialog->DisplayScale() : 1.0f;
   ProcessQtEvents(Application::Get());
   PostCommand(this, IdNum(CmdFocusDialog), 0, 50);
