@@ -254,7 +254,11 @@ void WCreaPuz::Refresh() { ProcessQtEvents(Application::Get()); }
 FileInfo WCreaPuz::CreatedMysteryFile() { return FileInfo(GetDirPuzzles(), String(kMysteryFileName)); }
 
 bool WCreaPuz::IsMysteryUsed(const String& path) {
-  const FileInfo list = CreatedMysteryFile();
+  return IsListed(CreatedMysteryFile().AbsoluteFilePath(), path);
+}
+
+bool WCreaPuz::IsListed(const String& listFile, const String& path) {
+  const FileInfo list{QString(listFile)};
   if (!list.Exists()) return false;
   File file(list);
   // A list that cannot be read counts the picture as unused; the failure

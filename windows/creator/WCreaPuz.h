@@ -90,6 +90,9 @@ class WCreaPuz : public Window, public ProgressReceiver {
   // The list of pictures used for mystery puzzles.
   static FileInfo CreatedMysteryFile();
   static bool IsMysteryUsed(const String& path);
+  // Whether the list file (one path a line, as "CreatedMystery.dat") names
+  // the same picture as the path; a list that cannot be read names none.
+  static bool IsListed(const String& listFile, const String& path);
 
  private:
   void Build(const String& title);
