@@ -30,13 +30,9 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"CreatorSeams::chooseShelf", "gallery", "the puzzle maker's shelf button does nothing: new puzzles go to the active shelf", 0},
-    {"CreatorSeams::addCreatedMystery", "puzzle creator", "a picture made into a mystery puzzle may be picked again", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---
-    {"BoardSeams::makingCropRect", "puzzle creator", "nothing: no puzzle is being made", 0},
-    {"KwAppDesk::Hooks().openCreator", "puzzle creator", "the puzzle creator does not open", P::NoticeCreator},
-    {"KwAppDesk::Hooks().openEditDesk", "puzzle creator", "a pasted picture does not open for making", P::NoticeCreator},
     {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",
      0},
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},

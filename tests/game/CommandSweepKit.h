@@ -59,6 +59,7 @@
 #include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+#include "windows/creator/WCreaPuz.h"
 #include "windows/options/WOptions.h"
 
 namespace sweeptest {
@@ -171,6 +172,7 @@ struct World {
     InstallBoardDialogs();
     AWindow::SetHelpOpener(&NoteHelp);
     WOptions::Install();
+    WCreaPuz::Install();
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };

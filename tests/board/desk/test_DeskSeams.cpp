@@ -54,6 +54,7 @@
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/install/WCapture.h"
+#include "windows/creator/WCreaPuz.h"
 #include "windows/install/WDebugInfo.h"
 
 using desktest::InputScope;
@@ -313,6 +314,7 @@ class TestDeskSeams : public QObject {
     GiftPuzzles::Install();
     WDebugInfo::Install();
     WCapture::Install();
+    WCreaPuz::Install();
     CreatorSeams::Install();
   }
 
