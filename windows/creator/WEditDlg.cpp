@@ -152,10 +152,10 @@ Rect WEditDlg::CutRect() const {
   Rect frame;
   const bool framed = desk && desk->HasCropFrame();
   if (framed) frame = desk->CropFrame();
-  Rect onDesk;
-  if (desk) {
-    onDesk = desk->PictureRect();
-  } else if (picture) {
+  // The desk shows the picture at the dialog's scale; until it knows the
+  // dialog (while the dialog builds its pages) it has no rectangle yet.
+  Rect onDesk = desk ? desk->PictureRect() : Rect();
+  if ((onDesk.width <= 0 || onDesk.height <= 0) && picture) {
     const float scale = DisplayScale();
     onDesk = Rect(0, 0, int(picture->Width() * scale), int(picture->Height() * scale));
   }

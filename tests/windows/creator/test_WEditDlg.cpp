@@ -65,7 +65,8 @@ class FakeDesk : public EditDesk {
   bool HasCropFrame() const override { return framed; }
   Rect CropFrame() const override { return frame; }
   void SetCropFrame(const Rect& r, const Rect&) override { frame = r; }
-  Rect PictureRect() const override { return Rect(0, 0, int(size.x * scale), int(size.y * scale)); }
+  // Like the real desk, no rectangle before it knows its dialog.
+  Rect PictureRect() const override { return ready ? Rect(0, 0, int(size.x * scale), int(size.y * scale)) : Rect(); }
   bool IsMystery() const override { return mystery; }
   void SetDisplayScale(float s) override { scale = s; }
   void RepaintDesk() override {}
@@ -83,6 +84,7 @@ class FakeDesk : public EditDesk {
   Size size;
   float scale = 1.0f;
   bool mystery = false;
+  bool ready = false;
   bool closed = false;
   String recorded;
 };
@@ -117,6 +119,7 @@ class DialogWorld {
     desk.size = size;
     desk.mystery = mystery;
     dialog = new WEditDlg(&desk, Picture(size.x, size.y), String(root.filePath("Harbour Lights.png")));
+    desk.ready = true;
   }
   ~DialogWorld() {
     delete dialog;
