@@ -21,8 +21,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
     // --- Catalogue ---
     {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
-    {"CreatorSeams::catalogueOpen", "catalogue", "a written puzzle gets no catalogue item and keeps no labels", 0},
-    {"CreatorSeams::storeNewItem", "catalogue", "a written puzzle gets no catalogue item", 0},
     // --- Puzzle folders and the gallery ---
     {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
     {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
@@ -31,10 +29,7 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
-    {"CreatorSeams::isCatalogued", "catalogue", "the puzzle maker offers to replace a catalogued puzzle of the same title", 0},
     {"CreatorSeams::chooseShelf", "gallery", "the puzzle maker's shelf button does nothing: new puzzles go to the active shelf", 0},
-    {"CreatorSeams::editLabels", "gallery", "the puzzle maker's labels button does nothing", 0},
-    {"CreatorSeams::giftTerms", "installers and utility windows", "the gift terms cannot be agreed to", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---

@@ -55,6 +55,7 @@
 #include "windows/install/Doing.h"
 #include "windows/install/WCapture.h"
 #include "windows/install/WDebugInfo.h"
+#include "windows/creator/CreatorSeams.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
@@ -295,5 +296,12 @@ int main(int argc, char** argv) {
   // dropped or pasted on the desk opens the creator's editing desk, and the
   // mini image shows the part of the picture being made into a puzzle.
   WCreaPuz::Install();
+  // The puzzle maker's written puzzles enter the catalogue; its gift terms
+  // are the agreement window in its gift form.
+  CreatorSeams::Install();
+  CreatorSeams::giftTerms = [](AWindow* parent) {
+    WEula terms(AWidget::ToQWidget(parent), nullptr, true);
+    return terms.Ask() == KwApp::AnswerAgree;
+  };
   return RunProgram(argc, argv, &CreateApplication);
 }

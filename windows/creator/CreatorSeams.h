@@ -13,6 +13,9 @@ class PuzHeader;
 class Rect;
 
 struct CreatorSeams {
+  // Fills the catalogue's seams; the program entry calls it.
+  static void Install();
+
   // The catalogue database is open. None: the writer skips its catalogue
   // steps and stores no labels.
   static inline bool (*catalogueOpen)() = nullptr;

@@ -104,7 +104,8 @@ void WEdPage::SetDisplayScale(float scale) {
                       int(std::lround(frame.height * f)));
     const Image* picture = dialog ? dialog->Picture() : nullptr;
     const Size shown = picture ? Size(int(picture->Width() * scale), int(picture->Height() * scale)) : Size();
-    const Rect limits(0, 0, shown.x, shown.y);
+    // The frame stays on the desk, which is the screen.
+    const Rect limits(0, 0, qMin(shown.x, screenSize.x), qMin(shown.y, screenSize.y));
     if (!creator::Contains(limits, scaled)) {
       QApplication::beep();
       Refresh();
@@ -217,9 +218,9 @@ void WEdPage::BuildPuzzlePage() {
     WPrms noHelp, mystery, custom;
     new CheckBox(IdNum(WEditDlg::kNoHelp), this, noHelp);
     const bool isMystery = desk && desk->IsMystery();
-    mystery.SetCheck(isMystery).SetDisabled(isMystery);
+    mystery.SetValue(Value(isMystery ? 1 : 0)).SetDisabled(isMystery);
     new CheckBox(IdNum(WEditDlg::kMystery), this, mystery);
-    custom.SetCheck(true);
+    custom.SetValue(Value(1));
     new CheckBox(IdNum(WEditDlg::kCustomAllowed), this, custom);
   }
   outer->NextRow(0);
@@ -340,13 +341,13 @@ void WEdPage::BuildGiftPage() {
       const LayoutScope row(builder.BeginH());
       WPrms noHelp, mystery;
       new CheckBox(IdNum(WEditDlg::kNoHelp), this, noHelp);
-      mystery.SetCheck(isMystery).SetDisabled(isMystery);
+      mystery.SetValue(Value(isMystery ? 1 : 0)).SetDisabled(isMystery);
       new CheckBox(IdNum(WEditDlg::kMystery), this, mystery);
     }
     {
       const LayoutScope row(builder.BeginH());
       WPrms noRotation, blackWhite;
-      noRotation.SetCheck(options ? options->lastGiftCreatedNoRotable.GetBool() : true);
+      noRotation.SetValue(Value(options && !options->lastGiftCreatedNoRotable.GetBool() ? 0 : 1));
       new CheckBox(IdNum(WEditDlg::kNoRotation), this, noRotation);
       new CheckBox(IdNum(WEditDlg::kBlackWhite), this, blackWhite);
     }
@@ -382,7 +383,7 @@ void WEdPage::BuildGiftPage() {
     const LayoutScope row(builder.BeginH(WPrms().SetSpacing(8)));
     builder.Current()->AddStretch(10);
     WPrms terms;
-    terms.SetCheck(agreed);
+    terms.SetValue(Value(agreed ? 1 : 0));
     new CheckBox(IdNum(WEditDlg::kGiftTerms), this, terms);
     Label::NewLink(this, IdNum(WEditDlg::kGiftTermsLink), String("http://+intern+"));
   }

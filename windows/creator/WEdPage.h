@@ -36,6 +36,11 @@ class WEdPage : public Window {
   void Refresh();
 
   ComboBox* ShapeCombo() const { return shapeCombo; }
+  // The dialog is going: nothing more is passed to it.
+  void Detach() {
+    dialog = nullptr;
+    desk = nullptr;
+  }
   float displayScale = 1.0f;
   float previewScale = 1.0f;
 

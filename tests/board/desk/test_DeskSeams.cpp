@@ -203,7 +203,6 @@ QVector<Hook> Hooks() {
       {"CreatorSeams::isCatalogued", CreatorSeams::isCatalogued != nullptr},
       {"CreatorSeams::chooseShelf", CreatorSeams::chooseShelf != nullptr},
       {"CreatorSeams::editLabels", CreatorSeams::editLabels != nullptr},
-      {"CreatorSeams::giftTerms", CreatorSeams::giftTerms != nullptr},
       {"CreatorSeams::addCreatedMystery", CreatorSeams::addCreatedMystery != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
@@ -316,6 +315,7 @@ class TestDeskSeams : public QObject {
     WDebugInfo::Install();
     WCapture::Install();
     WCreaPuz::Install();
+    CreatorSeams::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out

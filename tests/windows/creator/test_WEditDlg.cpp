@@ -11,15 +11,25 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
+#include <cmath>
+#include <functional>
 #include <memory>
 
+#include "Ze4/Qt/ymqt/QtSignalBridge.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/ErrorReporter.h"
+#include "Ze4/win/shell/Application.h"
+#include "Ze4/win/shell/Dispatcher.h"
+#include "image/QtImgEngine.h"
+#include "Ze4/win/controls/ComboBox.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
 #include "puzzle/files/PuzGuidCoder.h"
+#include "gallery/Shelf.h"
 #include "gallery/catalogue/KwFSParms.h"
+#include "gallery/folders/FolderOps.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 #include "tests/TestRegistry.h"
@@ -55,7 +65,8 @@ class FakeDesk : public EditDesk {
   bool HasCropFrame() const override { return framed; }
   Rect CropFrame() const override { return frame; }
   void SetCropFrame(const Rect& r, const Rect&) override { frame = r; }
-  Rect PictureRect() const override { return Rect(0, 0, int(size.x * scale), int(size.y * scale)); }
+  // Like the real desk, no rectangle before it knows its dialog.
+  Rect PictureRect() const override { return ready ? Rect(0, 0, int(size.x * scale), int(size.y * scale)) : Rect(); }
   bool IsMystery() const override { return mystery; }
   void SetDisplayScale(float s) override { scale = s; }
   void RepaintDesk() override {}
@@ -73,6 +84,7 @@ class FakeDesk : public EditDesk {
   Size size;
   float scale = 1.0f;
   bool mystery = false;
+  bool ready = false;
   bool closed = false;
   String recorded;
 };
@@ -94,8 +106,11 @@ std::unique_ptr<Image> Picture(int width, int height) {
 // answers of one test.
 class DialogWorld {
  public:
-  explicit DialogWorld(const Size& size, const QByteArray& ini = QByteArray(), bool mystery = false)
-      : world(0, ini), prior(SetErrorReporter(&NoteReport)) {
+  using Setup = std::function<void(UserOptions&)>;
+  explicit DialogWorld(const Size& size, const Setup& setup = Setup(), bool mystery = false)
+      : prior(SetErrorReporter(&NoteReport)) {
+    if (setup) setup(world.App().User());
+    activeShelf = KwApp::Get()->GetActiveShelfSpec();
     reported.clear();
     asked.clear();
     answer = 130;
@@ -104,9 +119,11 @@ class DialogWorld {
     desk.size = size;
     desk.mystery = mystery;
     dialog = new WEditDlg(&desk, Picture(size.x, size.y), String(root.filePath("Harbour Lights.png")));
+    desk.ready = true;
   }
   ~DialogWorld() {
     delete dialog;
+    KwApp::Get()->SetActiveShelfSpec(activeShelf, Shelf::KindFolder);
     CreatorSeams::ask = nullptr;
     world.App().Global().dirData.SetValue(Value(String()));
     SetErrorReporter(prior);
@@ -124,6 +141,7 @@ class DialogWorld {
   ReportErrorFn prior;
   FakeDesk desk;
   WEditDlg* dialog = nullptr;
+  String activeShelf;
 };
 
 }  // namespace
@@ -132,6 +150,10 @@ class TestWEditDlg : public QObject {
   Q_OBJECT
 
  private slots:
+  // The program entry plugs the signal bridge in: the controls' changes
+  // reach the dialog through it.
+  void initTestCase() { InstallSignalBridge(); }
+
   void scaleRange_data() {
     QTest::addColumn<QSize>("source");
     QTest::addColumn<bool>("gift");
@@ -140,11 +162,11 @@ class TestWEditDlg : public QObject {
     QTest::addColumn<double>("maximum");
     QTest::addColumn<double>("start");
     // Screen 1600 x 1000.
-    QTest::newRow("small picture") << QSize(100, 100) << false << false << 1.0 << 80.0 << 1.0;
-    QTest::newRow("large puzzle") << QSize(4000, 2500) << false << false << 0.0439 << 0.8 << 0.2040;
-    QTest::newRow("large gift") << QSize(4000, 2500) << true << false << 0.0439 << 0.8 << 0.25;
-    QTest::newRow("gift kept at puzzle scale") << QSize(4000, 2500) << true << true << 0.0439 << 0.8 << 0.2040;
-    QTest::newRow("start never above 1") << QSize(800, 500) << true << false << 0.2191 << 4.0 << 1.0;
+    QTest::newRow("small picture") << QSize(100, 100) << false << false << 1.0 << 25.2982 << 1.0;
+    QTest::newRow("large puzzle") << QSize(4000, 2500) << false << false << 0.0620 << 0.8 << 0.2040;
+    QTest::newRow("large gift") << QSize(4000, 2500) << true << false << 0.0620 << 0.8 << 0.25;
+    QTest::newRow("gift kept at puzzle scale") << QSize(4000, 2500) << true << true << 0.0620 << 0.8 << 0.2040;
+    QTest::newRow("start never above 1") << QSize(800, 500) << true << false << 0.3098 << 4.0 << 1.0;
   }
   void scaleRange() {
     QFETCH(QSize, source);
@@ -219,22 +241,27 @@ class TestWEditDlg : public QObject {
   // The puzzle page starts with the counts the grid really gives for the
   // stored wishes; the gift page reads its count as a number.
   void startValues_data() {
-    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("gift");
     QTest::addColumn<bool>("termsRow");
-    QTest::newRow("defaults") << QByteArray() << QStringList{"48", "99", "176", "300", "500"} << "50" << true;
+    QTest::newRow("defaults") << QStringList() << QStringList{"50", "100", "180", "300", "500"} << "50" << true;
     QTest::newRow("three wishes, a bad gift count, terms agreed")
-        << QByteArray("[Options]\npiecesPerLevelCreating=\"20,30,40\"\npiecesPerGiftCreating=abc\ngiftEulaAgree=1\n")
-        << QStringList{"20", "30", "40", "", ""} << "0" << false;
+        << QStringList{"20,30,40", "abc", "1"} << QStringList{"20", "30", "40", "", ""} << "0" << false;
+    QTest::newRow("no wishes") << QStringList{"", "70", "0"} << QStringList{"", "", "", "", ""} << "70" << true;
   }
   void startValues() {
-    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, stored);
     QFETCH(QStringList, fields);
     QFETCH(QString, gift);
     QFETCH(bool, termsRow);
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(600, 400), ini);
+    DialogWorld w(Size(600, 400), [&](UserOptions& options) {
+      if (stored.isEmpty()) return;
+      options.piecesPerLevelCreating.SetValue(Value(QVariant(stored[0])));
+      options.piecesPerGiftCreating.SetValue(Value(QVariant(stored[1])));
+      options.giftEulaAgree.SetValue(Value(QVariant(stored[2])));
+    });
     QStringList got;
     for (int i = 0; i < 5; ++i) got << QString(w.Page(false)->GetChildText(IdNum(WEditDlg::kFirstPieceField + i)));
     QCOMPARE(got.size(), fields.size());
@@ -244,11 +271,128 @@ class TestWEditDlg : public QObject {
     QCOMPARE(QString(w.Page(true)->GetChildText(IdNum(WEditDlg::kGiftPieceField))), gift);
     QCOMPARE(w.Page(true)->HasChild(IdNum(WEditDlg::kGiftTerms)), termsRow);
     QCOMPARE(QString(w.Page(false)->GetChildText(IdNum(WEditDlg::kTitle))), QString("Harbour Lights"));
+    // The focus waits in the first count when it is empty, else in the title.
+    QWidget* first = AWidget::ToQWidget(w.Page(false)->FindChild(IdNum(WEditDlg::kFirstPieceField)));
+    QWidget* title = AWidget::ToQWidget(w.Page(false)->FindChild(IdNum(WEditDlg::kTitle)));
+    QCOMPARE(w.Page(false)->focusWidget(), fields[0].isEmpty() ? first : title);
+  }
+
+  // The count beside a wish shows what the grid makes of it on the cut,
+  // when that differs from the wish.
+  void countLabels_data() {
+    QTest::addColumn<QString>("wish");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("48 on a 600 x 600 cut") << "48" << "(49)";
+    QTest::newRow("49 is met") << "49" << " ";
+    QTest::newRow("empty") << "" << " ";
+  }
+  void countLabels() {
+    QFETCH(QString, wish);
+    QFETCH(QString, label);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(1000, 1000));
+    w.Page(false)->SetDisplayScale(1.0f);
+    w.desk.framed = true;
+    w.desk.frame = Rect(0, 0, 604, 604);
+    QCOMPARE(w.dialog->CutRect().width, 600);
+    w.Page(false)->SetChild(IdNum(WEditDlg::kFirstPieceField), Value(QVariant(wish)), ValueSetOpts(true));
+    QCOMPARE(QString(w.Page(false)->GetChildText(IdNum(WEditDlg::kFirstCountLabel))), label);
+  }
+
+  // The gift's shapes are the application's, in its order, each with an icon.
+  void theGiftShapes() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(300, 200));
+    ArrayR<int> types;
+    KwApp::Get()->ShapeList(types, true);
+    ComboBox* shapes = w.Page(true)->ShapeCombo();
+    QVERIFY(shapes);
+    QCOMPARE(shapes->count(), types.Count());
+    for (int i = 0; i < types.Count(); ++i) {
+      QCOMPARE(shapes->itemData(i).toInt(), types.At(i));
+      QVERIFY(!shapes->itemIcon(i).isNull());
+    }
+    QCOMPARE(shapes->currentIndex(), 0);
+  }
+
+  // A close sent at once waits for its posted copy, so that no handler
+  // sees the dialog go under it.
+  void aDirectCloseEndsOnItsPostedCopy() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(300, 200));
+    SendCommand(w.dialog, IdNum(WEditDlg::kClose));
+    QVERIFY(!w.desk.closed);
+    DispatchPosted(Application::Get(), true);
+    QVERIFY(w.desk.closed);
+  }
+
+  // Two quarter turns the same way turn the picture upside down; a turn
+  // each way gives it back.
+  void rotation_data() {
+    QTest::addColumn<QList<int>>("turns");
+    QTest::addColumn<bool>("upsideDown");
+    QTest::newRow("right, right") << QList<int>{13078, 13078} << true;
+    QTest::newRow("left, left") << QList<int>{13077, 13077} << true;
+    QTest::newRow("left, right") << QList<int>{13077, 13078} << false;
+  }
+  void rotation() {
+    QFETCH(QList<int>, turns);
+    QFETCH(bool, upsideDown);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(30, 20));
+    const QImage before = QtImgEngine::ConstView(*w.dialog->Picture()).copy();
+    SendCommand(w.dialog, IdNum(turns[0]));
+    QCOMPARE(w.dialog->Picture()->Size(), Size(20, 30));
+    SendCommand(w.dialog, IdNum(turns[1]));
+    const QImage after = QtImgEngine::ConstView(*w.dialog->Picture());
+    QCOMPARE(after.size(), before.size());
+    for (const QPoint p : {QPoint(0, 0), QPoint(7, 3), QPoint(29, 19)}) {
+      const QPoint from = upsideDown ? QPoint(29 - p.x(), 19 - p.y()) : p;
+      QCOMPARE(after.pixel(p), before.pixel(from));
+    }
+  }
+
+  // Black and white shows a grey copy of the picture while it is ticked.
+  void theGreyCopy() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(40, 30));
+    w.ShowPage(true);
+    w.Page(true)->SetChild(IdNum(WEditDlg::kBlackWhite), Value(QVariant(1.0)), ValueSetOpts(true));
+    QVERIFY(w.dialog->GreyPicture());
+    const QImage grey = QtImgEngine::ConstView(*w.dialog->GreyPicture());
+    for (const QPoint p : {QPoint(0, 0), QPoint(13, 7), QPoint(39, 29)}) {
+      const QRgb c = grey.pixel(p);
+      QVERIFY(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c));
+    }
+    w.Page(true)->SetChild(IdNum(WEditDlg::kBlackWhite), Value(QVariant(0.0)), ValueSetOpts(true));
+    QVERIFY(!w.dialog->GreyPicture());
+  }
+
+  // A frame that would leave the picture or the desk at the new scale
+  // keeps the scale; one that fits follows it.
+  void scalingTheFrameOutKeepsTheScale() {
+    kwtest::FreshKwApp fresh;
+    const Size screen = creator::ScreenSize();
+    DialogWorld w(screen);
+    WEdPage* page = w.Page(false);
+    page->SetDisplayScale(1.0f);
+    w.desk.framed = true;
+    const Rect frame(screen.x / 2, screen.y / 2, screen.x / 4, screen.y / 4);
+    w.desk.frame = frame;
+    page->SetDisplayScale(1.5f);
+    QCOMPARE(page->displayScale, 1.0f);
+    QCOMPARE(w.desk.scale, 1.0f);
+    QVERIFY(!w.desk.frame.NotEquals(frame));
+    page->SetDisplayScale(0.5f);
+    QCOMPARE(page->displayScale, 0.5f);
+    QCOMPARE(w.desk.scale, 0.5f);
+    QCOMPARE(w.desk.frame.x, int(std::lround(frame.x * 0.5)));
+    QCOMPARE(w.desk.frame.width, int(std::lround(frame.width * 0.5)));
   }
 
   void aMysteryIsTickedAndFixed() {
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(600, 400), QByteArray(), true);
+    DialogWorld w(Size(600, 400), DialogWorld::Setup(), true);
     for (bool gift : {false, true}) {
       auto* box = qobject_cast<QCheckBox*>(AWidget::ToQWidget(w.Page(gift)->FindChild(IdNum(WEditDlg::kMystery))));
       QVERIFY(box);
@@ -284,7 +428,7 @@ class TestWEditDlg : public QObject {
     QFETCH(int, code);
     QFETCH(int, asks);
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(picture.width(), picture.height()), QByteArray("[Options]\ngiftEulaAgree=1\n"));
+    DialogWorld w(Size(picture.width(), picture.height()), [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
     w.ShowPage(gift);
     WEdPage* page = w.Page(gift);
     if (gift) {
@@ -307,10 +451,72 @@ class TestWEditDlg : public QObject {
     if (code == 13600 || code == 13646 || code == 13647) QVERIFY(reported.contains(code));
   }
 
+  // A title whose file lies on the shelf: refused when the catalogue holds
+  // it, else the player is asked whether it is replaced.
+  void anExistingFile_data() {
+    QTest::addColumn<bool>("catalogued");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("askedReplace");
+    QTest::newRow("catalogued") << true << 130 << 13686 << false;
+    QTest::newRow("replaced") << false << 130 << 0 << true;
+    QTest::newRow("kept") << false << 131 << 353 << true;
+  }
+  void anExistingFile() {
+    QFETCH(bool, catalogued);
+    QFETCH(int, reply);
+    QFETCH(int, code);
+    QFETCH(bool, askedReplace);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(600, 600));
+    const QString existing = FolderOps::Get().NewPuzzlePath(String("Lake"));
+    QVERIFY(QDir().mkpath(QFileInfo(existing).absolutePath()));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    static bool holds = false;
+    holds = catalogued;
+    CreatorSeams::isCatalogued = [](const String&) { return holds; };
+    answer = reply;
+    w.SetText(false, WEditDlg::kTitle, "Lake");
+    Error status = w.dialog->Validate(false);
+    CreatorSeams::isCatalogued = nullptr;
+    if (code == 0) {
+      QVERIFY2(status.IsOk(), qPrintable(status.Text()));
+      QCOMPARE(QString(w.dialog->TargetPath()), existing);
+    } else {
+      QVERIFY2(status.IsCode(IdNum(code)), qPrintable(status.Text()));
+    }
+    QCOMPARE(asked.size() == 1 && asked[0].startsWith("290 "), askedReplace);
+    QCOMPARE(reported.contains(13686), code == 13686);
+    status.MarkSeen();
+  }
+
+  // The gift shelf takes no new puzzle: the message, then the chooser.
+  void theGiftShelfIsRefused() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(600, 600));
+    KwApp::Get()->SetActiveShelfSpec(String(Shelf::GiftShelfName), Shelf::KindFolder);
+    static int chooserRuns = 0;
+    chooserRuns = 0;
+    CreatorSeams::chooseShelf = [](AWindow*) {
+      ++chooserRuns;
+      return String();
+    };
+    w.SetText(false, WEditDlg::kTitle, "Lake");
+    Error status = w.dialog->Validate(false);
+    QVERIFY(status.IsCode(IdNum(WEditDlg::ErrGiftShelf)));
+    QVERIFY(reported.contains(WEditDlg::ErrGiftShelf));
+    status.MarkSeen();
+    DispatchPosted(Application::Get(), true);
+    CreatorSeams::chooseShelf = nullptr;
+    QCOMPARE(chooserRuns, 1);
+  }
+
   // The gift's piece limit goes into its message.
   void theGiftLimitIsNamed() {
     kwtest::FreshKwApp fresh;
-    DialogWorld w(Size(600, 600), QByteArray("[Options]\ngiftEulaAgree=1\n"));
+    DialogWorld w(Size(600, 600), [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
     w.ShowPage(true);
     w.Page(true)->SetDisplayScale(1.0f);
     w.SetText(true, WEditDlg::kGiftPieceField, "101");
@@ -331,7 +537,8 @@ class TestWEditDlg : public QObject {
     w.SetText(false, WEditDlg::kFirstPieceField + 2, "100");
     w.SetText(false, WEditDlg::kFirstPieceField + 3, "");
     w.SetText(false, WEditDlg::kFirstPieceField + 4, "");
-    QVERIFY(w.dialog->Validate(false).Check());
+    Error valid = w.dialog->Validate(false);
+    QVERIFY2(valid.IsOk(), qPrintable(QString("%1 %2").arg(valid.Text()).arg(reported.size())));
     const QString target = w.dialog->TargetPath();
     QCOMPARE(QFileInfo(target).fileName(), QString("Harbour.KwzlPuzzle"));
     Error made = w.dialog->MakePuzzle(KwFSParms());

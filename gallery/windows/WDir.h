@@ -1,0 +1,214 @@
+#pragma once
+// The gallery window: the shelves on the left, the puzzles and saved games
+// of the open shelf as thumbnail cards on the right, the filter bar and the
+// command buttons below. The model half (shelves, items, thumbnails, folder
+// watching) is BaseGallery's; the window adds its style, its sizes from the
+// screen, the controls, the start shelf, the painting of its cells and
+// chrome, the puzzle groups of the grid and its notifications.
+//
+// The same window, given a shelf to write to, runs modally as the shelf
+// chooser of the installer, the puzzle creator and the puzzle-folder
+// window: then it has no filter bar and no command row and is never the
+// application's gallery.
+
+#include <memory>
+
+#include "Ze4/sys/Color.h"
+#include "Ze4/sys/IdNum.h"
+#include "Ze4/sys/String.h"
+#include "Ze4/sys/tPoint.h"
+#include "Ze4/sys/tRect.h"
+#include "Ze4/win/window/CtlDefs.h"
+#include "app/options/AnimationParms.h"
+#include "gallery/Shelf.h"
+#include "gallery/folders/GalleryParms.h"
+#include "gallery/model/BaseGallery.h"
+
+class ALayout;
+class CmdDrawItem;
+class CmdPaint;
+class ComboBox;
+class EvnDirectoryChanged;
+class EvnInMUBox;
+class GalleryItem;
+class Image;
+class QFont;
+class QryMeasureItem;
+
+// The sizes the gallery takes from the screen: its cells, its columns and
+// the widths of its parts. Kept apart from the window so that a screen's
+// sizes can be worked out without one.
+struct GallerySizes {
+  // One thumbnail cell of the items list.
+  Size CellSize;
+  // CellSize negated: the thumbnail maker decodes pictures reduced by the
+  // largest power of two that keeps them at least the cell's size.
+  Size ThumbRequest;
+  // One cell of the saved-games list.
+  Size SavedCellSize;
+  int LeftWidth = 0;
+  int RightWidth = 0;
+  int GridWidth = 0;
+  Point Margins;
+  int ShelvesWidth = 0;
+  int ColumnGap = 0;
+  Size ItemsMinSize;
+  int SavedGap = 0;
+
+  // What ComputeSizes found besides the members.
+  struct Result {
+    Size windowSize;
+    int columns = 1;
+    int rows = 0;
+  };
+
+  // The cell, shelves and gap sizes of a screen (full rectangle of screen
+  // 0) at the resolution factor.
+  void SetFromScreen(const Rect& screen, float factor, bool savedApart);
+  // The columns and the initial window size; the widths and ItemsMinSize
+  // are set on the way. The height is held to 0.9 of heightLimit.
+  Result ComputeSizes(const Rect& screen, int savedsApart, int scrollBar, int heightLimit);
+};
+
+class WDir : public BaseGallery, public GallerySizes {
+ public:
+  // Control, command and text ids of the window.
+  enum : int {
+    IdShelfDisplayMode = 13317,
+    IdViewDropDown = 13318,
+    IdNewShelf = 13359,
+    IdShelfFilterClear = 13409,
+    IdShelfButton1 = 13290,
+    IdShelfButton2 = 13293,
+    IdShelfButton3 = 13294,
+    IdShelfButton4 = 13295,
+    IdPuzzlesCaption = 13333,
+    IdSavedCaption = 13334,
+    TextSavedCaption = 13337,
+    TextShow = 13340,
+    TextSortBy = 13351,
+    IdSettings = 13346,
+    IdChoose = 13372,
+    IdCancel = 131,
+    IdClose = 164,
+    IdOpenItem = 13364,
+    IdCreate = 13021,
+    IdPacksPage = 13366,
+    IdMainPage = 13367,
+    IdOptions = 13009,
+    TextOptions = 13010,
+    IdNewVersion = 13369,
+    IdCheckVersion = 13368,
+    IdDelete = 13381,
+    IdHelp = 169,
+    TextTitle = 13277,
+    TextTitleEnd = 13530,
+    CmdFirstShow = 12444,
+    BoxNewShelf = 13406,
+    BoxRename = 13379,
+    AnswerOk = 130,
+  };
+  // DirFlags bits.
+  enum : quint16 { DirFirstShown = 0x40, DirCreated = 0x100 };
+  // DisplayMode bits.
+  enum : int { ModeCompact = 1, ModeRowPerGroup = 2 };
+
+  // Builds, sizes, fills and shows the window. A chooser (parms with a
+  // picked shelf) returns only once its modal loop has ended.
+  explicit WDir(const GalleryParms& parms);
+  ~WDir() override;
+
+  // Runs the gallery as a modal shelf chooser: the shelf the player chose,
+  // or an empty one when the chooser was cancelled.
+  static Shelf ChooseShelf();
+  // Above 0 while a gallery is being built; the desk does not show a
+  // hidden gallery again meanwhile.
+  static int& GalleryBuildCount();
+
+  // --- Virtual operations ---
+  const void* ClassTag() const override;
+  long Event(Evn& event) override;
+  // False: the gallery always dismisses itself before opening an item and
+  // tints the saved games after their puzzle.
+  bool NoSavedTint() override { return false; }
+  Size GetThumbSize() override { return ThumbRequest; }
+  Color GetBackColor() override;
+  Hsl GetThumbHsl(PuzHeader* header, GalleryItem* item) override;
+  // Hides the window (faded unless quiet or command 159); the window stays.
+  bool CloseGallery(bool quiet, IdNum command) override;
+  void DescribeItem(String& text, GalleryParms& parms) override;
+  void ShowShelf(GalleryParms& parms) override;
+  // The hues of the puzzle groups and the placeholders that keep groups in
+  // rows.
+  void AfterFill() override;
+  void ArrangeGroups() { AfterFill(); }
+
+  // --- Services ---
+  void UpdateTitle();
+  bool IsChooser() const { return params.pickedShelf != nullptr; }
+  // After the data folder changed: the shelves listed again, the current
+  // shelf (or the program's own one when its folder went) shown again.
+  void RefreshAfterFolderChange();
+  // The listed item of the file takes a copy of the picture as thumbnail.
+  void ReplaceThumbnail(const String& path, const Image& picture);
+
+  // --- Window members ---
+  // Combo box 13350; null in a chooser.
+  ComboBox* FilterCombo = nullptr;
+  ALayout* LeftColumn = nullptr;
+  ALayout* RightColumn = nullptr;
+  // The filter bar; null in a chooser.
+  ALayout* BottomBar = nullptr;
+  // The command-button row; empty in a chooser.
+  CtlDefs ButtonDefs;
+  std::unique_ptr<QFont> TitleFont;
+  GalleryItem* SelectedGroupPuzzle = nullptr;
+  GalleryItem* HoveredGroupPuzzle = nullptr;
+  GalleryItem* LastSelectedItem = nullptr;
+  GalleryItem* LastHoveredItem = nullptr;
+  // ModeCompact, ModeRowPerGroup ("wDirThumbsMode").
+  int DisplayMode = 0;
+  // Half the free space between a cell and its card.
+  PointF CardInset;
+  quint16 DirFlags = 0;
+  AnimationParms ShowAnim;
+
+  // --- Item painting and puzzle groups ---
+  // One cell of ItemsList or SavedList.
+  void PaintItem(CmdDrawItem& draw);
+  // The columns of ItemsList.
+  int ItemsPerRow();
+  // The point (in the list) lies outside the card's hot area of the row.
+  bool IsOutsideHotArea(int row, const Point& pos);
+  void TrackHoveredItem(GalleryItem* item);
+  void TrackSelectedItem(GalleryItem* item);
+
+  // --- Chrome ---
+  // The window's background, the wedge to the selected shelf row and the
+  // filter bar's frame.
+  void PaintChrome(CmdPaint& paint);
+  // The window's owner-drawn controls and rows; false for an id the window
+  // does not draw.
+  bool DrawChromeItem(CmdDrawItem& draw);
+  // The row sizes of the three lists; false for another list.
+  bool MeasureItem(QryMeasureItem& query);
+  // The view button's font has been fitted.
+  bool viewFontFitted = false;
+
+  // --- Members added for the painting, groups and chrome ---
+  // --- End of the members added for the painting, groups and chrome ---
+
+ private:
+  void BuildLayout(bool chooser, int screenWidth);
+  void BuildBottomRows(int screenWidth);
+  void StartShelf();
+  void WatchFolders();
+  // The notifications.
+  void RunBoxAnswer(EvnInMUBox& box);
+  void Rebuild();
+  void FolderChanged(EvnDirectoryChanged& changed);
+  bool RunCommand(EvnCommand& command);
+  void FirstShow();
+};
+
+int WDirClassMarker();

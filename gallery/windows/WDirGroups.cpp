@@ -1,0 +1,3 @@
+#include "gallery/windows/WDir.h"
+
+void WDir::AfterFill() {}
