@@ -55,6 +55,7 @@
 #include "puzzle/model/PuzzleSeams.h"
 #include "windows/BatchMaker.h"
 #include "windows/creator/PuzzleFileWriter.h"
+#include "windows/creator/WCreaPuz.h"
 #include "windows/install/Doing.h"
 #include "windows/install/WCapture.h"
 #include "windows/install/WDebugInfo.h"
@@ -313,6 +314,10 @@ int main(int argc, char** argv) {
   // A click on the mini score opens the scores window, its menu the score's
   // web page; the board's pause screen counts the open scores windows.
   WOptsScore::Install();
+  // The desk's creator command opens the creator window; a picture opened,
+  // dropped or pasted on the desk opens the creator's editing desk, and the
+  // mini image shows the part of the picture being made into a puzzle.
+  WCreaPuz::Install();
   // The puzzle maker's written puzzles enter the catalogue; its gift terms
   // are the agreement window in its gift form.
   CreatorSeams::Install();

@@ -60,6 +60,7 @@
 #include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+#include "windows/creator/WCreaPuz.h"
 #include "windows/options/WOptions.h"
 
 namespace sweeptest {
@@ -173,6 +174,7 @@ struct World {
     AWindow::SetHelpOpener(&NoteHelp);
     WOptions::Install();
     WVerifyInstaller::Install();
+    WCreaPuz::Install();
     previous = KwApp::Services();
     KwAppServices services = previous;
     services.dirPuzzles = [] { return String(Folders()->puzzles.path()); };

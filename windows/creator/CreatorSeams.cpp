@@ -1,9 +1,7 @@
 #include "windows/creator/CreatorSeams.h"
 
-#include "gallery/Shelf.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/model/WLabels.h"
-#include "gallery/windows/WDir.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/files/PuzHeader.h"
 
@@ -29,12 +27,6 @@ Error StoreNewItem(PuzHeader& header, const ArrayP<String>&) {
   return InfoDKw::StoreHeaderItem(header);
 }
 
-// The gallery runs as a chooser of its own: no parent.
-String ChooseShelf(AWindow*) {
-  const Shelf chosen = WDir::ChooseShelf();
-  return chosen.IsEmpty() ? String() : chosen.GetSpec();
-}
-
 bool EditLabels(AWindow* parent, const Rect& over, ArrayP<String>& labels) {
   WLabelsParms parms;
   parms.SetAnchor(RectF(float(over.x), float(over.y), float(over.width), float(over.height)));
@@ -47,7 +39,6 @@ bool EditLabels(AWindow* parent, const Rect& over, ArrayP<String>& labels) {
 }  // namespace
 
 void CreatorSeams::Install() {
-  chooseShelf = ChooseShelf;
   editLabels = EditLabels;
   catalogueOpen = CatalogueIsOpen;
   isCatalogued = HoldsFile;

@@ -56,10 +56,12 @@ class WCreaPuz : public Window, public ProgressReceiver {
   static constexpr int kStatusEveryMs = 200;
 
   // The dialogs the window opens, which tests answer: the picture file to
-  // open (empty: none chosen) and the folder to search (empty: none).
+  // open (empty: none chosen), the folder to search (empty: none) and the
+  // warning that no picture was found. Empty ones are the system's.
   struct Dialogs {
     std::function<String(QWidget* parent, const String& caption, const String& folder, const String& filter)> openFile;
     std::function<String(QWidget* parent, const String& caption, const String& folder)> chooseFolder;
+    std::function<void(AWindow* parent, const String& text)> warn;
   };
   static Dialogs& Hooks();
 
@@ -88,6 +90,9 @@ class WCreaPuz : public Window, public ProgressReceiver {
   // The list of pictures used for mystery puzzles.
   static FileInfo CreatedMysteryFile();
   static bool IsMysteryUsed(const String& path);
+  // Whether the list file (one path a line, as "CreatedMystery.dat") names
+  // the same picture as the path; a list that cannot be read names none.
+  static bool IsListed(const String& listFile, const String& path);
 
  private:
   void Build(const String& title);

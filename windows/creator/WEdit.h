@@ -10,10 +10,12 @@
 #include <QtCore/QPointer>
 #include <memory>
 
+#include "Ze4/sys/Color.h"
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
 #include "board/desk/DeskWindow.h"
+#include "windows/creator/WEditDlg.h"
 
 class Bkg;
 class EvnMou;
@@ -22,10 +24,9 @@ class Image;
 class KwImage;
 class KwTrackRect;
 class Painter;
-class WEditDlg;
 class WPuz;
 
-class WEdit : public WKwDesk {
+class WEdit : public WKwDesk, public EditDesk {
  public:
   enum : quint16 { FromCreator = 0x1, Mystery = 0x2 };
   enum : int {
@@ -65,45 +66,52 @@ class WEdit : public WKwDesk {
 
   void SetFromCreator(bool on);
   bool IsFromCreator() const { return (flags & FromCreator) != 0; }
-  bool IsMystery() const { return (flags & Mystery) != 0; }
+  bool IsMystery() const override { return (flags & Mystery) != 0; }
 
+  // --- What the dialog asks of the desk ---
+  AWindow* DeskWindow() override { return this; }
+  bool HasCropFrame() const override { return cropFrame != nullptr; }
+  Rect CropFrame() const override;
+  void SetCropFrame(const Rect& frame, const Rect& limits) override;
   // The picture on the desk from (0, 0): the dialog's picture size times
   // the display scale, truncated; empty without a dialog or picture.
-  Rect PictureRect() const;
+  Rect PictureRect() const override;
+  void SetDisplayScale(float scale) override { displayScale = scale; }
+  void RepaintDesk() override { update(); }
+  // The desk's own board stands in for the current board while the dialog
+  // previews the puzzle on it; it takes no input.
+  void ShowBoard() override;
+  void HideBoard() override;
+  Bkg& DeskBackground() override { return *background; }
+  void ClearFromCreator() override { SetFromCreator(false); }
+  void RecordNewPuzzle(const String& path) override { puzzlePath = path; }
+  void CloseDesk(IdNum result) override;
+  void DialogGone() override { dialog = nullptr; }
+
   // The part of the picture that becomes the puzzle, in desk pixels: the
   // crop frame less 2 pixels on each side, else the picture rectangle
   // limited to the screen.
   Rect CutRect() const;
-  // The desk's own board stands in for the current board while the dialog
-  // previews the puzzle on it; it takes no input.
-  void ShowBoard();
-  void HideBoard();
-
   WEditDlg* Dialog() const { return dialog; }
   // Null while there is none.
-  KwTrackRect* CropFrame() const { return cropFrame; }
+  KwTrackRect* CropTracker() const { return cropFrame; }
   WPuz* OwnBoard() const { return ownBoard; }
-  Bkg& Background() { return *background; }
   float DisplayScale() const { return displayScale; }
-  void SetDisplayScale(float scale) { displayScale = scale; }
   // The puzzle file the dialog wrote; the gallery opens on it.
   const String& PuzzlePath() const { return puzzlePath; }
-  void SetPuzzlePath(const String& path) { puzzlePath = path; }
 
-  // The rows and columns of the grid the text's count gives on the cut
-  // (0 and 0 for no grid: an empty text, a cut of 100 pixels or less).
+  // The rows and columns of the grid the text's count gives on the cut;
+  // false for no grid: an empty text, a cut of 100 pixels or less.
   static bool GridFor(const Rect& cut, const String& piecesText, int& rows, int& cols);
-  // The text of the piece count the grid follows: the active field of the
-  // dialog, the gift field on the gift page; empty when none is active.
-  String ActivePiecesText() const;
 
  private:
   void Paint(Painter& painter, const Rect& update);
+  void PaintPicture(Painter& painter, const Rect& picture);
   void PaintGrid(Painter& painter);
   void Mouse(EvnMou& mou);
   void ContextMenu();
   void TrackChanged(EvnTrackRect& track);
-  void Changed();
+  void CutChanged();
 
   quint16 flags = 0;
   std::unique_ptr<Bkg> background;
@@ -115,4 +123,15 @@ class WEdit : public WKwDesk {
   QPointer<QWidget> replacedBoard;
   bool boardShown = false;
   float displayScale = 1.0f;
+  // A mystery desk shows the picture's mystery face in its main colours,
+  // drawn on a face of the picture's size on the desk.
+  Color mysteryColor1;
+  Color mysteryColor2;
+  std::unique_ptr<KwImage> mysteryFace;
+  // The picture at display size, so that a repaint while the frame is
+  // dragged copies pixels instead of scaling the whole picture again; made
+  // anew when the dialog's picture or the display size changes.
+  std::unique_ptr<Image> shownCopy;
+  const Image* shownSource = nullptr;
+  Size shownSourceSize;
 };

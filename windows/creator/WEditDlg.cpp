@@ -19,6 +19,8 @@
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "app/KwApp.h"
+#include "app/graphics/Bkg.h"
+#include "board/dialogs/WBkg.h"
 #include "app/options/UserOptions.h"
 #include "gallery/catalogue/KwFSParms.h"
 #include "gallery/Shelf.h"
@@ -66,13 +68,13 @@ String ActiveShelfSpec() {
   return app ? app->GetActiveShelfSpec() : String();
 }
 
-}  // namespace
-
 int CreatorAsk(AWindow* parent, const String& text, int kind) {
   if (CreatorSeams::ask) return CreatorSeams::ask(parent, text, kind);
   MessageBox box(parent, text, kind);
   return box.Exec(false);
 }
+
+}  // namespace
 
 WEditDlg::WEditDlg(EditDesk* desk, std::unique_ptr<Image> picture, const String& picturePath)
     : Window(IdNum(kCaption), desk ? desk->DeskWindow() : nullptr, WPrms().SetToolWindow()),
@@ -150,10 +152,10 @@ Rect WEditDlg::CutRect() const {
   Rect frame;
   const bool framed = desk && desk->HasCropFrame();
   if (framed) frame = desk->CropFrame();
-  Rect onDesk;
-  if (desk) {
-    onDesk = desk->PictureRect();
-  } else if (picture) {
+  // The desk shows the picture at the dialog's scale; until it knows the
+  // dialog (while the dialog builds its pages) it has no rectangle yet.
+  Rect onDesk = desk ? desk->PictureRect() : Rect();
+  if ((onDesk.width <= 0 || onDesk.height <= 0) && picture) {
     const float scale = DisplayScale();
     onDesk = Rect(0, 0, int(picture->Width() * scale), int(picture->Height() * scale));
   }
@@ -265,6 +267,8 @@ long WEditDlg::Event(Evn& event) {
       Close(event);
     } else if (cmd.Is(kHelp)) {
       AWindow::ShowHelp(String(IsGiftPage() ? "wgift" : "wedpuz"), this, false);
+    } else if (cmd.Is(kBackground)) {
+      ChooseBackground();
     } else if (cmd.Is(kRotateLeft) || cmd.Is(kRotateRight)) {
       Rotate(cmd.Is(kRotateRight));
     } else if (cmd.Is(kChooseShelf)) {
@@ -332,6 +336,13 @@ void WEditDlg::Rotate(bool clockwise) {
   }
   RefreshPages();
   if (desk) desk->RepaintDesk();
+}
+
+void WEditDlg::ChooseBackground() {
+  if (!desk) return;
+  Bkg& background = IsPreviewBuilt() ? WorkPuzzle().background : desk->DeskBackground();
+  WBkg::Run(desk->DeskWindow(), background, picture.get(), false);
+  desk->RepaintDesk();
 }
 
 void WEditDlg::ChooseShelf() {

@@ -184,6 +184,7 @@ class WEditDlg : public Window {
   void Close(Evn& event);
   void Rotate(bool clockwise);
   void ChooseShelf();
+  void ChooseBackground();
   void EditLabels();
   void OpenGiftTerms();
   void Make(IdNum command);

@@ -56,6 +56,7 @@
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/install/WCapture.h"
+#include "windows/creator/WCreaPuz.h"
 #include "windows/install/WDebugInfo.h"
 #include "windows/install/WEula.h"
 #include "windows/install/WInstallPuz.h"
@@ -319,6 +320,7 @@ class TestDeskSeams : public QObject {
     GiftPuzzles::Install();
     WDebugInfo::Install();
     WCapture::Install();
+    WCreaPuz::Install();
     CreatorSeams::Install();
     WInstallPuz::Install();
     WEula::Install();

@@ -27,7 +27,9 @@
 #include "app/options/UserOptions.h"
 #include "image/Image.h"
 #include "puzzle/files/PuzGuidCoder.h"
+#include "gallery/Shelf.h"
 #include "gallery/catalogue/KwFSParms.h"
+#include "gallery/folders/FolderOps.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 #include "tests/TestRegistry.h"
@@ -63,7 +65,8 @@ class FakeDesk : public EditDesk {
   bool HasCropFrame() const override { return framed; }
   Rect CropFrame() const override { return frame; }
   void SetCropFrame(const Rect& r, const Rect&) override { frame = r; }
-  Rect PictureRect() const override { return Rect(0, 0, int(size.x * scale), int(size.y * scale)); }
+  // Like the real desk, no rectangle before it knows its dialog.
+  Rect PictureRect() const override { return ready ? Rect(0, 0, int(size.x * scale), int(size.y * scale)) : Rect(); }
   bool IsMystery() const override { return mystery; }
   void SetDisplayScale(float s) override { scale = s; }
   void RepaintDesk() override {}
@@ -81,6 +84,7 @@ class FakeDesk : public EditDesk {
   Size size;
   float scale = 1.0f;
   bool mystery = false;
+  bool ready = false;
   bool closed = false;
   String recorded;
 };
@@ -106,6 +110,7 @@ class DialogWorld {
   explicit DialogWorld(const Size& size, const Setup& setup = Setup(), bool mystery = false)
       : prior(SetErrorReporter(&NoteReport)) {
     if (setup) setup(world.App().User());
+    activeShelf = KwApp::Get()->GetActiveShelfSpec();
     reported.clear();
     asked.clear();
     answer = 130;
@@ -114,9 +119,11 @@ class DialogWorld {
     desk.size = size;
     desk.mystery = mystery;
     dialog = new WEditDlg(&desk, Picture(size.x, size.y), String(root.filePath("Harbour Lights.png")));
+    desk.ready = true;
   }
   ~DialogWorld() {
     delete dialog;
+    KwApp::Get()->SetActiveShelfSpec(activeShelf, Shelf::KindFolder);
     CreatorSeams::ask = nullptr;
     world.App().Global().dirData.SetValue(Value(String()));
     SetErrorReporter(prior);
@@ -134,6 +141,7 @@ class DialogWorld {
   ReportErrorFn prior;
   FakeDesk desk;
   WEditDlg* dialog = nullptr;
+  String activeShelf;
 };
 
 }  // namespace
@@ -443,6 +451,68 @@ class TestWEditDlg : public QObject {
     if (code == 13600 || code == 13646 || code == 13647) QVERIFY(reported.contains(code));
   }
 
+  // A title whose file lies on the shelf: refused when the catalogue holds
+  // it, else the player is asked whether it is replaced.
+  void anExistingFile_data() {
+    QTest::addColumn<bool>("catalogued");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("askedReplace");
+    QTest::newRow("catalogued") << true << 130 << 13686 << false;
+    QTest::newRow("replaced") << false << 130 << 0 << true;
+    QTest::newRow("kept") << false << 131 << 353 << true;
+  }
+  void anExistingFile() {
+    QFETCH(bool, catalogued);
+    QFETCH(int, reply);
+    QFETCH(int, code);
+    QFETCH(bool, askedReplace);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(600, 600));
+    const QString existing = FolderOps::Get().NewPuzzlePath(String("Lake"));
+    QVERIFY(QDir().mkpath(QFileInfo(existing).absolutePath()));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    static bool holds = false;
+    holds = catalogued;
+    CreatorSeams::isCatalogued = [](const String&) { return holds; };
+    answer = reply;
+    w.SetText(false, WEditDlg::kTitle, "Lake");
+    Error status = w.dialog->Validate(false);
+    CreatorSeams::isCatalogued = nullptr;
+    if (code == 0) {
+      QVERIFY2(status.IsOk(), qPrintable(status.Text()));
+      QCOMPARE(QString(w.dialog->TargetPath()), existing);
+    } else {
+      QVERIFY2(status.IsCode(IdNum(code)), qPrintable(status.Text()));
+    }
+    QCOMPARE(asked.size() == 1 && asked[0].startsWith("290 "), askedReplace);
+    QCOMPARE(reported.contains(13686), code == 13686);
+    status.MarkSeen();
+  }
+
+  // The gift shelf takes no new puzzle: the message, then the chooser.
+  void theGiftShelfIsRefused() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(600, 600));
+    KwApp::Get()->SetActiveShelfSpec(String(Shelf::GiftShelfName), Shelf::KindFolder);
+    static int chooserRuns = 0;
+    chooserRuns = 0;
+    CreatorSeams::chooseShelf = [](AWindow*) {
+      ++chooserRuns;
+      return String();
+    };
+    w.SetText(false, WEditDlg::kTitle, "Lake");
+    Error status = w.dialog->Validate(false);
+    QVERIFY(status.IsCode(IdNum(WEditDlg::ErrGiftShelf)));
+    QVERIFY(reported.contains(WEditDlg::ErrGiftShelf));
+    status.MarkSeen();
+    DispatchPosted(Application::Get(), true);
+    CreatorSeams::chooseShelf = nullptr;
+    QCOMPARE(chooserRuns, 1);
+  }
+
   // The gift's piece limit goes into its message.
   void theGiftLimitIsNamed() {
     kwtest::FreshKwApp fresh;
@@ -467,7 +537,8 @@ class TestWEditDlg : public QObject {
     w.SetText(false, WEditDlg::kFirstPieceField + 2, "100");
     w.SetText(false, WEditDlg::kFirstPieceField + 3, "");
     w.SetText(false, WEditDlg::kFirstPieceField + 4, "");
-    QVERIFY(w.dialog->Validate(false).Check());
+    Error valid = w.dialog->Validate(false);
+    QVERIFY2(valid.IsOk(), qPrintable(QString("%1 %2").arg(valid.Text()).arg(reported.size())));
     const QString target = w.dialog->TargetPath();
     QCOMPARE(QFileInfo(target).fileName(), QString("Harbour.KwzlPuzzle"));
     Error made = w.dialog->MakePuzzle(KwFSParms());
