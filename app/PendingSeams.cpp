@@ -29,10 +29,7 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
-    {"CreatorSeams::chooseShelf", "gallery", "the puzzle maker's shelf button does nothing: new puzzles go to the active shelf", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
-    {"InstallSeams::chooseShelf", "gallery", "the installers' shelf button keeps the shelf they show", P::NoticeGallery},
-    {"WDirWithPuzzles::pickShelf", "gallery", "the puzzle-folder window adds to the gallery's current shelf; no other shelf can be picked", 0},
     {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---
     {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",

@@ -329,6 +329,9 @@ int main(int argc, char** argv) {
   // The gallery's puzzle-folder command opens the search window or brings
   // it back; the desk's folder report command opens the report.
   GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
+  // The shelf buttons of the puzzle-folder window, the installers and the
+  // puzzle maker open the gallery as a modal shelf chooser.
+  WDir::InstallShelfChooser();
   WVerifyInstaller::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -24,7 +24,10 @@
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/BoardWindows.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/model/WDirWithPuzzles.h"
 #include "image/Image.h"
+#include "windows/creator/CreatorSeams.h"
+#include "windows/install/WBaseInstall.h"
 
 namespace {
 
@@ -568,4 +571,18 @@ Shelf WDir::ChooseShelf() {
   // writes the choice before its modal loop ends.
   new WDir(parms);
   return chosen;
+}
+
+void WDir::InstallShelfChooser() {
+  WDirWithPuzzles::pickShelf = [](Shelf& picked) {
+    const Shelf chosen = ChooseShelf();
+    if (chosen.IsEmpty()) return false;
+    picked = chosen;
+    return true;
+  };
+  InstallSeams::chooseShelf = [](Shelf& shelf) { shelf = ChooseShelf(); };
+  CreatorSeams::chooseShelf = [](AWindow*) {
+    const Shelf chosen = ChooseShelf();
+    return chosen.IsEmpty() ? String() : chosen.GetSpec();
+  };
 }

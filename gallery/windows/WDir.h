@@ -123,6 +123,9 @@ class WDir : public BaseGallery, public GallerySizes {
   // Runs the gallery as a modal shelf chooser: the shelf the player chose,
   // or an empty one when the chooser was cancelled.
   static Shelf ChooseShelf();
+  // Makes the chooser the shelf button of the puzzle-folder window, the
+  // installers and the puzzle maker.
+  static void InstallShelfChooser();
   // Above 0 while a gallery is being built; the desk does not show a
   // hidden gallery again meanwhile.
   static int& GalleryBuildCount();

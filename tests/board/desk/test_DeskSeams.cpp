@@ -27,6 +27,7 @@
 #include "app/KwImgParms.h"
 #include "Ze4/help/Help.h"
 #include "app/PendingSeams.h"
+#include "gallery/windows/WDir.h"
 #include "app/graphics/Bkg.h"
 #include "app/graphics/TexId.h"
 #include "app/graphics/Tray.h"
@@ -325,6 +326,7 @@ class TestDeskSeams : public QObject {
     WInstallPuz::Install();
     WEula::Install();
     WVerifyInstaller::Install();
+    WDir::InstallShelfChooser();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
