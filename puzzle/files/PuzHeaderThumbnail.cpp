@@ -112,6 +112,18 @@ Error PuzHeader::LoadThumbnail(const Size& size, bool rebuild) {
         if (asked.Check() && !thumbnailCatalogue->HasThumbnail(*this, GetIdText(true)))
           thumbnailCatalogue->HandleItem(*this);
       }
+    } else if (IsSavedGame() && blocksPos < 1) {
+      // A saved game's header holds no place of the picture in its puzzle
+      // file: the puzzle's own header tells it.
+      PuzHeader puzzle(puzzleFile);
+      KwParms parms;
+      parms.Set(KwParms::kHeaderOnly);
+      result = puzzle.LoadHeader(parms);
+      if (result.IsOk()) {
+        result = puzzle.ReadPicturePart(puzzle.puzzleReader, QFileInfo(puzzleFile).size(), true);
+        picture = std::move(puzzle.picture);
+      }
+      puzzle.CloseFiles();
     } else {
       if (blocksPos < 1) {
         KwParms parms;

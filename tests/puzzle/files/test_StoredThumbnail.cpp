@@ -13,6 +13,7 @@
 #include "tests/app/KwTestApp.h"
 #include "tests/puzzle/GameStartKit.h"
 #include "tests/puzzle/PuzzleFileKit.h"
+#include "tests/puzzle/SavedGameKit.h"
 
 using kwtest::FreshKwApp;
 
@@ -152,6 +153,49 @@ class TestStoredThumbnail : public QObject {
     QVERIFY(header.Picture());
     QCOMPARE(header.Picture()->Width(), width);
     QVERIFY(!header.IsThumbnailObscured());
+  }
+
+  // A saved game without a stored thumbnail large enough, its header read
+  // alone as the gallery reads it, shows its puzzle's picture.
+  void aSavedGameShowsItsPuzzlesPicture_data() {
+    QTest::addColumn<QSize>("stored");
+    QTest::newRow("none stored") << QSize();
+    QTest::newRow("too small") << QSize(40, 30);
+  }
+  void aSavedGameShowsItsPuzzlesPicture() {
+    QFETCH(QSize, stored);
+    FreshKwApp fresh;
+    const QString puzzlePath = dir.filePath("Harbour.KwzlPuzzle");
+    WritePuzzle(puzzlePath);
+    PuzHeader written;
+    written.title = "Harbour";
+    written.rows[0] = 3;
+    written.cols[0] = 4;
+    written.levelCount = 1;
+    written.puzzleFile = puzzlePath;
+    savedgame::Fields game;
+    game.version = QByteArray("\x02") + "207/500";
+    game.text = written.ToText(true, false);
+    game.hasThumb = true;
+    game.thumb = puzzlefile::GradientPng(8, 6);
+    game.count = 0;
+    game.recordSize = 4;
+    const QString path = dir.filePath("Harbour.Kwzl5Save");
+    savedgame::WritePlain(path, savedgame::Join(game));
+    if (stored.isValid()) {
+      PuzHeader header(path);
+      QVERIFY(header.StoreThumbnail(*Pattern(stored.width(), stored.height())).Check());
+    }
+
+    PuzHeader header(path);
+    KwParms parms;
+    parms.SetHeaderOnly();
+    QVERIFY(header.LoadHeader(parms).Check());
+    header.CloseFiles();
+    QVERIFY(header.LoadThumbnail(Size(225, 200), false).Check());
+    QVERIFY(header.Picture());
+    QCOMPARE(header.Picture()->Size(), Size(160, 120));
+    QVERIFY(!header.IsUnreadable());
   }
 
   // The central detail of at most 30 x 30 pixels, blown up over the picture.
