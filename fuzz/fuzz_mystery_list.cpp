@@ -24,11 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const String picture(QStringLiteral("/pictures/holiday.jpg"));
   const bool listed = WCreaPuz::IsListed(String(listPath), picture);
+  // Each line is read as text up to its own NUL, as the list's reader does;
+  // a NUL early in the file must not hide the lines after it.
   bool exactLine = false;
-  for (const QByteArray& line : bytes.split('\n'))
-    if (QString::fromUtf8(line).trimmed() == QString(picture)) exactLine = true;
+  bool nameInALine = false;
+  for (const QByteArray& line : bytes.split('\n')) {
+    const QString text = QString::fromUtf8(line.constData(), int(qstrnlen(line.constData(), uint(line.size()))));
+    if (text.trimmed() == QString(picture)) exactLine = true;
+    if (text.contains(QLatin1String("holiday.jpg"), Qt::CaseInsensitive)) nameInALine = true;
+  }
   ZE4_FUZZ_CHECK(!exactLine || listed, "a line of the path names the picture");
-  ZE4_FUZZ_CHECK(QString::fromUtf8(bytes).contains(QLatin1String("holiday.jpg"), Qt::CaseInsensitive) || !listed,
-                 "a list without the name names no picture");
+  ZE4_FUZZ_CHECK(nameInALine || !listed, "a list without the name names no picture");
   return 0;
 }
