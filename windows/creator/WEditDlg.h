@@ -168,6 +168,9 @@ class WEditDlg : public Window {
   String ActivePiecesText() const;
   bool IsPreviewBuilt() const { return (flags & FlagPreview) != 0; }
   const ArrayP<String>& Labels() const { return labels; }
+  // The picture the last build cut, scaled and wrote the texts on; null
+  // when the puzzle takes the dialog's picture as it is.
+  const Image* MadePicture() const { return made.get(); }
   const String& TargetPath() const { return targetPath; }
 
   // Writes the count labels: of one level (index 0-4, -1 all) of the puzzle
