@@ -192,9 +192,9 @@ void WEditTxtImage::Build(TxtImage& layer, bool isNew) {
     swatch.SetOwnerDraw().SetNoCaption().SetFixedSize(Scaled(42, f), Scaled(42, f));
     swatch.SetValue(Value(QVariant(QColor(layer.color))));
     new Label(IdNum(TxtImage::IdColor), this, swatch);
-    WPrms grid;
-    grid.SetSpacing(2).SetGridColumns(1);
-    const LayoutScope sliders(builder.BeginGrid(grid));
+    WPrms stack;
+    stack.SetSpacing(2);
+    const LayoutScope sliders(builder.BeginV(stack));
     const float parts[] = {hsl.hue, hsl.saturation, hsl.lightness};
     const int ids[] = {kHue, kSaturation, kLightness};
     for (int i = 0; i < 3; ++i) {
@@ -211,9 +211,9 @@ void WEditTxtImage::Build(TxtImage& layer, bool isNew) {
     WPrms on;
     on.SetCheck(layer.shadowOn != 0);
     new CheckBox(IdNum(TxtImage::IdShadowOn), this, on);
-    WPrms grid;
-    grid.SetSpacing(2).SetGridColumns(1);
-    const LayoutScope sliders(builder.BeginGrid(grid));
+    WPrms stack;
+    stack.SetSpacing(2);
+    const LayoutScope sliders(builder.BeginV(stack));
     const struct {
       int id, low, high;
     } rows[] = {{TxtImage::IdShBlur, 1, 75}, {TxtImage::IdShOpacity, 1, 100}, {TxtImage::IdShOffset, 1, 50}};
