@@ -94,7 +94,8 @@ Error WEditDlg::BuildPuzzle(const KwFSParms& parms) {
   made.reset();
   const Rect source = SourceRect(false);
   const bool asItIs = picture && source.NotEquals(image) == false && picture->Size().x == image.width &&
-                      picture->Size().y == image.height && !IsPreviewBuilt();
+                      picture->Size().y == image.height && !IsPreviewBuilt() &&
+                      !(desk && desk->TextLayerCount() > 0);
   if (!asItIs) {
     if (!picture) return Error(IdNum(ErrNoMemory), String());
     auto cut = std::make_unique<Image>(ImgGeometry(Size(image.width, image.height), 3));
@@ -114,6 +115,12 @@ Error WEditDlg::BuildPuzzle(const KwFSParms& parms) {
     Error drawn = picture->Draw(*cut, drawing);
     if (!drawn.IsOk()) return drawn;
     made = std::move(cut);
+  }
+  // 10: the texts go into the picture's pixels, from desk to picture scale.
+  if (made && desk && desk->TextLayerCount() > 0) {
+    const Rect cutOnDesk = CutRect();
+    const float scale = cutOnDesk.width > 0 ? float(image.width) / float(cutOnDesk.width) : 1.0f;
+    desk->DrawTextLayers(*made, PointF(-float(cutOnDesk.x) * scale, -float(cutOnDesk.y) * scale), scale);
   }
   // 11
   puzzle.fileScale = image.width > 0 ? float(CutRect().width) / float(image.width) : 1.0f;

@@ -113,6 +113,7 @@ void WEdPage::SetDisplayScale(float scale) {
     }
     desk->SetCropFrame(scaled, limits);
   }
+  if (desk && scale != old) desk->ScaleTextLayers(scale / old);
   displayScale = scale;
   if (desk) desk->SetDisplayScale(scale);
   Refresh();

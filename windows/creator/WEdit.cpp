@@ -2,6 +2,7 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
 #include <QtWidgets/QApplication>
@@ -29,6 +30,7 @@
 #include "windows/creator/WCreaPuz.h"
 #include "windows/creator/WEdPage.h"
 #include "windows/creator/WEditDlg.h"
+#include "windows/creator/WEditTxtImage.h"
 
 namespace {
 
@@ -120,6 +122,8 @@ WEdit::~WEdit() {
   if (dialog) dialog->hide();
   delete dialog;
   dialog = nullptr;
+  delete textEditor;
+  textEditor = nullptr;
   if (boardShown) WinId::SetCurrentBoard(replacedBoard.data());
   delete ownBoard;
   ownBoard = nullptr;
@@ -230,6 +234,8 @@ void WEdit::Paint(Painter& painter, const Rect& update) {
     painter.SetAntialias(true);
     PaintPicture(painter, picture);
   }
+  if (dialog) textLayers.DrawAll(painter);
+  if (textLayers.Frame()) textLayers.Frame()->Draw(painter, Point(0, 0));
   if (cropFrame) {
     cropFrame->Draw(painter, Point(0, 0));
     if (!cropFrame->Has(TrackRect::StateNew)) {
@@ -266,9 +272,23 @@ void WEdit::PaintGrid(Painter& painter) {
   painter.SetOpacity(1);
 }
 
+int WEdit::TextAt(const Point& point) {
+  int index = -1;
+  textLayers.HitTest(PointF(point), index);
+  return index;
+}
+
 void WEdit::Mouse(EvnMou& mou) {
   const bool leftPress = (mou.action == UsrMouPress || mou.action == UsrMouDoubleClick) && mou.code == 0;
-  if (leftPress && !cropFrame && dialog) {
+  if (leftPress && !textLayers.Frame() && !textEditor) {
+    const int hit = TextAt(mou.Pos());
+    if (hit >= 0) {
+      textLayers.SetCurrent(hit);
+      if (TrackRect* frame = textLayers.Frame()) frame->StartMove(mou.Pos());
+      mou.SetHandled();
+    }
+  }
+  if (leftPress && !cropFrame && dialog && !textLayers.Frame()) {
     TrackParms parms;
     parms.trackAtCreation = true;
     parms.closeOnOutsidePress = true;
@@ -282,20 +302,56 @@ void WEdit::Mouse(EvnMou& mou) {
     cropFrame = new KwTrackRect(this, parms, start, &start);
     cropFrame->SetLimit(limit);
     mou.SetHandled();
+  }
+  if (mou.action == UsrMouDoubleClick && mou.code == 0 && !textEditor && dialog) {
+    const int hit = TextAt(mou.Pos());
+    if (hit >= 0) textLayers.SetCurrent(hit);
+    new WEditTxtImage(this, Point(0, 0), textLayers.CurrentIndex());
+    mou.SetHandled();
     return;
   }
-  if (mou.action == UsrMouPress && mou.code == 1 && dialog) {
+  if (mou.IsHandled()) return;
+  if (mou.action == UsrMouPress && mou.code == 1 && dialog && !textEditor) {
     mou.SetHandled();
+    menuPoint = mou.Pos();
+    const int hit = TextAt(mou.Pos());
+    if (textLayers.Current() && hit >= 0 && hit != textLayers.CurrentIndex()) textLayers.SetCurrent(-1);
+    if (!textLayers.Current() && hit >= 0) textLayers.SetCurrent(hit);
     ContextMenu();
   }
 }
 
 void WEdit::ContextMenu() {
-  // The entries command the dialog, which turns the picture.
+  // The entries command the dialog, which turns the picture and hands the
+  // text commands back to the desk.
   Menu menu(dialog, dialog, IdNum(0));
+  if (textLayers.Current()) {
+    menu.AddAction(IdNum(WEditDlg::kEditText), WPrms());
+    menu.AddAction(IdNum(WEditDlg::kRemoveText), WPrms());
+  } else {
+    menu.AddAction(IdNum(WEditDlg::kAddText), WPrms().SetStyle(WEditDlg::kAtPointer));
+  }
   menu.AddAction(IdNum(CmdTurnRight), WPrms());
   menu.AddAction(IdNum(CmdTurnLeft), WPrms());
   menu.Exec();
+}
+
+void WEdit::AddText(bool atPointer) {
+  if (textEditor) return;
+  new WEditTxtImage(this, atPointer ? menuPoint : Point(0, 0), -1);
+}
+
+void WEdit::EditText() {
+  if (textEditor) return;
+  new WEditTxtImage(this, Point(0, 0), textLayers.CurrentIndex());
+}
+
+void WEdit::RemoveCurrentText() { textLayers.Remove(textLayers.CurrentIndex()); }
+
+void WEdit::DrawTextLayers(Image& picture, const PointF& offset, float scale) {
+  if (textLayers.Count() == 0) return;
+  Painter painter(picture);
+  textLayers.DrawInto(painter, offset, scale);
 }
 
 void WEdit::CutChanged() {
@@ -305,8 +361,39 @@ void WEdit::CutChanged() {
   dialog->UpdatePieceCounts(-1, dialog->IsGiftPage());
 }
 
+void WEdit::TextFrameChanged(EvnTrackRect& track) {
+  switch (track.code) {
+    case EvnTrackRect::Resized:
+    case EvnTrackRect::Moved:
+      if (TxtImage* layer = textLayers.Current()) layer->PlaceAt(RectF(*textLayers.Frame()));
+      break;
+    case EvnTrackRect::Closing:
+    case EvnTrackRect::ClosingByOwner:
+      // While the editor is open its text keeps the frame.
+      if (textEditor) {
+        track.SetStopped();
+      } else {
+        // The rectangle deletes itself once the event is over.
+        textLayers.FrameGone();
+        textLayers.SetCurrent(-1);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void WEdit::TrackChanged(EvnTrackRect& track) {
+  if (track.rect && track.rect == textLayers.Frame()) {
+    TextFrameChanged(track);
+    return;
+  }
   if (track.rect != cropFrame || !cropFrame) return;
+  if (track.code == EvnTrackRect::MoveStarting || track.code == EvnTrackRect::ResizeStarting) {
+    // A press on a text goes to the text, not to the crop frame.
+    if (TextAt(Point(mapFromGlobal(QCursor::pos()))) >= 0) track.SetStopped();
+    return;
+  }
   switch (track.code) {
     case EvnTrackRect::Resized:
     case EvnTrackRect::Moved:

@@ -15,6 +15,7 @@
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tRect.h"
 #include "board/desk/DeskWindow.h"
+#include "windows/creator/TxtImage.h"
 #include "windows/creator/WEditDlg.h"
 
 class Bkg;
@@ -24,6 +25,7 @@ class Image;
 class KwImage;
 class KwTrackRect;
 class Painter;
+class WEditTxtImage;
 class WPuz;
 
 class WEdit : public WKwDesk, public EditDesk {
@@ -87,6 +89,20 @@ class WEdit : public WKwDesk, public EditDesk {
   void RecordNewPuzzle(const String& path) override { puzzlePath = path; }
   void CloseDesk(IdNum result) override;
   void DialogGone() override { dialog = nullptr; }
+  int TextLayerCount() const override { return textLayers.Count(); }
+  void AddText(bool atPointer) override;
+  void EditText() override;
+  void RemoveCurrentText() override;
+  void ScaleTextLayers(float factor) override { textLayers.Rescale(factor); }
+  void DrawTextLayers(Image& picture, const PointF& offset, float scale) override;
+
+  // The texts on the picture and their editor, while one is open.
+  arrTxtImage& TextLayers() { return textLayers; }
+  WEditTxtImage* TextEditor() const { return textEditor; }
+  // Set and cleared by the editor itself.
+  WEditTxtImage* textEditor = nullptr;
+  // Where the player last moved an editor; (0, 0) until then.
+  Point editorPos;
 
   // The part of the picture that becomes the puzzle, in desk pixels: the
   // crop frame less 2 pixels on each side, else the picture rectangle
@@ -111,10 +127,16 @@ class WEdit : public WKwDesk, public EditDesk {
   void Mouse(EvnMou& mou);
   void ContextMenu();
   void TrackChanged(EvnTrackRect& track);
+  void TextFrameChanged(EvnTrackRect& track);
+  // The layer under the point, its index in the list, or -1.
+  int TextAt(const Point& point);
   void CutChanged();
 
   quint16 flags = 0;
   std::unique_ptr<Bkg> background;
+  arrTxtImage textLayers{this};
+  // Where the right press that opened the menu was.
+  Point menuPoint;
   String puzzlePath;
   Incrementer activity;
   WEditDlg* dialog = nullptr;

@@ -277,6 +277,12 @@ long WEditDlg::Event(Evn& event) {
       if (tabs && giftPage) tabs->setCurrentWidget(giftPage);
     } else if (cmd.Is(kMakePuzzle) || cmd.Is(kSaveGift) || cmd.Is(kSendGift)) {
       Make(cmd);
+    } else if (cmd.Is(kAddText)) {
+      if (desk) desk->AddText(command.param == kAtPointer);
+    } else if (cmd.Is(kEditText)) {
+      if (desk) desk->EditText();
+    } else if (cmd.Is(kRemoveText)) {
+      if (desk) desk->RemoveCurrentText();
     } else if (cmd.Is(kLabels)) {
       EditLabels();
     } else if (cmd.Is(kGiftTermsLink)) {

@@ -49,6 +49,20 @@ class EditDesk {
   virtual Bkg& DeskBackground() = 0;
   // The text layers laid on the picture.
   virtual int TextLayerCount() const { return 0; }
+  // The text editor on a new text (at the pointer, else at the top-left),
+  // on the current text; the current text taken off.
+  virtual void AddText(bool atPointer) { (void)atPointer; }
+  virtual void EditText() {}
+  virtual void RemoveCurrentText() {}
+  // The texts follow a new display scale (new / old).
+  virtual void ScaleTextLayers(float factor) { (void)factor; }
+  // The texts drawn into the puzzle's picture: desk pixels times the scale,
+  // moved by the offset.
+  virtual void DrawTextLayers(Image& picture, const PointF& offset, float scale) {
+    (void)picture;
+    (void)offset;
+    (void)scale;
+  }
   // After a make the desk no longer brings the creator window back.
   virtual void ClearFromCreator() = 0;
   // The file of the puzzle just made (the gallery opens on it later).
@@ -91,6 +105,10 @@ class WEditDlg : public Window {
     kSendGift = 13608,
     kGiftMessages = 13609,
     kAddText = 13610,
+    kEditText = 13611,
+    kRemoveText = 13612,
+    // The parameter of an "add text" that puts the text at the pointer.
+    kAtPointer = 999,
     kLabels = 13614,
     kGiftTerms = 13638,
     kGiftTermsLink = 13639,
@@ -150,6 +168,9 @@ class WEditDlg : public Window {
   String ActivePiecesText() const;
   bool IsPreviewBuilt() const { return (flags & FlagPreview) != 0; }
   const ArrayP<String>& Labels() const { return labels; }
+  // The picture the last build cut, scaled and wrote the texts on; null
+  // when the puzzle takes the dialog's picture as it is.
+  const Image* MadePicture() const { return made.get(); }
   const String& TargetPath() const { return targetPath; }
 
   // Writes the count labels: of one level (index 0-4, -1 all) of the puzzle

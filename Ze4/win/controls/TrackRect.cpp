@@ -39,12 +39,7 @@ TrackRect::TrackRect(AWidget* owner, const TrackParms& parms, const Point& topLe
     const int at = list.IndexOfItem(this);
     if (at > 0) list.move(at, 0);
   }
-  pen = new QPen(MakePen(parms.colour, Qt::SquareCap, Qt::BevelJoin, 1.0f));
-  if (parms.fill) {
-    Color half(parms.colour);
-    half.setAlphaF(0.5);
-    brush = new QBrush(QColor(half), Qt::SolidPattern);
-  }
+  MakePenBrush();
   MoveTo(topLeft);
   handle = 3;
   if (parms.trackAtCreation) {
@@ -100,6 +95,24 @@ void TrackRect::Draw(Painter& painter, const Point& offset) const {
   PainterSave save(painter);
   painter.NoAntialias();
   painter.DrawRect(RectF(Translated(offset.x, offset.y)), pen, brush);
+}
+
+void TrackRect::MakePenBrush() {
+  delete pen;
+  delete brush;
+  brush = nullptr;
+  pen = new QPen(MakePen(parms.colour, Qt::SquareCap, Qt::BevelJoin, 1.0f));
+  if (parms.fill) {
+    Color half(parms.colour);
+    half.setAlphaF(0.5);
+    brush = new QBrush(QColor(half), Qt::SolidPattern);
+  }
+}
+
+void TrackRect::SetColor(const Color& colour) {
+  parms.colour = Rgb(colour.red(), colour.green(), colour.blue(), colour.alpha());
+  MakePenBrush();
+  Repaint(*this);
 }
 
 void TrackRect::SetHidden(bool on) {

@@ -85,6 +85,8 @@ class TrackRect : public Rect, public Object {
   void Draw(Painter& painter, const Point& offset) const;
   // A hidden rectangle still takes the mouse; it is only not drawn.
   void SetHidden(bool on);
+  // Draws in the colour from now on (and fills in it, when it fills).
+  void SetColor(const Color& colour);
   // The handle (2 to 9) at the point within the tolerance, or -1: corners
   // 2 top-left, 3 top-right, 4 bottom-right, 5 bottom-left win over edges 6
   // left, 7 top, 8 right, 9 bottom.
@@ -118,6 +120,7 @@ class TrackRect : public Rect, public Object {
   bool Tell(int code);
   void Repaint(const Rect& area);
   void SetOwnerCursor(Qt::CursorShape shape);
+  void MakePenBrush();
   // The mouse part of Event. After a Close the rectangle may be gone, so
   // nothing of it is touched once Close was called.
   void Mouse(class EvnMou& mou);

@@ -457,6 +457,28 @@ class TestTrackRect : public QObject {
     }
     QCOMPARE(ze4test::PixelOf(*canvas, 1, 1).alpha() > 0, drawn);
   }
+
+  // A new colour holds for the line and the fill from the next drawing on.
+  void aNewColour() {
+    testapp::FreshApp fresh;
+    OwnerWindow window;
+    TrackParms parms;
+    parms.fill = true;
+    TrackRect track(&window, parms, Point(1, 1));
+    track.SetWidth(10);
+    track.SetHeight(10);
+    track.SetColor(Color(64, 160, 224));
+    auto canvas = ze4test::Canvas(12, 12);
+    {
+      Painter painter(*canvas);
+      track.Draw(painter, Point());
+    }
+    const QColor line = ze4test::PixelOf(*canvas, 1, 1);
+    QCOMPARE(QColor(line.red(), line.green(), line.blue()), QColor(64, 160, 224));
+    const QColor inside = ze4test::PixelOf(*canvas, 5, 5);
+    QVERIFY(inside.alpha() > 0 && inside.alpha() < 255);
+    QVERIFY(inside.blue() > inside.red());
+  }
 };
 
 ZE4_TEST(TestTrackRect)
