@@ -369,6 +369,9 @@ void WEditDlg::TabChanged() {
   if (!page) return;
   const bool previewed = IsPreviewBuilt();
   DropPreview();
+  // The crop frame lies on the desk at the scale of the page left: the new
+  // page scales it from there, not from the scale it had when last shown.
+  if (WEdPage* left = page == puzzlePage ? giftPage : puzzlePage) page->displayScale = left->displayScale;
   const double slider = page->GetChildDouble(IdNum(kScaleSlider), page->displayScale * kSliderUnits);
   page->SetDisplayScale(float(slider / kSliderUnits));
   if (previewed) BuildPreview().MarkSeen();

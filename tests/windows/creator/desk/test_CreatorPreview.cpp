@@ -4,6 +4,8 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <tuple>
 #include <QtTest/QtTest>
 #include <QtWidgets/QTabWidget>
 
@@ -52,6 +54,18 @@ struct PreviewDesk {
   // The box as the player ticks it: its change reaches the dialog.
   void TickPreview(bool on) {
     dialog->CurrentPage()->SetChild(IdNum(WEditDlg::kPreview), Value(QVariant(on ? 1.0 : 0.0)), ValueSetOpts(true));
+    Sweep();
+  }
+  // A crop frame drawn out with the mouse.
+  void DrawFrame(const QPoint& from, const QPoint& to) {
+    for (const auto& [type, at, button, held] :
+         {std::make_tuple(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::MouseButtons(Qt::LeftButton)),
+          std::make_tuple(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)),
+          std::make_tuple(QEvent::MouseMove, to, Qt::NoButton, Qt::MouseButtons(Qt::LeftButton)),
+          std::make_tuple(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::MouseButtons(Qt::NoButton))}) {
+      QMouseEvent event(type, at, desk->mapToGlobal(at), button, held, Qt::NoModifier);
+      QApplication::sendEvent(desk.data(), &event);
+    }
     Sweep();
   }
   bool BoxTicked(WEdPage* page) const { return int(page->GetChildDouble(IdNum(WEditDlg::kPreview))) != 0; }
@@ -169,6 +183,30 @@ class TestCreatorPreview : public QObject {
     made.TickPreview(false);
     QVERIFY(!(puzzle->kind & kKindGift));
     QVERIFY(!(puzzle->state & PuzHeader::StSingleGift));
+  }
+
+  // After a tab change the frame and the picture are at the new page's
+  // scale together, also when the other page was left at another scale.
+  void aTabChangeScalesTheFrameWithThePicture() {
+    PreviewDesk made;
+    WEdPage* puzzlePage = made.dialog->PuzzlePage();
+    WEdPage* giftPage = made.dialog->GiftPage();
+    giftPage->displayScale = 0.5f;
+    giftPage->Refresh();
+    puzzlePage->SetDisplayScale(0.5f);
+    made.DrawFrame(QPoint(30, 30), QPoint(150, 130));
+    QVERIFY(made.desk->HasCropFrame());
+    made.desk->SetCropFrame(Rect(20, 20, 200, 150), made.desk->PictureRect());
+    puzzlePage->SetDisplayScale(0.75f);
+    QCOMPARE(made.desk->CropFrame(), Rect(30, 30, 300, 225));
+    const Rect source = made.dialog->SourceRect();
+    auto* tabs = made.dialog->findChild<QTabWidget*>();
+    tabs->setCurrentWidget(giftPage);
+    Sweep();
+    QVERIFY(made.dialog->IsGiftPage());
+    QCOMPARE(made.desk->DisplayScale(), 0.5f);
+    QCOMPARE(made.desk->CropFrame(), Rect(20, 20, 200, 150));
+    QCOMPARE(made.dialog->SourceRect(), source);
   }
 
   // Black and white ticked while a preview lies there turns its pieces grey.
