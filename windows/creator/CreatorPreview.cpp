@@ -81,6 +81,12 @@ Error WEditDlg::BuildPreview() {
   return Error();
 }
 
+void WEditDlg::ShowPreview() {
+  Error built = BuildPreview();
+  if (!built.IsOk() && !built.IsCancelled()) built.Report(String());
+  built.MarkSeen();
+}
+
 void WEditDlg::DropPreview() {
   if (!IsPreviewBuilt()) return;
   Puzzle& puzzle = WorkPuzzle();

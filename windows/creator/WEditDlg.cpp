@@ -374,7 +374,7 @@ void WEditDlg::TabChanged() {
   if (WEdPage* left = page == puzzlePage ? giftPage : puzzlePage) page->displayScale = left->displayScale;
   const double slider = page->GetChildDouble(IdNum(kScaleSlider), page->displayScale * kSliderUnits);
   page->SetDisplayScale(float(slider / kSliderUnits));
-  if (previewed) BuildPreview().MarkSeen();
+  if (previewed) ShowPreview();
   SetNumberOnPages(IdNum(kPreview), IsPreviewBuilt() ? 1 : 0);
   UpdatePieceCounts(-1, page->IsGiftPage());
 }
@@ -383,9 +383,7 @@ void WEditDlg::PreviewChanged() {
   if (IsPreviewBuilt()) {
     DropPreview();
   } else {
-    Error built = BuildPreview();
-    if (!built.IsOk() && !built.IsCancelled()) built.Report(String());
-    built.MarkSeen();
+    ShowPreview();
     WEdPage* page = CurrentPage();
     const int field = page && page->IsGiftPage() ? int(kGiftPieceField) : lastPieceField;
     if (QWidget* widget = page ? AWidget::ToQWidget(page->FindChild(IdNum(field))) : nullptr) widget->setFocus();

@@ -194,6 +194,8 @@ class WEditDlg : public Window {
   // box ticked or cleared, black and white turned on or off.
   void Rebuild();
   void PreviewChanged();
+  // Builds the preview; a failure is told to the player.
+  void ShowPreview();
   void PreviewBlackWhite(bool on);
   void ControlChanged(Evn& event);
   Error ValidateSteps(bool quiet, bool& reported);
