@@ -142,8 +142,13 @@ CommandLineResult KwApp::ReadCommandLine(bool firstPass, const QStringList& give
   // windows wait for a start of the player's.
   if (arguments.contains(QLatin1String("--smoke"))) return result;
   firstStart |= 1;
+  // A file named on the command line waits for the player's answer to the
+  // agreement, which the dialogs' own loops would otherwise open beneath
+  // it: a decline ends the start with nothing opened.
+  deferring |= 1;
   std::unique_ptr<FirstStartRecord> record = Services().makeFirstStart ? Services().makeFirstStart() : nullptr;
   if (record) result = FirstStartDialogs(*record);
+  deferring &= ~1u;
   firstStart &= ~1u;
   return result;
 }

@@ -65,7 +65,8 @@ KwAppServices Recording() {
     journal << QString("notice %1 %2 %3 %4").arg(title.Get()).arg(QString(text)).arg(autoCloseMs).arg(closeOnClick);
   };
   services.makeFirstStart = []() -> std::unique_ptr<FirstStartRecord> {
-    journal << QString("first start %1").arg(KwApp::Get()->firstStart & 1);
+    // Files named on the command line wait while the dialogs run.
+    journal << QString("first start %1, files wait %2").arg(KwApp::Get()->firstStart & 1).arg(KwApp::Get()->IsDeferring());
     return std::make_unique<FakeFirstStart>();
   };
   return services;
@@ -149,7 +150,7 @@ struct World {
   Desk desk;
 };
 
-const QStringList kFirstStart{"first start 1", "agreement", "first welcome", "install"};
+const QStringList kFirstStart{"first start 1, files wait 1", "agreement", "first welcome", "install"};
 
 }  // namespace
 

@@ -58,6 +58,24 @@ Rect ScreenArea() {
   return Rect(0, 0, screen.width, screen.height);
 }
 
+// The background's colours come from a histogram of the picture's colours:
+// a sample of about a megapixel finds the same colours as every pixel of a
+// camera's picture does, at a fraction of the time the desk takes to open.
+constexpr int kColourSampleSide = 1024;
+void ColoursFromPicture(Bkg& background, Image& picture) {
+  const int longer = qMax(picture.Width(), picture.Height());
+  if (longer > kColourSampleSide) {
+    const double f = double(kColourSampleSide) / double(longer);
+    Image sample(ImgGeometry(qMax(1, int(picture.Width() * f)), qMax(1, int(picture.Height() * f)), picture.Format()));
+    // Not smoothed: each pixel of the sample is one of the picture's own.
+    if (sample.IsValid() && picture.Draw(sample, ImgParms().SetSmooth(false)).IsOk()) {
+      background.RandomColors(sample, false);
+      return;
+    }
+  }
+  background.RandomColors(picture, false);
+}
+
 Rect Shrunk(const Rect& rect, int by) { return Rect(rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by); }
 
 }  // namespace
@@ -81,7 +99,7 @@ WEdit::WEdit(KwImage* image, const String& path, bool mystery)
   }
   PostEvnToAll(new EvnCommand(IdNum(CmdNewDesk)), Ticks(), 0, this);
   if (UserOptions* options = UserOptions::Current()) options->autoloadLastPuz.SetValue(Value(QVariant(0)));
-  if (!HasSavedBackground() && picture) background->RandomColors(*picture, false);
+  if (!HasSavedBackground() && picture) ColoursFromPicture(*background, *picture);
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 1, 1);

@@ -97,8 +97,6 @@ WEditDlg::WEditDlg(EditDesk* desk, std::unique_ptr<Image> picture, const String&
     giftPage->BuildGiftPage();
     explicitPage = nullptr;
   }
-  // The preview puzzle is not offered yet: its box stays off.
-  for (WEdPage* page : {puzzlePage, giftPage}) page->EnableChild(IdNum(kPreview), false);
   // The gift page was built last; the desk shows the puzzle page's scale.
   if (desk && puzzlePage) desk->SetDisplayScale(puzzlePage->displayScale);
   RefreshPages();
@@ -375,9 +373,28 @@ void WEditDlg::OpenGiftTerms() {
 void WEditDlg::TabChanged() {
   WEdPage* page = CurrentPage();
   if (!page) return;
+  const bool previewed = IsPreviewBuilt();
+  DropPreview();
+  // The crop frame lies on the desk at the scale of the page left: the new
+  // page scales it from there, not from the scale it had when last shown.
+  if (WEdPage* left = page == puzzlePage ? giftPage : puzzlePage) page->displayScale = left->displayScale;
   const double slider = page->GetChildDouble(IdNum(kScaleSlider), page->displayScale * kSliderUnits);
   page->SetDisplayScale(float(slider / kSliderUnits));
+  if (previewed) ShowPreview();
+  SetNumberOnPages(IdNum(kPreview), IsPreviewBuilt() ? 1 : 0);
   UpdatePieceCounts(-1, page->IsGiftPage());
+}
+
+void WEditDlg::PreviewChanged() {
+  if (IsPreviewBuilt()) {
+    DropPreview();
+  } else {
+    ShowPreview();
+    WEdPage* page = CurrentPage();
+    const int field = page && page->IsGiftPage() ? int(kGiftPieceField) : lastPieceField;
+    if (QWidget* widget = page ? AWidget::ToQWidget(page->FindChild(IdNum(field))) : nullptr) widget->setFocus();
+  }
+  SetNumberOnPages(IdNum(kPreview), IsPreviewBuilt() ? 1 : 0);
 }
 
 void WEditDlg::BlackWhiteChanged() {
@@ -388,10 +405,7 @@ void WEditDlg::BlackWhiteChanged() {
   } else {
     greyPicture.reset();
   }
-  if (desk) desk->RepaintDesk();
-}
-
-void WEditDlg::Rebuild() {
+  if (IsPreviewBuilt()) PreviewBlackWhite(on);
   if (desk) desk->RepaintDesk();
 }
 
@@ -405,6 +419,8 @@ void WEditDlg::ControlChanged(Evn& event) {
     BlackWhiteChanged();
   } else if (id.Is(kTitle)) {
     Validate(true).MarkSeen();
+  } else if (id.Is(kPreview)) {
+    PreviewChanged();
   } else if (id.Is(kScaleSlider) && page) {
     page->SetDisplayScale(float(page->GetChildDouble(IdNum(kScaleSlider)) / kSliderUnits));
     Validate(true).MarkSeen();
@@ -532,6 +548,3 @@ void WEditDlg::Make(IdNum command) {
   if (Puzzle* puzzle = Puzzle::Current()) puzzle->Close(false);
 }
 
-Error WEditDlg::BuildPreview() { return Error(IdNum(ErrorData::CancelledCode), String()); }
-
-void WEditDlg::DropPreview() { flags = quint16(flags & ~FlagPreview); }

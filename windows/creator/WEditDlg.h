@@ -211,7 +211,13 @@ class WEditDlg : public Window {
   void Make(IdNum command);
   void TabChanged();
   void BlackWhiteChanged();
+  // The preview (CreatorPreview.cpp): rebuilt at the display scale, the
+  // box ticked or cleared, black and white turned on or off.
   void Rebuild();
+  void PreviewChanged();
+  // Builds the preview; a failure is told to the player.
+  void ShowPreview();
+  void PreviewBlackWhite(bool on);
   void ControlChanged(Evn& event);
   Error ValidateSteps(bool quiet, bool& reported);
 
