@@ -26,7 +26,7 @@
 
 namespace {
 
-enum : int { kClose = 131, kEmptyCaption = 100, kBoxLink = 258, kMarkedUpBox = 24, kRightButton = 1 };
+enum : int { kClose = 131, kBoxLink = 258, kMarkedUpBox = 24, kRightButton = 1 };
 enum : quint16 { kAskedByWindow = 0x80 };
 const char* const kSupportMail = TM_SUPPORT_MAIL;
 const char* const kSalesMail = TM_SALES_MAIL;
@@ -80,11 +80,11 @@ WOptsAccount::WOptsAccount(WOptions* owner, CloudAccountList* given)
     new Label(Tr(IdNum(kAddress)), this, caption);
     new Label(Tr(IdNum(kCurrentCaption)), this, caption);
     WPrms spacer;
-    spacer.SetNoCaption().SetFixedSize(buttonWidth, 0).SetValue(Value(QVariant(QString())));
-    new Label(IdNum(kEmptyCaption), this, spacer);
+    spacer.SetNoCaption().SetFixedSize(buttonWidth, 0);
+    new Label(String(), this, spacer);
     WPrms empty;
-    empty.SetNoCaption().SetValue(Value(QVariant(QString())));
-    new Label(IdNum(kEmptyCaption), this, empty);
+    empty.SetNoCaption();
+    new Label(String(), this, empty);
     for (int i = 0; i < kRows; ++i) {
       WPrms address;
       address.SetNoCaption().SetFixedSize(editWidth, 0);
