@@ -163,7 +163,7 @@ void WOptsSounds::RefreshSoundSet() {
   for (int slot = kFirstSlot; slot <= kLastSlot; ++slot)
     if (!app->Sounds().CustomPath(slot).isEmpty()) return;
   const ValueSetOpts silent(false);
-  SetChild(IdNum(kSoftSet), Value(app->User().softSounds.GetInt()), silent);
+  SetChild(IdNum(kSoftSet), Value(SoftSet() ? 1 : 0), silent);
   SetChild(IdNum(kNormalSet), Value(SoftSet() ? 0 : 1), silent);
 }
 

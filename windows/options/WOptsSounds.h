@@ -11,7 +11,7 @@
 #include "Ze4/sys/Array.h"
 #include "windows/options/WOptsPage.h"
 
-class Button;
+class QPushButton;
 
 class WOptsSounds : public WOptsPage {
  public:
@@ -58,7 +58,7 @@ class WOptsSounds : public WOptsPage {
   void OnChange(EvnCtlChanged& changed);
   void ChooseFile(int slot);
 
-  ArrayR<Button*> buttons;
+  ArrayR<QPushButton*> buttons;
   QFont buttonFont;
   int timerId = 0;
 };
