@@ -80,6 +80,35 @@ void TouchFile(const QString& path) {
   file.write("RIFF");
 }
 
+// The stand-in service, settings that point at it and a client of the
+// game with a session open.
+class WebSession {
+ public:
+  WebSession() : settings(QString(service.server.Address(""))) { service.SetItems("s1", "-si:sess-17"); }
+  ~WebSession() {
+    client.reset();
+    optionstest::Settle();
+  }
+  bool Open() {
+    delete KwCloud::Get();
+    client = std::make_unique<KwCloud>(CloudParms());
+    CloudParms parms;
+    parms.SetUserText(String("anna"));
+    client->ApplyParms(parms);
+    return nettest::WaitFor([this] { return client->HasSession(); });
+  }
+  static void OneAccount(const CloudAccount& account) {
+    CloudAccountList& list = KwApp::Get()->Accounts();
+    list.Clear();
+    list.Add(account);
+    list.Save();
+  }
+
+  nettest::ServiceStandIn service;
+  optionstest::OwnSettings settings;
+  std::unique_ptr<KwCloud> client;
+};
+
 String recordedPage;
 void RecordPage(Application*, const String& path, const WwwParms&) { recordedPage = path; }
 
@@ -248,10 +277,18 @@ class TestWOptsPages : public QObject {
     QCOMPARE(QString(KwApp::Get()->Global().dirData.GetString()), chosen.path());
     QVERIFY(WidgetOf(page, 13000)->isVisibleTo(page));
     QCOMPARE(QString(page->GetChildText(IdNum(12562))), chosen.path());
+    // A second shelves folder brings its shelves in and keeps the data
+    // folder chosen.
+    ButtonOf(page, 13004)->click();
+    QCOMPARE(QString(User().secondaryDirShelves.GetString()), chosen.path());
+    QCOMPARE(settings.OnDisk("secondaryDirShelves").toString(), chosen.path());
+    QCOMPARE(QString(KwApp::Get()->Global().dirData.GetString()), chosen.path());
+    QCOMPARE(QString(page->GetChildText(IdNum(13003))), chosen.path());
     ButtonOf(page, 13000)->click();
     QVERIFY(!WidgetOf(page, 13000)->isVisibleTo(page));
     QVERIFY(page->GetChildText(IdNum(12562)).isEmpty());
     QVERIFY(KwApp::Get()->Global().dirData.GetString().isEmpty());
+    User().secondaryDirShelves.SetValue(QVariant(QString()));
   }
 
   // The second folder's field turns red for a name that does not exist and
@@ -436,20 +473,11 @@ class TestWOptsPages : public QObject {
     QFETCH(QByteArray, reply);
     QFETCH(bool, linked);
     QFETCH(QString, message);
-    nettest::ServiceStandIn service;
-    service.SetItems("s1", "-si:sess-17");
-    service.SetItems("ad", reply);
-    optionstest::OwnSettings settings(QString(service.server.Address("")));
-    delete KwCloud::Get();
-    auto client = std::make_unique<KwCloud>(CloudParms());
-    CloudParms parms;
-    parms.SetUserText(String("anna"));
-    client->ApplyParms(parms);
-    QVERIFY(nettest::WaitFor([&client] { return client->HasSession(); }));
-    CloudAccountList& list = KwApp::Get()->Accounts();
-    list.Clear();
-    list.Add(CloudAccount(String(address), String()));
-    list.Save();
+    WebSession web;
+    web.service.SetItems("ad", reply);
+    QVERIFY(web.Open());
+    web.OneAccount(CloudAccount(String(address), String()));
+    nettest::ServiceStandIn& service = web.service;
     {
       Opened opened(IdNum(12571));
       auto* page = dynamic_cast<WOptsAccount*>(opened.Page(12571));
@@ -466,25 +494,14 @@ class TestWOptsPages : public QObject {
         QVERIFY(!page->LastSupportLink().contains(' '));
       }
     }
-    client.reset();
-    optionstest::Settle();
   }
 
   // In developer mode the row's address leaves the web-service user again.
   void accountRemoveAlias() {
-    nettest::ServiceStandIn service;
-    service.SetItems("s1", "-si:sess-17");
-    optionstest::OwnSettings settings(QString(service.server.Address("")));
-    delete KwCloud::Get();
-    auto client = std::make_unique<KwCloud>(CloudParms());
-    CloudParms parms;
-    parms.SetUserText(String("anna"));
-    client->ApplyParms(parms);
-    QVERIFY(nettest::WaitFor([&client] { return client->HasSession(); }));
-    CloudAccountList& list = KwApp::Get()->Accounts();
-    list.Clear();
-    list.Add(CloudAccount(String("a@example.com"), String("-ok-")));
-    list.Save();
+    WebSession web;
+    QVERIFY(web.Open());
+    web.OneAccount(CloudAccount(String("a@example.com"), String("-ok-")));
+    nettest::ServiceStandIn& service = web.service;
     {
       Opened opened(IdNum(12571));
       WOptsPage* page = opened.Page(12571);
@@ -499,8 +516,6 @@ class TestWOptsPages : public QObject {
       QVERIFY(boxes.texts[0].startsWith("Result "));
       QVERIFY(!KwApp::Get()->Accounts().At(0).IsOk());
     }
-    client.reset();
-    optionstest::Settle();
   }
 };
 
