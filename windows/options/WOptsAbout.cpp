@@ -133,7 +133,9 @@ bool WOptsAbout::OnCommand(EvnCommand& command) {
 
 bool WOptsAbout::OnDrawItem(CmdDrawItem& draw) {
   if (!draw.id.Is(kIcon)) return false;
-  const Icon icon(String("kw256"));
+  // The large program icon where the build ships one, else the small one.
+  QIcon icon = IconFromName(String("kw256"));
+  if (icon.isNull() || icon.availableSizes().isEmpty()) icon = IconFromName(String("kw16"));
   const int side = qMin(draw.rect.width, draw.rect.height);
   const RectF square(float(draw.rect.x + (draw.rect.width - side) / 2), float(draw.rect.y + (draw.rect.height - side) / 2),
                      float(side), float(side));

@@ -68,6 +68,8 @@ class TestWOptsGallery : public QObject {
   Q_OBJECT
 
  private slots:
+  // Each case starts from the defaults, whatever an earlier run stored.
+  void init() { cleanup(); }
   void cleanup() {
     User().kwcloudOptout.SetValue(QVariant(0));
     User().sortOwnedPacks.SetValue(QVariant(32770));
