@@ -9,6 +9,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
@@ -128,6 +129,7 @@ class TestWOptsPages : public QObject {
     User().mute.SetValue(QVariant(0));
     User().softSounds.SetValue(QVariant(QString("?3")));
     User().kwcloudOptout.SetValue(QVariant(0));
+    User().soundVolume.SetValue(QVariant(50));
   }
 
   // --- Sounds ---
@@ -258,6 +260,11 @@ class TestWOptsPages : public QObject {
     for (int i = 0; i < 4; ++i) page->Tick();
     // Pick is silenced: only the drops of the four ticks sound.
     QCOMPARE(sounds.sound.played, (QVector<int>{3, 3}));
+    // A new volume has the sound thread make its copies again.
+    sounds.sound.played.clear();
+    dynamic_cast<QSlider*>(WidgetOf(page, 12556))->setValue(70);
+    QCOMPARE(User().soundVolume.GetInt(), 70);
+    QCOMPARE(sounds.sound.played, QVector<int>{SoundSlots::CommandRefresh});
   }
 
   // --- Advanced ---
@@ -394,6 +401,8 @@ class TestWOptsPages : public QObject {
     EvnCommand host(IdNum(12994), String("https://www.example.com"), 1, 1);
     SendEvn(host, page);
     QCOMPARE(QString(recordedPage), QStringLiteral("index.html"));
+    SendCommand(page, IdNum(13368), 1);
+    QCOMPARE(QString(recordedPage), QStringLiteral("checkvers.htm"));
     SendCommand(page, IdNum(12996), 1);
     QCOMPARE(noticesParent, static_cast<Object*>(page));
     SendCommand(page, IdNum(213), 1);
