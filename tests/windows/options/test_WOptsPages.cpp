@@ -13,9 +13,11 @@
 
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
+#include "Ze4/obj/PostQueue.h"
 #include "app/AppSeams.h"
 #include "app/CloudAccount.h"
 #include "app/SoundSlots.h"
+#include "board/windows/BoardWindows.h"
 #include "net/KwCloud.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/LangTestKit.h"
@@ -349,6 +351,7 @@ class TestWOptsPages : public QObject {
       return metrics;
     });
     User().scaleHiRes.SetValue(QVariant(before));
+    auto board = std::make_unique<WPuz>(WinId(WinId::kMainBoard), nullptr, WPrms());
     {
       Opened opened(IdNum(12568));
       WOptsPage* page = opened.Page(12568);
@@ -358,9 +361,22 @@ class TestWOptsPages : public QObject {
       SendEvn(left, page);
       QCOMPARE(QString(User().scaleHiRes.GetString()), stored);
       QCOMPARE(QString(page->GetChildText(IdNum(13174))), stored);
+      // The board is to open the window again on this page half a second on.
+      QueueFilter filter(EvnCommand::evnKind, board.get());
+      const int found = FindQueueRecord(filter);
+      QCOMPARE(found >= 0, closes);
+      if (found >= 0) {
+        QueueRecord* record = QueueRecordAt(found);
+        auto* reopen = static_cast<EvnCommand*>(record->event);
+        QCOMPARE(reopen->cmd.Get(), 13009);
+        QCOMPARE(reopen->param, qint64(12568));
+        QVERIFY(!record->due.IsNow());
+        QVERIFY(record->due.Value() - Ticks::NowMs() <= WOptsAdvanced::kReopenMs);
+      }
       optionstest::Settle();
       QCOMPARE(opened.window.isNull(), closes);
     }
+    board.reset();
     app->Scaling() = kept;
     User().scaleHiRes.SetValue(QVariant(QString()));
   }
