@@ -63,6 +63,7 @@
 #include "windows/install/WEula.h"
 #include "windows/install/WInstallPuz.h"
 #include "windows/options/WOptions.h"
+#include "windows/options/WOptsAbout.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv) {
   InstallBoardDialogs();
   // The desk's options command opens the options window on its page.
   WOptions::Install();
+  WOptsAbout::SetNoticesOpener([](Object* parent) { new WAdditionalLicenses(parent); });
   // The board's diagnostics key and the add-on's capture tool open their
   // windows.
   WDebugInfo::Install();

@@ -3,8 +3,13 @@
 // built in yet and its tab stays away.
 
 #include "windows/options/WOptions.h"
+#include "windows/options/WOptsAbout.h"
+#include "windows/options/WOptsAccount.h"
+#include "windows/options/WOptsAdvanced.h"
+#include "windows/options/WOptsGallery.h"
 #include "windows/options/WOptsGame.h"
 #include "windows/options/WOptsProgram.h"
+#include "windows/options/WOptsSounds.h"
 
 namespace {
 
@@ -19,13 +24,13 @@ struct PageRow {
 };
 
 const PageRow pageRows[] = {
-    {WOptions::kPageGallery, nullptr},
+    {WOptions::kPageGallery, Make<WOptsGallery>},
     {WOptions::kPageGame, Make<WOptsGame>},
     {WOptions::kPageProgram, Make<WOptsProgram>},
-    {WOptions::kPageAccount, nullptr},
-    {WOptions::kPageSounds, nullptr},
-    {WOptions::kPageAdvanced, nullptr},
-    {WOptions::kPageAbout, nullptr},
+    {WOptions::kPageAccount, Make<WOptsAccount>},
+    {WOptions::kPageSounds, Make<WOptsSounds>},
+    {WOptions::kPageAdvanced, Make<WOptsAdvanced>},
+    {WOptions::kPageAbout, Make<WOptsAbout>},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QtWidgets/QWidget>
 
+#include "Ze4/obj/DeleteGuard.h"
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/obj/EvnInput.h"
@@ -67,6 +68,23 @@ void WOptsPage::ShowBoundValues() {
       control->SetValue(option->Value(), ValueSetOpts(false));
   }
   SetFillingValues(false);
+}
+
+bool WOptsPage::WaitingReaction(const std::function<void()>& reaction) {
+  WOptions* window = owner;
+  // The guard knows the objects by their Object parts, which are taken
+  // while both are alive.
+  Object* page = this;
+  Object* windowPart = window;
+  DeleteGuard guard(page);
+  if (windowPart) guard.Add(windowPart);
+  if (window) window->BeginWait();
+  reaction();
+  // The request ran the window's events while it waited: the window may
+  // have gone meanwhile, and with it this page.
+  if (!guard.IsAlive(page) || (windowPart && !guard.IsAlive(windowPart))) return true;
+  if (window) window->EndWait();
+  return false;
 }
 
 bool WOptsPage::StoreIntoOption(EvnCtlChanged& changed) {

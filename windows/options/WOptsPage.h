@@ -8,6 +8,8 @@
 // window, Return is its OK, and a key bound to a page of the window
 // switches to it.
 
+#include <functional>
+
 #include "windows/options/WKwInfo.h"
 
 class CmdDrawItem;
@@ -48,6 +50,11 @@ class WOptsPage : public WKwInfo {
   // The page's reaction to an input inside one of its controls (a focus
   // leaving an edit box); true when it took the input.
   virtual bool OnControlInput(EvnCtl& input) { return false; }
+
+  // Runs a reaction that waits for a web request on this thread, with the
+  // window ignoring its commands meanwhile; true when the window went while
+  // it waited, which ends the handling there.
+  bool WaitingReaction(const std::function<void()>& reaction);
 
   // Shows every bound control's option value, without reporting changes;
   // the window runs it once the page is built.

@@ -284,10 +284,7 @@ bool WOptsProgram::OnControlChanged(EvnCtlChanged& changed) {
       if (CurrentGame* game = app ? app->Game() : nullptr) game->RepaintBoard(CurrentGame::RepaintWholeBoard);
       break;
     case kWebOptOut:
-      if (WaitingReaction([on] { SetWebOptOut(on); })) return true;
-      PostCommandDelayed(IdNum(kWebOptOutChanged), on ? 1 : 0, 0);
-      if (owner) owner->RefreshPages();
-      break;
+      return OnWebOptOut(*this, on);
     case kOptOutThisPuzzle:
     case kOptOutAll:
       return WaitingReaction([&changed] { RankingOptOut(changed); });
@@ -297,20 +294,10 @@ bool WOptsProgram::OnControlChanged(EvnCtlChanged& changed) {
   return false;
 }
 
-bool WOptsProgram::WaitingReaction(const std::function<void()>& reaction) {
-  WOptions* window = owner;
-  // The guard knows the objects by their Object parts, which are taken
-  // while both are alive.
-  Object* page = this;
-  Object* windowPart = window;
-  DeleteGuard guard(page);
-  if (windowPart) guard.Add(windowPart);
-  if (window) window->BeginWait();
-  reaction();
-  // The request ran the window's events while it waited: the window may
-  // have gone meanwhile, and with it this page.
-  if (!guard.IsAlive(page) || (windowPart && !guard.IsAlive(windowPart))) return true;
-  if (window) window->EndWait();
+bool WOptsProgram::OnWebOptOut(WOptsPage& page, bool out) {
+  if (page.WaitingReaction([out] { SetWebOptOut(out); })) return true;
+  PostCommandDelayed(IdNum(kWebOptOutChanged), out ? 1 : 0, 0);
+  if (WOptions* window = page.Owner()) window->RefreshPages();
   return false;
 }
 

@@ -5,8 +5,6 @@
 // option; the reactions that act on the desk, the board or the web service
 // run as the change is reported.
 
-#include <functional>
-
 #include "windows/options/WOptsPage.h"
 
 class WOptsProgram : public WOptsPage {
@@ -17,12 +15,13 @@ class WOptsProgram : public WOptsPage {
   void Refresh() override;
   bool OnControlChanged(EvnCtlChanged& changed) override;
 
+  // The web-service opt-out box of either page that has one changed: the
+  // client follows, every object hears of it and the pages refresh. True
+  // when the window went while the request waited.
+  static bool OnWebOptOut(WOptsPage& page, bool out);
+
  private:
   static bool DeskIsFullScreen();
-  // Runs a reaction that waits for a web request on this thread, with the
-  // window ignoring its commands meanwhile; true when the window went while
-  // it waited, which ends the handling there.
-  bool WaitingReaction(const std::function<void()>& reaction);
   // Out of the web service: the opt-out request and the session's end; back
   // in: the client asks for a session with the opt-in pending.
   static void SetWebOptOut(bool out);

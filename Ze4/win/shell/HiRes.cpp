@@ -50,6 +50,13 @@ float HiRes::MaxScale(int screenHeight, int fontHeight) {
   return std::max({computed, 1.0f, MinScale(screenHeight, fontHeight)});
 }
 
+int HiRes::MaxFactor(int screenHeight, int fontHeight) { return screenHeight / std::max(fontHeight, 1) / 50; }
+
+int HiRes::MaxFactor() {
+  const Metrics& m = EnsureMetrics();
+  return MaxFactor(m.screenHeight, m.referenceFontHeight);
+}
+
 float HiRes::MinScale() {
   const Metrics& m = EnsureMetrics();
   return MinScale(m.screenHeight, m.referenceFontHeight);

@@ -40,6 +40,16 @@ class HiRes {
   // The bounds for a screen height and a reference font height.
   static float MinScale(int screenHeight, int fontHeight);
   static float MaxScale(int screenHeight, int fontHeight);
+  // The largest factor a scale setting may ask for: the screen's height in
+  // reference lines, divided by 50, both in whole numbers. Unlike MaxScale
+  // it is 0 on a screen of fewer than 50 lines.
+  static int MaxFactor(int screenHeight, int fontHeight);
+  int MaxFactor();
+  // Forgets the factor, so that its next use reads "scaleHiRes" again.
+  void ClearFactor() {
+    factor = 0;
+    fromSettings = false;
+  }
   // The measurements of the running Qt application.
   static Metrics Measure();
 

@@ -76,20 +76,20 @@ class TestWOptions : public QObject {
   Q_OBJECT
 
  private slots:
-  // Without a game and a gallery the built pages are Program's; the gift
-  // player has none of them; an absent page leaves the first tab, and
-  // Control held asks for the Advanced page, which is not built in.
+  // Without a game and a gallery the pages are Program, Account, Sounds,
+  // Advanced and About; the gift player has only About; an absent page
+  // leaves the first tab, and Control held opens on the Advanced page.
   void tabsByState_data() {
     QTest::addColumn<bool>("gift");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("asked");
     QTest::addColumn<QStringList>("tabs");
     QTest::addColumn<int>("current");
-    const QStringList program{"12566"};
-    QTest::newRow("program page") << false << 0 << 12566 << program << 12566;
-    QTest::newRow("absent page") << false << 0 << 12571 << program << 12566;
-    QTest::newRow("control held") << false << int(Qt::ControlModifier) << 12566 << program << 12566;
-    QTest::newRow("gift player") << true << 0 << 12566 << QStringList() << 0;
+    const QStringList pages{"12566", "12571", "12567", "12568", "12572"};
+    QTest::newRow("program page") << false << 0 << 12566 << pages << 12566;
+    QTest::newRow("absent page") << false << 0 << 12570 << pages << 12566;
+    QTest::newRow("control held") << false << int(Qt::ControlModifier) << 12566 << pages << 12568;
+    QTest::newRow("gift player") << true << 0 << 12566 << QStringList{"12572"} << 12572;
   }
   void tabsByState() {
     QFETCH(bool, gift);

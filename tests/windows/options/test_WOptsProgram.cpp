@@ -22,48 +22,10 @@
 #include "tests/windows/options/OptionsTestKit.h"
 
 using optionstest::Opened;
+using optionstest::OwnSettings;
 using optionstest::Settle;
 
 namespace {
-
-// The user's and the common settings in files of the test's own folder,
-// the common ones pointing the web client at the stand-in service.
-class OwnSettings {
- public:
-  explicit OwnSettings(const QString& serviceAddress = QString()) {
-    Application* app = Application::Get();
-    user.reset(new Settings(String(dir.filePath("user.ini")), true));
-    common.reset(new Settings(String(dir.filePath("common.ini")), true));
-    std::swap(user, app->UserSettingsSlot());
-    std::swap(common, app->CommonSettingsSlot());
-    QSettings& shared = *app->CommonSettings();
-    shared.setValue("Net/queryKey", nettest::QueryKeyText());
-    shared.setValue("Net/replyKey", nettest::ReplyKeyText());
-    shared.setValue("Net/hostKey", nettest::HostKeyText());
-    if (!serviceAddress.isEmpty()) {
-      shared.setValue("Net/server0", serviceAddress + "/zero");
-      shared.setValue("Net/server1", serviceAddress + "/one");
-    }
-  }
-  ~OwnSettings() {
-    Application* app = Application::Get();
-    std::swap(user, app->UserSettingsSlot());
-    std::swap(common, app->CommonSettingsSlot());
-  }
-  // The user file as the next run reads it.
-  QVariant OnDisk(const QString& key) const {
-    const QString copy = dir.filePath(QString("disk%1.ini").arg(++copies));
-    QFile::copy(dir.filePath("user.ini"), copy);
-    return QSettings(copy, QSettings::IniFormat).value(key);
-  }
-
-  QTemporaryDir dir;
-
- private:
-  std::unique_ptr<Settings> user;
-  std::unique_ptr<Settings> common;
-  mutable int copies = 0;
-};
 
 QAbstractButton* Button(WOptsPage* page, int id) { return dynamic_cast<QAbstractButton*>(page->FindChild(IdNum(id))); }
 
