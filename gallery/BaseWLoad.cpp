@@ -31,12 +31,6 @@ WPrms Frameless(const WPrms& prms) {
   return copy;
 }
 
-UserOptions* LoadOptions() {
-  if (UserOptions* current = UserOptions::Current()) return current;
-  KwApp* app = KwApp::Get();
-  return app ? &app->User() : nullptr;
-}
-
 String LetterOf(int shapeType) { return GetShapeText(shapeType, ShapeRecord::KindLetter); }
 
 // The entry "-" + letter in the run of 3-character entries, or -1; a
@@ -78,6 +72,12 @@ BaseWLoad::BaseWLoad(Object* parent, const String& puzzleFile, int* result, cons
 BaseWLoad::~BaseWLoad() = default;
 
 const void* BaseWLoad::ClassTag() const { return reinterpret_cast<const void*>(&BaseWLoadClassMarker); }
+
+UserOptions* BaseWLoad::LoadOptions() {
+  if (UserOptions* current = UserOptions::Current()) return current;
+  KwApp* app = KwApp::Get();
+  return app ? &app->User() : nullptr;
+}
 
 const Image* BaseWLoad::CurrentPicture() {
   const Puzzle* puzzle = Puzzle::Current();

@@ -25,6 +25,7 @@ class Label;
 class Painter;
 class PuzLevel;
 class Puzzle;
+class UserOptions;
 
 class BaseWLoad : public Window {
  public:
@@ -125,6 +126,8 @@ class BaseWLoad : public Window {
 
   // The current puzzle's picture as the board shows it, or null.
   static const Image* CurrentPicture();
+  // The options the window reads and keeps its choices in, or null.
+  static UserOptions* LoadOptions();
 
   String puzzleFile;
   std::unique_ptr<Image> background;

@@ -43,10 +43,10 @@ float ScreenFactor() {
   return app ? app->Scaling().Factor() : 1.0f;
 }
 
-QRect TopHalf(const QRect& r) { return QRect(r.left(), r.top(), r.width(), r.height() / 2); }
-QRect BottomHalf(const QRect& r) { return QRect(r.left(), r.top() + r.height() / 2, r.width(), r.height() - r.height() / 2); }
+QRect UpperHalf(const QRect& r) { return QRect(r.left(), r.top(), r.width(), r.height() / 2); }
+QRect LowerHalf(const QRect& r) { return QRect(r.left(), r.top() + r.height() / 2, r.width(), r.height() - r.height() / 2); }
 
-void DrawText(Painter& painter, const String& text, const QRect& r, int flags, const Color& colour) {
+void DrawItemText(Painter& painter, const String& text, const QRect& r, int flags, const Color& colour) {
   painter.SetPen(QPen(QColor(colour)));
   painter.DrawTextIn(text, RectF(QRectF(r)), flags);
 }
@@ -59,7 +59,7 @@ qint64 ScatterSeed() {
 
 // The rectangle of the size, keeping its aspect ratio, as large as fits
 // into bounds (never larger than it is when only shrinking), centred on it.
-QRectF FitCentred(const QSizeF& size, const QRectF& bounds, bool onlyShrink) {
+QRectF FitCentredIn(const QSizeF& size, const QRectF& bounds, bool onlyShrink) {
   QSizeF fitted = size.scaled(bounds.size(), Qt::KeepAspectRatio);
   if (onlyShrink && size.width() <= bounds.width() && size.height() <= bounds.height()) fitted = size;
   QRectF r(QPointF(0, 0), fitted);
@@ -107,7 +107,7 @@ void BaseWLoad::MakeBackground() {
   const Image* picture = CurrentPicture();
   if (!picture || picture->Width() <= 0 || picture->Height() <= 0) return;
   const QRectF fitted =
-      FitCentred(QSizeF(picture->Width(), picture->Height()), QRectF(0, 0, width() * 0.5, height() * 0.5), false);
+      FitCentredIn(QSizeF(picture->Width(), picture->Height()), QRectF(0, 0, width() * 0.5, height() * 0.5), false);
   const int w = qMax(1, int(fitted.width()));
   const int h = qMax(1, int(fitted.height()));
   auto made = std::make_unique<Image>(ImgGeometry(w, h, picture->Format()));
@@ -202,26 +202,26 @@ void BaseWLoad::DrawItem(CmdDrawItem& draw) {
     const int level = id - IdLevelFirst;
     const Puzzle* puzzle = Puzzle::Current();
     const int n = puzzle ? puzzle->GetPiecesOfLevel(level) : 0;
-    QRect upper = TopHalf(r).translated(d);
+    QRect upper = UpperHalf(r).translated(d);
     const String number = String::number(level + 1);
     if (!checked) {
-      DrawText(painter, number, upper, centred, kLightText);
+      DrawItemText(painter, number, upper, centred, kLightText);
       upper.translate(-1, -1);
     }
-    DrawText(painter, number, upper, centred, text);
+    DrawItemText(painter, number, upper, centred, text);
     String line = String("%1 %2").arg(n).arg(Tr(IdNum(TextPiecesWord)));
     int flags = centred;
     if (painter.Qp()->fontMetrics().horizontalAdvance(line) > 0.95 * r.width()) {
       line = " " + line;
       flags = Qt::AlignLeft | Qt::AlignVCenter;
     }
-    QRect lower = BottomHalf(r).translated(d);
+    QRect lower = LowerHalf(r).translated(d);
     if (!checked) {
-      DrawText(painter, line, lower, flags, kLightText);
+      DrawItemText(painter, line, lower, flags, kLightText);
       text = kCountText;
       lower.translate(-1, -1);
     }
-    DrawText(painter, line, lower, flags, text);
+    DrawItemText(painter, line, lower, flags, text);
     draw.SetStopped();
   } else if (id >= IdShapeFirst && id <= IdShapeEnd) {
     const int type = ShapeOfButton(id);
@@ -237,16 +237,16 @@ void BaseWLoad::DrawItem(CmdDrawItem& draw) {
     painter.FillRectBrush(RectF(QRectF(name)), QBrush(fade));
     const String caption = GetShapeText(type, ShapeRecord::KindCaption);
     name.translate(0, -2);
-    if (!checked) DrawText(painter, caption, name.translated(1, 1), bottomAligned, kLightText);
-    DrawText(painter, caption, name, bottomAligned, text);
+    if (!checked) DrawItemText(painter, caption, name.translated(1, 1), bottomAligned, kLightText);
+    DrawItemText(painter, caption, name, bottomAligned, text);
     draw.SetStopped();
   } else if (id == IdNoRotation) {
     r.translate(d);
-    DrawText(painter, Tr(IdNum(IdNoRotation)), TopHalf(r), centred, text);
+    DrawItemText(painter, Tr(IdNum(IdNoRotation)), UpperHalf(r), centred, text);
     QFont small = painter.Qp()->font();
     small.setPixelSize(qMax(8, small.pixelSize() > 0 ? small.pixelSize() * 3 / 4 : 11));
     painter.SetFont(small);
-    DrawText(painter, Tr(IdNum(checked ? TextNotAllowed : TextAllowed)), BottomHalf(r), centred, text);
+    DrawItemText(painter, Tr(IdNum(checked ? TextNotAllowed : TextAllowed)), LowerHalf(r), centred, text);
     draw.SetStopped();
   }
 }
@@ -276,7 +276,7 @@ void BaseWLoad::DrawShapeSample(Painter& painter, int shapeType, const Rect& rec
   p.setSize(p.size() * factor);
   if (factor != 1.0f) {
     const QRectF inner = QRectF(r).adjusted(2 * factor, 2 * factor, -2 * factor, -2 * factor);
-    p = FitCentred(p.size(), inner, false);
+    p = FitCentredIn(p.size(), inner, false);
     p.moveLeft(r.left() + (r.width() - p.width()) / 2);
   }
   p.translate(offset.x, offset.y);
