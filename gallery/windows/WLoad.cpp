@@ -327,6 +327,8 @@ void WLoad::SetUpSlider() {
 void WLoad::Run() {
   if (unreadable) return;
   if (LoadAnimationsOn() && !reopened) {
+    // Qt takes a window's modality only before it is first shown.
+    setWindowModality(Qt::ApplicationModal);
     show();
     SetOpacity(0.0f);
     AniParms fade(this, IdNum(kOpacityProperty));

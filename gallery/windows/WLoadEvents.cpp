@@ -13,6 +13,7 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/shell/WebUrl.h"
+#include "Ze4/win/window/ControlInput.h"
 #include "app/AppServices.h"
 #include "app/KwApp.h"
 #include "app/KwWwwParms.h"
@@ -74,6 +75,7 @@ long WLoad::Event(Evn& event) {
     if (query.id.Is(IdScale)) {
       event.SetHandled();
       query.defaultValue = 100;
+      query.fmtFlags |= ControlInput::ResetsOnDoubleClick;
     }
   } else if (event.kind == EvnCtlChanged::evnKind) {
     answer = OnChange(event);
