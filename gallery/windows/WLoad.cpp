@@ -87,6 +87,7 @@ int WLoad::Open(const String& puzzleFile) {
 }
 
 ArrayR<int> WLoad::OfferedShapes() {
+  if (shapeSource) return shapeSource();
   ArrayR<int> list;
   KwApp* app = KwApp::Get();
   if (!app) return list;
@@ -128,6 +129,10 @@ WLoad::WLoad(const String& puzzleFile, int* result, bool reopened)
   font.setPixelSize(int(22 * s));
 
   Object* deskWindow = DeskParent();
+  // Closing the game only hid the last game's mini image; this one takes
+  // its place.
+  if (KwAppDesk* desk = KwAppDesk::Get())
+    if (desk->miniImage) delete desk->miniImage.data();
   miniImage = new WImage(dynamic_cast<Window*>(deskWindow), false);
   if (KwAppDesk* desk = KwAppDesk::Get()) {
     desk->ShowMiniImageWindow(dynamic_cast<Window*>(deskWindow), true, LoadAnimationsOn() ? kFadeMs : 0);
@@ -153,13 +158,10 @@ WLoad::~WLoad() {
     fade.Add(IdNum(kOpacityProperty));
     driver->CancelProperties(this, fade);
   }
-  KwAppDesk* desk = KwAppDesk::Get();
-  if (desk) {
+  if (KwAppDesk* desk = KwAppDesk::Get())
     if (AnimatorList* animators = desk->RunningAnimators()) animators->RemoveTarget(this);
-  } else if (miniImage) {
-    // Without a desk nobody else keeps the mini image.
-    delete miniImage.data();
-  }
+  // Without a desk window nobody else keeps the mini image.
+  if (miniImage && !miniImage->parentWidget()) delete miniImage.data();
 }
 
 const void* WLoad::ClassTag() const { return reinterpret_cast<const void*>(&WLoadClassMarker); }
@@ -209,8 +211,9 @@ void WLoad::BuildLayout(bool withCustom, int levels) {
         new Label(IdNum(IdCountNote), this, note);
         SetChild(IdNum(IdCountNote), Value(QVariant(QString())), ValueSetOpts(false));
         WPrms remember;
-        remember.SetCheck(remembered > 0).SetHidden(remembered <= 0);
+        remember.SetHidden(remembered <= 0);
         new CheckBox(IdNum(IdRememberCustom), this, remember);
+        SetChild(IdNum(IdRememberCustom), Value(QVariant(remembered > 0 ? 1 : 0)), ValueSetOpts(false));
       }
       builder.Current()->AddStretch(10);
     }

@@ -59,6 +59,8 @@ class WLoad : public BaseWLoad {
   // The offered shapes: the installation's list less the hidden ones; when
   // every one is hidden, none is.
   static ArrayR<int> OfferedShapes();
+  // Where the offered shapes come from when set (tests put in theirs).
+  static inline ArrayR<int> (*shapeSource)() = nullptr;
   // The slider's range for the current picture: (minimum, maximum) percent.
   static Point ScaleRange();
   // Hides the shape of the button and has the dialog opened again.
