@@ -73,6 +73,9 @@ QByteArray Picture(int width, int height, QRgb colour, QRgb centre = 0, int cent
   return bytes;
 }
 
+// Every game start of the test's dialogs, which may be gone by then.
+QList<PuzLevel> allStarts;
+
 // The dialog, whose game start is only noted, with the clock it read then.
 class Dialog : public WLoad {
  public:
@@ -91,6 +94,7 @@ class Dialog : public WLoad {
  protected:
   Error LoadGame(PuzLevel& record) override {
     started << record;
+    allStarts << record;
     startedAt = System::ElapsedMs();
     return startResult;
   }
@@ -468,6 +472,59 @@ class TestWLoad : public QObject {
     QVERIFY(dialog->Accept());
     QCOMPARE(dialog->started.first().levelIndex, 5);
     QCOMPARE(dialog->started.first().reserved, 20);
+  }
+
+  // A double click on a level or a shape button starts the game with it.
+  void doubleClickStarts_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("level 2") << 13470 << 1 << 10;
+    QTest::newRow("second shape") << 13482 << -1 << 11;
+  }
+  void doubleClickStarts() {
+    QFETCH(int, button);
+    QFETCH(int, level);
+    QFETCH(int, shape);
+    LoadWorld world;
+    WLoad::shapeSource = [] {
+      ArrayR<int> list;
+      list << 10 << 11 << 15;
+      return list;
+    };
+    LoadOpts().loadDefaultLevel.SetListEntry("J", Value(String("2")));
+    int result = 0;
+    RunningClock clock(500);
+    Held dialog(new Dialog(String(world.ThreeLevels()), &result));
+    Deliver();
+    QWidget* target = dialog->Child(button);
+    QTest::mouseClick(target, Qt::LeftButton);
+    allStarts.clear();
+    QTest::mouseDClick(target, Qt::LeftButton);
+    Deliver();
+    QCOMPARE(allStarts.size(), 1);
+    if (level >= 0) QCOMPARE(allStarts.first().levelIndex, level);
+    QCOMPARE(allStarts.first().shape, shape);
+    QCOMPARE(result, 130);
+  }
+
+  // The tool tips: the level buttons after the first and the discs take
+  // their neighbour's hint; a shape's names the shape.
+  void toolTips() {
+    LoadWorld world;
+    int result = 0;
+    Held dialog(new Dialog(String(world.ThreeLevels()), &result));
+    const auto tip = [&](int id) {
+      HoverParms hover;
+      hover.id = IdNum(id);
+      QryToolTip query(hover);
+      SendEvn(query, &*dialog);
+      return QString(query.tip);
+    };
+    QCOMPARE(tip(13471), QString(Tr(IdNum(13469), 'H')));
+    QCOMPARE(tip(13511), QString(Tr(IdNum(13510), 'H')));
+    QVERIFY(tip(13481).startsWith(QString(Tr(IdNum(13502))) + " " + QString(GetShapeText(dialog->ShapeOfButton(13481), 0))));
+    QVERIFY(tip(13481).endsWith("\n" + QString(Tr(IdNum(13481), 'H'))));
   }
 
   // Shapes go into a first row of 4 and rows of 7 after it; a list that
