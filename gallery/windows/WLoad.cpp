@@ -15,6 +15,7 @@
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/CtlDefs.h"
+#include "app/DefaultAnswers.h"
 #include "app/KwApp.h"
 #include "app/ShapeRecord.h"
 #include "app/options/UserOptions.h"
@@ -75,6 +76,13 @@ int& LastClosing() {
 
 void WLoad::Install() {
   KwAppDesk::Hooks().openLoad = [](const String& path) { return Open(path); };
+  // The icon queries for the three option icons get them drawn without a
+  // window.
+  SetListPicturePainter([](int id) -> Image* {
+    Image* icon = nullptr;
+    DrawOptionIcon(nullptr, id, nullptr, Rect(), &icon);
+    return icon;
+  });
 }
 
 int WLoad::Open(const String& puzzleFile) {

@@ -666,6 +666,20 @@ class TestWLoad : public QObject {
     QCOMPARE(int(mask.Bits()[red]), 0);
   }
 
+  // Without a window the option icons are drawn as the icon queries want
+  // them: 48 x 48, the discs in black and white.
+  void optionIconsAlone() {
+    Image* drawn = nullptr;
+    BaseWLoad::DrawOptionIcon(nullptr, 13511, nullptr, Rect(), &drawn);
+    std::unique_ptr<Image> icon(drawn);
+    QVERIFY(icon);
+    QCOMPARE(icon->Width(), 48);
+    QCOMPARE(icon->Height(), 48);
+    const QImage view = icon->PremultipliedCopy();
+    const QRgb disc = view.pixel(24, 48 / 2 - 12 + 3);
+    QCOMPARE(qRed(disc), qGreen(disc));
+  }
+
   // A handed add-on leaves the dialog open; a puzzle, pack or backup
   // cancels it so that the file opens; anything else is stopped.
   void handedFiles_data() {
