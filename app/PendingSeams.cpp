@@ -30,7 +30,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
-    {"KwAppDesk::Hooks().openLoad", "gallery", "the load window does not open: a puzzle is played at the level its file gives", P::NoticeGallery},
     // --- Puzzle creator ---
     {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",
      0},

@@ -24,6 +24,7 @@
 #include "gallery/folders/Backup.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/windows/WDir.h"
+#include "gallery/windows/WLoad.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/InfoDKwBatch.h"
 #include "gallery/model/BaseGallery.h"
@@ -335,5 +336,8 @@ int main(int argc, char** argv) {
   // puzzle maker open the gallery as a modal shelf chooser.
   WDir::InstallShelfChooser();
   WVerifyInstaller::Install();
+  // A new game from the gallery or from a handed-over puzzle file is set up
+  // in the load window.
+  WLoad::Install();
   return RunProgram(argc, argv, &CreateApplication);
 }

@@ -109,6 +109,9 @@ Error PuzzleLoader::Load(const String& fileName, PuzLevel* given) {
   if (given) {
     p.level = *given;
     p.level.flags = quint16(p.level.flags & ~PuzLevel::LoadOnly);
+    // A custom level carries its piece count; the grid is made from it
+    // when the game starts.
+    if (given->levelIndex == 5) p.customPieces = given->reserved;
   }
   if (loadOnly) {
     p.ClosePuzzleReader();

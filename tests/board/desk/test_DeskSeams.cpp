@@ -28,6 +28,7 @@
 #include "Ze4/help/Help.h"
 #include "app/PendingSeams.h"
 #include "gallery/windows/WDir.h"
+#include "gallery/windows/WLoad.h"
 #include "app/graphics/Bkg.h"
 #include "app/graphics/TexId.h"
 #include "app/graphics/Tray.h"
@@ -327,6 +328,7 @@ class TestDeskSeams : public QObject {
     WEula::Install();
     WVerifyInstaller::Install();
     WDir::InstallShelfChooser();
+    WLoad::Install();
   }
 
   // Every operation of a role is pure: a role's player that leaves one out

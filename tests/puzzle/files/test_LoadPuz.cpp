@@ -97,6 +97,35 @@ class TestLoadPuz : public QObject {
     QCOMPARE(startkit::ReportScope::Codes(), QList<int>());
   }
 
+  // A custom level plays the count the choice carries, not what the last
+  // custom game left behind.
+  void aCustomLevelPlaysItsCount_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("20") << 20 << 20;
+    QTest::newRow("48") << 48 << 48;
+  }
+  void aCustomLevelPlaysItsCount() {
+    QFETCH(int, count);
+    QFETCH(int, pieces);
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    const QString path = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(SmallPuzzle(), path);
+    Puzzle puzzle;
+    puzzle.customPieces = 6;
+    PuzLevel level;
+    level.levelIndex = 5;
+    level.reserved = count;
+
+    QVERIFY(Puzzle::LoadPuz(&puzzle, path, &level).Check());
+
+    QCOMPARE(puzzle.GetLevelIndex(), 5);
+    QCOMPARE(puzzle.customPieces, count);
+    QCOMPARE(puzzle.CountPieces(), pieces);
+  }
+
   void theBoardFadesBeforeANewGame_data() {
     QTest::addColumn<bool>("restoring");
     QTest::addColumn<bool>("animations");
