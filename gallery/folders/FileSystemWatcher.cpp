@@ -1,6 +1,9 @@
 #include "gallery/folders/FileSystemWatcher.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QMutex>
+#include <set>
 #include <utility>
 
 #include "Ze4/obj/PostQueue.h"
@@ -15,6 +18,19 @@ RemovableDirWatcher::PollWait& PollWaitSlot() {
   return wait;
 }
 
+// The pollers retired and not yet freed. Their end notices free them
+// while the application runs; whatever is left when it ends is joined then.
+struct RetiredPollers {
+  QMutex mutex;
+  std::set<RemovableDirWatcher*> pollers;
+  bool joinAtExit = false;
+};
+
+RetiredPollers& Retired() {
+  static RetiredPollers retired;
+  return retired;
+}
+
 }  // namespace
 
 RemovableDirWatcher::RemovableDirWatcher(const String& path, Object* owner) : Thread("RemovableDirWatcher"), path(path) {
@@ -25,7 +41,42 @@ RemovableDirWatcher::RemovableDirWatcher(const String& path, Object* owner) : Th
   Start(QThread::IdlePriority);
 }
 
-RemovableDirWatcher::~RemovableDirWatcher() { StopAndWait(); }
+RemovableDirWatcher::~RemovableDirWatcher() {
+  StopAndWait();
+  RetiredPollers& retired = Retired();
+  QMutexLocker lock(&retired.mutex);
+  retired.pollers.erase(this);
+}
+
+void RemovableDirWatcher::Retire() {
+  ForgetTargets();
+  {
+    RetiredPollers& retired = Retired();
+    QMutexLocker lock(&retired.mutex);
+    retired.pollers.insert(this);
+    if (!retired.joinAtExit && QCoreApplication::instance()) {
+      retired.joinAtExit = true;
+      qAddPostRoutine(&RemovableDirWatcher::JoinRetired);
+    }
+  }
+  Stop();
+  wake.release();
+}
+
+void RemovableDirWatcher::JoinRetired() {
+  RetiredPollers& retired = Retired();
+  std::set<RemovableDirWatcher*> left;
+  {
+    QMutexLocker lock(&retired.mutex);
+    left.swap(retired.pollers);
+    retired.joinAtExit = false;
+  }
+  // Their end notices, if any were posted, are never dispatched now.
+  for (RemovableDirWatcher* poller : left) {
+    poller->SetNotifyEnd(false);
+    poller->Stop(true);
+  }
+}
 
 bool RemovableDirWatcher::IsReachable() const {
   return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).size() != 0;
@@ -53,7 +104,7 @@ void RemovableDirWatcher::Do() {
     if (PollWaitSlot())
       PollWaitSlot()(*this, PollMs);
     else
-      MSleep(PollMs);
+      wake.tryAcquire(1, PollMs);
   }
 }
 
@@ -94,6 +145,5 @@ void FileSystemWatcher::RetirePoller() {
   if (!poller) return;
   // The owner may be gone before the thread ends; the application deletes
   // the thread on its end notice.
-  poller->ForgetTargets();
-  poller->Stop();
+  poller->Retire();
 }

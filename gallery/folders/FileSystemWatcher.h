@@ -17,9 +17,11 @@
 class FsWatcher;
 
 // Polls a folder every 500 ms while not paused and tells its targets when
-// the folder turns reachable or unreachable. Once asked to stop it ends
-// within a poll and the application frees it on its end notice, which
-// names it: it lives on the heap, and nobody else deletes it.
+// the folder turns reachable or unreachable. Once retired it wakes from its
+// wait, ends after the poll under way and the application frees it on its
+// end notice, which names it: it lives on the heap, and nobody else deletes
+// it. One still running when the application ends is waited for and freed
+// then, so no poll outlives the program's objects.
 class RemovableDirWatcher : public Thread {
  public:
   static constexpr int PollMs = 500;
@@ -35,6 +37,12 @@ class RemovableDirWatcher : public Thread {
   const String& Path() const { return path; }
   // Nobody hears anything more, even from a poll under way.
   void ForgetTargets();
+  // Forgets the targets and asks the thread to stop without waiting for it.
+  void Retire();
+  // Waits for and frees every retired poller not freed yet. Only as the
+  // application ends, when no end notice is dispatched any more: it runs
+  // from the application's destruction.
+  static void JoinRetired();
 
   // The wait between two polls (the thread's sleep unless replaced); null
   // restores the sleep. Tests poll step by step through it.
@@ -50,6 +58,8 @@ class RemovableDirWatcher : public Thread {
   ObjectList targets;
   std::atomic<bool> reachable{false};
   std::atomic<int> pauseCount{0};
+  // Released on retirement, so the wait between two polls ends at once.
+  QSemaphore wake{0};
 };
 
 // The gallery window's watchers. Pausing counts steps: the gallery adds one

@@ -169,6 +169,24 @@ class TestFolderWatchers : public QObject {
     QVERIFY(watcher.Poller() == nullptr && watcher.Files() == nullptr);
     QVERIFY(EndsAndIsFreed(second));
   }
+
+  // A gallery closed just before the program ends leaves its poller, whose
+  // end notice is never dispatched; the application's end joins and frees
+  // it.
+  void aPollerRetiredAtTheEndIsJoinedAndFreed() {
+    FolderWorld world;
+    QTemporaryDir disk;
+    world.UseSecondary(disk.path());
+    const QString shelf = folderstest::MakeShelf(world.Data(), "Birds");
+    Listener gallery;
+    FileSystemWatcher watcher;
+    watcher.Watch(&gallery, String(shelf));
+    QPointer<RemovableDirWatcher> poller = watcher.Poller();
+    QVERIFY(poller);
+    watcher.Stop(&gallery);
+    RemovableDirWatcher::JoinRetired();
+    QVERIFY(poller.isNull());
+  }
 };
 
 ZE4_TEST(TestFolderWatchers)
