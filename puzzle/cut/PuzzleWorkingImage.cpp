@@ -30,34 +30,38 @@ Size FitSize(const Size& size, const Size& bounds) {
 
 }  // namespace
 
-Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
-  const Image* picture = Picture();
-  if (!picture || !picture->IsValid()) return Error(ErrCannotLoad, "Pz:no picture");
+Error Puzzle::ScalePicture(const Image& picture, const Size& size, std::unique_ptr<Image>& out, int* sourceWidth) {
+  out.reset();
+  if (!picture.IsValid()) return Error(ErrCannotLoad, "Pz:no picture");
   // A size of 0 would divide by zero below and make no picture anyway.
   if (size.x <= 0 || size.y <= 0) return Error(ErrCannotLoad, "Pz:working size");
 
   // Reducing by a power of two first keeps the smooth scaling's input small.
   std::unique_ptr<Image> reduced;
-  const double f = double(picture->Width()) / double(size.x);
+  const double f = double(picture.Width()) / double(size.x);
   const int k = int(std::log(f) / std::log(2.0));
   const int e = k > 0 ? int(std::pow(2.0, k)) : 1;
   if (e > 1) {
-    const int rw = picture->Width() / e;
-    const int rh = picture->Height() / e;
+    const int rw = picture.Width() / e;
+    const int rh = picture.Height() / e;
     reduced = std::make_unique<Image>(ImgGeometry(rw, rh, 3));
     if (const Error made = MadeOrFailed(*reduced); !made.IsOk()) return made;
-    picture->Draw(*reduced, ImgParms().SetSrc(Rect(0, 0, rw * e, rh * e))).MarkSeen();
+    picture.Draw(*reduced, ImgParms().SetSrc(Rect(0, 0, rw * e, rh * e))).MarkSeen();
   }
-  const Image& source = reduced ? *reduced : *picture;
+  const Image& source = reduced ? *reduced : picture;
+  if (sourceWidth) *sourceWidth = source.Width();
 
-  workingPicture = std::make_unique<Image>(ImgGeometry(size, 3));
-  if (const Error made = MadeOrFailed(*workingPicture); !made.IsOk()) {
-    workingPicture.reset();
+  out = std::make_unique<Image>(ImgGeometry(size, 3));
+  if (const Error made = MadeOrFailed(*out); !made.IsOk()) {
+    out.reset();
     return made;
   }
-  Error result = source.Draw(*workingPicture, ImgParms().SetSmooth(true));
+  return source.Draw(*out, ImgParms().SetSmooth(true));
+}
 
-  const float g = float(size.x) / float(source.Width());
+Error Puzzle::FinishWorkingImage(int sourceWidth, const KwImgParms* parms, Error scaled) {
+  Error result = scaled;
+  const float g = float(workingPicture->Width()) / float(sourceWidth);
   std::unique_ptr<KwImgParms> fromText;
   const KwImgParms* use = parms;
   if ((!parms || !parms->adjusted) && g != 1.0f) {
@@ -72,6 +76,21 @@ Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
 
   if (level.IsBlackWhite()) SetBlackWhite(true, true);
   return result;
+}
+
+Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
+  const Image* picture = Picture();
+  if (!picture || !picture->IsValid()) return Error(ErrCannotLoad, "Pz:no picture");
+  int sourceWidth = 0;
+  std::unique_ptr<Image> made;
+  Error result = ScalePicture(*picture, size, made, &sourceWidth);
+  if (!made) {
+    // A working image that could not be made leaves none behind.
+    if (sourceWidth > 0) workingPicture.reset();
+    return result;
+  }
+  workingPicture = std::move(made);
+  return FinishWorkingImage(sourceWidth, parms, result);
 }
 
 Image* Puzzle::CaptureBoard(const Size& size) const {
