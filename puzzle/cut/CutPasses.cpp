@@ -397,11 +397,20 @@ void CutPasses::Prebuild(const Size& size) {
     error = BuildOutlines(plan->shape, 0.0f);
   }
   if (error.IsOk()) error = DrawCells(p, rows, cols, true, false, false, nullptr, true);
+  // The map of passes 3 and 4 needs no pixels either. Pass 3 clears its map
+  // before it paints, so on a map of its own it gives the same bytes.
+  if (error.IsOk()) {
+    plan->map = std::move(p.buildingImage);
+    p.buildingImage = std::make_unique<Image>(ImgGeometry(size, 3));
+    if (!p.buildingImage->IsValid()) error = Error(Piece::ErrBuild, "Pc:build");
+  }
+  if (error.IsOk()) error = DrawCells(p, rows, cols, false, false, true, nullptr, true);
+  if (error.IsOk()) error = DrawCells(p, rows, cols, true, true, false, nullptr, true);
   if (error.IsOk()) {
     plan->shapeParmsAfter = p.shapeParms;
     plan->randomAfter = p.random;
     p.pieces.swap(plan->pieces);
-    plan->map = std::move(p.buildingImage);
+    plan->secondMap = std::move(p.buildingImage);
   }
   // Until the cut takes the pass, the puzzle is as it was.
   p.pieces.Clear();
@@ -412,7 +421,7 @@ void CutPasses::Prebuild(const Size& size) {
   if (error.MarkSeen().IsOk()) p.prebuiltCut = std::move(plan);
 }
 
-bool CutPasses::TakePrebuilt() {
+bool CutPasses::TakePrebuilt(std::unique_ptr<Image>& secondMap) {
   Puzzle& p = puzzle;
   const std::unique_ptr<PrebuiltCut> plan = std::move(p.prebuiltCut);
   const Image* picture = p.workingPicture.get();
@@ -428,6 +437,7 @@ bool CutPasses::TakePrebuilt() {
   p.order.RemoveAll();
   p.pieces.swap(plan->pieces);
   p.buildingImage = std::move(plan->map);
+  secondMap = std::move(plan->secondMap);
   p.shapeParms = plan->shapeParmsAfter;
   p.random = plan->randomAfter;
   return true;
@@ -464,7 +474,8 @@ Error CutPasses::Run(float scale) {
   if (resizing && grid && (!p.cellGrid || p.cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
 
   // The first pass made while the picture was decoded, when it still fits.
-  const bool prebuilt = !grid && TakePrebuilt();
+  std::unique_ptr<Image> secondMap;
+  const bool prebuilt = !grid && TakePrebuilt(secondMap);
   // Outside the cut the puzzle holds the pass only while the picture is
   // decoded.
   p.prebuiltCut.reset();
@@ -526,8 +537,12 @@ Error CutPasses::Run(float scale) {
   // its holes are painted black with it and its neighbours' knobs fill
   // them. Pass 5: the second cells' images. The map is cleared to zero
   // bytes, its black, three channels without alpha.
-  error = DrawCells(p, rows, cols, false, false, true, finishStep, banded);
-  if (error.IsOk() && !grid) error = DrawCells(p, rows, cols, true, true, false, nullptr, banded);
+  if (prebuilt) {
+    p.buildingImage = std::move(secondMap);
+  } else {
+    error = DrawCells(p, rows, cols, false, false, true, finishStep, banded);
+    if (error.IsOk() && !grid) error = DrawCells(p, rows, cols, true, true, false, nullptr, banded);
+  }
   if (error.IsOk()) error = CutCells(p, rows, cols, false);
   if (!error.IsOk()) return error;
 

@@ -23,9 +23,10 @@ class Image;
 class Piece;
 class Puzzle;
 
-// The first pass of a Bezier level's cut, made from the working picture's
-// size alone while the picture is decoded: the pieces with every outline
-// built and the colour map painted with the first cells. It holds what the
+// The passes of a Bezier level's cut that need no pixels, made from the
+// working picture's size alone while the picture is decoded: the pieces
+// with every outline built, the colour map painted with the first cells
+// (pass 1), and a second map painted as passes 3 and 4 paint it. It holds what the
 // pass read and what it left behind, since the pass's result depends on
 // every draw of the generator before it; the puzzle's own pieces, generator
 // and tab balance are untouched until the cut takes it.
@@ -47,6 +48,7 @@ struct PrebuiltCut {
   RandomGen randomAfter;
   ArrayP<Piece> pieces;
   std::unique_ptr<Image> map;
+  std::unique_ptr<Image> secondMap;
 };
 
 class CutPasses {
@@ -66,8 +68,9 @@ class CutPasses {
   // returned. The result does not depend on the workers.
   Error BuildOutlines(int shapeType, float scale, int workers = 0);
 
-  // The first pass of a new cut of the puzzle's level for a working picture
-  // of the size, built before the picture exists, into puzzle.prebuiltCut;
+  // The passes of a new cut of the puzzle's level that need no pixels, for
+  // a working picture of the size, built before the picture exists, into
+  // puzzle.prebuiltCut;
   // nothing when the level is not a Bezier family, a resize is to come, or
   // the pass fails (the cut then repeats it and reports the failure). A new
   // game's seed, generator version and level grids are chosen here as the
@@ -75,11 +78,12 @@ class CutPasses {
   void Prebuild(const Size& size);
 
  private:
-  // Takes the prebuilt pass for the cut about to start when the level, its
-  // grid, the working picture's size, the seed with the generator freshly
-  // seeded, the versions and the tab balance are those it was built for;
-  // otherwise it is dropped. True when taken.
-  bool TakePrebuilt();
+  // Takes the prebuilt passes for the cut about to start when the level,
+  // its grid, the working picture's size, the seed with the generator
+  // freshly seeded, the versions and the tab balance are those they were
+  // built for; otherwise they are dropped. True when taken: the puzzle has
+  // the pieces and the first map, secondMap the map of pass 5.
+  bool TakePrebuilt(std::unique_ptr<Image>& secondMap);
 
   Puzzle& puzzle;
 };

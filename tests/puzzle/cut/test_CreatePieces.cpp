@@ -431,13 +431,13 @@ class TestCreatePieces : public QObject {
     compare(puzzle);
   }
 
-  // The first pass built from the working picture's size alone, as the load
-  // builds it while the picture is decoded, gives the very pieces the whole
+  // The passes built from the working picture's size alone, as the load
+  // builds them while the picture is decoded, give the very pieces the whole
   // cut gives: outlines, images, the generator's state and the tab balance
-  // after the cut. A pass whose inputs changed before the cut (a draw of the
-  // generator, a picture of another size) is dropped and the cut makes its
+  // after the cut. Passes whose inputs changed before the cut (a draw of the
+  // generator, a picture of another size) are dropped and the cut makes its
   // own, which is the same as without it.
-  void aFirstPassBuiltBeforeThePictureGivesTheSamePieces_data() {
+  void passesBuiltBeforeThePictureGiveTheSamePieces_data() {
     QTest::addColumn<int>("shape");
     QTest::addColumn<bool>("drawn");
     QTest::addColumn<int>("width");
@@ -449,7 +449,7 @@ class TestCreatePieces : public QObject {
     QTest::newRow("a draw before the cut") << 10 << true << 320 << false;
     QTest::newRow("another size") << 10 << false << 321 << false;
   }
-  void aFirstPassBuiltBeforeThePictureGivesTheSamePieces() {
+  void passesBuiltBeforeThePictureGiveTheSamePieces() {
     QFETCH(int, shape);
     QFETCH(bool, drawn);
     QFETCH(int, width);
@@ -496,7 +496,7 @@ class TestCreatePieces : public QObject {
     QVERIFY(early.shapeParms == plain.shapeParms);
     const int firstCells = (kRows * kCols + 1) / 2, secondCells = kRows * kCols - firstCells;
     const int pass = 1 + 3 * firstCells + 2 * secondCells;
-    QCOMPARE(steps.steps, taken ? pass : 1 + firstCells + pass);
+    QCOMPARE(steps.steps, taken ? pass : 1 + 2 * firstCells + secondCells + pass);
   }
 
   // On several processors the colour map is painted in bands of rows, one
