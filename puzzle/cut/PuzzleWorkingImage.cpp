@@ -3,8 +3,11 @@
 
 #include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
+#include <QtGui/QPainter>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwImgParms.h"
@@ -14,6 +17,11 @@
 #include "puzzle/model/Puzzle.h"
 
 namespace {
+
+// The bands a working picture is scaled in: at most this many, none lower
+// than this many rows.
+constexpr int kScaleBands = 8;
+constexpr int kScaleBandRows = 96;
 
 Error MadeOrFailed(const Image& image) {
   if (image.IsValid()) return Error();
@@ -56,7 +64,31 @@ Error Puzzle::ScalePicture(const Image& picture, const Size& size, std::unique_p
     out.reset();
     return made;
   }
-  return source.Draw(*out, ImgParms().SetSmooth(true));
+  const ImgParms smooth = ImgParms().SetSmooth(true).SetDst(out->GetRect()).SetSrc(source.GetRect());
+  const int bands = qBound(1, size.y / kScaleBandRows, kScaleBands);
+  // Not scaled, or a picture a painter cannot take: the plain draw copies
+  // it or says why not.
+  if (bands == 1 || (source.Width() == size.x && source.Height() == size.y) || source.Format() == 1 || !source.Bits())
+    return source.Draw(*out, smooth);
+  // The smooth scaling of a photo takes as long as a good part of its
+  // decode; it is done in bands of rows, on threads of their own, each by a
+  // painter clipped to its rows. A pixel is sampled from its own place in
+  // the transform whatever clip cuts its row, so the bands give the bytes
+  // of one painter over the whole image.
+  Image& target = *out;
+  const auto band = [&](int b) {
+    const int y0 = int(qint64(size.y) * b / bands);
+    const int y1 = int(qint64(size.y) * (b + 1) / bands);
+    Painter painter(target);
+    painter.Qp()->setClipRect(QRect(0, y0, size.x, y1 - y0));
+    painter.DrawImage(source, smooth);
+  };
+  std::vector<std::thread> others;
+  others.reserve(size_t(bands - 1));
+  for (int b = 1; b < bands; ++b) others.emplace_back(band, b);
+  band(0);
+  for (std::thread& other : others) other.join();
+  return Error();
 }
 
 Error Puzzle::FinishWorkingImage(int sourceWidth, const KwImgParms* parms, Error scaled) {
