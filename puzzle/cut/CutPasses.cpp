@@ -356,6 +356,7 @@ void CutPasses::Prebuild(const Size& size) {
   // draw their corners from the program's generator and keep them in the
   // puzzle, outside what the pass can hold.
   if (!Puzzle::IsBezierShape(p.level.shape) || p.level.shape == kWavesShape || p.IsResizing() || p.CountPieces() != 0 ||
+      p.order.Count() != 0 ||
       (isNew && p.resizeFactor != 1.0f) || size.x <= 0 || size.y <= 0)
     return;
   if (isNew) {
@@ -412,8 +413,10 @@ void CutPasses::Prebuild(const Size& size) {
     p.pieces.swap(plan->pieces);
     plan->secondMap = std::move(p.buildingImage);
   }
-  // Until the cut takes the pass, the puzzle is as it was.
+  // Until the cut takes the pass, the puzzle is as it was: a piece made
+  // puts itself in the drawing order, which names no piece until then.
   p.pieces.Clear();
+  p.order.RemoveAll();
   p.buildingImage.reset();
   p.shapeParms = plan->shapeParmsBefore;
   p.random = keptRandom;
@@ -436,6 +439,8 @@ bool CutPasses::TakePrebuilt(std::unique_ptr<Image>& secondMap) {
   p.pieces.Clear();
   p.order.RemoveAll();
   p.pieces.swap(plan->pieces);
+  // The drawing order the pieces gave themselves as they were made.
+  for (int i = 0; i < p.CountPieces(); ++i) p.order.Add(i);
   p.buildingImage = std::move(plan->map);
   secondMap = std::move(plan->secondMap);
   p.shapeParms = plan->shapeParmsAfter;

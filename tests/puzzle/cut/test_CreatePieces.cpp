@@ -477,8 +477,10 @@ class TestCreatePieces : public QObject {
     early.buildProgress = &steps;
     CutPasses(early).Prebuild(Size(width, 240));
     QVERIFY(early.prebuiltCut);
-    // Until the cut takes it, the puzzle has neither pieces nor map.
+    // Until the cut takes it, the puzzle has neither pieces nor map, and
+    // its drawing order names none.
     QCOMPARE(early.CountPieces(), 0);
+    QCOMPARE(early.order.Count(), 0);
     QVERIFY(!early.buildingImage && !early.workingPicture);
     QCOMPARE(early.generatorVersion, Puzzle::CurrentGeneratorVersion);
     // The game start then seeds the generator with the seed chosen.
@@ -493,6 +495,8 @@ class TestCreatePieces : public QObject {
     QCOMPARE(got.size(), want.size());
     for (int i = 0; i < got.size(); ++i) QVERIFY2(got.at(i) == want.at(i), qPrintable(QString::number(i)));
     QVERIFY(early.random == plain.random);
+    QCOMPARE(early.order.Count(), plain.order.Count());
+    for (int i = 0; i < early.order.Count(); ++i) QCOMPARE(early.order.At(i), plain.order.At(i));
     QVERIFY(early.shapeParms == plain.shapeParms);
     const int firstCells = (kRows * kCols + 1) / 2, secondCells = kRows * kCols - firstCells;
     const int pass = 1 + 3 * firstCells + 2 * secondCells;

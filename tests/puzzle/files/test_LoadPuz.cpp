@@ -340,6 +340,7 @@ class TestLoadPuz : public QObject {
     plain.random.Seed(quint32(puzzle.seed));
     QVERIFY(plain.CreatePieces().Check());
     QCOMPARE(plain.CountPieces(), puzzle.CountPieces());
+    QCOMPARE(puzzle.order.Count(), plain.order.Count());
     for (int i = 0; i < plain.CountPieces(); ++i) {
       const auto* got = static_cast<const PieceBz*>(puzzle.GetPiece(i));
       const auto* want = static_cast<const PieceBz*>(plain.GetPiece(i));
