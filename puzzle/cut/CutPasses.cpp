@@ -9,6 +9,11 @@
 // painted black again, so that a second piece's alpha ends exactly where its
 // neighbours' begins, anti-aliased edge pixels included. The outlines of
 // the Bezier families are all built before the first painting.
+//
+// None of that needs a pixel of the picture, only its size: a game's load
+// builds the outlines and both paintings of a Bezier level while the
+// picture decodes, the second painting on a map of its own, and the cut
+// takes them when nothing they were built from has changed since.
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -478,11 +483,11 @@ Error CutPasses::Run(float scale) {
   if (resizing && p.CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
   if (resizing && grid && (!p.cellGrid || p.cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
 
-  // The first pass made while the picture was decoded, when it still fits.
+  // The passes that need no pixels, made while the picture was decoded,
+  // when they still fit: the pieces with their outlines and both maps.
   std::unique_ptr<Image> secondMap;
   const bool prebuilt = !grid && TakePrebuilt(secondMap);
-  // Outside the cut the puzzle holds the pass only while the picture is
-  // decoded.
+  // Outside the load the puzzle holds no such passes.
   p.prebuiltCut.reset();
 
   Error error;

@@ -290,8 +290,8 @@ Error PuzzleLoader::LoadPictureBesideCut(float pieceScale) {
   p.workingPicture.reset();
 
   // The decode and the scaling read only the puzzle file, which stays open
-  // until they end, and write only their own images; meanwhile the first
-  // pass of the cut, which needs no pixels, is built here.
+  // until they end, and write only their own images; meanwhile the passes
+  // of the cut that need no pixels are built here.
   std::unique_ptr<Image> decoded;
   std::unique_ptr<Image> scaled;
   Error decodedResult;
