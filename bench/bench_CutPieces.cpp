@@ -8,7 +8,9 @@
 // scale that fills it.
 //
 // The passes are timed through the progress pulses the cut gives once per
-// piece, so the cut itself carries no timing code. The peak is the
+// piece, so the cut itself carries no timing code. Passes 1, 3 and 4 need
+// no pixels and are built while the picture decodes, so the picture's
+// phase holds them; their figures are their own times. The peak is the
 // process's high-water mark, reset before each run, so it holds the Qt
 // baseline too; run one case per process (bench/run_peer_compare.sh does)
 // to keep an earlier case's heap out of it. ZE4_BENCH_JPEG names the
@@ -144,6 +146,7 @@ void Road(benchmark::State& state, Size board) {
   std::vector<double> phases[kPhases];
   double peakMb = 0;
   double beforeMb = 0;
+  int besides = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     PulseClock building(timer);
@@ -167,15 +170,27 @@ void Road(benchmark::State& state, Size board) {
     beforeMb = meter.BeforeMiB();
 
     // The building pulses: one when the colour map is made, then one per
-    // piece of each pass over its half of the cells.
+    // piece of each pass over its half of the cells. The passes that need
+    // no pixels (1, 3 and 4) come first when they are built while the
+    // picture decodes, before the game start hands over to the cut.
     const int rows = puzzle->GetRows(-1), cols = puzzle->GetCols(-1);
     int firstCells = 0;
     for (int r = 0; r < rows; ++r) firstCells += (cols - (r % 2) + 1) / 2;
     const int secondCells = rows * cols - firstCells;
     const std::vector<double>& b = building.times;
-    const size_t ends[5] = {size_t(1 + firstCells), size_t(1 + 2 * firstCells), size_t(1 + 2 * firstCells + secondCells),
-                            size_t(1 + 3 * firstCells + secondCells), size_t(1 + 3 * firstCells + 2 * secondCells)};
-    bool timed = b.size() == ends[4];
+    const bool beside = !b.empty() && b.size() > size_t(firstCells) && b[size_t(firstCells)] < side.buildStart;
+    besides += beside ? 1 : 0;
+    // The pulses each pass ends with, pass by pass.
+    const int inOrder[5] = {firstCells, firstCells, secondCells, firstCells, secondCells};
+    const int order[5] = {0, 2, 3, 1, 4};
+    size_t ends[5];
+    size_t at = 1;
+    for (int k = 0; k < 5; ++k) {
+      const int pass = beside ? order[k] : k;
+      at += size_t(inOrder[pass]);
+      ends[pass] = at;
+    }
+    bool timed = b.size() == at;
     // The loading pulses after the cut: the one that ends the cut's call,
     // the waits of the set-up, the set-up's last, the game start's own
     // after the building, and the one after the bevels.
@@ -186,11 +201,16 @@ void Road(benchmark::State& state, Size board) {
     timed = timed && after.size() >= 4 && side.buildStart > 0;
     if (timed) {
       phases[kPicture].push_back(side.buildStart);
-      // The first pass holds the colour map's making too.
-      double from = side.buildStart;
-      for (int p = 0; p < 5; ++p) {
-        phases[kPass1 + p].push_back(b[ends[p] - 1] - from);
-        from = b[ends[p] - 1];
+      // The first pass holds the colour map's making too. Built while the
+      // picture decodes, it is timed from its first pulse, and the picture's
+      // phase holds it and passes 3 and 4; pass 2 then starts when the game
+      // start hands over.
+      for (int k = 0; k < 5; ++k) {
+        const int pass = beside ? order[k] : k;
+        const double from = k == 0 ? (beside ? b[0] : side.buildStart)
+                            : beside && pass == 1 ? side.buildStart
+                                                  : b[ends[beside ? order[k - 1] : k - 1] - 1];
+        phases[kPass1 + pass].push_back(b[ends[pass] - 1] - from);
       }
       phases[kSetUp].push_back(after[after.size() - 3] - after[0]);
       phases[kBevelAndRest].push_back(side.ready - after[after.size() - 3]);
@@ -220,6 +240,8 @@ void Road(benchmark::State& state, Size board) {
   state.counters["peak_MB"] = peakMb;
   state.counters["rss_before_MB"] = beforeMb;
   state.counters["threads"] = QThread::idealThreadCount();
+  // How many runs built passes 1, 3 and 4 beside the picture's decode.
+  state.counters["passes_beside"] = besides;
 }
 
 void BM_GameRoad(benchmark::State& state) { Road(state, Size(2560, 1440)); }

@@ -30,6 +30,8 @@ class RandomGen {
   int Sign(bool withZero);
 
   quint32 Draws() const { return draws; }
+  // The same state: both give the same values from here on.
+  bool operator==(const RandomGen& o) const { return w == o.w && z == o.z && zStart == o.zStart && draws == o.draws; }
 
  private:
   quint32 w = 7742343;

@@ -9,6 +9,11 @@
 // painted black again, so that a second piece's alpha ends exactly where its
 // neighbours' begins, anti-aliased edge pixels included. The outlines of
 // the Bezier families are all built before the first painting.
+//
+// None of that needs a pixel of the picture, only its size: a game's load
+// builds the outlines and both paintings of a Bezier level while the
+// picture decodes, the second painting on a map of its own, and the cut
+// takes them when nothing they were built from has changed since.
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -37,6 +42,8 @@ constexpr qint64 kMaxPieces = 32767;
 
 // The shape type with a name but no piece class.
 constexpr int kCandyShape = 14;
+// The Bezier family whose corners come from a lattice of their own.
+constexpr int kWavesShape = 13;
 
 const Color kMapBackground(0, 0, 0, 255);
 
@@ -301,8 +308,31 @@ Error CutCells(Puzzle& puzzle, int rows, int cols, bool firstCells) {
   return failure;
 }
 
+// The home cells of a Bezier level's pieces, in single precision as the
+// outlines compute them.
+void SetBezierHomeCells(Puzzle& p, int width, int height) {
+  const int rows = p.GetRows(-1), cols = p.GetCols(-1);
+  const float cw = float(width) / float(cols);
+  const float ch = float(height) / float(rows);
+  for (int i = 0; i < rows * cols; ++i) {
+    Piece* piece = p.GetPiece(i);
+    const int c = i % cols, r = i / cols;
+    const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
+    piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
+  }
+}
+
+// Whether a level's grid can be cut from a working picture of the size:
+// rows and columns that a game holds, and no piece narrower or lower than a
+// pixel.
+bool CuttableGrid(int rows, int cols, int width, int height) {
+  return rows > 0 && cols > 0 && qint64(rows) * cols <= kMaxPieces && width / cols >= 1 && height / rows >= 1;
+}
+
 }  // namespace
 
+PrebuiltCut::PrebuiltCut() = default;
+PrebuiltCut::~PrebuiltCut() = default;
 
 Error CutPasses::BuildOutlines(int shapeType, float scale, int workers) {
   const int rows = puzzle.GetRows(-1);
@@ -321,6 +351,106 @@ Error CutPasses::BuildOutlines(int shapeType, float scale, int workers) {
   });
   Concurrentor::Run(failure, FinishJob(&puzzle, &second), int(second.size()), workers);
   return failure;
+}
+
+void CutPasses::Prebuild(const Size& size) {
+  Puzzle& p = puzzle;
+  p.prebuiltCut.reset();
+  const bool isNew = (p.state & PuzHeader::StSavedGame) == 0;
+  // A new game with a resize factor is resized before its cut. The waves
+  // draw their corners from the program's generator and keep them in the
+  // puzzle, outside what the pass can hold.
+  if (!Puzzle::IsBezierShape(p.level.shape) || p.level.shape == kWavesShape || p.IsResizing() || p.CountPieces() != 0 ||
+      p.order.Count() != 0 ||
+      (isNew && p.resizeFactor != 1.0f) || size.x <= 0 || size.y <= 0)
+    return;
+  if (isNew) {
+    p.generatorVersion = Puzzle::CurrentGeneratorVersion;
+    p.ChooseLevelGrids(size);
+  }
+  const int rows = p.GetRows(-1);
+  const int cols = p.GetCols(-1);
+  if (!CuttableGrid(rows, cols, size.x, size.y)) return;
+  if (p.storedSeed != 0)
+    p.seed = p.storedSeed;
+  else if (isNew)
+    p.seed = qint32(System::ElapsedMs());
+
+  auto plan = std::make_unique<PrebuiltCut>();
+  plan->shape = p.level.shape;
+  plan->rows = rows;
+  plan->cols = cols;
+  plan->size = size;
+  plan->seed = p.seed;
+  plan->generatorVersion = p.generatorVersion;
+  plan->savedVersion = p.savedVersion;
+  plan->shapeParmsBefore = p.shapeParms;
+  const RandomGen keptRandom = p.random;
+  p.random.Seed(quint32(p.seed));
+  // The outlines read only the working picture's size: an image of that
+  // size whose pixels are never touched stands in for it, at no cost.
+  std::unique_ptr<Image> keptWorking = std::move(p.workingPicture);
+  p.workingPicture = std::make_unique<Image>(ImgGeometry(size, 3), Image::Uncleared());
+  // A new three-channel image is all zeros: already the map's black.
+  p.buildingImage = std::make_unique<Image>(ImgGeometry(size, 3));
+
+  Error error;
+  if (!p.workingPicture->IsValid() || !p.buildingImage->IsValid()) error = Error(Piece::ErrBuild, "Pc:build");
+  if (error.IsOk()) {
+    PulseAndStep(p);
+    for (int i = 0; i < rows * cols; ++i) p.pieces.Add(new PieceBz(&p, i));
+    SetBezierHomeCells(p, size.x, size.y);
+    error = BuildOutlines(plan->shape, 0.0f);
+  }
+  if (error.IsOk()) error = DrawCells(p, rows, cols, true, false, false, nullptr, true);
+  // The map of passes 3 and 4 needs no pixels either. Pass 3 clears its map
+  // before it paints, so on a map of its own it gives the same bytes.
+  if (error.IsOk()) {
+    plan->map = std::move(p.buildingImage);
+    p.buildingImage = std::make_unique<Image>(ImgGeometry(size, 3));
+    if (!p.buildingImage->IsValid()) error = Error(Piece::ErrBuild, "Pc:build");
+  }
+  if (error.IsOk()) error = DrawCells(p, rows, cols, false, false, true, nullptr, true);
+  if (error.IsOk()) error = DrawCells(p, rows, cols, true, true, false, nullptr, true);
+  if (error.IsOk()) {
+    plan->shapeParmsAfter = p.shapeParms;
+    plan->randomAfter = p.random;
+    p.pieces.swap(plan->pieces);
+    plan->secondMap = std::move(p.buildingImage);
+  }
+  // Until the cut takes the pass, the puzzle is as it was: a piece made
+  // puts itself in the drawing order, which names no piece until then.
+  p.pieces.Clear();
+  p.order.RemoveAll();
+  p.buildingImage.reset();
+  p.shapeParms = plan->shapeParmsBefore;
+  p.random = keptRandom;
+  p.workingPicture = std::move(keptWorking);
+  if (error.MarkSeen().IsOk()) p.prebuiltCut = std::move(plan);
+}
+
+bool CutPasses::TakePrebuilt(std::unique_ptr<Image>& secondMap) {
+  Puzzle& p = puzzle;
+  const std::unique_ptr<PrebuiltCut> plan = std::move(p.prebuiltCut);
+  const Image* picture = p.workingPicture.get();
+  if (!plan || !picture || p.IsResizing()) return false;
+  RandomGen fresh;
+  fresh.Seed(quint32(plan->seed));
+  const bool same = plan->shape == p.level.shape && plan->rows == p.GetRows(-1) && plan->cols == p.GetCols(-1) &&
+                    plan->size.x == picture->Width() && plan->size.y == picture->Height() && plan->seed == p.seed &&
+                    p.random == fresh && plan->generatorVersion == p.generatorVersion &&
+                    plan->savedVersion == p.savedVersion && plan->shapeParmsBefore == p.shapeParms;
+  if (!same) return false;
+  p.pieces.Clear();
+  p.order.RemoveAll();
+  p.pieces.swap(plan->pieces);
+  // The drawing order the pieces gave themselves as they were made.
+  for (int i = 0; i < p.CountPieces(); ++i) p.order.Add(i);
+  p.buildingImage = std::move(plan->map);
+  secondMap = std::move(plan->secondMap);
+  p.shapeParms = plan->shapeParmsAfter;
+  p.random = plan->randomAfter;
+  return true;
 }
 
 Error CutPasses::Run(float scale) {
@@ -353,13 +483,22 @@ Error CutPasses::Run(float scale) {
   if (resizing && p.CountPieces() != n) return Error(Piece::ErrBuild, "Pc:build");
   if (resizing && grid && (!p.cellGrid || p.cellGrid->CellCount() != n)) return Error(Piece::ErrBuild, "Pc:build");
 
-  Error error;
-  p.buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
-  if (!p.buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
-  // A new three-channel image is all zeros: already the map's black.
-  PulseAndStep(p);
+  // The passes that need no pixels, made while the picture was decoded,
+  // when they still fit: the pieces with their outlines and both maps.
+  std::unique_ptr<Image> secondMap;
+  const bool prebuilt = !grid && TakePrebuilt(secondMap);
+  // Outside the load the puzzle holds no such passes.
+  p.prebuiltCut.reset();
 
-  if (!resizing) {
+  Error error;
+  if (!prebuilt) {
+    p.buildingImage = std::make_unique<Image>(ImgGeometry(picture->Width(), picture->Height(), 3));
+    if (!p.buildingImage->IsValid()) return Error(Piece::ErrBuild, "Pc:build");
+    // A new three-channel image is all zeros: already the map's black.
+    PulseAndStep(p);
+  }
+
+  if (!resizing && !prebuilt) {
     p.pieces.Clear();
     p.order.RemoveAll();
     if (grid) {
@@ -376,16 +515,8 @@ Error CutPasses::Run(float scale) {
     // without drawing; the pieces record their cells as they are painted.
     error = resizing ? p.cellGrid->Rescale(p, shape, scale) : p.cellGrid->Generate(p, shape);
     if (!error.IsOk()) return error;
-  } else {
-    // The home cells, in single precision as the outlines compute them.
-    const float cw = float(picture->Width()) / float(cols);
-    const float ch = float(picture->Height()) / float(rows);
-    for (int i = 0; i < n; ++i) {
-      Piece* piece = p.GetPiece(i);
-      const int c = i % cols, r = i / cols;
-      const int x0 = int(float(c) * cw), y0 = int(float(r) * ch);
-      piece->cellRect = Rect(x0, y0, int(float(c + 1) * cw) - x0, int(float(r + 1) * ch) - y0);
-    }
+  } else if (!prebuilt) {
+    SetBezierHomeCells(p, picture->Width(), picture->Height());
   }
 
   // The Bezier outlines are painted in bands; any other piece paints itself.
@@ -398,13 +529,15 @@ Error CutPasses::Run(float scale) {
   const float outlineScale = resizing ? scale : 0.0f;
   std::function<Error(Piece&)> buildStep = [&](Piece& piece) { return piece.BuildOutline(shape, outlineScale); };
   std::function<Error(Piece&)> finishStep = [](Piece& piece) { return piece.FinishOutline(); };
-  if (banded) {
+  if (banded && !prebuilt) {
     error = BuildOutlines(shape, outlineScale);
     if (!error.IsOk()) return error;
+  }
+  if (banded) {
     buildStep = nullptr;
     finishStep = nullptr;
   }
-  error = DrawCells(p, rows, cols, true, false, false, buildStep, banded);
+  if (!prebuilt) error = DrawCells(p, rows, cols, true, false, false, buildStep, banded);
   if (error.IsOk()) error = CutCells(p, rows, cols, true);
   if (!error.IsOk()) return error;
 
@@ -414,8 +547,12 @@ Error CutPasses::Run(float scale) {
   // its holes are painted black with it and its neighbours' knobs fill
   // them. Pass 5: the second cells' images. The map is cleared to zero
   // bytes, its black, three channels without alpha.
-  error = DrawCells(p, rows, cols, false, false, true, finishStep, banded);
-  if (error.IsOk() && !grid) error = DrawCells(p, rows, cols, true, true, false, nullptr, banded);
+  if (prebuilt) {
+    p.buildingImage = std::move(secondMap);
+  } else {
+    error = DrawCells(p, rows, cols, false, false, true, finishStep, banded);
+    if (error.IsOk() && !grid) error = DrawCells(p, rows, cols, true, true, false, nullptr, banded);
+  }
   if (error.IsOk()) error = CutCells(p, rows, cols, false);
   if (!error.IsOk()) return error;
 

@@ -11,9 +11,45 @@
 // the second cells then copy their shared sides on the worker pool, each
 // reading only first cells and writing only itself.
 
-#include "Ze4/sys/Error.h"
+#include <array>
+#include <memory>
 
+#include "Ze4/sys/Array.h"
+#include "Ze4/sys/Error.h"
+#include "Ze4/sys/RandomGen.h"
+#include "Ze4/sys/tPoint.h"
+
+class Image;
+class Piece;
 class Puzzle;
+
+// The passes of a Bezier level's cut that need no pixels, made from the
+// working picture's size alone while the picture is decoded: the pieces
+// with every outline built, the colour map painted with the first cells
+// (pass 1), and a second map painted as passes 3 and 4 paint it. It holds what the
+// pass read and what it left behind, since the pass's result depends on
+// every draw of the generator before it; the puzzle's own pieces, generator
+// and tab balance are untouched until the cut takes it.
+struct PrebuiltCut {
+  PrebuiltCut();
+  ~PrebuiltCut();
+  PrebuiltCut(const PrebuiltCut&) = delete;
+  PrebuiltCut& operator=(const PrebuiltCut&) = delete;
+
+  int shape = 0;
+  int rows = 0;
+  int cols = 0;
+  Size size;
+  qint32 seed = 0;
+  qint32 generatorVersion = 0;
+  qint32 savedVersion = 0;
+  std::array<qint32, 8> shapeParmsBefore{};
+  std::array<qint32, 8> shapeParmsAfter{};
+  RandomGen randomAfter;
+  ArrayP<Piece> pieces;
+  std::unique_ptr<Image> map;
+  std::unique_ptr<Image> secondMap;
+};
 
 class CutPasses {
  public:
@@ -32,6 +68,22 @@ class CutPasses {
   // returned. The result does not depend on the workers.
   Error BuildOutlines(int shapeType, float scale, int workers = 0);
 
+  // The passes of a new cut of the puzzle's level that need no pixels, for
+  // a working picture of the size, built before the picture exists, into
+  // puzzle.prebuiltCut;
+  // nothing when the level is not a Bezier family, a resize is to come, or
+  // the pass fails (the cut then repeats it and reports the failure). A new
+  // game's seed, generator version and level grids are chosen here as the
+  // game start would choose them, and the start keeps that seed.
+  void Prebuild(const Size& size);
+
  private:
+  // Takes the prebuilt passes for the cut about to start when the level,
+  // its grid, the working picture's size, the seed with the generator
+  // freshly seeded, the versions and the tab balance are those they were
+  // built for; otherwise they are dropped. True when taken: the puzzle has
+  // the pieces and the first map, secondMap the map of pass 5.
+  bool TakePrebuilt(std::unique_ptr<Image>& secondMap);
+
   Puzzle& puzzle;
 };

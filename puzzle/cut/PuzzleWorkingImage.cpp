@@ -3,8 +3,11 @@
 
 #include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
+#include <QtGui/QPainter>
 #include <cmath>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Ze4/win/controls/Painter.h"
 #include "app/KwImgParms.h"
@@ -14,6 +17,11 @@
 #include "puzzle/model/Puzzle.h"
 
 namespace {
+
+// The bands a working picture is scaled in: at most this many, none lower
+// than this many rows.
+constexpr int kScaleBands = 8;
+constexpr int kScaleBandRows = 96;
 
 Error MadeOrFailed(const Image& image) {
   if (image.IsValid()) return Error();
@@ -30,34 +38,62 @@ Size FitSize(const Size& size, const Size& bounds) {
 
 }  // namespace
 
-Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
-  const Image* picture = Picture();
-  if (!picture || !picture->IsValid()) return Error(ErrCannotLoad, "Pz:no picture");
+Error Puzzle::ScalePicture(const Image& picture, const Size& size, std::unique_ptr<Image>& out, int* sourceWidth) {
+  out.reset();
+  if (!picture.IsValid()) return Error(ErrCannotLoad, "Pz:no picture");
   // A size of 0 would divide by zero below and make no picture anyway.
   if (size.x <= 0 || size.y <= 0) return Error(ErrCannotLoad, "Pz:working size");
 
   // Reducing by a power of two first keeps the smooth scaling's input small.
   std::unique_ptr<Image> reduced;
-  const double f = double(picture->Width()) / double(size.x);
+  const double f = double(picture.Width()) / double(size.x);
   const int k = int(std::log(f) / std::log(2.0));
   const int e = k > 0 ? int(std::pow(2.0, k)) : 1;
   if (e > 1) {
-    const int rw = picture->Width() / e;
-    const int rh = picture->Height() / e;
+    const int rw = picture.Width() / e;
+    const int rh = picture.Height() / e;
     reduced = std::make_unique<Image>(ImgGeometry(rw, rh, 3));
     if (const Error made = MadeOrFailed(*reduced); !made.IsOk()) return made;
-    picture->Draw(*reduced, ImgParms().SetSrc(Rect(0, 0, rw * e, rh * e))).MarkSeen();
+    picture.Draw(*reduced, ImgParms().SetSrc(Rect(0, 0, rw * e, rh * e))).MarkSeen();
   }
-  const Image& source = reduced ? *reduced : *picture;
+  const Image& source = reduced ? *reduced : picture;
+  if (sourceWidth) *sourceWidth = source.Width();
 
-  workingPicture = std::make_unique<Image>(ImgGeometry(size, 3));
-  if (const Error made = MadeOrFailed(*workingPicture); !made.IsOk()) {
-    workingPicture.reset();
+  out = std::make_unique<Image>(ImgGeometry(size, 3));
+  if (const Error made = MadeOrFailed(*out); !made.IsOk()) {
+    out.reset();
     return made;
   }
-  Error result = source.Draw(*workingPicture, ImgParms().SetSmooth(true));
+  const ImgParms smooth = ImgParms().SetSmooth(true).SetDst(out->GetRect()).SetSrc(source.GetRect());
+  const int bands = qBound(1, size.y / kScaleBandRows, kScaleBands);
+  // Not scaled, or a picture a painter cannot take: the plain draw copies
+  // it or says why not.
+  if (bands == 1 || (source.Width() == size.x && source.Height() == size.y) || source.Format() == 1 || !source.Bits())
+    return source.Draw(*out, smooth);
+  // The smooth scaling of a photo takes as long as a good part of its
+  // decode; it is done in bands of rows, on threads of their own, each by a
+  // painter clipped to its rows. A pixel is sampled from its own place in
+  // the transform whatever clip cuts its row, so the bands give the bytes
+  // of one painter over the whole image.
+  Image& target = *out;
+  const auto band = [&](int b) {
+    const int y0 = int(qint64(size.y) * b / bands);
+    const int y1 = int(qint64(size.y) * (b + 1) / bands);
+    Painter painter(target);
+    painter.Qp()->setClipRect(QRect(0, y0, size.x, y1 - y0));
+    painter.DrawImage(source, smooth);
+  };
+  std::vector<std::thread> others;
+  others.reserve(size_t(bands - 1));
+  for (int b = 1; b < bands; ++b) others.emplace_back(band, b);
+  band(0);
+  for (std::thread& other : others) other.join();
+  return Error();
+}
 
-  const float g = float(size.x) / float(source.Width());
+Error Puzzle::FinishWorkingImage(int sourceWidth, const KwImgParms* parms, Error scaled) {
+  Error result = scaled;
+  const float g = float(workingPicture->Width()) / float(sourceWidth);
   std::unique_ptr<KwImgParms> fromText;
   const KwImgParms* use = parms;
   if ((!parms || !parms->adjusted) && g != 1.0f) {
@@ -72,6 +108,21 @@ Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
 
   if (level.IsBlackWhite()) SetBlackWhite(true, true);
   return result;
+}
+
+Error Puzzle::MakeWorkingImage(const Size& size, const KwImgParms* parms) {
+  const Image* picture = Picture();
+  if (!picture || !picture->IsValid()) return Error(ErrCannotLoad, "Pz:no picture");
+  int sourceWidth = 0;
+  std::unique_ptr<Image> made;
+  Error result = ScalePicture(*picture, size, made, &sourceWidth);
+  if (!made) {
+    // A working image that could not be made leaves none behind.
+    if (sourceWidth > 0) workingPicture.reset();
+    return result;
+  }
+  workingPicture = std::move(made);
+  return FinishWorkingImage(sourceWidth, parms, result);
 }
 
 Image* Puzzle::CaptureBoard(const Size& size) const {

@@ -5,6 +5,7 @@
 #include <QtCore/QFileInfo>
 #include <QtGui/QImageReader>
 #include <climits>
+#include <thread>
 #include <utility>
 
 #include "Ze4/obj/EvnCommand.h"
@@ -14,6 +15,7 @@
 #include "image/Image.h"
 #include "image/ImagePart.h"
 #include "image/QtImgEngine.h"
+#include "puzzle/cut/CutPasses.h"
 #include "puzzle/cut/PictureRead.h"
 #include "puzzle/files/PuzzleLoader.h"
 #include "puzzle/model/BoardControls.h"
@@ -53,6 +55,49 @@ bool ReducedJpegSize(QIODevice& device, const std::function<Size(const Size&)>& 
   if (d <= 1) return false;
   wanted = Size(native.width() / d, native.height() / d);
   return true;
+}
+
+// The picture's size on the board for its full size, at the preview flag,
+// piece scale and factor.
+SizeF OnBoard(const Size& native, bool preview, float pieceScale, float factor) {
+  SizeF size = BoardRoles::Geometry().PictureSizeOnBoard(native, preview, pieceScale);
+  return SizeF(size.x * factor, size.y * factor);
+}
+
+// The size follows factors a saved game brings: one that no board shows
+// is damage, refused before a picture of that size is made.
+bool FitsABoard(const SizeF& size) {
+  return size.x >= 0.5f && size.y >= 0.5f && size.x <= float(Puzzle::MaxBoardPictureSide) &&
+         size.y <= float(Puzzle::MaxBoardPictureSide) && double(size.x) * double(size.y) <= double(Puzzle::MaxBoardPicturePixels);
+}
+
+// Where the picture lies in the puzzle file: from offset, part bytes; an
+// error when the header names no bytes or too many.
+Error PictureSpan(Puzzle& p, qint64& offset, qint64& part) {
+  offset = qMax<qint64>(0, p.pictureOffset);
+  const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
+  if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
+  // No length with no offset: the whole file is the picture.
+  part = offset == 0 && length == 0 ? p.puzzleReader.Size() : length;
+  if (part > qint64(INT_MAX) - 1) return Error(361, p.puzzleReader.AbsoluteFilePath());
+  return Error();
+}
+
+// The full size of the puzzle's picture from its header, when it is a JPEG
+// (the one format decoded reduced); false otherwise. Leaves the puzzle
+// file open.
+bool JpegSizeFromHeader(Puzzle& p, Size& native) {
+  if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
+  if (!p.puzzleReader.IsOpen() && !p.puzzleReader.Open(File::ModeRead).MarkSeen().IsOk()) return false;
+  qint64 offset = 0, part = 0;
+  if (!PictureSpan(p, offset, part).MarkSeen().IsOk()) return false;
+  ImagePartDevice device(p.puzzleReader, offset, part);
+  if (!device.Status().IsOk()) return false;
+  QImageReader reader(&device, QByteArray());
+  if (reader.format() != "jpeg") return false;
+  const QSize size = reader.size();
+  native = Size(size.width(), size.height());
+  return native.x > 0 && native.y > 0;
 }
 
 }  // namespace
@@ -120,7 +165,7 @@ Error PuzzleLoader::Load(const String& fileName, PuzLevel* given) {
   }
 
   progressPoint();
-  error = LoadPicture(false, p.level.pieceScale, 1.0f);
+  error = LoadPictureBesideCut(p.level.pieceScale);
   // The picture was all the game reads of the puzzle file: other readers
   // and the id's writer need not wait for the game.
   p.ClosePuzzleReader();
@@ -169,21 +214,16 @@ Error PuzzleLoader::Load(const String& fileName, PuzLevel* given) {
 Error ReadPuzzlePicture(Puzzle& p, const std::function<Size(const Size& native)>& leastFor,
                         std::unique_ptr<Image>& out) {
   out = std::make_unique<Image>();
-  const qint64 offset = qMax<qint64>(0, p.pictureOffset);
-  const qint64 length = p.pictureLength > 0 ? p.pictureLength : 0;
-  if (p.pictureOffset > 0 && length == 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
+  if (p.pictureOffset > 0 && p.pictureLength <= 0) return Error(Puzzle::ErrCannotLoad, "Pz:no picture bytes");
   if (p.puzzleReader.fileName().isEmpty()) p.puzzleReader.setFileName(p.puzzleFile);
   const bool wasOpen = p.puzzleReader.IsOpen();
   if (!wasOpen) {
     Error opened = p.puzzleReader.Open(File::ModeRead);
     if (!opened.IsOk()) return opened;
   }
-  // No length with no offset: the whole file is the picture.
-  const qint64 part = offset == 0 && length == 0 ? p.puzzleReader.Size() : length;
-  Error result;
-  if (part > qint64(INT_MAX) - 1) {
-    result = Error(361, p.puzzleReader.AbsoluteFilePath());
-  } else {
+  qint64 offset = 0, part = 0;
+  Error result = PictureSpan(p, offset, part);
+  if (result.IsOk()) {
     // The picture's bytes are read and deciphered a chunk at a time as the
     // decoder takes them, never all at once: the size to decode at comes
     // from the header among them, read first.
@@ -216,28 +256,18 @@ Error PuzzleLoader::LoadPicture(bool preview, float pieceScale, float factor) {
   p.picture.reset();
   // The size on the board comes from the picture's full size, so a
   // reduced decode gives the same working size as a full one.
-  auto onBoard = [&](const Size& native) {
-    SizeF size = BoardRoles::Geometry().PictureSizeOnBoard(native, preview, pieceScale);
-    return SizeF(size.x * factor, size.y * factor);
-  };
-  // The size follows factors a saved game brings: one that no board shows
-  // is damage, refused before a picture of that size is made.
-  auto fitsABoard = [](const SizeF& size) {
-    return size.x >= 0.5f && size.y >= 0.5f && size.x <= float(Puzzle::MaxBoardPictureSide) &&
-           size.y <= float(Puzzle::MaxBoardPictureSide) && double(size.x) * double(size.y) <= double(Puzzle::MaxBoardPicturePixels);
-  };
   Error result = ReadPuzzlePicture(
       p,
       [&](const Size& native) {
-        const SizeF size = onBoard(native);
-        return fitsABoard(size) ? Size(qRound(size.x), qRound(size.y)) : Size();
+        const SizeF size = OnBoard(native, preview, pieceScale, factor);
+        return FitsABoard(size) ? Size(qRound(size.x), qRound(size.y)) : Size();
       },
       p.picture);
   if (!result.IsOk()) return result;
 
   const Size native = p.picture->NativeSize().x > 0 ? p.picture->NativeSize() : Size(p.picture->Width(), p.picture->Height());
-  const SizeF size = onBoard(native);
-  if (!fitsABoard(size)) {
+  const SizeF size = OnBoard(native, preview, pieceScale, factor);
+  if (!FitsABoard(size)) {
     // NaN and infinity print as themselves; the text names what is wrong.
     return Error(Puzzle::ErrBadPictureScale,
                  QString("%1 x %2 pixels").arg(double(size.x), 0, 'f', 0).arg(double(size.y), 0, 'f', 0));
@@ -246,5 +276,45 @@ Error PuzzleLoader::LoadPicture(bool preview, float pieceScale, float factor) {
   PuzzleWaiting(p.progress).Do(false);
   result = p.MakeWorkingImage(Size(qRound(size.x), qRound(size.y)));
   PuzzleWaiting(p.progress).Do(false);
+  return result;
+}
+
+Error PuzzleLoader::LoadPictureBesideCut(float pieceScale) {
+  Puzzle& p = puzzle;
+  // The working size comes from the JPEG's header before a pixel is
+  // decoded; any other picture, or a size no board shows, goes the plain
+  // way, which reports what is wrong.
+  Size native;
+  if (!Puzzle::IsBezierShape(p.level.shape) || !JpegSizeFromHeader(p, native)) return LoadPicture(false, pieceScale, 1.0f);
+  const SizeF onBoard = OnBoard(native, false, pieceScale, 1.0f);
+  if (!FitsABoard(onBoard)) return LoadPicture(false, pieceScale, 1.0f);
+  const Size working(qRound(onBoard.x), qRound(onBoard.y));
+  p.picture.reset();
+  p.workingPicture.reset();
+
+  // The decode and the scaling read only the puzzle file, which stays open
+  // until they end, and write only their own images; meanwhile the passes
+  // of the cut that need no pixels are built here.
+  std::unique_ptr<Image> decoded;
+  std::unique_ptr<Image> scaled;
+  Error decodedResult;
+  Error scaledResult;
+  int sourceWidth = 0;
+  std::thread decoder([&] {
+    decodedResult = ReadPuzzlePicture(p, [working](const Size&) { return working; }, decoded);
+    if (decodedResult.IsOk()) scaledResult = Puzzle::ScalePicture(*decoded, working, scaled, &sourceWidth);
+  });
+  CutPasses(p).Prebuild(working);
+  decoder.join();
+
+  p.picture = std::move(decoded);
+  PuzzleWaiting(p.progress).Do(false);
+  Error result = decodedResult.IsOk() ? scaledResult : decodedResult;
+  if (scaled) {
+    p.workingPicture = std::move(scaled);
+    result = p.FinishWorkingImage(sourceWidth, nullptr, scaledResult);
+  }
+  PuzzleWaiting(p.progress).Do(false);
+  if (!result.IsOk()) p.prebuiltCut.reset();
   return result;
 }

@@ -22,5 +22,11 @@ class PuzzleLoader {
   Error LoadPicture(bool preview, float pieceScale, float factor);
 
  private:
+  // LoadPicture for the game's level with the picture on the board at its
+  // piece scale, for a game's load: a JPEG's decode and scaling run on a
+  // thread of their own while the first pass of the cut is built from the
+  // header's size (CutPasses::Prebuild).
+  Error LoadPictureBesideCut(float pieceScale);
+
   Puzzle& puzzle;
 };

@@ -155,6 +155,7 @@ void Puzzle::Close(bool full) {
   workingPicture.reset();
   colourCopy.reset();
   buildingImage.reset();
+  prebuiltCut.reset();
   boardFont.reset();
   // A set names pieces by index; none may outlive the pieces it names.
   highlight = std::make_unique<Pieces>(this);

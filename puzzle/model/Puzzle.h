@@ -32,6 +32,7 @@ class KwParms;
 class KwSprite;
 class Piece;
 class Painter;
+struct PrebuiltCut;
 class Pieces;
 class ProgressReceiver;
 class QFont;
@@ -262,6 +263,16 @@ class Puzzle : public PuzHeader, public Object {
   // keeps it as wide as the size), then applies the image processing: the
   // parameters given, else the "/ImgProc:" text at the scaling factor.
   Error MakeWorkingImage(const Size& size, const KwImgParms* parms = nullptr);
+  // MakeWorkingImage in its two halves. The first, the scaling into out, reads
+  // only the picture, so it may run on any thread; sourceWidth receives the
+  // width scaled from once the halving is done. The second, on the main
+  // thread once out is the working picture, applies the processing to it
+  // and reports the scaling's result unless the processing failed.
+  static Error ScalePicture(const Image& picture, const Size& size, std::unique_ptr<Image>& out, int* sourceWidth);
+  Error FinishWorkingImage(int sourceWidth, const KwImgParms* parms, Error scaled);
+  // A new game's rows and columns of each level for a working picture of
+  // the size, from "piecesLevel"; then the level index checked.
+  void ChooseLevelGrids(const Size& picture);
   // The board window rendered into a new picture of the desk's shape that
   // fits the size; the caller owns it. A picture that could not be made
   // carries the failure.
@@ -474,6 +485,9 @@ class Puzzle : public PuzHeader, public Object {
   // Above 0 while the connect test runs.
   qint32 connectNesting = 0;
   std::unique_ptr<Image> buildingImage;
+  // The first pass of the cut, built while the picture was decoded; the
+  // cut takes it when its inputs are still the same.
+  std::unique_ptr<PrebuiltCut> prebuiltCut;
   std::unique_ptr<QFont> boardFont;
   // --- Undo playback ---
   // Takes back the last recorded step of moves: pieces that only moved fly

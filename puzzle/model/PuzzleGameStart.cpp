@@ -40,25 +40,26 @@ bool IsGiftPlayer() {
 // steps, as the pool's waiting callback does while the workers run.
 void Pulse(Puzzle& puzzle) { PuzzleWaiting(puzzle.progress).Do(false); }
 
-// The outline and the cut picture of each piece, on the worker pool.
-// The new game's level grids from "piecesLevel", then the level check.
-void ChooseLevelGrids(Puzzle& puzzle, UserOptions* user) {
-  const Rect image = puzzle.workingPicture ? Rect(0, 0, puzzle.workingPicture->Width(), puzzle.workingPicture->Height())
-                                           : Rect();
+}  // namespace
+
+void Puzzle::ChooseLevelGrids(const Size& picture) {
+  UserOptions* user = UserOptions::Current();
+  const Rect image(0, 0, picture.x, picture.y);
   ArrayR<int> counts;
   if (user) counts = user->GetPiecesLevels();
   const int listed = qMin(int(counts.Count()), 5);
-  for (int i = 0; i < listed; ++i)
-    KwApp::RowsColsFor(image, String::number(counts.At(i)), puzzle.rows[i], puzzle.cols[i]);
+  for (int i = 0; i < listed; ++i) KwApp::RowsColsFor(image, String::number(counts.At(i)), rows[i], cols[i]);
 
   int available = listed;
   if (counts.Count() == 0)
-    while (available < 5 && puzzle.rows[available] != 0) ++available;
-  if (puzzle.level.levelIndex >= available || puzzle.level.levelIndex < 0) {
-    puzzle.level.levelIndex = 5;
-    KwApp::RowsColsFor(image, String::number(puzzle.customPieces), puzzle.rows[5], puzzle.cols[5]);
+    while (available < 5 && rows[available] != 0) ++available;
+  if (level.levelIndex >= available || level.levelIndex < 0) {
+    level.levelIndex = 5;
+    KwApp::RowsColsFor(image, String::number(customPieces), rows[5], cols[5]);
   }
 }
+
+namespace {
 
 // Delivers the posted events while some are due, for at most a second:
 // the windows made by the start settle before the game is announced.
@@ -90,7 +91,8 @@ Error RunStart(Puzzle& puzzle) {
   const bool isNew = (puzzle.state & PuzHeader::StSavedGame) == 0;
   if (isNew) {
     puzzle.generatorVersion = Puzzle::CurrentGeneratorVersion;
-    ChooseLevelGrids(puzzle, user);
+    puzzle.ChooseLevelGrids(puzzle.workingPicture ? Size(puzzle.workingPicture->Width(), puzzle.workingPicture->Height())
+                                                  : Size());
   }
   BoardRoles::Game().LayOutPuzzleArea(!isNew && puzzle.IsKeepPosition());
   Pulse(puzzle);
@@ -110,7 +112,9 @@ Error RunStart(Puzzle& puzzle) {
   Pulse(puzzle);
   if (puzzle.storedSeed != 0)
     puzzle.seed = puzzle.storedSeed;
-  else if (isNew)
+  else if (isNew && !puzzle.prebuiltCut)
+    // Outlines built while the picture was decoded drew from the seed
+    // chosen then.
     puzzle.seed = qint32(System::ElapsedMs());
   puzzle.random.Seed(quint32(puzzle.seed));
   BoardRoles::Repaint().InvalidateBoard();

@@ -431,6 +431,78 @@ class TestCreatePieces : public QObject {
     compare(puzzle);
   }
 
+  // The passes built from the working picture's size alone, as the load
+  // builds them while the picture is decoded, give the very pieces the whole
+  // cut gives: outlines, images, the generator's state and the tab balance
+  // after the cut. Passes whose inputs changed before the cut (a draw of the
+  // generator, a picture of another size) are dropped and the cut makes its
+  // own, which is the same as without it.
+  void passesBuiltBeforeThePictureGiveTheSamePieces_data() {
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("jigsaw") << 10 << false << 320 << true;
+    QTest::newRow("drips") << 11 << false << 320 << true;
+    QTest::newRow("patches") << 12 << false << 320 << true;
+    QTest::newRow("jiggy") << 15 << false << 320 << true;
+    QTest::newRow("a draw before the cut") << 10 << true << 320 << false;
+    QTest::newRow("another size") << 10 << false << 321 << false;
+  }
+  void passesBuiltBeforeThePictureGiveTheSamePieces() {
+    QFETCH(int, shape);
+    QFETCH(bool, drawn);
+    QFETCH(int, width);
+    QFETCH(bool, taken);
+    puztest::Texts texts;
+    constexpr int kRows = 6, kCols = 7;
+    const auto piecesOf = [](const Puzzle& puzzle) {
+      QVector<QByteArray> list;
+      for (int i = 0; i < puzzle.CountPieces(); ++i) {
+        const Piece* piece = puzzle.GetPiece(i);
+        list << OutlineOf(*static_cast<const PieceBz*>(piece)) + SizeAndPixels(piece->cutImage) +
+                    SizeAndPixels(piece->dispImage);
+      }
+      return list;
+    };
+    FamilyPuzzle plain(shape, kRows, kCols, 4242u, 320, 240);
+    plain.generatorVersion = Puzzle::CurrentGeneratorVersion;
+    if (drawn) plain.random.Next();
+    QVERIFY(plain.CreatePieces().Check());
+
+    FamilyPuzzle early(shape, kRows, kCols, 4242u, 320, 240);
+    early.storedSeed = 4242;
+    std::unique_ptr<Image> picture = std::move(early.workingPicture);
+    StepCounter steps;
+    early.buildProgress = &steps;
+    CutPasses(early).Prebuild(Size(width, 240));
+    QVERIFY(early.prebuiltCut);
+    // Until the cut takes it, the puzzle has neither pieces nor map, and
+    // its drawing order names none.
+    QCOMPARE(early.CountPieces(), 0);
+    QCOMPARE(early.order.Count(), 0);
+    QVERIFY(!early.buildingImage && !early.workingPicture);
+    QCOMPARE(early.generatorVersion, Puzzle::CurrentGeneratorVersion);
+    // The game start then seeds the generator with the seed chosen.
+    early.workingPicture = std::move(picture);
+    early.random.Seed(quint32(early.seed));
+    if (drawn) early.random.Next();
+    QVERIFY(early.CreatePieces().Check());
+    early.buildProgress = nullptr;
+
+    QVERIFY(!early.prebuiltCut);
+    const QVector<QByteArray> want = piecesOf(plain), got = piecesOf(early);
+    QCOMPARE(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i) QVERIFY2(got.at(i) == want.at(i), qPrintable(QString::number(i)));
+    QVERIFY(early.random == plain.random);
+    QCOMPARE(early.order.Count(), plain.order.Count());
+    for (int i = 0; i < early.order.Count(); ++i) QCOMPARE(early.order.At(i), plain.order.At(i));
+    QVERIFY(early.shapeParms == plain.shapeParms);
+    const int firstCells = (kRows * kCols + 1) / 2, secondCells = kRows * kCols - firstCells;
+    const int pass = 1 + 3 * firstCells + 2 * secondCells;
+    QCOMPARE(steps.steps, taken ? pass : 1 + 2 * firstCells + secondCells + pass);
+  }
+
   // On several processors the colour map is painted in bands of rows, one
   // per worker, each band's painter clipped to its rows: every piece still
   // gets the very bytes of one painter over the whole map, the pieces that

@@ -123,6 +123,32 @@ class TestWorkingImage : public QObject {
     QVERIFY(!puzzle.workingPicture);
   }
 
+  // A large picture is scaled in bands of rows on several threads: the
+  // working picture has the very bytes of one smooth draw over the whole
+  // of it, downwards and upwards, from three and four channels.
+  void bandedScalingGivesTheBytesOfOneDraw_data() {
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::newRow("down, 3 channels") << 3 << QSize(1503, 1001) << QSize(1081, 721);
+    QTest::newRow("down, 4 channels") << 4 << QSize(1200, 900) << QSize(777, 583);
+    QTest::newRow("up") << 3 << QSize(300, 200) << QSize(641, 427);
+  }
+  void bandedScalingGivesTheBytesOfOneDraw() {
+    QFETCH(int, channels);
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    const std::unique_ptr<Image> picture = ze4test::MakeImage(from.width(), from.height(), channels, 7);
+    Image single(ImgGeometry(to.width(), to.height(), 3));
+    QVERIFY(picture->Draw(single, ImgParms().SetSmooth(true)).Check());
+    std::unique_ptr<Image> banded;
+    int sourceWidth = 0;
+    QVERIFY(Puzzle::ScalePicture(*picture, Size(to.width(), to.height()), banded, &sourceWidth).Check());
+    QCOMPARE(sourceWidth, from.width());
+    QVERIFY(banded);
+    QVERIFY(ze4test::PixelBytes(*banded) == ze4test::PixelBytes(single));
+  }
+
   void blackAndWhiteKeepsAColourCopy() {
     Puzzle puzzle;
     puzzle.SetPicture(RedRight(40, 0));

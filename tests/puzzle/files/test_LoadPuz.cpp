@@ -2,9 +2,11 @@
 #include <QtTest/QtTest>
 
 #include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/ProgressReceiver.h"
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
 #include "image/Image.h"
+#include "puzzle/cut/PieceBz.h"
 #include "puzzle/model/Puzzle.h"
 #include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/TestRegistry.h"
@@ -15,6 +17,22 @@
 using startkit::StartSink;
 
 namespace {
+
+// Counts the progress steps it is given, and for each whether the game
+// start had made its trays yet.
+class StepCount : public ProgressReceiver {
+ public:
+  explicit StepCount(const StartSink& sink) : sink(sink) {}
+  void Refresh() override {
+    ++steps;
+    afterStart << sink.Has("CreateTrays");
+  }
+  int steps = 0;
+  QVector<bool> afterStart;
+
+ private:
+  const StartSink& sink;
+};
 
 // A puzzle file of 3 x 4 pieces on a 160 x 120 picture.
 puzzlefile::Spec SmallPuzzle() {
@@ -303,6 +321,63 @@ class TestLoadPuz : public QObject {
     QCOMPARE(puzzle.Picture()->Width(), resized);
     QCOMPARE(QSize(puzzle.workingPicture->Width(), puzzle.workingPicture->Height()), working * 2);
     QVERIFY(!puzzle.puzzleReader.IsOpen());
+  }
+
+  // A game of a Bezier family from a JPEG is cut while its picture decodes
+  // on a thread of its own: the working picture is the one the plain load
+  // makes, every piece is the one a cut after the decode gives with the
+  // game's seed, and the puzzle file is closed afterwards.
+  void aJpegGameIsCutBesideItsDecode() {
+    testclock::ClockScope clock;
+    QTemporaryDir dir;
+    StartSink sink;
+    sink.fixedSize = true;
+    sink.boardSize = SizeF(300, 225);
+    puzzlefile::Spec spec = SmallPuzzle();
+    spec.kind = 0;
+    spec.picture = GradientBytes("JPG");
+    const QString path = dir.filePath("Meadow.KwzlPuzzle");
+    puzzlefile::Write(spec, path);
+    Puzzle puzzle;
+    PuzLevel level;
+    level.shape = 10;
+    StepCount steps(sink);
+    puzzle.buildProgress = &steps;
+
+    QVERIFY(Puzzle::LoadPuz(&puzzle, path, &level).Check());
+    puzzle.buildProgress = nullptr;
+    QVERIFY(puzzle.IsPlaying());
+    // One step when the map is made, then one per piece of each of the five
+    // passes. Those of the passes that need no pixels (1, 3, 4) came before
+    // the game start, and the cut took them instead of repeating them.
+    QCOMPARE(steps.steps, 1 + 3 * 6 + 2 * 6);
+    QVERIFY(!steps.afterStart.at(1 + 3 * 6 - 1));
+    QVERIFY(steps.afterStart.at(1 + 3 * 6));
+    QCOMPARE(puzzle.CountPieces(), 12);
+    QVERIFY(!puzzle.prebuiltCut);
+    QVERIFY(!puzzle.puzzleReader.IsOpen());
+    QCOMPARE(puzzle.Picture()->Width(), 320);
+
+    Puzzle plain;
+    WriteAndPointAt(plain, spec, dir.filePath("Plain.KwzlPuzzle"));
+    QVERIFY(plain.LoadPicture(false, 1.0f, 1.0f).Check());
+    QVERIFY(ze4test::PixelBytes(*plain.workingPicture) == ze4test::PixelBytes(*puzzle.workingPicture));
+    plain.level = puzzle.level;
+    plain.rows = puzzle.rows;
+    plain.cols = puzzle.cols;
+    plain.generatorVersion = puzzle.generatorVersion;
+    plain.random.Seed(quint32(puzzle.seed));
+    QVERIFY(plain.CreatePieces().Check());
+    QCOMPARE(plain.CountPieces(), puzzle.CountPieces());
+    QCOMPARE(puzzle.order.Count(), plain.order.Count());
+    for (int i = 0; i < plain.CountPieces(); ++i) {
+      const auto* got = static_cast<const PieceBz*>(puzzle.GetPiece(i));
+      const auto* want = static_cast<const PieceBz*>(plain.GetPiece(i));
+      QCOMPARE(got->CountNodes(), want->CountNodes());
+      for (int k = 0; k < got->CountNodes(); ++k) QVERIFY(got->Node(k) == want->Node(k));
+      QVERIFY(got->cutImage && want->cutImage);
+      QVERIFY2(ze4test::PixelBytes(*got->cutImage) == ze4test::PixelBytes(*want->cutImage), qPrintable(QString::number(i)));
+    }
   }
 
  private:
