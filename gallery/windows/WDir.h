@@ -311,6 +311,12 @@ class WDir : public BaseGallery, public GallerySizes {
   // The pointer went far enough from the press to start a drag.
   static bool DragReaches(const Point& from, const Point& to);
   void DragOver(EvnDrag& drag);
+  // The drag over the row of the shelves list (-1: no row).
+  void DragOverShelf(EvnDrag& drag, int row);
+  // Starts dragging the current puzzle of a folder shelf once the pointer,
+  // with the left button held, is far enough from the press; true when it
+  // started.
+  bool StartItemDrag(const Point& at, bool leftDown);
   void AnswerToolTip(QryToolTip& query);
   void ControlChanged(EvnCtlChanged& changed);
   // Repaints the band between the shelves and the items.

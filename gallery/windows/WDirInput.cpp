@@ -261,32 +261,38 @@ void WDir::ItemsPointer(EvnCtl& control) {
     puzzlesList->viewport()->update();
     return;
   }
+  if (mou.IsMove()) StartItemDrag(mou.pos, IsMouseButtonDown(InLeft));
+}
+
+bool WDir::StartItemDrag(const Point& at, bool leftDown) {
   Application* app = Application::Get();
-  if (!mou.IsMove() || !app || !IsMouseButtonDown(InLeft) || GetCurrentShelf().GetKind() != Shelf::KindFolder ||
-      app->Drag().current)
-    return;
-  if (!DragReaches(app->LastLeftPressPos(), mou.pos)) {
+  if (!app || !leftDown || GetCurrentShelf().GetKind() != Shelf::KindFolder || app->Drag().current) return false;
+  if (!DragReaches(app->LastLeftPressPos(), at)) {
     ClearSelectionMark();
-    return;
+    return false;
   }
   GalleryItem* item = GetActiveItem(true);
-  if (!item || !item->header) return;
+  if (!item || !item->header) return false;
   const int itemRow = items.RowOfHeader(item->header);
   if (itemRow >= 0 && !selection.contains(itemRow)) selection.Add(itemRow);
   auto* dragged = new DragableFiles(item, this);
   KwApp* kw = KwApp::Get();
   dragged->SetCursor(kw && kw->ForbiddenCursor() ? *kw->ForbiddenCursor() : QCursor(Qt::ForbiddenCursor));
   app->StartDragableDrag(dragged);
-  puzzlesList->setDragEnabled(false);
+  if (puzzlesList) puzzlesList->setDragEnabled(false);
   ClearSelectionMark();
+  return true;
 }
 
 void WDir::DragOver(EvnDrag& drag) {
-  Application* app = Application::Get();
   const QPoint global(drag.pos.x, drag.pos.y);
   QWidget* under = QApplication::widgetAt(global);
   const bool overShelves = shelvesList && under && (under == shelvesList || under == shelvesList->viewport());
-  const int row = overShelves ? shelvesList->RowAt(Point(shelvesList->viewport()->mapFromGlobal(global))) : -1;
+  DragOverShelf(drag, overShelves ? shelvesList->RowAt(Point(shelvesList->viewport()->mapFromGlobal(global))) : -1);
+}
+
+void WDir::DragOverShelf(EvnDrag& drag, int row) {
+  Application* app = Application::Get();
   if (row >= 0 && row < shelves.shelves.Count()) {
     const Shelf target = shelves.shelves[row];
     auto* files = dynamic_cast<DragableFiles*>(drag.dragable);
