@@ -237,10 +237,10 @@ void WDir::OpenShelfFilter(Evn& event) {
   ShowChild(IdNum(IdShelfFilter), true);
   ShowChild(IdNum(IdShelfFilterClear), true);
   RepaintNow();
+  // On the screen, to the right of the edit.
   const Rect at = ChildRect(IdNum(IdShelfFilter));
-  const QPoint global = mapToGlobal(QPoint(at.x, at.y));
-  auto* arrow = new WArrow(this, RectF(float(global.x()), float(global.y()), float(at.width), float(at.height)),
-                           CmArrowKind, SizeF());
+  auto* arrow = new WArrow(this, RectF(float(at.x), float(at.y), float(at.width), float(at.height)), CmArrowKind,
+                           SizeF());
   // A few strokes, then the arrow fades out and goes: an endless one would
   // stay beside the filter for as long as the gallery is open.
   AniParms motion;
