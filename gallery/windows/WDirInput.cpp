@@ -285,7 +285,8 @@ bool WDir::StartItemDrag(const Point& at, bool leftDown) {
 }
 
 void WDir::DragOver(EvnDrag& drag) {
-  const QPoint global(drag.pos.x, drag.pos.y);
+  // The drag tells the point in the window's coordinates.
+  const QPoint global = mapToGlobal(QPoint(drag.pos.x, drag.pos.y));
   QWidget* under = QApplication::widgetAt(global);
   const bool overShelves = shelvesList && under && (under == shelvesList || under == shelvesList->viewport());
   DragOverShelf(drag, overShelves ? shelvesList->RowAt(Point(shelvesList->viewport()->mapFromGlobal(global))) : -1);
