@@ -297,6 +297,73 @@ class TestWDir : public QObject {
     QCOMPARE(CurrentFile(*dir), withPath ? w.dog : w.catGame);
   }
 
+  // --- The desk's gallery ---
+
+  void theDesksGalleryIsMadeOrShownAgain_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("withPath");
+    QTest::newRow("none yet: made") << "none" << false;
+    QTest::newRow("none yet, on a file") << "none" << true;
+    QTest::newRow("hidden: the last saved game selected") << "hidden" << false;
+    QTest::newRow("hidden, on a file") << "hidden" << true;
+    QTest::newRow("shown, on a file") << "shown" << true;
+    QTest::newRow("hidden while one is built: stays hidden") << "building" << false;
+  }
+  void theDesksGalleryIsMadeOrShownAgain() {
+    QFETCH(QString, before);
+    QFETCH(bool, withPath);
+    DirWorld w;
+    WDir* old = nullptr;
+    if (before != "none") {
+      old = w.Open();
+      if (before != "shown") old->Hide();
+    }
+    w.Options().lastSavedGame.SetValue(Value(String(w.catGame)));
+    if (before == "building") ++WDir::GalleryBuildCount();
+    WDir::ShowGallery(withPath ? String(w.dog) : String());
+    if (before == "building") --WDir::GalleryBuildCount();
+    auto* shown = dynamic_cast<WDir*>(Desk().gallery.data());
+    QVERIFY(shown);
+    if (!old) {
+      w.opened << shown;
+      shown->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QVERIFY(!old || shown == old);
+    QCOMPARE(shown->isVisible(), before != "building");
+    if (before != "building") QCOMPARE(CurrentFile(*shown), withPath ? w.dog : w.catGame);
+    WDir::HideGallery();
+    QVERIFY(!shown->isVisible());
+  }
+
+  void theProgramKeepsTheGalleryOffAGameThePlayerDoesNot_data() {
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("askedByPlayer");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no game: shown") << false << false << true;
+    QTest::newRow("a game played: not over it") << true << false << false;
+    QTest::newRow("a game played, the player's button") << true << true << true;
+  }
+  void theProgramKeepsTheGalleryOffAGameThePlayerDoesNot() {
+    QFETCH(bool, playing);
+    QFETCH(bool, askedByPlayer);
+    QFETCH(bool, shown);
+    DirWorld w;
+    const KwAppDesk::HandlerHooks prior = KwAppDesk::Hooks();
+    WDir::InstallGallery();
+    Desk().playing = playing;
+    if (askedByPlayer)
+      Desk().GalleryOn(String());
+    else
+      Desk().ShowGallery(String());
+    KwAppDesk::Hooks() = prior;
+    auto* made = dynamic_cast<WDir*>(Desk().gallery.data());
+    if (made) {
+      w.opened << made;
+      made->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QCOMPARE(made != nullptr && made->isVisible(), shown);
+  }
+
   // --- Services ---
 
   void hidingFadesUnlessAskedNotTo_data() {
