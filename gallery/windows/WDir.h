@@ -294,6 +294,8 @@ class WDir : public BaseGallery, public GallerySizes {
   MUBox* MakeRenameBox();
   void RenameAnswer(EvnInMUBox& answer);
   void SetMysteryMarks(bool on);
+  // Ends the thumbnail loader's run before a puzzle file is rewritten.
+  void StopThumbnails();
   // A puzzle the player's puzzle maker wrote.
   static bool IsSelfMade(const PuzHeader& header);
   // A message box over the gallery; its answer.

@@ -282,6 +282,9 @@ void WDir::RenameAnswer(EvnInMUBox& answer) {
   if (!current) return;
   OPleaseWait wait(0);
   const String path = current->GetFilePath();
+  // The thumbnail loader may be writing a thumbnail into the file: it ends
+  // first, or it would make the old file again beside the renamed one.
+  StopThumbnails();
   ShowShelfDescription();
   // A failure the player is told of when it goes unread.
   Error renamed = FolderOps::Get().RetitlePuzzleFile(path, name);
@@ -292,9 +295,16 @@ void WDir::RenameAnswer(EvnInMUBox& answer) {
   if (row >= 0) puzzlesList->SetValue(QVariant(row), ValueSetOpts());
 }
 
+void WDir::StopThumbnails() {
+  thumbs.StopRun(true);
+  thumbs.Wait(-1);
+}
+
 void WDir::SetMysteryMarks(bool on) {
   ArrayP<PuzHeader> chosen;
   GetSelectedHeaders(chosen, true);
+  // The marks rewrite the puzzle files the loader may be writing to.
+  StopThumbnails();
   for (int i = 0; i < chosen.Count(); ++i) {
     PuzHeader* header = chosen.At(i);
     if (header->IsMystery() != on) {

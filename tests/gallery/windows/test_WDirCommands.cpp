@@ -422,8 +422,10 @@ class TestWDirCommands : public QObject {
     FolderOps::puzzleWriter = nullptr;
     QVERIFY(!answer.IsStopped());
     const QString renamed = QFileInfo(c.w.dog).absolutePath() + "/Zebra.KwzlPuzzle";
-    QVERIFY(QFileInfo::exists(renamed));
-    QVERIFY(!QFileInfo::exists(c.w.dog));
+    QString codes;
+    for (int code : Reported()) codes += QString::number(code) + ' ';
+    QVERIFY2(QFileInfo::exists(renamed), qPrintable(codes));
+    QVERIFY2(!QFileInfo::exists(c.w.dog), qPrintable(codes));
     QCOMPARE(int(c.dir->puzzlesList->GetDouble()), row);
     QCOMPARE(c.dir->puzzlesList->indexAt(QPoint(4, 4)).row(), 0);
     // The retitled name is one a second rename to it finds.
