@@ -413,7 +413,25 @@ class TestWDirCommands : public QObject {
       options.data = std::move(rewrite.pictureBytes);
       return written;
     };
-    const int row = c.RowOf(c.w.dog);
+    // A shelf long enough to scroll, scrolled down.
+    c.w.gallery.MakeShelf("Many");
+    for (int i = 0; i < 40; ++i)
+      c.w.gallery.WritePuzzle("Many", QString("p%1").arg(i, 2, 10, QChar('0')), 10 + i,
+                              QString("P%1").arg(i, 2, 10, QChar('0')));
+    GalleryParms many;
+    many.SetShelf(Shelf(String("Many")));
+    c.dir->BuildShelfList(many);
+    c.dir->OpenShelf(Shelf(String("Many")));
+    QCOMPARE(QString(c.dir->GetCurrentShelf().GetName()), QString("Many"));
+    // The shelf the player opened is the active one, where the rename writes.
+    KwApp::Get()->SetActiveShelfSpec(String("Many"), Shelf::KindFolder);
+    QVERIFY(c.dir->items.Count() >= 40);
+    const int top = 15;
+    c.dir->puzzlesList->scrollTo(c.dir->items.index(top), QAbstractItemView::PositionAtTop);
+    const int firstShown = c.dir->puzzlesList->indexAt(QPoint(4, 4)).row();
+    QVERIFY(firstShown > 0);
+    const int row = firstShown + 2;
+    const QString renaming = QString(c.dir->items.At(row).header->GetFilePath());
     c.Choose({row});
     std::unique_ptr<MUBox> box(c.dir->MakeRenameBox());
     qobject_cast<QLineEdit*>(AWidget::ToQWidget(box->FindChild(IdNum(13653))))->setText("Zebra");
@@ -421,13 +439,11 @@ class TestWDirCommands : public QObject {
     SendEvn(answer, c.dir);
     FolderOps::puzzleWriter = nullptr;
     QVERIFY(!answer.IsStopped());
-    const QString renamed = QFileInfo(c.w.dog).absolutePath() + "/Zebra.KwzlPuzzle";
-    QString codes;
-    for (int code : Reported()) codes += QString::number(code) + ' ';
-    QVERIFY2(QFileInfo::exists(renamed), qPrintable(codes));
-    QVERIFY2(!QFileInfo::exists(c.w.dog), qPrintable(codes));
+    const QString renamed = QFileInfo(renaming).absolutePath() + "/Zebra.KwzlPuzzle";
+    QVERIFY(QFileInfo::exists(renamed));
+    QVERIFY(!QFileInfo::exists(renaming));
     QCOMPARE(int(c.dir->puzzlesList->GetDouble()), row);
-    QCOMPARE(c.dir->puzzlesList->indexAt(QPoint(4, 4)).row(), 0);
+    QCOMPARE(c.dir->puzzlesList->indexAt(QPoint(4, 4)).row(), firstShown);
     // The retitled name is one a second rename to it finds.
     QCOMPARE(QString(FolderOps::Get().FindPuzzleByName(String("Zebra"))), QFileInfo(renamed).absoluteFilePath());
   }
