@@ -173,6 +173,9 @@ CommandLineResult KwApp::FirstStartDialogs(FirstStartRecord& record) {
 
 void KwApp::ShowGallery(const String& shelf) {
   Q_UNUSED(shelf);
+  // The program's gallery takes this over through the desk's hook; without
+  // one (an application made without the gallery windows) the starting
+  // puzzle stands in for the player's choice.
   if (game && game->HasPieces()) return;
   if (!Services().loadStartingPuzzle) return;
   // Shown now: a failed picture keeps a copy of its failure, which would

@@ -26,8 +26,6 @@ const PendingSeam rows[] = {
     {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
     {"KwAppDesk::Hooks().firstFolder", "puzzle folders", "the first folder is not offered", 0},
     {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
-    {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},
-    {"KwAppDesk::Hooks().hideGallery", "gallery", "nothing: no gallery is shown", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
     // --- Puzzle creator ---

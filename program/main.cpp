@@ -67,7 +67,6 @@
 #include "windows/options/WOptsAbout.h"
 #include "windows/options/WOptsScore.h"
 #include "windows/FirstStart.h"
-#include "windows/StockPuzzles.h"
 #include "windows/WOperShelf.h"
 
 namespace {
@@ -227,12 +226,10 @@ int main(int argc, char** argv) {
   };
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
   services.refreshGalleryShelf = &WDir::RefreshOpenGallery;
-  // The command line's batch maker and welcome, the first start's record,
-  // and the stock puzzle that stands in for the gallery.
+  // The command line's batch maker and welcome, and the first start's record.
   services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };
   services.openWelcome = &OpenWelcome;
   services.makeFirstStart = &FirstStart::Make;
-  services.loadStartingPuzzle = [] { return LoadStartingPuzzle(); };
   KwApp::SetServices(services);
   // The catalogue, the web client and the sound thread are the
   // application's roles, which their subsystems play.
@@ -335,6 +332,9 @@ int main(int argc, char** argv) {
   // The shelf buttons of the puzzle-folder window, the installers and the
   // puzzle maker open the gallery as a modal shelf chooser.
   WDir::InstallShelfChooser();
+  // The desk's gallery button, its menu, the start without a game to take
+  // up and a failed load open the gallery.
+  WDir::InstallGallery();
   WVerifyInstaller::Install();
   // A new game from the gallery or from a handed-over puzzle file is set up
   // in the load window.

@@ -2,8 +2,7 @@
 // The stock puzzles: pictures the build draws into "res/stock" beside the
 // program and makes into puzzle files in "Puzzles" beside the program's
 // folder; every start copies those the player does not have yet onto the
-// shelf "Tesselmarquin", and the first of them is loaded while there is no
-// gallery.
+// shelf "Tesselmarquin", where the gallery shows them.
 
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
@@ -88,7 +87,7 @@ Error CopyStockPuzzles();
 // Loads the first stock puzzle into the current game with its own shape;
 // installs the stock puzzles first when it is missing.
 Error LoadFirstStockPuzzle();
-// Until the gallery exists it stands in for the player's choice of a game:
-// the game the player saved last and left unfinished, or else the first
-// stock puzzle.
+// Where no gallery is plugged in (the game's tests of the desk alone) it
+// stands in for the player's choice of a game: the game the player saved
+// last and left unfinished, or else the first stock puzzle.
 Error LoadStartingPuzzle();

@@ -262,6 +262,8 @@ class KwAppDesk : public KwApp {
   Window* DeskWindow();
   // The gallery shown on a path (empty: where it was), and hidden.
   void GalleryOn(const String& path);
+  // The same unless a game is being played.
+  void ShowGallery(const String& path) override;
   void GalleryOff();
   // A gallery can be shown: a window or its maker is there, or the start-up
   // load can stand in for it.

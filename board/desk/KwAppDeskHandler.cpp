@@ -118,7 +118,15 @@ void KwAppDesk::GalleryOn(const String& path) {
   if (Hooks().showGallery)
     Hooks().showGallery(path);
   else
-    ShowGallery(path);
+    KwApp::ShowGallery(path);
+}
+
+void KwAppDesk::ShowGallery(const String& path) {
+  // Asked for by the program rather than by the player: the gallery does
+  // not come up over a game being played. The player's own commands ask
+  // whether to save and then open it (GalleryOn).
+  if (Hooks().showGallery && GameInPlay()) return;
+  GalleryOn(path);
 }
 
 bool KwAppDesk::GalleryThere() {

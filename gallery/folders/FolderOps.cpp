@@ -96,6 +96,22 @@ String FolderOps::FindPuzzleByTitle(const String& title, const Shelf* shelf) con
   return String();
 }
 
+String FolderOps::FindPuzzleByName(const String& name, const Shelf* shelf) const {
+  if (name.isEmpty()) return String();
+  const QFileInfo asPath(name);
+  if (asPath.isAbsolute() && asPath.isFile()) return String(asPath.absoluteFilePath());
+  const String folder = ShelfOrActive(shelf).GetPath();
+  if (folder.isEmpty()) return String();
+  const QDir dir(folder);
+  const QString bases[] = {name, SanitizeFileName(name)};
+  for (const char* suffix : {"KwzlPuzzle", "puz", "Kwzl5GiftPuzzle", "KwzlGiftPuzzle"})
+    for (const QString& base : bases) {
+      const QFileInfo file(dir.filePath(base + QLatin1Char('.') + QLatin1String(suffix)));
+      if (file.isFile()) return String(file.absoluteFilePath());
+    }
+  return String();
+}
+
 String FolderOps::SavedGamePath(const String& name, const Puzzle& puzzle) const {
   return ::SavedGamePath(String(FolderOf(puzzle.puzzleFile)), name + "." + SavedGameSuffix);
 }

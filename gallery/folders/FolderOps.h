@@ -54,6 +54,11 @@ class FolderOps {
   // The shelf's puzzle file whose title is the title (letter case counts);
   // empty when none.
   String FindPuzzleByTitle(const String& title, const Shelf* shelf = nullptr) const;
+  // The puzzle file of the name: the name itself when it is the absolute
+  // path of a file, else a puzzle file in the shelf's folder (none: the
+  // active shelf's) named as given or as a retitle to that name writes it,
+  // with one of the puzzle suffixes; empty when there is none.
+  String FindPuzzleByName(const String& name, const Shelf* shelf = nullptr) const;
   // The saved game called name of the puzzle: beside its puzzle file, or in
   // the saved-games folder for a puzzle of the download cache (made then).
   String SavedGamePath(const String& name, const Puzzle& puzzle) const;

@@ -512,6 +512,12 @@ void BaseGallery::OpenSelectedPuzzle(EvnCommand&) {
       do
         result = desk.openLoad(path);
       while (result == GcLoadAgain);
+    } else if (Puzzle* puzzle = Puzzle::Current()) {
+      // Without the load window the puzzle is played at the level its file
+      // gives.
+      status = Puzzle::LoadPuz(puzzle, path);
+    } else {
+      status = Error(GcNoWindow, "The puzzle cannot be loaded here");
     }
   }
   if (done) return;

@@ -11,6 +11,8 @@
 // window: then it has no filter bar and no command row and is never the
 // application's gallery.
 
+#include <QtCore/QList>
+#include <QtCore/QString>
 #include <memory>
 
 #include "Ze4/sys/Color.h"
@@ -30,6 +32,13 @@ class CmdPaint;
 class ComboBox;
 class EvnDirectoryChanged;
 class EvnInMUBox;
+class EvnCtl;
+class EvnCtlChanged;
+class EvnDrag;
+class EvnKey;
+class MUBox;
+class QryToolTip;
+class WLabelsParms;
 class GalleryItem;
 class Image;
 class ProgressReceiver;
@@ -158,6 +167,16 @@ class WDir : public BaseGallery, public GallerySizes {
   void ReplaceThumbnail(const String& path, const Image& picture);
   // The same for the application's gallery, when one is open.
   static void RefreshOpenGallery();
+  // The application's gallery on a file (empty: where it was): the one
+  // there shown again (its shelf listed anew, the last saved game
+  // selected, faded in) unless a gallery is being built, else a new one.
+  static void ShowGallery(const String& path);
+  // The application's gallery dismissed, when it is shown.
+  static void HideGallery();
+  // Makes these the desk's gallery.
+  static void InstallGallery();
+  // The application's gallery; null while there is none.
+  static WDir* OpenGallery();
   static void ReplaceOpenGalleryThumbnail(const String& path, const Image& picture);
   // A folder change came while the shelf could not be shown again; the
   // next load of the shelf clears it.
@@ -243,6 +262,75 @@ class WDir : public BaseGallery, public GallerySizes {
 
  public:
   // --- End of the members added for the painting, groups and chrome ---
+
+  // --- Commands, the item menu, keys and pointer ---
+  // The window's own commands; false leaves the command to the model.
+  bool RunWindowCommand(EvnCommand& command);
+  // The display-mode word after command 12613, 12614 or 12615 with the
+  // new checked state of its entry.
+  static int ThumbsModeAfter(int mode, int command, qint64 checked);
+  // Stores the word ("wDirThumbsMode") and shows the shelf again.
+  void SetThumbsMode(int mode);
+  // Saved games apart or not: the window is replaced by a new one.
+  void ToggleSavedApart();
+  void RunSettingsMenu();
+  void RunSortMenu();
+  void OpenWebPage(const String& page);
+  void OpenShelfFilter(Evn& event);
+  void ShelfFilterTyped();
+  // Parameter 99 only hides the filter.
+  void CloseShelfFilter(qint64 param);
+  bool RunItemCommand(EvnCommand& command);
+  // The entries of the item menu for the current item and the selection,
+  // 0 for a separator; the captions of the labels and the pack entries.
+  QList<int> ItemMenuEntries(QString* labelsCaption = nullptr, QString* packCaption = nullptr);
+  void RunItemMenu();
+  void EditLabels();
+  void ShowItemInFolder();
+  // Refused with a message while the puzzle has saved games, else asks for
+  // the new name.
+  void AskRename();
+  // The rename box for the current item, not yet run; the caller deletes it.
+  MUBox* MakeRenameBox();
+  void RenameAnswer(EvnInMUBox& answer);
+  void SetMysteryMarks(bool on);
+  // Ends the thumbnail loader's run before a puzzle file is rewritten.
+  void StopThumbnails();
+  // A puzzle the player's puzzle maker wrote.
+  static bool IsSelfMade(const PuzHeader& header);
+  // A message box over the gallery; its answer.
+  int Tell(const String& text, int kind);
+  // The command of a control's key, 0 for none; stop: the key goes no further.
+  static int KeyCommand(qint64 code, bool* stop);
+  void WindowKey(EvnKey& key);
+  void RefreshCurrentItem();
+  void ControlInput(EvnCtl& control);
+  void RunCompletedMenu();
+  void ItemListMouse(EvnCtl& control);
+  void ItemsPointer(EvnCtl& control);
+  // Clears the marked rows, leaving the lists' own selection.
+  void ClearMarks();
+  // The pointer went far enough from the press to start a drag.
+  static bool DragReaches(const Point& from, const Point& to);
+  void DragOver(EvnDrag& drag);
+  // The drag over the row of the shelves list (-1: no row).
+  void DragOverShelf(EvnDrag& drag, int row);
+  // Starts dragging the current puzzle of a folder shelf once the pointer,
+  // with the left button held, is far enough from the press; true when it
+  // started.
+  bool StartItemDrag(const Point& at, bool leftDown);
+  void AnswerToolTip(QryToolTip& query);
+  void ControlChanged(EvnCtlChanged& changed);
+  // Repaints the band between the shelves and the items.
+  void RepaintBridge();
+  // The last puzzle row at or before the row; -1 for the row: the first
+  // puzzle row of the list. -1 when there is none.
+  int FirstPuzzleRowBefore(int row);
+  // Tests answer the boxes and run the windows in their place.
+  static inline int (*tellBox)(WDir* gallery, const String& text, int kind) = nullptr;
+  static inline void (*runRenameBox)(WDir* gallery, MUBox& box) = nullptr;
+  static inline void (*editLabels)(WDir* gallery, WLabelsParms& parms) = nullptr;
+  std::unique_ptr<Object> renameBoxMaker;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -10,6 +10,7 @@
 #include "Ze4/obj/Evn.h"
 #include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnInput.h"
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/win/controls/CmdDrawItem.h"
 #include "Ze4/win/controls/ListBox.h"
@@ -97,6 +98,28 @@ long WDir::Event(Evn& event) {
     event.SetHandled();
     RunBoxAnswer(static_cast<EvnInMUBox&>(event));
     return 1;
+  } else if (Is(event, EvnCtlChanged::evnKind)) {
+    event.SetHandled();
+    ControlChanged(static_cast<EvnCtlChanged&>(event));
+  } else if (Is(event, EvnCtl::evnKind)) {
+    event.SetHandled();
+    ControlInput(static_cast<EvnCtl&>(event));
+  } else if (Is(event, EvnDrag::evnKind)) {
+    event.SetHandled();
+    DragOver(static_cast<EvnDrag&>(event));
+    return 1;
+  } else if (Is(event, QryToolTip::evnKind)) {
+    event.SetHandled();
+    AnswerToolTip(static_cast<QryToolTip&>(event));
+  } else if (Is(event, EvnKey::evnKind)) {
+    event.SetHandled();
+    WindowKey(static_cast<EvnKey&>(event));
+    // The window's keys are its own: the model never sees them.
+    return 1;
+  } else if (Is(event, EvnMou::evnKind)) {
+    event.SetHandled();
+    const auto& mou = static_cast<EvnMou&>(event);
+    if (!(mou.action == UsrMouPress && mou.code == 1)) event.ClearHandled();
   } else if (Is(event, QryMeasureItem::evnKind)) {
     event.SetHandled();
     if (!MeasureItem(static_cast<QryMeasureItem&>(event))) event.ClearHandled();
@@ -108,6 +131,11 @@ long WDir::Event(Evn& event) {
       PaintItem(draw);
     else if (!DrawChromeItem(draw))
       event.ClearHandled();
+  } else if (Is(event, CmdSetCursor::evnKind)) {
+    event.SetHandled();
+    Application* app = Application::Get();
+    if (!app || !app->Drag().current) setCursor(Qt::ArrowCursor);
+    return 1;
   }
   if (event.IsNotHandled() || event.IsPassToBase()) return BaseGallery::Event(event);
   return 1;
@@ -140,7 +168,7 @@ bool WDir::RunCommand(EvnCommand& command) {
       FirstShow();
       return true;
     default:
-      return false;
+      return RunWindowCommand(command);
   }
 }
 
@@ -160,6 +188,10 @@ void WDir::FirstShow() {
 }
 
 void WDir::RunBoxAnswer(EvnInMUBox& answer) {
+  if (answer.box && answer.box->GetId().Value() == BoxRename) {
+    RenameAnswer(answer);
+    return;
+  }
   if (!answer.box || answer.box->GetId().Value() != BoxNewShelf || answer.cmd != AnswerOk) return;
   std::vector<Shelf> list;
   for (int i = 0; i < shelves.shelves.Count(); ++i) list.push_back(shelves.shelves[i]);

@@ -13,6 +13,9 @@
 #include "app/KwApp.h"
 #include "board/animation/AniParms.h"
 #include "board/animation/Animation.h"
+#include "board/animation/AnimationDriver.h"
+#include "app/options/UserOptions.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "board/desk/KwAppDesk.h"
 #include "gallery/model/GalleryItem.h"
 #include "gallery/windows/WDir.h"
@@ -99,13 +102,52 @@ void WDir::ReplaceThumbnail(const String& path, const Image& picture) {
   if (savedList) savedList->viewport()->update();
 }
 
-void WDir::RefreshOpenGallery() {
+WDir* WDir::OpenGallery() {
   KwAppDesk* desk = KwAppDesk::Get();
-  if (auto* gallery = desk ? dynamic_cast<WDir*>(desk->gallery.data()) : nullptr) gallery->RefreshAfterFolderChange();
+  return desk ? dynamic_cast<WDir*>(desk->gallery.data()) : nullptr;
+}
+
+void WDir::RefreshOpenGallery() {
+  if (WDir* gallery = OpenGallery()) gallery->RefreshAfterFolderChange();
 }
 
 void WDir::ReplaceOpenGalleryThumbnail(const String& path, const Image& picture) {
-  KwAppDesk* desk = KwAppDesk::Get();
-  if (auto* gallery = desk ? dynamic_cast<WDir*>(desk->gallery.data()) : nullptr)
-    gallery->ReplaceThumbnail(path, picture);
+  if (WDir* gallery = OpenGallery()) gallery->ReplaceThumbnail(path, picture);
+}
+
+void WDir::ShowGallery(const String& path) {
+  WDir* gallery = OpenGallery();
+  if (!gallery) {
+    GalleryParms parms;
+    parms.SetSelect(path);
+    // The window is the desk's gallery until it is deleted.
+    new WDir(parms);
+    return;
+  }
+  // Still fading out: the fade ends first, or it would hide the window
+  // shown again.
+  if (gallery->isVisible() && gallery->IsClosing())
+    if (AnimationDriver* driver = AnimationDriver::Get(false)) driver->FinishAll(gallery);
+  if (!gallery->isVisible() && GalleryBuildCount() == 0) {
+    gallery->OpenShelf(Shelf());
+    const String last = UserOptions::Current() ? UserOptions::Current()->lastSavedGame.GetString() : String();
+    if (!last.isEmpty()) gallery->HasFile(last);
+    KwApp* app = KwApp::Get();
+    if (app && app->AnimationsOn()) gallery->SetOpacity(0);
+    gallery->Show(WPrms());
+    gallery->raise();
+    gallery->activateWindow();
+    PostCommandEx(gallery, IdNum(CmdFirstShow), kOpacityProperty, 0, 0);
+  }
+  if (!path.isEmpty()) gallery->HasFile(path);
+}
+
+void WDir::HideGallery() {
+  WDir* gallery = OpenGallery();
+  if (gallery && gallery->isVisible() && !gallery->IsClosing()) gallery->CloseGallery(false, IdNum(0));
+}
+
+void WDir::InstallGallery() {
+  KwAppDesk::Hooks().showGallery = &WDir::ShowGallery;
+  KwAppDesk::Hooks().hideGallery = &WDir::HideGallery;
 }

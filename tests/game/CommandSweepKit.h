@@ -49,6 +49,7 @@
 #include "board/menus/DeskMenuBar.h"
 #include "board/windows/BoardWindows.h"
 #include "gallery/model/WVerifyInstaller.h"
+#include "gallery/windows/WDir.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -687,6 +688,10 @@ class Sweep {
       DispatchPosted(app, true);
     }
     Settle();
+    // The gallery comes in once the start has put a game on the desk, as
+    // a player meets it who picked a puzzle; the start without one opens
+    // the gallery in place of the game (the first-start tests).
+    WDir::InstallGallery();
     started = true;
     startSeen = Seen::Now();
   }
@@ -697,6 +702,8 @@ class Sweep {
     if (!started) return;
     GameTestApp* app = gametest::Shared();
     app->CloseWarning(true);
+    KwAppDesk::Hooks().showGallery = nullptr;
+    KwAppDesk::Hooks().hideGallery = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget->isVisible() && widget != WKwDesk::Get()) widget->hide();
     Game().Close(false);

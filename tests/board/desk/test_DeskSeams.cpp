@@ -329,6 +329,12 @@ class TestDeskSeams : public QObject {
     WVerifyInstaller::Install();
     WDir::InstallShelfChooser();
     WLoad::Install();
+    WDir::InstallGallery();
+  }
+  // The other classes of the run start without the gallery, as they did.
+  void cleanupTestCase() {
+    KwAppDesk::Hooks().showGallery = nullptr;
+    KwAppDesk::Hooks().hideGallery = nullptr;
   }
 
   // Every operation of a role is pure: a role's player that leaves one out
@@ -409,12 +415,13 @@ class TestDeskSeams : public QObject {
     };
     KwApp::SetServices(services);
     QVERIFY(!PendingSeams::ShowNotThereYet("PuzzleSeams::nailFlyer"));
-    QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().hideGallery"));
+    QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery"));
+    QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().askBox"));
     QVERIFY(shown.isEmpty());
-    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery"));
+    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().resizePuzzle"));
     KwApp::SetServices(kept);
     QCOMPARE(shown, QStringList{QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') +
-                                QString(Tr(IdNum(PendingSeams::NoticeGallery)))});
+                                QString(Tr(IdNum(PendingSeams::NoticeDialog)))});
   }
 
   // A press on the nail box sends the nail flying from the box to the

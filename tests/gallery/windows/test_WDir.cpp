@@ -25,109 +25,14 @@
 #include "tests/app/GameTestKit.h"
 #include "tests/board/DeskTestApp.h"
 #include "tests/gallery/model/GalleryTestKit.h"
+#include "tests/gallery/windows/DirTestKit.h"
 #include "windows/NewShelfBox.h"
-
-using gallerytest::GalleryWorld;
 
 Q_DECLARE_METATYPE(Size)
 
 namespace {
 
-// A picture of one grey level, every channel alike.
-std::unique_ptr<Image> GreyPicture(const Size& size, int level) {
-  auto picture = std::make_unique<Image>(ImgGeometry(size, 4));
-  for (int y = 0; y < picture->Height(); ++y)
-    std::memset(picture->Bits() + y * picture->BytesPerLine(), level, size_t(picture->Width() * 4));
-  return picture;
-}
-
-QList<int> reported;
-void NoteReport(ErrorData& record, const String&) {
-  reported << int(record.Code().Value());
-  record.SetFlag(ErrorData::Reported);
-}
-
-desktest::DeskTestApp& Desk() { return *static_cast<desktest::DeskTestApp*>(KwAppDesk::Get()); }
-
-// Screen 0 of the given size for one test; the real screens come back after.
-class FakeScreen {
- public:
-  FakeScreen(int width, int height) {
-    if (!System::Get()) own = std::make_unique<System>();
-    System::Get()->ScreenList().SetScreens({Rect(0, 0, width, height)}, {Rect(0, 0, width, height - 40)});
-  }
-  ~FakeScreen() { System::Get()->ScreenList().Scan(); }
-
- private:
-  std::unique_ptr<System> own;
-};
-
-// Shelves "Animals" (two puzzles, one with a saved game) and "Birds" (one
-// puzzle) in a root of the test's own, a fake screen and no animations
-// unless asked; the galleries opened go with the world.
-class DirWorld {
- public:
-  explicit DirWorld(int width = 1600, int height = 1000) : screen(width, height), prior(SetErrorReporter(&NoteReport)) {
-    reported.clear();
-    Desk().Refresh();
-    gallery.MakeShelf("Animals");
-    cat = gallery.WritePuzzle("Animals", "cat", 1, "Cat");
-    dog = gallery.WritePuzzle("Animals", "dog", 2, "Dog");
-    catGame = gallery.WriteGame(cat, "cat_1");
-    gallery.MakeShelf("Birds");
-    owl = gallery.WritePuzzle("Birds", "owl", 3, "Owl");
-    Options().noAnimations.SetValue(Value(1));
-    Options().activeShelf.SetValue(Value(String("Animals")));
-    Options().activeShelfShelf.SetValue(Value(String("Animals")));
-    Options().activeShelfOrOwnedPack.SetValue(Value(String("Animals")));
-    Options().lastSavedGame.SetValue(Value(String()));
-  }
-  ~DirWorld() {
-    for (QPointer<WDir>& made : opened) delete made.data();
-    DispatchPosted(Application::Get(), true);
-    // The choosers closed themselves; they go now.
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Desk().Refresh();
-    Options().noAnimations.SetValue(Value(String("0")));
-    Options().independentSaveds.SetValue(Value(String("0")));
-    Options().startGalleryViewShelves.SetValue(Value(String("1")));
-    Options().lastSavedGame.SetValue(Value(String()));
-    Options().wDirThumbsMode.SetValue(Value(String("?0")));
-    SetErrorReporter(prior);
-  }
-  UserOptions& Options() { return gallery.Options(); }
-  WDir* Open(const GalleryParms& parms = GalleryParms()) {
-    auto* made = new WDir(parms);
-    made->setAttribute(Qt::WA_DeleteOnClose, false);
-    opened << made;
-    return made;
-  }
-  // What the gallery posted to itself and is due.
-  void Deliver() { DispatchPosted(Application::Get()); }
-
-  FakeScreen screen;
-  GalleryWorld gallery;
-  ReportErrorFn prior;
-  QString cat, dog, catGame, owl;
-  QList<QPointer<WDir>> opened;
-};
-
-QString CurrentFile(WDir& dir) {
-  GalleryItem* item = dir.GetCurrentItem();
-  return item && item->header ? QString(item->header->GetFilePath()) : QString();
-}
-
-// The modal loop that is about to start runs the step once it turns.
-void WhenModal(std::function<void(WDir&)> step) {
-  QTimer::singleShot(0, [step] {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (auto* dir = dynamic_cast<WDir*>(widget))
-        if (dir->IsChooser() && dir->isVisible()) {
-          step(*dir);
-          return;
-        }
-  });
-}
+using namespace dirtest;
 
 // A gallery that counts the arrangements of its groups once it stands.
 class CountingDir : public WDir {
@@ -300,6 +205,7 @@ class TestWDir : public QObject {
     QTest::newRow("use this shelf") << int(WDir::IdChoose) << "Birds";
     QTest::newRow("cancel") << int(WDir::IdCancel) << "";
     QTest::newRow("the window's close") << 151 << "";
+    QTest::newRow("the close button") << 164 << "";
   }
   void aChooserRunsModallyAndChoosesAShelf() {
     QFETCH(int, command);
@@ -389,6 +295,73 @@ class TestWDir : public QObject {
     if (withPath) parms.SetSelect(String(w.dog));
     WDir* dir = w.Open(parms);
     QCOMPARE(CurrentFile(*dir), withPath ? w.dog : w.catGame);
+  }
+
+  // --- The desk's gallery ---
+
+  void theDesksGalleryIsMadeOrShownAgain_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("withPath");
+    QTest::newRow("none yet: made") << "none" << false;
+    QTest::newRow("none yet, on a file") << "none" << true;
+    QTest::newRow("hidden: the last saved game selected") << "hidden" << false;
+    QTest::newRow("hidden, on a file") << "hidden" << true;
+    QTest::newRow("shown, on a file") << "shown" << true;
+    QTest::newRow("hidden while one is built: stays hidden") << "building" << false;
+  }
+  void theDesksGalleryIsMadeOrShownAgain() {
+    QFETCH(QString, before);
+    QFETCH(bool, withPath);
+    DirWorld w;
+    WDir* old = nullptr;
+    if (before != "none") {
+      old = w.Open();
+      if (before != "shown") old->Hide();
+    }
+    w.Options().lastSavedGame.SetValue(Value(String(w.catGame)));
+    if (before == "building") ++WDir::GalleryBuildCount();
+    WDir::ShowGallery(withPath ? String(w.dog) : String());
+    if (before == "building") --WDir::GalleryBuildCount();
+    auto* shown = dynamic_cast<WDir*>(Desk().gallery.data());
+    QVERIFY(shown);
+    if (!old) {
+      w.opened << shown;
+      shown->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QVERIFY(!old || shown == old);
+    QCOMPARE(shown->isVisible(), before != "building");
+    if (before != "building") QCOMPARE(CurrentFile(*shown), withPath ? w.dog : w.catGame);
+    WDir::HideGallery();
+    QVERIFY(!shown->isVisible());
+  }
+
+  void theProgramKeepsTheGalleryOffAGameThePlayerDoesNot_data() {
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("askedByPlayer");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no game: shown") << false << false << true;
+    QTest::newRow("a game played: not over it") << true << false << false;
+    QTest::newRow("a game played, the player's button") << true << true << true;
+  }
+  void theProgramKeepsTheGalleryOffAGameThePlayerDoesNot() {
+    QFETCH(bool, playing);
+    QFETCH(bool, askedByPlayer);
+    QFETCH(bool, shown);
+    DirWorld w;
+    const KwAppDesk::HandlerHooks prior = KwAppDesk::Hooks();
+    WDir::InstallGallery();
+    Desk().playing = playing;
+    if (askedByPlayer)
+      Desk().GalleryOn(String());
+    else
+      Desk().ShowGallery(String());
+    KwAppDesk::Hooks() = prior;
+    auto* made = dynamic_cast<WDir*>(Desk().gallery.data());
+    if (made) {
+      w.opened << made;
+      made->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QCOMPARE(made != nullptr && made->isVisible(), shown);
   }
 
   // --- Services ---
