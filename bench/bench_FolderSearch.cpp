@@ -18,6 +18,7 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 
 #include "Ze4/obj/EvnCommand.h"
@@ -42,6 +43,14 @@ constexpr int kTreePuzzles = 1000;
 constexpr int kRenamedCopies = 300;
 constexpr int kRootPuzzles = 500;
 constexpr int kRootShelves = 10;
+
+// The calling thread's CPU time in ms: on this shared machine a round's wall
+// time includes the time others' work took the core away.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // Stands for the puzzle-folder window in the plain search: counts the end
 // commands queued for it.
@@ -157,7 +166,7 @@ void BM_FolderSearchWindow(benchmark::State& state) {
   if (!scene) return;
   // The results window would ask nothing; an answer stands ready.
   WDirWithPuzzles::box = [](AWindow*, const String&, int) { return int(WDirWithPuzzles::IdOk); };
-  double worstRound = 0, cellsMs = 0, lastMs = 0;
+  double worstRound = 0, worstRoundCpu = 0, cellsMs = 0, cellsCpuMs = 0, lastMs = 0;
   int rounds = 0, cells = 0, listed = 0;
   for (auto _ : state) {
     auto window = std::make_unique<WDirWithPuzzles>(true);
@@ -180,15 +189,18 @@ void BM_FolderSearchWindow(benchmark::State& state) {
       running = window->searcher && window->searcher->IsRunning();
       QElapsedTimer one;
       one.start();
+      const double cpu = ThreadCpuMs();
       DispatchPosted(Application::Get());
       QApplication::processEvents();
       const double ms = one.nsecsElapsed() / 1e6;
+      const double cpuMs = ThreadCpuMs() - cpu;
       ++rounds;
       if (window->puzzlePaths.Count() > 0) {
         lastMs = ms;
         break;
       }
       worstRound = std::max(worstRound, ms);
+      worstRoundCpu = std::max(worstRoundCpu, cpuMs);
       if (!running) break;
       QThread::usleep(1000);
     }
@@ -206,8 +218,10 @@ void BM_FolderSearchWindow(benchmark::State& state) {
     }
     QElapsedTimer paint;
     paint.start();
+    const double cpu = ThreadCpuMs();
     view->render(&frame);
     cellsMs = paint.nsecsElapsed() / 1e6;
+    cellsCpuMs = ThreadCpuMs() - cpu;
     window->Hide();
     window.reset();
     DispatchPosted(Application::Get(), true);
@@ -215,6 +229,8 @@ void BM_FolderSearchWindow(benchmark::State& state) {
   }
   WDirWithPuzzles::box = nullptr;
   state.counters["longest_round_ms"] = worstRound;
+  state.counters["longest_round_cpu_ms"] = worstRoundCpu;
+  state.counters["cells_repaint_cpu_ms"] = cellsCpuMs;
   state.counters["end_round_ms"] = lastMs;
   state.counters["rounds"] = rounds;
   state.counters["listed"] = listed;

@@ -17,6 +17,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,14 @@ namespace {
 constexpr int kWindowPuzzles = 1000;
 // The scrolled frames of one run: far enough for new thumbnails to show.
 constexpr int kScrollFrames = 60;
+
+// The calling thread's CPU time in ms: on this shared machine a round's wall
+// time includes the time others' work took the core away.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 struct GalleryWindowScene : benchkit::DeskScene {
   GalleryWindowScene() {
@@ -106,14 +115,21 @@ struct GalleryWindowScene : benchkit::DeskScene {
     QElapsedTimer total;
     total.start();
     longestMs = 0;
+    longestCpuMs = 0;
     rounds = 0;
     const auto round = [&] {
       QElapsedTimer one;
       one.start();
+      const double cpu = ThreadCpuMs();
       DispatchPosted(Application::Get());
+      // The shown window paints the rows whose thumbnails came.
       QApplication::processEvents();
-      PaintItems(dir);
-      longestMs = std::max(longestMs, one.nsecsElapsed() / 1e6);
+      const double ms = one.nsecsElapsed() / 1e6;
+      longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpu);
+      if (ms > longestMs) {
+        longestMs = ms;
+        longestRound = rounds;
+      }
       ++rounds;
     };
     while (dir.thumbs.IsRunning()) {
@@ -126,6 +142,10 @@ struct GalleryWindowScene : benchkit::DeskScene {
   }
   std::unique_ptr<System> ownSystem;
   QImage frame;
+  // The index of the longest round of the last drain, and the most CPU
+  // time one of its rounds took.
+  int longestRound = 0;
+  double longestCpuMs = 0;
   bool ok = true;
 };
 
@@ -135,19 +155,24 @@ GalleryWindowScene* Scene(benchmark::State& state) {
   return scene && scene->ok ? scene : nullptr;
 }
 
-// Construction to the first paint of the items. Limit: 200 ms.
+// Construction to the first paint of the items, and of the rest of the
+// window. Limit: 200 ms.
 void BM_GalleryWindowFirstPaint(benchmark::State& state) {
   GalleryWindowScene* scene = Scene(state);
   if (!scene) return;
   scene->SetMode(false);
-  std::vector<double> runs;
+  std::vector<double> runs, cpuRuns;
   int rows = 0;
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ThreadCpuMs();
     std::unique_ptr<WDir> dir(scene->Open());
     scene->PaintItems(*dir);
+    // The rest of the shown window's first paint.
+    QApplication::processEvents();
     runs.push_back(timer.nsecsElapsed() / 1e6);
+    cpuRuns.push_back(ThreadCpuMs() - cpu);
     state.PauseTiming();
     rows = dir->items.Count();
     dir->thumbs.StopRun(true);
@@ -157,6 +182,7 @@ void BM_GalleryWindowFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["min_ms"] = benchkit::Min(runs);
+  state.counters["min_cpu_ms"] = benchkit::Min(cpuRuns);
   state.counters["rows"] = rows;
 }
 BENCHMARK(BM_GalleryWindowFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -169,11 +195,15 @@ void BM_GalleryWindowThumbnails(benchmark::State& state) {
   scene->SetMode(false);
   double longest = 0, total = 0, worst = 0;
   int rounds = 0;
+  bool shown = false;
   for (auto _ : state) {
     std::unique_ptr<WDir> dir(scene->Open());
+    // The window's first paint, whole, as the first benchmark counts it.
     scene->PaintItems(*dir);
+    QApplication::processEvents();
     scene->DrainThumbs(*dir, longest, total, rounds);
     worst = std::max(worst, longest);
+    shown = dir->isVisible();
     state.PauseTiming();
     dir.reset();
     DispatchPosted(Application::Get(), true);
@@ -182,6 +212,9 @@ void BM_GalleryWindowThumbnails(benchmark::State& state) {
   state.counters["longest_stall_ms"] = worst;
   state.counters["to_last_ms"] = total;
   state.counters["rounds"] = rounds;
+  state.counters["shown"] = shown ? 1 : 0;
+  state.counters["longest_round_index"] = scene->longestRound;
+  state.counters["longest_stall_cpu_ms"] = scene->longestCpuMs;
 }
 BENCHMARK(BM_GalleryWindowThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -200,7 +233,7 @@ void BM_GalleryWindowScroll(benchmark::State& state) {
   QScrollBar* bar = list->verticalScrollBar();
   const int rowHeight = std::max(1, list->ItemRect(0).height);
   const int step = list->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? 1 : rowHeight;
-  double worstFrame = 0;
+  double worstFrame = 0, worstCpu = 0;
   std::vector<double> frames;
   for (auto _ : state) {
     bar->setValue(0);
@@ -208,15 +241,18 @@ void BM_GalleryWindowScroll(benchmark::State& state) {
     for (int f = 0; f < kScrollFrames; ++f) {
       QElapsedTimer one;
       one.start();
+      const double cpu = ThreadCpuMs();
       bar->setValue(bar->value() + step);
       scene->PaintItems(*dir);
       const double ms = one.nsecsElapsed() / 1e6;
+      worstCpu = std::max(worstCpu, ThreadCpuMs() - cpu);
       frames.push_back(ms);
       worstFrame = std::max(worstFrame, ms);
     }
   }
   std::sort(frames.begin(), frames.end());
   state.counters["worst_frame_ms"] = worstFrame;
+  state.counters["worst_frame_cpu_ms"] = worstCpu;
   state.counters["median_frame_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
   state.counters["columns"] = dir->ItemsPerRow();
   state.counters["compact"] = (dir->DisplayMode & WDir::ModeCompact) != 0 ? 1 : 0;
