@@ -477,6 +477,11 @@ class KwApp : public Application, public KwAppMode {
   // as a self-closing notice; the command is then answered as handled, so
   // that its message is said. Nothing for a text without names.
   void ShowNewItemsNotice(EvnCommand& command, const String& text);
+  // The names of that text: those before the first "|", split at commas,
+  // trimmed, the empty ones left out.
+  static QStringList NewItemNames(const String& text);
+  // The most names the notice lists; the count counts them all.
+  enum : int { NewItemsListed = 10 };
   enum : int { TextNewItemsTitle = 19460, TextNewItem = 19461, TextNewItems = 19462, NewItemsNoticeMs = 15000 };
   // After the delay the item store shows the object (the application when
   // none) the in-app messages of the context, now and whenever one comes;

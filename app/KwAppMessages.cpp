@@ -59,12 +59,17 @@ void KwApp::RemoveMsgContext(const String& context, Object* object) {
   SendEvn(withdraw, store);
 }
 
-void KwApp::ShowNewItemsNotice(EvnCommand& command, const String& text) {
-  const int bar = text.lastIndexOf(QLatin1Char('|'));
+QStringList KwApp::NewItemNames(const String& text) {
+  const int bar = text.indexOf(QLatin1Char('|'));
   const QString list = bar < 0 ? QString(text) : text.left(bar);
   QStringList names;
   for (const QString& name : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
     if (!name.trimmed().isEmpty()) names << name.trimmed();
+  return names;
+}
+
+void KwApp::ShowNewItemsNotice(EvnCommand& command, const String& text) {
+  const QStringList names = NewItemNames(text);
   if (names.isEmpty()) return;
   String notice;
   if (names.size() == 1) {
@@ -73,7 +78,10 @@ void KwApp::ShowNewItemsNotice(EvnCommand& command, const String& text) {
   } else {
     notice = Tr(IdNum(TextNewItems));
     notice.ReplaceVar("%1", int(names.size()));
-    notice.ReplaceVar("%2", String(names.join(", ")));
+    // The web service names them: a long list stays a short notice.
+    QString listed = names.mid(0, NewItemsListed).join(", ");
+    if (names.size() > NewItemsListed) listed += QStringLiteral(", ...");
+    notice.ReplaceVar("%2", String(listed));
   }
   const KwAppServices& services = Services();
   if (!services.showNotice) return;

@@ -51,6 +51,10 @@ class TestGalleryNews : public QObject {
     QTest::newRow("one pack") << "PZBIRDS|4" << "19460 one:PZBIRDS 15000 1";
     QTest::newRow("three packs") << "PZA,PZB,PZC|0" << "19460 3 many:PZA, PZB, PZC 15000 1";
     QTest::newRow("no names") << ",|2" << "";
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i) twelve << QString("PZ%1").arg(i);
+    QTest::newRow("twelve packs, ten listed")
+        << twelve.join(",") + "|1" << "19460 12 many:" + twelve.mid(0, 10).join(", ") + ", ... 15000 1";
   }
   void newPacksBecomeANotice() {
     QFETCH(QString, text);
