@@ -20,6 +20,7 @@
 #include "Ze4/sys/tRect.h"
 
 class AddOnTexts;
+class Object;
 class AppDefinition;
 class Bkg;
 class DirLocations;
@@ -74,6 +75,8 @@ struct KwAppServices {
   void (*showNotice)(IdNum title, const String& text, int autoCloseMs, bool closeOnClick) = nullptr;
   // Opens the capture window.
   void (*openCapture)() = nullptr;
+  // The item store, which delivers the in-app messages; null while none.
+  Object* (*itemStore)() = nullptr;
   // The game's folder locations, made while the identity is filled in; the
   // application deletes them with itself.
   DirLocations* (*makeFolderLocations)(const AppDefinition& definition) = nullptr;

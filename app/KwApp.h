@@ -472,6 +472,25 @@ class KwApp : public Application, public KwAppMode {
 
   // --- Services ---
   void ShowServerMessage(const String& text, bool force);
+  // The notice of new items in the catalogue: the command's text is the
+  // comma-separated names, "|" and the count of those known before. Shown
+  // as a self-closing notice; the command is then answered as handled, so
+  // that its message is said. Nothing for a text without names.
+  void ShowNewItemsNotice(EvnCommand& command, const String& text);
+  // The names of that text: those before the first "|", split at commas,
+  // trimmed, the empty ones left out.
+  static QStringList NewItemNames(const String& text);
+  // The most names the notice lists; the count counts them all.
+  enum : int { NewItemsListed = 10 };
+  enum : int { TextNewItemsTitle = 19460, TextNewItem = 19461, TextNewItems = 19462, NewItemsNoticeMs = 15000 };
+  // After the delay the item store shows the object (the application when
+  // none) the in-app messages of the context, now and whenever one comes;
+  // nothing while there is no item store.
+  void AddMsgContext(const String& context, Object* object, int delayMs);
+  // Withdraws the object from the context's messages, a request not yet
+  // delivered included.
+  void RemoveMsgContext(const String& context, Object* object);
+  enum : int { CmdMsgContext = 21 };
   // Every object gets the close command.
   static void CloseAll();
   bool AnimationsOn();

@@ -153,12 +153,7 @@ void InstallShelfOperations() {
   // A pack puzzle's downloaded file that went is downloaded again.
   ShelfOperationSeams::fetchMissing = [](PuzHeader& header) { return FetchMissingShelfFile(header); };
   // The gallery's arrow at its download link is a running operation.
-  GalleryCommandSeams::pointAt = [](int id, const RectF& target) {
-    DoingParms parms;
-    auto* doing = new Doing(IdNum(id), parms);
-    doing->SetTarget(target, 7, true);
-    doing->Start();
-  };
+  GalleryCommandSeams::pointAt = [](int id, const RectF& target) { PointAtTarget(IdNum(id), target, 7); };
 }
 
 }  // namespace
@@ -226,6 +221,8 @@ int main(int argc, char** argv) {
   };
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
   services.refreshGalleryShelf = &WDir::RefreshOpenGallery;
+  // The catalogue's item store delivers the in-app messages.
+  services.itemStore = []() -> Object* { return InfoD::Get(); };
   // The command line's batch maker and welcome, and the first start's record.
   services.runBatchMaker = [](const String& path) { return VaVazo::Run(path); };
   services.openWelcome = &OpenWelcome;

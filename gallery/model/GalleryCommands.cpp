@@ -228,6 +228,8 @@ bool BaseGallery::RunCommand(EvnCommand& command) {
     case GcWebSession:
     case GcPackNews:
       if (GetDisplayMode() == Shelf::KindPack2) ReloadShelves(true);
+      if (id == GcPackNews)
+        if (KwApp* app = KwApp::Get()) app->ShowNewItemsNotice(command, command.text);
       ShowShelfDescription();
       return true;
     case GcEndWait:

@@ -251,6 +251,7 @@ Error BaseGallery::DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* lis
   const int topRow = list ? list->RowAt(Point(4, 4)) : -1;
   SetSelectionMark();
   int packPuzzles = 0;
+  int packMembers = 0;
   int savedGames = 0;
   QStringList files;
   QStringList lines;
@@ -260,6 +261,7 @@ Error BaseGallery::DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* lis
     if (!header) continue;
     const String path = header->GetFilePath();
     const bool inPack = header->IsInPack();
+    if (header->IsPackMember()) ++packMembers;
     if (!header->IsSavedGame() && inPack) ++packPuzzles;
     if (!inPack && !QFileInfo::exists(path)) {
       // The gallery was out of date.
@@ -344,7 +346,9 @@ Error BaseGallery::DeletePuzzles(const ArrayP<PuzHeader>& toDelete, ListBox* lis
     Incrementer pause(&watcher);
     result = PuzzleMove::DeleteFiles(files, [this](const String& path) { RemoveFileItems(path); });
   }
-  if (packPuzzles > 0) SetHasDeleted(true);
+  // A pack's puzzle is marked deleted in the catalogue, which the gallery
+  // then has to filter.
+  if (packPuzzles > 0 || packMembers > 0) SetHasDeleted(true);
   QCoreApplication::processEvents();
   if (list) {
     if (topRow >= 0) list->ScrollToTop(topRow);

@@ -207,6 +207,8 @@ WDir::WDir(const GalleryParms& parms) : BaseGallery(IdNum(WindowId), CountedOwne
     return;
   }
   Show(WPrms());
+  // The catalogue's news reach the gallery once it has settled.
+  if (KwApp* app = KwApp::Get()) app->AddMsgContext(String(MessageContext), this, MessageContextDelayMs);
   WatchFolders();
   String select = params.select;
   if (select.isEmpty()) select = OptionText(&UserOptions::lastSavedGame);
@@ -214,6 +216,7 @@ WDir::WDir(const GalleryParms& parms) : BaseGallery(IdNum(WindowId), CountedOwne
 }
 
 WDir::~WDir() {
+  if (KwApp* app = KwApp::Get()) app->RemoveMsgContext(String(MessageContext), this);
   // The loader reads the items this window's lists paint; it ends first.
   thumbs.StopRun(true);
   thumbs.Wait(10000);

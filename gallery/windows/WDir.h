@@ -123,6 +123,10 @@ class WDir : public BaseGallery, public GallerySizes {
   enum : quint16 { DirFirstShown = 0x40, DirCreated = 0x100 };
   // DisplayMode bits.
   enum : int { ModeCompact = 1, ModeRowPerGroup = 2 };
+  // The in-app messages a modeless gallery is shown, and how long after it
+  // opened.
+  static constexpr const char* MessageContext = "gallery";
+  enum : int { MessageContextDelayMs = 3000 };
 
   // Builds, sizes, fills and shows the window. A chooser (parms with a
   // picked shelf) returns only once its modal loop has ended.

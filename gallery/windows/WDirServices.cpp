@@ -48,6 +48,9 @@ Hsl WDir::GetThumbHsl(PuzHeader* header, GalleryItem*) {
 }
 
 bool WDir::CloseGallery(bool quiet, IdNum command) {
+  // A hidden gallery shows no news.
+  if (!quiet)
+    if (KwApp* app = KwApp::Get()) app->RemoveMsgContext(String(MessageContext), this);
   ++watchSuspended;
   watcher.Step(1);
   closing = true;

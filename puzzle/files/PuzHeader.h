@@ -176,6 +176,10 @@ class PuzHeader {
   bool IsKeepPosition() const { return (options & OptKeepPosition) != 0; }
   bool IsGift() const { return (kind & KindGift) != 0; }
   bool IsInPack() const;
+  // Its catalogue item belongs to a pack (an "@Pack" property): a pack's
+  // puzzle, whether downloaded into a shelf or still in the pack. Asks the
+  // catalogue by the file path; false without a catalogue or an item.
+  bool IsPackMember();
   void SetModified(bool on);
   void SetSavedAs(bool on) { state = on ? (state | StSavedAs) : (state & ~quint32(StSavedAs)); }
   bool IsSavedAs() const { return (state & StSavedAs) != 0; }

@@ -90,3 +90,14 @@ int PuzHeader::GetItemUid(const KwParms& parms) {
   const int known = galleryItem.uid.ToInt();
   return known > 0 ? known : galleryItem.EnsureForHeader(*this, parms);
 }
+
+bool PuzHeader::IsPackMember() {
+  // The catalogue's relation is named by its label, as the item writer
+  // stores it.
+  static const String packLabel("@Pack");
+  InfoD* store = InfoD::Get();
+  if (!store || !store->MainDatabase()) return false;
+  IDItem item(0, store->MainDatabase());
+  if (!item.LoadByPath(GetFilePath(), false)) return false;
+  return !item.GetProp(packLabel).isEmpty();
+}

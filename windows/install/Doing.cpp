@@ -415,6 +415,15 @@ long arrDoing::Event(Evn& event) {
 
 // --- Notices ---
 
+Doing* PointAtTarget(IdNum textId, const RectF& target, int side) {
+  DoingParms parms;
+  auto* doing = new Doing(textId, parms);
+  doing->SetClosable(true).SetEndOnActivation(true);
+  // Shows it with its arrow.
+  doing->SetTarget(target, side, true);
+  return doing;
+}
+
 namespace {
 
 bool NoticeRunning(const String& text) { return arrDoing::Get() && arrDoing::Get()->FindByCaption(text) != nullptr; }

@@ -217,6 +217,11 @@ class arrDoing : public Object, public WantsStep {
   Singleton<arrDoing> published;
 };
 
+// A hint: an arrow at the screen rectangle from the side (as SetTarget),
+// moving to and fro, that goes at the player's next click or Escape and at
+// the application's next activation change. The list owns it.
+Doing* PointAtTarget(IdNum textId, const RectF& target, int side);
+
 // Plugs the notices into the application's seams: a server text or a
 // not-there-yet notice becomes an operation with that caption.
 void InstallDoingNotices();

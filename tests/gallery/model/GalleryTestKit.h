@@ -159,6 +159,8 @@ class GalleryTexts {
     Application::Get()->translatorParms.language = language;
   }
   void Add(int id, const QString& text) { table->Add(String(text), Translator::MakeId(0, id)); }
+  // The name of an id, as the item store's messages store it.
+  void AddName(int id, const QString& name) { table->Add(String(name), Translator::MakeId('x', id)); }
 
  private:
   Translator* table;

@@ -1,16 +1,20 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtTest/QtTest>
+#include <QtWidgets/QItemDelegate>
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "Ze4/win/window/MessageBox.h"
+#include "board/animation/AniWindow.h"
+#include "board/animation/Animator.h"
 #include "board/dialogs/PasswordPrompt.h"
 #include "gallery/folders/PuzzleMove.h"
 #include "puzzle/model/GameEvents.h"
 #include "tests/TestFiles.h"
 #include "tests/TestRegistry.h"
+#include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/board/dialogs/DialogTestKit.h"
 #include "tests/gallery/model/GalleryTestKit.h"
 
@@ -52,6 +56,21 @@ void AddTexts(GalleryTexts& texts) {
   texts.Add(BaseGallery::TextSavedGamesCount, "saved games");
   texts.Add(BaseGallery::TextAnd, "and");
 }
+
+// Rows of one size, as the gallery window's drawing gives them.
+class FixedRows : public QItemDelegate {
+ public:
+  using QItemDelegate::QItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(280, 40); }
+};
+
+class MeasuredGallery : public TestGallery {
+ public:
+  MeasuredGallery() {
+    puzzlesList->setItemDelegate(new FixedRows(puzzlesList));
+    shelvesList->setItemDelegate(new FixedRows(shelvesList));
+  }
+};
 
 }  // namespace
 
@@ -135,6 +154,98 @@ class TestGalleryMoves : public QObject {
     gallery.WaitForLoader();
   }
 
+  // A move the player sees flies each moved puzzle's thumbnail from its row
+  // to the target shelf's row; a quiet move flies nothing. The flights run
+  // on the test's clock, frame by frame.
+  void moveFliesThumbnails_data() {
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("shown") << false;
+    QTest::newRow("quiet") << true;
+  }
+  void moveFliesThumbnails() {
+    QFETCH(bool, quiet);
+    testclock::ClockScope clock;
+    AnimatorList animators;
+    AnimatorList* prior = AnimatorList::Current();
+    AnimatorList::SetCurrent(&animators);
+    GalleryWorld world;
+    GalleryTexts texts;
+    AddTexts(texts);
+    world.MakeShelf("Birds");
+    const QString trees = world.MakeShelf("Trees", "Trees");
+    QStringList puzzles;
+    for (int i = 0; i < 2; ++i) puzzles << world.WritePuzzle("Birds", QString("P%1").arg(i), i + 1, QString("P%1").arg(i));
+    QVERIFY(world.OpenCatalogue());
+    MeasuredGallery gallery;
+    gallery.shelvesList->setGeometry(320, 220, 300, 200);
+    world.Options().viewInGallery.SetValue(Value(1));
+    GalleryParms listed;
+    listed.index = 0;
+    gallery.BuildShelfList(listed);
+    gallery.OpenShelf(Shelf(String("Birds")));
+    QVERIFY(gallery.WaitForLoader());
+    int treesRow = -1;
+    for (int i = 0; i < gallery.shelves.shelves.Count(); ++i)
+      if (QString(gallery.shelves.shelves[i].GetName()) == "Trees") treesRow = i;
+    QVERIFY(treesRow >= 0);
+    // Where the flights start and land, taken before the rows go.
+    QVector<QRect> starts;
+    for (const QString& puzzle : puzzles) {
+      const Rect row = gallery.puzzlesList->ItemRect(gallery.items.RowOfPath(String(QFileInfo(puzzle).absoluteFilePath())));
+      starts << QRect(gallery.puzzlesList->viewport()->mapToGlobal(QPoint(row.x, row.y)), QSize(row.width, row.height));
+    }
+    const Rect shelfRow = gallery.shelvesList->ItemRect(treesRow);
+    const QRect landing(gallery.shelvesList->viewport()->mapToGlobal(QPoint(shelfRow.x, shelfRow.y)),
+                        QSize(shelfRow.width, shelfRow.height));
+    QVERIFY(!landing.isEmpty());
+
+    ArrayP<PuzHeader> selection;
+    selection.SetOwnsItems(false);
+    for (const QString& puzzle : puzzles) selection.Add(gallery.FindHeaderByFile(String(puzzle)));
+    GalleryParms parms;
+    parms.SetShelf(Shelf(String(trees)));
+    if (quiet) parms.SetQuiet();
+    QCOMPARE(CodeOf(gallery.MovePuzzles(selection, parms)), 0);
+    QCOMPARE(Names(trees).size(), 2);
+    QCOMPARE(animators.Count(), quiet ? 0 : 2);
+
+    // Frame by frame: each flight shows at its row, moves towards the
+    // shelf, fades, and is gone within 600 ms.
+    QVector<QVector<QRect>> frames(animators.Count());
+    QVector<AniWindow*> flights;
+    for (int i = 0; i < animators.Count(); ++i) {
+      auto* flight = dynamic_cast<AniWindow*>(animators.At(i));
+      QVERIFY(flight);
+      QCOMPARE(QRect(flight->FromRect.x, flight->FromRect.y, flight->FromRect.width, flight->FromRect.height), starts[i]);
+      QCOMPARE(QRect(flight->ToRect.x, flight->ToRect.y, flight->ToRect.width, flight->ToRect.height), landing);
+      flights << flight;
+    }
+    for (int t = 0; t <= 700 && !animators.IsEmpty(); t += 50) {
+      for (int i = 0; i < flights.size(); ++i) {
+        if (!flights[i]) continue;
+        const bool goesOn = flights[i]->Step(false);
+        if (!goesOn) {
+          flights[i] = nullptr;
+          continue;
+        }
+        frames[i] << flights[i]->Win->geometry();
+      }
+      clock.Advance(50);
+    }
+    QVERIFY(animators.IsEmpty());
+    for (int i = 0; i < frames.size(); ++i) {
+      QVERIFY(frames[i].size() >= 2);
+      QCOMPARE(frames[i].first(), starts[i]);
+      // Each frame is nearer the shelf than the one before.
+      for (int f = 1; f < frames[i].size(); ++f)
+        QVERIFY((frames[i][f].topLeft() - landing.topLeft()).manhattanLength() <=
+                (frames[i][f - 1].topLeft() - landing.topLeft()).manhattanLength());
+    }
+    animators.DeleteAll();
+    AnimatorList::SetCurrent(prior);
+    gallery.WaitForLoader();
+  }
+
   // The deletion's question counts what goes and lists each puzzle; what
   // is locked, refused or already gone deletes nothing.
   void deleteQuestions_data() {
@@ -152,6 +263,11 @@ class TestGalleryMoves : public QObject {
                                   << "delete 9 puzzles?\n- P1\n- P2\n- P3\n- P4\n- P5\n- P6\n3 more" << 3;
     QTest::newRow("a locked saved game") << "locked" << 0 << 353 << "locked" << 11;
     QTest::newRow("a vanished file") << "vanished" << 0 << 0 << "" << 9;
+    // A pack's puzzle downloaded into the shelf: its item stays, marked
+    // deleted, so the gallery learns that it lists deleted puzzles.
+    QTest::newRow("a downloaded pack puzzle")
+        << "pack" << int(BaseMessageBox::kFirstMarkId) << 0
+        << "delete 1 puzzles and 2 saved games?\n- P0\n   2 unfinished, 0 done" << 9;
   }
   void deleteQuestions() {
     QFETCH(QString, selected);
@@ -170,11 +286,20 @@ class TestGalleryMoves : public QObject {
     else if (selected != "vanished")
       for (const char* name : {"P0 a", "P0 b"}) world.WriteGame(puzzles.first(), name);
     if (selected == "vanished") QVERIFY(QFile::remove(puzzles.last()));
-    QVERIFY(world.OpenCatalogue());
+    InfoDKw* catalogue = world.OpenCatalogue();
+    QVERIFY(catalogue);
     TestGallery gallery;
     gallery.OpenShelf(Shelf(String("Birds")));
     QVERIFY(gallery.WaitForLoader());
     const int before = Names(birds).size();
+    if (selected == "pack") {
+      IDPuzzle item;
+      item.BindTo(catalogue->MainDatabase());
+      QVERIFY(item.LoadByPath(String(puzzles.first()), true));
+      QVERIFY(item.SetProp("@Pack", "PZA").Check());
+      QVERIFY(item.Save().Check());
+    }
+    gallery.ClearHasDeleted();
 
     ArrayP<PuzHeader> chosen;
     chosen.SetOwnsItems(true);
@@ -191,6 +316,13 @@ class TestGalleryMoves : public QObject {
     QCOMPARE(CodeOf(gallery.DeletePuzzles(chosen, gallery.puzzlesList)), code);
     QCOMPARE(shown.isEmpty() ? QString() : shown.last(), box);
     QCOMPARE(Names(birds).size(), selected == "vanished" ? before : left);
+    QCOMPARE(gallery.HasDeleted(), selected == "pack");
+    if (selected == "pack") {
+      IDPuzzle item;
+      item.BindTo(catalogue->MainDatabase());
+      QVERIFY(item.LoadByPath(String(puzzles.first()), false));
+      QCOMPARE(QString(item.GetAttrib("dltd")), QString("1"));
+    }
     QVERIFY(!gallery.Flag(BaseGallery::FlagSelectionMark));
     gallery.WaitForLoader();
   }

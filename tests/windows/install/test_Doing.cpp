@@ -233,6 +233,25 @@ class TestDoing : public QObject {
     QVERIFY(Doing::IsListed(kept));
   }
 
+  // A hint points at its control from above with a moving arrow, and the
+  // player's next click takes it away.
+  void aHintPointsUntilTheNextClick() {
+    DoingWorld world;
+    Doing* hint = PointAtTarget(IdNum(13370), RectF(100, 120, 80, 20), 7);
+    QVERIFY(Doing::IsListed(hint));
+    QCOMPARE(hint->Side(), 7);
+    QVERIFY(hint->ArrowMoves());
+    QVERIFY(hint->IsClosable());
+    QVERIFY(hint->EndsOnActivation());
+    QCOMPARE(hint->Target().x, 100.0f);
+    QCOMPARE(hint->Target().width, 80.0f);
+    QVERIFY(hint->Arrow());
+    Receiver receiver;
+    EvnMou click = LeftPress();
+    SendEvn(click, &receiver);
+    QVERIFY(!Doing::IsListed(hint));
+  }
+
   // A quarter to a half of screen 0 wide, wrapping long captions, and
   // never narrower once laid out.
   void theWindowsWidth() {
