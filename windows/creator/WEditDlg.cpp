@@ -277,6 +277,8 @@ long WEditDlg::Event(Evn& event) {
       if (tabs && giftPage) tabs->setCurrentWidget(giftPage);
     } else if (cmd.Is(kMakePuzzle) || cmd.Is(kSaveGift) || cmd.Is(kSendGift)) {
       Make(cmd);
+    } else if (cmd.Is(kGiftMessages)) {
+      if (CreatorSeams::editGiftMessages) CreatorSeams::editGiftMessages(this);
     } else if (cmd.Is(kLabels)) {
       EditLabels();
     } else if (cmd.Is(kGiftTermsLink)) {

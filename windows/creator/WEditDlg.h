@@ -106,8 +106,6 @@ class WEditDlg : public Window {
     ErrGiftTooLarge = 13647,
     AskReplace = 13664,
     ErrCatalogued = 13686,
-    // The gift's making is not offered yet.
-    ErrGiftNotOffered = 19725,
   };
   // Flag bits.
   enum : quint16 { FlagPreview = 0x2, FlagWideWarned = 0x100, FlagScreenWarned = 0x200 };
@@ -151,6 +149,10 @@ class WEditDlg : public Window {
   bool IsPreviewBuilt() const { return (flags & FlagPreview) != 0; }
   const ArrayP<String>& Labels() const { return labels; }
   const String& TargetPath() const { return targetPath; }
+  // The gift's messages to its receiver: shown when the gift starts and
+  // after it is completed.
+  String& OpeningMessage() { return openingMessage; }
+  String& ClosingMessage() { return closingMessage; }
 
   // Writes the count labels: of one level (index 0-4, -1 all) of the puzzle
   // page, or the gift page's.
@@ -193,6 +195,10 @@ class WEditDlg : public Window {
   void Rebuild();
   void ControlChanged(Evn& event);
   Error ValidateSteps(bool quiet, bool& reported);
+  // The making's steps of a gift and of a large picture.
+  Error GiftTarget(const KwFSParms& parms);
+  Error WarnLargePicture(bool gift);
+  void AfterGift(bool mailed);
 
   EditDesk* desk;
   std::unique_ptr<Image> picture;

@@ -60,6 +60,7 @@
 #include "windows/creator/WCreaPuz.h"
 #include "windows/install/WDebugInfo.h"
 #include "windows/install/WEula.h"
+#include "windows/GiftMessage.h"
 #include "windows/install/WInstallPuz.h"
 
 using desktest::InputScope;
@@ -209,6 +210,7 @@ QVector<Hook> Hooks() {
       {"CreatorSeams::chooseShelf", CreatorSeams::chooseShelf != nullptr},
       {"CreatorSeams::editLabels", CreatorSeams::editLabels != nullptr},
       {"CreatorSeams::addCreatedMystery", CreatorSeams::addCreatedMystery != nullptr},
+      {"CreatorSeams::editGiftMessages", CreatorSeams::editGiftMessages != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
       {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},
@@ -323,6 +325,7 @@ class TestDeskSeams : public QObject {
     WCapture::Install();
     WCreaPuz::Install();
     CreatorSeams::Install();
+    WMsgGift::Install();
     WInstallPuz::Install();
     WEula::Install();
     WVerifyInstaller::Install();
