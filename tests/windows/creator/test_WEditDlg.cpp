@@ -257,6 +257,9 @@ void ReceiveGift(const String& path, int shape) {
     bool found = false;
     utiltest::WhileOpen<WMsgGift>([&](WMsgGift* window) { shown = QString(window->Text()); }, &found);
     KwApp::Services().showGiftText(String(message));
+    // The closed window goes before the next one opens.
+    DispatchPosted(Application::Get(), true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(found);
     QCOMPARE(shown, message);
   }
