@@ -330,6 +330,9 @@ int main(int argc, char** argv) {
   // The gift page's messages are written in the message editor, and a
   // received gift shows them in the message window.
   WMsgGift::Install();
+  // A task file's puzzles are made by the batch maker, on a puzzle maker's
+  // machine only.
+  VaVazo::Install();
   // The gallery's puzzle-folder command opens the search window or brings
   // it back; the desk's folder report command opens the report.
   GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
