@@ -161,6 +161,7 @@ class MakeTask {
   static inline bool (*maker)(MakeTask& task, int i) = nullptr;
   // Where the task's messages go; none: a message box.
   static inline void (*showMessage)(const String& text) = nullptr;
+  static void Tell(const String& text);
 
   String scriptPath;
   // The task runs while it is not empty.

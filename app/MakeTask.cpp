@@ -27,25 +27,29 @@ enum : int { TextNoPack = 19762, TextNoPuzzles = 19763 };
 constexpr int kMessageKind = 16;
 constexpr int kCropSide = 168;
 
-void Tell(const String& text) {
-  if (MakeTask::showMessage) {
-    MakeTask::showMessage(text);
-    return;
-  }
-  MessageBox box(nullptr, text, kMessageKind);
-  box.Exec(false);
-}
-
 bool IsNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('(') || c == QLatin1Char('_'); }
 
 // An item starts with "/" or "-" at the line's start or after a blank,
-// followed by the first character of a name.
+// followed by the first character of a name. Written against the value
+// before it (the INI reader drops the blank after a quoted value), "/"
+// starts one of the line's own items that take a value. "texture" is not
+// among them: a background's text holds "/Texture:" itself.
 bool ItemStartsAt(const QString& line, int i) {
   if (i < 0 || i + 1 >= line.size()) return false;
   const QChar c = line.at(i);
   if (c != QLatin1Char('/') && c != QLatin1Char('-')) return false;
-  if (i > 0 && !line.at(i - 1).isSpace()) return false;
-  return IsNameStart(line.at(i + 1));
+  if (!IsNameStart(line.at(i + 1))) return false;
+  if (i == 0 || line.at(i - 1).isSpace()) return true;
+  if (c != QLatin1Char('/')) return false;
+  static const char* const joined[] = {"Tit", "src", "Meds", "bkclr", "(c)", "(c2)", "Bk5", "Crop"};
+  for (const char* name : joined) {
+    const QLatin1String text(name);
+    const int after = i + 1 + text.size();
+    if (after < line.size() && line.midRef(i + 1, text.size()).compare(text, Qt::CaseInsensitive) == 0 &&
+        (line.at(after) == QLatin1Char(':') || line.at(after) == QLatin1Char('=')))
+      return true;
+  }
+  return false;
 }
 
 bool SameName(const String& a, const String& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
@@ -57,6 +61,15 @@ QString TrimmedRight(const QString& text) {
 }
 
 }  // namespace
+
+void MakeTask::Tell(const String& text) {
+  if (showMessage) {
+    showMessage(text);
+    return;
+  }
+  MessageBox box(nullptr, text, kMessageKind);
+  box.Exec(false);
+}
 
 QVector<MakeTask::LineItem> MakeTask::ParseLine(const String& text, bool quotesGroup) {
   const QString& line = text;

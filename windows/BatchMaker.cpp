@@ -7,7 +7,6 @@
 
 #include "Ze4/sys/Incrementer.h"
 #include "Ze4/win/shell/Translator.h"
-#include "Ze4/win/window/MessageBox.h"
 #include "app/graphics/Bkg.h"
 #include "app/graphics/GameDrawing.h"
 #include "board/desk/BoardSeams.h"
@@ -19,17 +18,7 @@
 
 namespace {
 
-constexpr int kMessageKind = 16;
 constexpr int kMaxSizes = 5;
-
-void Tell(const String& text) {
-  if (MakeTask::showMessage) {
-    MakeTask::showMessage(text);
-    return;
-  }
-  MessageBox box(nullptr, text, kMessageKind);
-  box.Exec(false);
-}
 
 // The puzzle the maker fills when the program has no current one.
 Puzzle& WorkPuzzle() {
@@ -84,7 +73,7 @@ bool VaVazo::MakePuzzle(MakeTask& task, int i) {
   const String picturePath = task.PicturePath(i);
   if (!QFileInfo(QString(picturePath)).isFile()) {
     const QString text = Tr(IdNum(TextNotFound));
-    Tell(String(text.contains(QLatin1String("%1")) ? text.arg(QString(picturePath))
+    MakeTask::Tell(String(text.contains(QLatin1String("%1")) ? text.arg(QString(picturePath))
                                                   : text + QLatin1Char(' ') + QString(picturePath)));
     return false;
   }

@@ -168,7 +168,7 @@ class TestBatchMaker : public QObject {
     ScriptWorld w;
     w.Picture(w.Path("out/pic.jpg"));
     const QString script = w.Script("b", {"_Path=" + w.Path("out"),
-                                          "b=/Tit:Sea view /src:pic /texture:Stucco /(c):Ann /bkclr:1,2"});
+                                          "b=/Tit:\"Sea view\" /src:pic /texture:Stucco /(c):Ann /bkclr:1,2"});
     w.Run(script);
     MakeTask& task = ScriptWorld::Task();
     task.StoreBackground(0, String("8421504,16777215/Texture:Noise"));
