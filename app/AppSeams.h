@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "Ze4/sys/ByteArray.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/IdNum.h"
 #include "Ze4/sys/String.h"
@@ -48,6 +49,8 @@ struct AppSeams {
   // The custom texture stored in the current puzzle's file.
   static inline Error (*loadBagTexture)(const Bkg& bkg, Image** out,
                                         const ::Size& wanted) = nullptr;
+  // Stores the encoded texture in the puzzle file at the path.
+  static inline Error (*storeBagTexture)(const String& path, const ByteArray& bytes) = nullptr;
   // The main board's size: the wanted size of a source built without one.
   static inline ::Size (*mainBoardSize)() = nullptr;
   // The folder of the global data, filled by the code that knows the

@@ -13,6 +13,7 @@
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
+#include <QtCore/QVector>
 #include <memory>
 
 #include "Ze4/obj/Macro.h"
@@ -108,6 +109,59 @@ class MakeTask {
   // its source picture, named after its key, with ".KwzlPuzzle"; empty
   // outside the list.
   String PuzzlePath(int i) const;
+
+  // --- The run of a script ---
+  // Loads the script, makes every puzzle and answers the command line's
+  // result: the program ends unless exactly one puzzle was made.
+  CommandLineResult Run(const String& path);
+  // Reads the pack and its puzzle keys; a script without them shows why
+  // and loads no puzzle.
+  void Load(const String& path);
+  // Makes the puzzles in order, stopping at the first that fails; bit 0 of
+  // the answer ends the program (and the task) unless one puzzle was made.
+  quint32 MakeAll();
+  // Makes puzzle i (-1: the current one) through the maker the puzzle
+  // creator installs; false when it failed or none is installed.
+  bool MakePuzzle(int i);
+  // The crop square of the current puzzle on a picture of the size: 168
+  // pixels a side times the factor, centred on the puzzle's "Crop" point
+  // (fractions of the picture), else on the middle.
+  Rect CropRect(const Size& picture, float sizeFactor = 1.0f) const;
+  // Writes the background description into puzzle i's line (-1: the
+  // current one) and the script to disk.
+  void StoreBackground(int i, const String& description);
+
+  // A puzzle line's items: "/" or "-", a name, and for a valued item ":" or
+  // "=" and its value, which runs to the next item. In a puzzle's own line
+  // quotes are ordinary characters; in the defaults line a quoted value
+  // holds what the quotes enclose.
+  struct LineItem {
+    String name;
+    String value;
+    bool valued = false;
+    int start = 0;
+    int end = 0;
+  };
+  static QVector<LineItem> ParseLine(const String& line, bool quotesGroup);
+  // The line with the named item replaced by the text from its start to
+  // the end of its value, or the text appended when the item is missing.
+  static String ReplaceItem(const String& line, const String& name, const String& text);
+  // Puzzle i's own line, and the pack's defaults line.
+  String Line(int i) const;
+  String DefaultsLine() const;
+  // The value of an item of puzzle i's line; an inherited one that is empty
+  // there comes from the defaults line.
+  String Item(int i, const String& name, bool inherited) const;
+  // A switch of puzzle i: in its own line or in the defaults line.
+  bool Switch(int i, const String& name) const;
+  // The title of puzzle i without the double quotes at either end.
+  String Title(int i) const;
+
+  // The maker of one puzzle, filled by the puzzle creator.
+  static inline bool (*maker)(MakeTask& task, int i) = nullptr;
+  // Where the task's messages go; none: a message box.
+  static inline void (*showMessage)(const String& text) = nullptr;
+  static void Tell(const String& text);
 
   String scriptPath;
   // The task runs while it is not empty.

@@ -31,7 +31,6 @@ const PendingSeam rows[] = {
     // --- Puzzle creator ---
     {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",
      0},
-    {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
     // --- Installers and utility windows ---
     {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
     {"KwAppDesk::Hooks().diagnosticsReport", "installers and utility windows", "the diagnostics report does not open", P::NoticeUtility},

@@ -55,6 +55,7 @@
 #include "platform/MachineIdLookup.h"
 #include "puzzle/model/PuzzleSeams.h"
 #include "windows/BatchMaker.h"
+#include "windows/GiftMessage.h"
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/creator/WCreaPuz.h"
 #include "windows/install/Doing.h"
@@ -323,6 +324,12 @@ int main(int argc, char** argv) {
     new WEula(parent, answer, true);
     return answer == WEula::kAgree;
   };
+  // The gift page's messages are written in the message editor, and a
+  // received gift shows them in the message window.
+  WMsgGift::Install();
+  // A task file's puzzles are made by the batch maker, on a puzzle maker's
+  // machine only.
+  VaVazo::Install();
   // The gallery's puzzle-folder command opens the search window or brings
   // it back; the desk's folder report command opens the report.
   GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };

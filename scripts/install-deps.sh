@@ -5,6 +5,8 @@
 # test and fuzz executables in less than half the default linker's time.
 # The sound tests play into a PulseAudio server of their own with a sink
 # that is no device (pulseaudio), and ask it for its streams (pactl).
+# A gift puzzle sent by e-mail goes to the mail program through xdg-email
+# (xdg-utils).
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev lld
   xvfb xauth imagemagick fonts-liberation fonts-dejavu-core
   pulseaudio pulseaudio-utils
+  xdg-utils
   python3
 )
 

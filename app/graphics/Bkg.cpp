@@ -390,6 +390,20 @@ void Bkg::RandomColors(Image& picture, bool alsoContrast) {
   if (alsoContrast) contrast = Random(20);
 }
 
+Error Bkg::SavePictureInPuzFile(const String& path, int quality) {
+  // The puzzle file's owner refuses it the same way: a blob not written.
+  constexpr int kNotStored = 360;
+  if (!source || (flags & FlagBuildSource)) BuildSource(::Size()).MarkSeen();
+  if (!source || source->Width() <= 0 || source->Height() <= 0) return Error(IdNum(kNotStored), path);
+  ByteArray bytes;
+  ImgParms parms;
+  parms.SetQuality(quality);
+  Error encoded = source->WriteBuffer(bytes, parms.WithFormat("png"));
+  if (!encoded.IsOk()) return encoded;
+  if (bytes.isEmpty() || !AppSeams::storeBagTexture) return Error(IdNum(kNotStored), path);
+  return AppSeams::storeBagTexture(path, bytes);
+}
+
 Error Bkg::Build(const ::Size& wanted) {
   Error error = BuildSource(wanted);
   const Error textureError = BuildTexture();

@@ -88,6 +88,11 @@ class Bkg {
   // histogram is made on the first call and kept.
   void RandomColors(Image& picture, bool alsoContrast);
 
+  // The background's picture (its source, built when missing) goes into
+  // the puzzle file at the path as its stored texture, a PNG of the
+  // quality; the file's owner stores it (AppSeams::storeBagTexture).
+  Error SavePictureInPuzFile(const String& path, int quality);
+
   Error Build(const ::Size& wanted = ::Size());
   Error BuildSource(const ::Size& wanted);
   Error BuildTexture();

@@ -67,6 +67,7 @@ void AnimatorList::SetCurrent(AnimatorList* list) {
   if (list) {
     hooks.step = StepOnTick;
     hooks.end = EndOfPlay;
+    hooks.running = [] { return current && current->Count() > 0; };
   }
   KwApp::SetAnimatorHooks(hooks);
   SetAnimationStepper(list ? StepInLongWork : nullptr);

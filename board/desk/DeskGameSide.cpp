@@ -37,6 +37,14 @@ Error LoadPuzzleTexture(const Bkg& bkg, Image** out, const ::Size& wanted) {
   return BagFile::LoadTexture(puzzle->puzzleFile, out, wanted);
 }
 
+Error StorePuzzleTexture(const String& path, const ByteArray& bytes) {
+  BagFile file(path, true);
+  if (file.OpenFailed()) return Error(IdNum(BagFile::ErrBagWrite), path);
+  Error put = file.PutBlob(BagFile::BlobTexture, bytes);
+  if (!put.IsOk()) return put;
+  return file.Close();
+}
+
 ::Size MainBoardSize() {
   const WPuz* board = MainBoardWindow();
   return board ? ::Size(board->width(), board->height()) : ::Size();
@@ -57,6 +65,7 @@ void RefreshBackground(const Bkg& bkg) {
 void DeskLayerHooks::Install() {
   PuzzleSeams::nailFlyer = FlyNail;
   AppSeams::loadBagTexture = LoadPuzzleTexture;
+  AppSeams::storeBagTexture = StorePuzzleTexture;
   AppSeams::mainBoardSize = MainBoardSize;
   AppSeams::refreshBkgWindows = RefreshBackground;
 }
@@ -64,6 +73,7 @@ void DeskLayerHooks::Install() {
 void DeskLayerHooks::Remove() {
   if (PuzzleSeams::nailFlyer == FlyNail) PuzzleSeams::nailFlyer = nullptr;
   if (AppSeams::loadBagTexture == LoadPuzzleTexture) AppSeams::loadBagTexture = nullptr;
+  if (AppSeams::storeBagTexture == StorePuzzleTexture) AppSeams::storeBagTexture = nullptr;
   if (AppSeams::mainBoardSize == MainBoardSize) AppSeams::mainBoardSize = nullptr;
   if (AppSeams::refreshBkgWindows == RefreshBackground) AppSeams::refreshBkgWindows = nullptr;
 }

@@ -547,6 +547,9 @@ void WBkg::OnCommand(EvnCommand& command) {
         String text = background->ClipboardText();
         text.remove(0, 7);
         task.text = text;
+        // The script keeps the background, and the puzzle is made with it.
+        task.StoreBackground(0, text);
+        task.MakePuzzle(-1);
       }
       break;
     case kSlotMenu:

@@ -2,6 +2,7 @@
 // interface (the save macro, the piece moves of macros, the score clock);
 // this is the puzzle's answer to it.
 
+#include "Ze4/sys/DateTime.h"
 #include "app/KwApp.h"
 #include "app/KwImgParms.h"
 #include "puzzle/files/ScoreKeeper.h"
@@ -31,6 +32,19 @@ class PuzzleGame : public CurrentGame {
     if (Piece* p = puzzle.GetPiece(piece)) p->MoveTo(position);
   }
   quint32 HeaderState() const override { return puzzle.state; }
+  // A gift's messages: the opening one (0) and the closing one (1).
+  String GiftText(int which) const override { return which == 0 ? puzzle.startMessage : puzzle.endMessage; }
+  String TakeGiftText(int which) override {
+    String& kept = which == 0 ? puzzle.startMessage : puzzle.endMessage;
+    const String text = kept;
+    kept.clear();
+    return text;
+  }
+  // The time since the gift was completed; 0 before.
+  qint64 GiftTimerMs() const override {
+    if (!puzzle.IsCompleted() || puzzle.completedOn.IsNull()) return 0;
+    return qMax<qint64>(0, puzzle.completedOn.msecsTo(DateTime::Current()));
+  }
   Object* Target() override { return &puzzle; }
   Error LoadFile(const String& path, int shapeCode, int levelIndex) override {
     PuzLevel level;

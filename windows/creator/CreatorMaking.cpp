@@ -9,6 +9,8 @@
 #include "Ze4/sys/System.h"
 #include "app/KwApp.h"
 #include "app/ShapeRecord.h"
+#include "app/graphics/Bkg.h"
+#include "gallery/folders/FolderOps.h"
 
 namespace creator {
 
@@ -21,6 +23,10 @@ constexpr double kDefaultShare = 0.26;
 constexpr double kMinSourceArea = 38400.0;
 constexpr double kMaxScreens = 4.0;
 constexpr double kGiftLongerSide = 1000.0;
+// The share of the screen's area above which a picture counts as large.
+constexpr double kLargeShare = 0.6;
+// A picture this close to the screen's size counts as filling it.
+constexpr int kScreenSlack = 5;
 
 double Area(const Size& size) { return double(qMax(1, size.x)) * double(qMax(1, size.y)); }
 
@@ -118,6 +124,39 @@ Rect PuzzleImageRectFor(const Rect& source, const Rect& cut, bool preview) {
 bool Contains(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
+}
+
+String GiftFileName(const String& title) {
+  return FolderOps::SanitizeFileName(title) + "." + kGiftSuffix;
+}
+
+void GiftBackground(Bkg& background) {
+  if (background.tex.kind < 7 || background.tex.index == 0) return;
+  const bool imageFile = background.tex.kind == TexId::Custom;
+  background.tex.kind = TexId::Bag;
+  background.tex.index = -1;
+  if (imageFile)
+    background.flags |= Bkg::FlagHadOptions;
+  else
+    background.flags &= quint16(~Bkg::FlagHadOptions);
+}
+
+QStringList MailArguments(const String& subject, const String& body, const String& attachment) {
+  return QStringList{QStringLiteral("--subject"), subject, QStringLiteral("--body"), body,
+                     QStringLiteral("--attach"), attachment};
+}
+
+String RichLines(const String& text) {
+  QString rich = text;
+  rich.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+  rich.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+  return String(rich);
+}
+
+int LargePictureWarning(const Size& image, const Size& screen, bool gift) {
+  if (!gift && image.x >= screen.x - kScreenSlack && image.y >= screen.y - kScreenSlack) return kWarnScreenSize;
+  if (Area(image) > kLargeShare * Area(screen)) return kWarnLarge;
+  return 0;
 }
 
 QVector<ShapeChoice> ShapeChoices() {

@@ -4,11 +4,14 @@
 // of display scales the dialog offers, the size the puzzle's picture gets,
 // and the shapes a gift may have.
 
+#include <QtCore/QStringList>
 #include <QtCore/QVector>
 
 #include "Ze4/sys/String.h"
 #include "Ze4/sys/tPoint.h"
 #include "Ze4/sys/tRect.h"
+
+class Bkg;
 
 namespace creator {
 
@@ -54,6 +57,29 @@ Rect CutRectFor(const Rect& pictureOnDesk, const Rect* frame, const Size& screen
 Rect PuzzleImageRectFor(const Rect& source, const Rect& cut, bool preview);
 
 bool Contains(const Rect& outer, const Rect& inner);
+
+// --- Gifts ---
+// The file type of a gift puzzle, and the folder a gift is saved in when
+// the last one is not writable.
+constexpr const char* kGiftSuffix = "Kwzl5GiftPuzzle";
+constexpr const char* kGiftFolderName = "Gift puzzles";
+// The title as a gift's file name: the characters no file name may hold
+// (and the full stop) become "_", then "." and the gift suffix.
+String GiftFileName(const String& title);
+// A gift carries no texture of the giver's disk: a texture file or image
+// becomes the picture stored in the gift (kind 9, index -1), and the flag
+// word records whether it was an image file.
+void GiftBackground(Bkg& background);
+// The mail program's arguments for a message with the file attached.
+QStringList MailArguments(const String& subject, const String& body, const String& attachment);
+// Line breaks of a text as rich-text breaks.
+String RichLines(const String& text);
+
+// Which warning a picture of the size deserves on the screen: text 13667
+// (as large as the screen, never for a gift), 13668 (more than 0.6 of the
+// screen's area) or 0.
+enum : int { kWarnScreenSize = 13667, kWarnLarge = 13668 };
+int LargePictureWarning(const Size& image, const Size& screen, bool gift);
 
 struct ShapeChoice {
   int type = 0;

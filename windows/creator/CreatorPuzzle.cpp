@@ -3,28 +3,54 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QFileDialog>
 #include <cmath>
 
+#include "Ze4/sys/Dir.h"
 #include "Ze4/sys/Error.h"
+#include "Ze4/sys/System.h"
+#include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/MessageBox.h"
 #include "Ze4/win/controls/ComboBox.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
+#include "gallery/KwDirLocations.h"
 #include "gallery/catalogue/KwFSParms.h"
 #include "image/Image.h"
 #include "image/ImgParms.h"
 #include "puzzle/files/PuzGuidCoder.h"
 #include "puzzle/model/Puzzle.h"
 #include "windows/creator/CreatorMaking.h"
+#include "windows/creator/CreatorSeams.h"
 #include "windows/creator/PuzzleFileWriter.h"
 #include "windows/creator/WEdPage.h"
 #include "windows/creator/WEditDlg.h"
 
 namespace {
 
-enum : int { ErrNoMemory = 356 };
+enum : int {
+  ErrNoMemory = 356,
+  kSaveGiftCaption = 13652,
+  kMailSubject = 13644,
+  kMailBody = 13649,
+  kGiftMade = 13648,
+  // The mail program could not be started; the gift's file follows.
+  ErrNoMailProgram = 19760,
+  // The private folder of a mailed gift could not be made.
+  ErrNoMailFolder = 19761,
+};
+// The warnings' box: warning icon, OK (first mark) and Cancel.
+constexpr int kWarningBox = 292;
+// The message after a gift: information icon and OK, rich text.
+constexpr int kGiftMadeBox = 17;
+constexpr int kBackgroundPngQuality = 70;
 // The display scale at which the picture is shown as it is.
 constexpr float kScaleOneTolerance = 0.01f;
+const char* const kMailProgram = "xdg-email";
+const char* const kGiftMadeKey = "SavedGift";
 
 bool Ticked(WEdPage* page, int id) { return page && int(page->GetChildDouble(IdNum(id))) != 0; }
 
@@ -34,6 +60,51 @@ String PieceTexts(WEdPage* page) {
   for (int i = 0; i < 5; ++i)
     texts << QString(page ? page->GetChildText(IdNum(WEditDlg::kFirstPieceField + i)).trimmed() : String());
   return String(texts.join(','));
+}
+
+UserOptions* CreatorOptions() { return KwApp::Get() ? &KwApp::Get()->User() : nullptr; }
+
+Error Cancelled() { return Error(IdNum(ErrorData::CancelledCode), String()); }
+
+int Ask(AWindow* parent, const String& text, int kind, const char* dontAskKey = nullptr) {
+  if (CreatorSeams::ask) return CreatorSeams::ask(parent, text, kind);
+  MessageBox box(parent, text, kind);
+  if (dontAskKey) box.dontAskKey = String(dontAskKey);
+  return box.Exec(false);
+}
+
+// The folder a gift is proposed in: the last one while it can be written,
+// else the gift folder of the program's folders, made when missing.
+String GiftFolder() {
+  UserOptions* options = CreatorOptions();
+  const String last = options ? options->lastDirSaveGift.GetString() : String();
+  if (!last.isEmpty() && Dir(last).IsWritable()) return last;
+  if (KwDirLocations* locations = KwDirLocations::Registered())
+    return locations->WritableDirOr(String(), String(creator::kGiftFolderName));
+  const String fallback(QDir(QDir::homePath()).absoluteFilePath(creator::kGiftFolderName));
+  QDir().mkpath(fallback);
+  return fallback;
+}
+
+// A mailed gift waits for the mail program in a folder of its own that
+// only this account can read; the mail program reads it after the make,
+// so the folder stays.
+Error MailTarget(const String& title, String& target) {
+  QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("KwzlGift-XXXXXX")));
+  if (!folder.isValid()) return Error(IdNum(ErrNoMailFolder), String(QDir::tempPath()));
+  folder.setAutoRemove(false);
+  target = String(QDir(folder.path()).filePath(creator::GiftFileName(title)));
+  return Error();
+}
+
+Error StartMail(const String& attachment) {
+  const QStringList arguments =
+      creator::MailArguments(Tr(IdNum(kMailSubject)), Tr(IdNum(kMailBody)), attachment);
+  const bool started = CreatorSeams::startProgram
+                           ? CreatorSeams::startProgram(String(kMailProgram), arguments)
+                           : QProcess::startDetached(QString::fromLatin1(kMailProgram), arguments);
+  if (!started) return Error(IdNum(ErrNoMailProgram), attachment);
+  return Error();
 }
 
 }  // namespace
@@ -58,6 +129,7 @@ Error WEditDlg::BuildPuzzle(const KwFSParms& parms) {
   puzzle.SetFile(targetPath);
   // 3
   puzzle.background.FromText(backgroundText);
+  if (gift) creator::GiftBackground(puzzle.background);
   // 4
   if (!openingMessage.isEmpty()) puzzle.startMessage = openingMessage;
   if (!closingMessage.isEmpty()) puzzle.endMessage = closingMessage;
@@ -66,6 +138,7 @@ Error WEditDlg::BuildPuzzle(const KwFSParms& parms) {
   puzzle.mystery = Ticked(page, kMystery) || (desk && desk->IsMystery());
   puzzle.SetMark(PuzHeader::OptNoHelps, Ticked(page, kNoHelp));
   if (!gift) puzzle.SetMark(PuzHeader::OptNoCustom, !Ticked(page, kCustomAllowed));
+  if (KwApp::developerMarker && KwApp::developerMarker()) puzzle.SetMark(PuzHeader::OptByMaker, true);
   // 6
   puzzle.level.shape = 10;
   if (gift) {
@@ -127,15 +200,70 @@ Error WEditDlg::BuildPuzzle(const KwFSParms& parms) {
   return Error();
 }
 
+Error WEditDlg::GiftTarget(const KwFSParms& parms) {
+  WEdPage* page = giftPage;
+  const String given = parms.text1.isEmpty() && page ? page->GetChildText(IdNum(kTitle)) : parms.text1;
+  const String giftTitle = given.trimmed();
+  if (parms.Has(KwFSParms::kCreator2)) return MailTarget(giftTitle, targetPath);
+  const String proposed(QDir(GiftFolder()).filePath(creator::GiftFileName(giftTitle)));
+  const String caption = Tr(IdNum(kSaveGiftCaption));
+  const String filter = String("*.") + creator::kGiftSuffix;
+  const String chosen = CreatorSeams::saveFileName
+                            ? CreatorSeams::saveFileName(this, caption, proposed, filter)
+                            : String(QFileDialog::getSaveFileName(this, caption, proposed, filter));
+  if (chosen.isEmpty()) return Cancelled();
+  targetPath = chosen;
+  return Error();
+}
+
+Error WEditDlg::WarnLargePicture(bool gift) {
+  const Rect image = PuzzleImageRect();
+  const int warning = creator::LargePictureWarning(Size(image.width, image.height), creator::ScreenSize(), gift);
+  const quint16 shown = warning == creator::kWarnScreenSize ? FlagScreenWarned
+                        : warning == creator::kWarnLarge   ? FlagWideWarned
+                                                           : 0;
+  if (shown == 0 || (flags & shown)) return Error();
+  flags |= shown;
+  if (Ask(this, Tr(IdNum(warning)), kWarningBox) == BaseMessageBox::kCancelId) return Cancelled();
+  return Error();
+}
+
+void WEditDlg::AfterGift(bool mailed) {
+  WEdPage* page = giftPage;
+  if (UserOptions* options = CreatorOptions()) {
+    if (page) {
+      const int pieces = int(page->GetChildText(IdNum(kGiftPieceField)).ToInt(10));
+      options->piecesPerGiftCreating.SetValue(Value(QVariant(QString::number(pieces))));
+      options->lastGiftCreatedNoRotable.SetValue(Value(QVariant(QString::number(Ticked(page, kNoRotation) ? 1 : 0))));
+    }
+    if (!mailed) options->lastDirSaveGift.SetValue(Value(QVariant(QFileInfo(targetPath).absolutePath())));
+  }
+  Ask(this, creator::RichLines(Tr(IdNum(kGiftMade))), kGiftMadeBox, kGiftMadeKey);
+  const String folder(QFileInfo(targetPath).absolutePath());
+  if (CreatorSeams::showInFolder)
+    CreatorSeams::showInFolder(folder);
+  else
+    System::ShowInFolder(folder);
+}
+
 Error WEditDlg::MakePuzzle(const KwFSParms& parms) {
+  // 1
   DropPreview();
   Puzzle& puzzle = WorkPuzzle();
   puzzle.Close(false);
-  if (parms.Has(KwFSParms::kCreator1))
-    // Gifts are saved to a folder or mailed; that making is not offered yet.
-    return Error(IdNum(ErrGiftNotOffered), String());
+  const bool gift = parms.Has(KwFSParms::kCreator1);
+  const bool mailed = gift && parms.Has(KwFSParms::kCreator2);
+  // 2: a gift's file; a puzzle's came from the checks.
+  if (gift) {
+    Error target = GiftTarget(parms);
+    if (!target.IsOk()) return target;
+  }
   // The active shelf's folder may not be made yet.
   if (!targetPath.isEmpty()) QDir().mkpath(QFileInfo(targetPath).absolutePath());
+  // 3
+  Error warned = WarnLargePicture(gift);
+  if (!warned.IsOk()) return warned;
+  // 4
   Error built = BuildPuzzle(parms);
   if (!built.IsOk()) return built;
   // 5: the creator's identity in the id block; the sizes go into the header.
@@ -149,13 +277,23 @@ Error WEditDlg::MakePuzzle(const KwFSParms& parms) {
   const Image* written = made ? made.get() : picture.get();
   // 7
   Error result = WritePuzFile(puzzle, written, nullptr, String(), keepSource, &labels);
-  // 8 to 10
+  // 8
   puzzle.CloseFiles();
+  // 9: the gift's own picture background goes into its file.
+  if (result.IsOk() && puzzle.background.tex.kind == TexId::Bag && desk)
+    result = desk->DeskBackground().SavePictureInPuzFile(targetPath, kBackgroundPngQuality);
+  // 10
   made.reset();
-  // 11
-  if (result.IsOk()) {
-    if (UserOptions* options = KwApp::Get() ? &KwApp::Get()->User() : nullptr)
-      options->piecesPerLevelCreating.SetValue(Value(QVariant(QString(PieceTexts(puzzlePage)))));
+  // 11: nothing is written back, shown or mailed after a failure.
+  if (!result.IsOk()) return result;
+  if (mailed) {
+    result = StartMail(targetPath);
+    if (!result.IsOk()) return result;
+  }
+  if (gift) {
+    AfterGift(mailed);
+  } else if (UserOptions* options = CreatorOptions()) {
+    options->piecesPerLevelCreating.SetValue(Value(QVariant(QString(PieceTexts(puzzlePage)))));
   }
   return result;
 }

@@ -9,6 +9,8 @@
 #include "Ze4/sys/String.h"
 
 class AWindow;
+class QStringList;
+class WEditDlg;
 class PuzHeader;
 class Rect;
 
@@ -44,4 +46,18 @@ struct CreatorSeams {
   // just made. None: the picture may be picked again.
   static inline void (*addCreatedMystery)(const String& picturePath) = nullptr;
   static inline int (*ask)(AWindow* parent, const String& text, int kind) = nullptr;
+
+  // What the making of a gift reaches outside the program. Tests record
+  // here; none uses the system's own.
+  // The save-file dialog: the chosen path, empty when cancelled.
+  static inline String (*saveFileName)(AWindow* parent, const String& caption, const String& proposed,
+                                       const String& filter) = nullptr;
+  // Starts the program with the arguments, detached and without a shell;
+  // false when it could not be started.
+  static inline bool (*startProgram)(const String& program, const QStringList& arguments) = nullptr;
+  // The system's file browser on the folder.
+  static inline void (*showInFolder)(const String& path) = nullptr;
+  // The gift-message editor over the dialog (opening and closing message
+  // edited in place); none: the button does nothing.
+  static inline void (*editGiftMessages)(WEditDlg* dialog) = nullptr;
 };

@@ -281,6 +281,8 @@ long WEditDlg::Event(Evn& event) {
       if (desk) desk->EditText();
     } else if (cmd.Is(kRemoveText)) {
       if (desk) desk->RemoveCurrentText();
+    } else if (cmd.Is(kGiftMessages)) {
+      if (CreatorSeams::editGiftMessages) CreatorSeams::editGiftMessages(this);
     } else if (cmd.Is(kLabels)) {
       EditLabels();
     } else if (cmd.Is(kGiftTermsLink)) {

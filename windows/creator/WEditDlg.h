@@ -124,8 +124,6 @@ class WEditDlg : public Window {
     ErrGiftTooLarge = 13647,
     AskReplace = 13664,
     ErrCatalogued = 13686,
-    // The gift's making is not offered yet.
-    ErrGiftNotOffered = 19725,
   };
   // Flag bits.
   enum : quint16 { FlagPreview = 0x2, FlagWideWarned = 0x100, FlagScreenWarned = 0x200 };
@@ -172,6 +170,10 @@ class WEditDlg : public Window {
   // when the puzzle takes the dialog's picture as it is.
   const Image* MadePicture() const { return made.get(); }
   const String& TargetPath() const { return targetPath; }
+  // The gift's messages to its receiver: shown when the gift starts and
+  // after it is completed.
+  String& OpeningMessage() { return openingMessage; }
+  String& ClosingMessage() { return closingMessage; }
 
   // Writes the count labels: of one level (index 0-4, -1 all) of the puzzle
   // page, or the gift page's.
@@ -220,6 +222,10 @@ class WEditDlg : public Window {
   void PreviewBlackWhite(bool on);
   void ControlChanged(Evn& event);
   Error ValidateSteps(bool quiet, bool& reported);
+  // The making's steps of a gift and of a large picture.
+  Error GiftTarget(const KwFSParms& parms);
+  Error WarnLargePicture(bool gift);
+  void AfterGift(bool mailed);
 
   EditDesk* desk;
   std::unique_ptr<Image> picture;

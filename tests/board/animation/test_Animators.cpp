@@ -355,8 +355,11 @@ class TestAnimators : public QObject {
   // the end of play, which ends what runs and empties the list.
   void frameworkHooks() {
     QVector<int> log;
+    QVERIFY(KwApp::Animators().running && !KwApp::Animators().running());
     FakeAnimator* a = Started(0, &log, 0, 100000000);
     QVERIFY(KwApp::Animators().step && KwApp::Animators().end);
+    // A gift's opening message waits for an animator that runs.
+    QVERIFY(KwApp::Animators().running());
     KwApp::Get()->OnTick();
     QCOMPARE(log.size(), 1);
     // Long work steps at most once in 15 ms.
@@ -374,8 +377,9 @@ class TestAnimators : public QObject {
     new FakeAnimator(Animator::kHilitePiece);
     KwApp::Animators().end();
     QVERIFY(list->IsEmpty());
+    QVERIFY(!KwApp::Animators().running());
     AnimatorList::SetCurrent(nullptr);
-    QVERIFY(!KwApp::Animators().step);
+    QVERIFY(!KwApp::Animators().step && !KwApp::Animators().running);
   }
 };
 

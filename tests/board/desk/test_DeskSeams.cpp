@@ -61,6 +61,7 @@
 #include "windows/creator/WCreaPuz.h"
 #include "windows/install/WDebugInfo.h"
 #include "windows/install/WEula.h"
+#include "windows/GiftMessage.h"
 #include "windows/install/WInstallPuz.h"
 
 using desktest::InputScope;
@@ -210,6 +211,7 @@ QVector<Hook> Hooks() {
       {"CreatorSeams::chooseShelf", CreatorSeams::chooseShelf != nullptr},
       {"CreatorSeams::editLabels", CreatorSeams::editLabels != nullptr},
       {"CreatorSeams::addCreatedMystery", CreatorSeams::addCreatedMystery != nullptr},
+      {"CreatorSeams::editGiftMessages", CreatorSeams::editGiftMessages != nullptr},
       {"KwAppDesk::Hooks().openZoomDialog", bool(desk.openZoomDialog)},
       {"KwAppDesk::Hooks().openSaveAs", bool(desk.openSaveAs)},
       {"KwAppDesk::Hooks().resizePuzzle", bool(desk.resizePuzzle)},
@@ -324,6 +326,7 @@ class TestDeskSeams : public QObject {
     WCapture::Install();
     WCreaPuz::Install();
     CreatorSeams::Install();
+    WMsgGift::Install();
     WInstallPuz::Install();
     WEula::Install();
     WVerifyInstaller::Install();

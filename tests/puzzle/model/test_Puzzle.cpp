@@ -5,6 +5,7 @@
 
 #include "Ze4/obj/PostQueue.h"
 #include "image/Image.h"
+#include "app/KwApp.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Puzzle.h"
@@ -266,6 +267,23 @@ class TestPuzzleObject : public QObject {
     QCOMPARE(QString(puzzle.player), QString("Ann"));
     QCOMPARE(QString(puzzle.savedGameFile), dir.filePath("Evening by Ann.Kwzl5Save"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
+  }
+
+  // A gift's messages reach the application through the game, each taken
+  // once; the closing one's wait starts at the completion.
+  void theGameHandsOverTheGiftMessages() {
+    puztest::Texts texts;
+    puztest::TestPuzzle puzzle;
+    puzzle.startMessage = "Hello";
+    puzzle.endMessage = "Well done";
+    Puzzle::RegisterAsGame(&puzzle);
+    CurrentGame* game = KwApp::Get() ? KwApp::Get()->Game() : nullptr;
+    QVERIFY(game);
+    QCOMPARE(QString(game->TakeGiftText(0)), QString("Hello"));
+    QVERIFY(game->GiftText(0).isEmpty());
+    QCOMPARE(QString(game->GiftText(1)), QString("Well done"));
+    QCOMPARE(game->GiftTimerMs(), qint64(0));
+    Puzzle::RegisterAsGame(nullptr);
   }
 
   void renamingMovesTheSavedGame() {

@@ -20,12 +20,17 @@
 #include "Ze4/sys/ErrorReporter.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Dispatcher.h"
+#include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/MessageBox.h"
 #include "image/QtImgEngine.h"
 #include "Ze4/win/controls/ComboBox.h"
 #include "app/KwApp.h"
 #include "app/graphics/Bkg.h"
 #include "app/options/UserOptions.h"
+#include "app/AppSeams.h"
+#include "board/desk/DeskLayerHooks.h"
 #include "image/Image.h"
+#include "puzzle/files/BagFile.h"
 #include "puzzle/files/PuzGuidCoder.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/KwFSParms.h"
@@ -39,6 +44,10 @@
 #include "windows/creator/CreatorSeams.h"
 #include "windows/creator/WEdPage.h"
 #include "windows/creator/WEditDlg.h"
+#include "gallery/folders/GiftPuzzles.h"
+#include "puzzle/model/Puzzle.h"
+#include "windows/GiftMessage.h"
+#include "tests/windows/install/utility/UtilityTestKit.h"
 
 using apptest::SettingsWorld;
 
@@ -56,6 +65,28 @@ int Ask(AWindow*, const String& text, int kind) {
   asked << QString("%1 %2").arg(kind).arg(QString(text));
   return answer;
 }
+
+// What a gift's making asked of the system: the save dialog's proposal,
+// the programs started and the folders shown.
+struct GiftRecord {
+  QString proposed;
+  QString answer;
+  QString filter;
+  QStringList started;
+  bool startWorks = true;
+  QStringList shownFolders;
+};
+GiftRecord gifts;
+String SaveFileName(AWindow*, const String&, const String& proposed, const String& filter) {
+  gifts.proposed = proposed;
+  gifts.filter = filter;
+  return String(gifts.answer);
+}
+bool StartProgram(const String& program, const QStringList& arguments) {
+  gifts.started << QString(program) << arguments;
+  return gifts.startWorks;
+}
+void ShowInFolder(const String& path) { gifts.shownFolders << QString(path); }
 
 // A desk that shows the picture at the dialog's scale and keeps a frame.
 class FakeDesk : public EditDesk {
@@ -115,6 +146,10 @@ class DialogWorld {
     asked.clear();
     answer = 130;
     CreatorSeams::ask = Ask;
+    gifts = GiftRecord();
+    CreatorSeams::saveFileName = SaveFileName;
+    CreatorSeams::startProgram = StartProgram;
+    CreatorSeams::showInFolder = ShowInFolder;
     world.App().Global().dirData.SetValue(Value(String(root.path())));
     desk.size = size;
     desk.mystery = mystery;
@@ -125,6 +160,9 @@ class DialogWorld {
     delete dialog;
     KwApp::Get()->SetActiveShelfSpec(activeShelf, Shelf::KindFolder);
     CreatorSeams::ask = nullptr;
+    CreatorSeams::saveFileName = nullptr;
+    CreatorSeams::startProgram = nullptr;
+    CreatorSeams::showInFolder = nullptr;
     world.App().Global().dirData.SetValue(Value(String()));
     SetErrorReporter(prior);
   }
@@ -136,6 +174,36 @@ class DialogWorld {
     Page(gift)->SetChild(IdNum(id), Value(QVariant(text)));
   }
 
+  // The gift page set up for a gift of the title: 20 pieces, the second
+  // shape, no rotation, black and white, both messages.
+  void SetUpGift(const QString& giftTitle) {
+    ShowPage(true);
+    Page(true)->SetDisplayScale(1.0f);
+    SetText(true, WEditDlg::kTitle, giftTitle);
+    SetText(true, WEditDlg::kGiftPieceField, "20");
+    if (ComboBox* shapes = Page(true)->ShapeCombo()) shapes->setCurrentIndex(shapes->count() > 1 ? 1 : 0);
+    Page(true)->SetChild(IdNum(WEditDlg::kNoRotation), Value(QVariant(1.0)));
+    Page(true)->SetChild(IdNum(WEditDlg::kBlackWhite), Value(QVariant(1.0)));
+    dialog->OpeningMessage() = String("Happy birthday!");
+    dialog->ClosingMessage() = String("Well done.");
+  }
+  int ChosenShape() {
+    ComboBox* shapes = Page(true)->ShapeCombo();
+    return shapes ? shapes->itemData(shapes->currentIndex()).toInt() : 0;
+  }
+  KwFSParms GiftParms(bool mailed) {
+    KwFSParms parms;
+    parms.Set(KwFSParms::kCreator1, true);
+    parms.Set(KwFSParms::kCreator2, mailed);
+    return parms;
+  }
+  QStringList AskedOfKind(int kind) const {
+    QStringList found;
+    for (const QString& line : asked)
+      if (line.startsWith(QString::number(kind) + " ")) found << line.mid(QString::number(kind).size() + 1);
+    return found;
+  }
+
   SettingsWorld world;
   QTemporaryDir root;
   ReportErrorFn prior;
@@ -143,6 +211,59 @@ class DialogWorld {
   WEditDlg* dialog = nullptr;
   String activeShelf;
 };
+
+
+// A second program receives the gift: it is filed on its gift shelf and
+// opens with the giver's shape, one size, black and white, no rotation,
+// the oldest program the prefix names, and both messages, which the
+// message window shows.
+void ReceiveGift(const String& path, int shape) {
+  kwtest::FreshKwApp receiver;
+  SettingsWorld world;
+  QTemporaryDir root;
+  world.App().Global().dirData.SetValue(Value(String(root.path())));
+  QFile prefix{QString(path)};
+  QVERIFY(prefix.open(QIODevice::ReadOnly));
+  const QByteArray head = prefix.read(4);
+  prefix.close();
+  const int minimum = (quint8(head[2]) << 8) | quint8(head[3]);
+  String filed = path;
+  Puzzle receiving;
+  Puzzle* prior = Puzzle::Current();
+  Puzzle::SetCurrent(&receiving);
+  Error opened = GiftPuzzles::OpenGift(filed, true);
+  struct Restore {
+    Puzzle* prior;
+    ~Restore() { Puzzle::SetCurrent(prior); }
+  } restore{prior};
+  QVERIFY2(opened.Check(), qPrintable(opened.Text()));
+  QVERIFY(QString(filed) != QString(path));
+  Puzzle* gift = Puzzle::Current();
+  QVERIFY(gift);
+  QVERIFY(gift->IsGift());
+  QCOMPARE(gift->level.shape, shape);
+  QCOMPARE(int(gift->levelCount), 1);
+  QVERIFY(gift->IsNoRotable());
+  QVERIFY(gift->level.IsBlackWhite());
+  QCOMPARE(gift->minProgramVersion.major * 100 + gift->minProgramVersion.minor * 10, minimum);
+  const QStringList messages{QString(gift->startMessage), QString(gift->endMessage)};
+  QCOMPARE(messages, (QStringList{"Happy birthday!", "Well done."}));
+  gift->Close(false);
+  world.App().Global().dirData.SetValue(Value(String()));
+  // The receiver's program shows each message in the message window.
+  WMsgGift::Install();
+  for (const QString& message : messages) {
+    QString shown;
+    bool found = false;
+    utiltest::WhileOpen<WMsgGift>([&](WMsgGift* window) { shown = QString(window->Text()); }, &found);
+    KwApp::Services().showGiftText(String(message));
+    // The closed window goes before the next one opens.
+    DispatchPosted(Application::Get(), true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(found);
+    QCOMPARE(shown, message);
+  }
+}
 
 }  // namespace
 
@@ -227,6 +348,9 @@ class TestWEditDlg : public QObject {
     QTest::newRow("shown at 0.4: halved") << QSize(1000, 800) << 400 << false << QSize(500, 400);
     QTest::newRow("shown at 0.2: quartered") << QSize(2000, 1000) << 400 << false << QSize(500, 250);
     QTest::newRow("a preview takes the desk size") << QSize(1000, 800) << 400 << true << QSize(400, 320);
+    QTest::newRow("4,000 cut to 1,000: a quarter") << QSize(4000, 3000) << 1000 << false << QSize(1000, 750);
+    QTest::newRow("4,000 cut to 1,600: a half") << QSize(4000, 3000) << 1600 << false << QSize(2000, 1500);
+    QTest::newRow("4,000 cut to 1,600 with a preview") << QSize(4000, 3000) << 1600 << true << QSize(1600, 1200);
   }
   void puzzleImageSize() {
     QFETCH(QSize, source);
@@ -552,6 +676,218 @@ class TestWEditDlg : public QObject {
     QCOMPARE(back.rows[0] * back.cols[0], w.dialog->PiecesFor(String("48")));
     QCOMPARE(QString(back.GetGuid()), QString(creator::CreatorMark()));
     QCOMPARE(QString(w.world.App().User().piecesPerLevelCreating.GetString()), QString("48,,100,,"));
+  }
+
+  // A gift carries no texture of the giver's disk: a texture file or an
+  // image file becomes the picture stored in the gift.
+  void theGiftBackground_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("kindAfter");
+    QTest::addColumn<int>("indexAfter");
+    QTest::addColumn<bool>("imageFileMark");
+    QTest::newRow("a built-in texture stays") << 4 << -1 << 4 << -1 << false;
+    QTest::newRow("the first texture file stays") << 8 << 0 << 8 << 0 << false;
+    QTest::newRow("another texture file is stored") << 8 << 3 << 9 << -1 << false;
+    QTest::newRow("an image file is stored and marked") << 10 << -1 << 9 << -1 << true;
+  }
+  void theGiftBackground() {
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    QFETCH(int, kindAfter);
+    QFETCH(int, indexAfter);
+    QFETCH(bool, imageFileMark);
+    Bkg background(WinId(100), Bkg::KeyEditor);
+    background.tex.kind = kind;
+    background.tex.index = index;
+    background.flags |= Bkg::FlagHadOptions;
+    creator::GiftBackground(background);
+    QCOMPARE(background.tex.kind, kindAfter);
+    QCOMPARE(background.tex.index, indexAfter);
+    if (kind >= 7 && index != 0) QCOMPARE((background.flags & Bkg::FlagHadOptions) != 0, imageFileMark);
+  }
+
+  // The warnings of a large picture come once while the dialog is open; a
+  // gift never hears that it fills the screen.
+  void largePictureWarnings_data() {
+    QTest::addColumn<bool>("gift");
+    QTest::addColumn<int>("warning");
+    QTest::newRow("a puzzle as large as the screen") << false << int(creator::kWarnScreenSize);
+    QTest::newRow("a gift as large as the screen") << true << int(creator::kWarnLarge);
+  }
+  void largePictureWarnings() {
+    QFETCH(bool, gift);
+    QFETCH(int, warning);
+    QCOMPARE(creator::LargePictureWarning(Size(1600, 1000), Size(1600, 1000), true), int(creator::kWarnLarge));
+    QCOMPARE(creator::LargePictureWarning(Size(1000, 500), Size(1600, 1000), false), 0);
+    kwtest::FreshKwApp fresh;
+    const Size screen = creator::ScreenSize();
+    DialogWorld w(screen, [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
+    KwFSParms parms;
+    if (gift) {
+      w.SetUpGift("Wide");
+      parms = w.GiftParms(false);
+      gifts.answer = w.root.filePath("Wide.Kwzl5GiftPuzzle");
+    } else {
+      w.Page(false)->SetDisplayScale(1.0f);
+      w.SetText(false, WEditDlg::kTitle, "Wide");
+      QVERIFY(w.dialog->Validate(false).Check());
+    }
+    answer = BaseMessageBox::kCancelId;
+    Error first = w.dialog->MakePuzzle(parms);
+    QVERIFY(first.IsCancelled());
+    first.MarkSeen();
+    QCOMPARE(w.AskedOfKind(292), QStringList{QString(Tr(IdNum(warning)))});
+    asked.clear();
+    Error second = w.dialog->MakePuzzle(parms);
+    QVERIFY2(second.Check(), qPrintable(second.Text()));
+    QVERIFY(w.AskedOfKind(292).isEmpty());
+  }
+
+  // A saved gift: the dialog proposes the gift folder when the last one
+  // cannot be written, names the file after the title, and the file holds
+  // everything the receiver gets.
+  void aGiftIsSaved() {
+    kwtest::FreshKwApp fresh;
+    QTemporaryDir elsewhere;
+    const QString unwritable = elsewhere.filePath("a file, not a folder");
+    QFile blocker(unwritable);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    DialogWorld w(Size(640, 480), [&](UserOptions& options) {
+      options.giftEulaAgree.SetValue(Value(QVariant(QString("1"))));
+      options.lastDirSaveGift.SetValue(Value(QVariant(unwritable)));
+    });
+    w.SetUpGift("Re: 3.5 stars");
+    const int shape = w.ChosenShape();
+    gifts.answer = w.root.filePath("chosen.Kwzl5GiftPuzzle");
+    Error made = w.dialog->MakePuzzle(w.GiftParms(false));
+    QVERIFY2(made.Check(), qPrintable(made.Text()));
+
+    const QFileInfo proposed(gifts.proposed);
+    QCOMPARE(proposed.fileName(), QString("Re_ 3_5 stars.Kwzl5GiftPuzzle"));
+    QCOMPARE(proposed.dir().dirName(), QString("Gift puzzles"));
+    QVERIFY(proposed.dir().exists());
+    QCOMPARE(gifts.filter, QString("*.Kwzl5GiftPuzzle"));
+    QVERIFY(gifts.started.isEmpty());
+    QCOMPARE(gifts.shownFolders, QStringList{w.root.path()});
+    QCOMPARE(w.AskedOfKind(17), QStringList{QString(creator::RichLines(Tr(IdNum(13648))))});
+    UserOptions& options = w.world.App().User();
+    QCOMPARE(QString(options.piecesPerGiftCreating.GetString()), QString("20"));
+    QCOMPARE(QString(options.lastGiftCreatedNoRotable.GetString()), QString("1"));
+    QCOMPARE(QString(options.lastDirSaveGift.GetString()), w.root.path());
+
+    PuzHeader back{String(gifts.answer)};
+    QVERIFY(back.LoadHeader(KwParms()).Check());
+    QCOMPARE(int(back.kind & 0xFF), 0x50);
+    QCOMPARE(int(back.levelCount), 1);
+    QCOMPARE(QString(back.GetGuid()), QString(creator::CreatorMark()));
+    back.CloseFiles();
+    // A second program receives it: the gift is filed on its gift shelf
+    // and opens as the giver made it.
+    ReceiveGift(String(gifts.answer), shape);
+  }
+
+  // A gift sent by mail waits in a private folder under its title's name;
+  // the mail program gets it as an argument list, no address built by hand.
+  void aGiftIsSent() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(640, 480), [](UserOptions& options) {
+      options.giftEulaAgree.SetValue(Value(QVariant(QString("1"))));
+      options.lastDirSaveGift.SetValue(Value(QVariant(QString("/kept"))));
+    });
+    w.SetUpGift("Sea & \"sky\"");
+    const int shape = w.ChosenShape();
+    Error made = w.dialog->MakePuzzle(w.GiftParms(true));
+    QVERIFY2(made.Check(), qPrintable(made.Text()));
+    QVERIFY(gifts.proposed.isEmpty());
+    const QString sent = w.dialog->TargetPath();
+    QCOMPARE(gifts.started, (QStringList{"xdg-email", "--subject", QString(Tr(IdNum(13644))), "--body",
+                                         QString(Tr(IdNum(13649))), "--attach", sent}));
+    const QFileInfo file(sent);
+    QVERIFY(file.isFile());
+    QCOMPARE(file.fileName(), QString("Sea & _sky_.Kwzl5GiftPuzzle"));
+    QCOMPARE(QFileInfo(file.absolutePath()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+             QFileDevice::Permissions());
+    QCOMPARE(QString(w.world.App().User().lastDirSaveGift.GetString()), QString("/kept"));
+    ReceiveGift(String(sent), shape);
+    QDir(file.absolutePath()).removeRecursively();
+  }
+
+  // Nothing is written back or shown when the file could not be written,
+  // nor when the mail program does not start.
+  void aFailedGiftChangesNothing_data() {
+    QTest::addColumn<bool>("mailed");
+    QTest::newRow("no file") << false;
+    QTest::newRow("no mail program") << true;
+  }
+  void aFailedGiftChangesNothing() {
+    QFETCH(bool, mailed);
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(640, 480), [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
+    w.SetUpGift("Lost");
+    QFile blocker(w.root.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    gifts.answer = w.root.filePath("blocker/Lost.Kwzl5GiftPuzzle");
+    gifts.startWorks = false;
+    UserOptions& options = w.world.App().User();
+    const QStringList before{QString(options.piecesPerGiftCreating.GetString()),
+                             QString(options.lastDirSaveGift.GetString())};
+    Error made = w.dialog->MakePuzzle(w.GiftParms(mailed));
+    QVERIFY(!made.IsOk());
+    if (mailed) QVERIFY(made.IsCode(IdNum(19760)));
+    made.MarkSeen();
+    QVERIFY(w.AskedOfKind(17).isEmpty());
+    QVERIFY(gifts.shownFolders.isEmpty());
+    QCOMPARE((QStringList{QString(options.piecesPerGiftCreating.GetString()), QString(options.lastDirSaveGift.GetString())}),
+             before);
+    if (mailed) QDir(QFileInfo(w.dialog->TargetPath()).absolutePath()).removeRecursively();
+  }
+
+  // A puzzle that failed to be written keeps the stored piece counts.
+  void aFailedPuzzleKeepsTheCounts() {
+    kwtest::FreshKwApp fresh;
+    DialogWorld w(Size(640, 480));
+    w.SetText(false, WEditDlg::kTitle, "Blocked");
+    w.SetText(false, WEditDlg::kFirstPieceField, "77");
+    QVERIFY(w.dialog->Validate(false).Check());
+    const QString before(w.world.App().User().piecesPerLevelCreating.GetString());
+    const QString folder = QFileInfo(w.dialog->TargetPath()).absolutePath();
+    QDir(folder).removeRecursively();
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Error made = w.dialog->MakePuzzle(KwFSParms());
+    QVERIFY(!made.IsOk());
+    made.MarkSeen();
+    QCOMPARE(QString(w.world.App().User().piecesPerLevelCreating.GetString()), before);
+    QVERIFY(!before.startsWith("77"));
+    QFile::remove(folder);
+  }
+
+  // A gift whose background is an image file carries that picture.
+  void aGiftKeepsItsPictureBackground() {
+    kwtest::FreshKwApp fresh;
+    DeskLayerHooks::Install();
+    DialogWorld w(Size(640, 480), [](UserOptions& options) { options.giftEulaAgree.SetValue(Value(QVariant(QString("1")))); });
+    QImage texture(64, 48, QImage::Format_RGB888);
+    texture.fill(QColor(10, 120, 200));
+    const QString texturePath = w.root.filePath("texture.png");
+    QVERIFY(texture.save(texturePath));
+    w.desk.background.tex.kind = TexId::Custom;
+    w.desk.background.tex.path = String(texturePath);
+    w.desk.background.Changed();
+    w.SetUpGift("Textured");
+    gifts.answer = w.root.filePath("Textured.Kwzl5GiftPuzzle");
+    Error made = w.dialog->MakePuzzle(w.GiftParms(false));
+    DeskLayerHooks::Remove();
+    QVERIFY2(made.Check(), qPrintable(made.Text()));
+    Image* stored = nullptr;
+    QVERIFY(BagFile::LoadTexture(String(gifts.answer), &stored, Size(64, 48)).Check());
+    QVERIFY(stored);
+    QCOMPARE(stored->Size(), Size(64, 48));
+    delete stored;
   }
 };
 
