@@ -283,16 +283,7 @@ int main(int argc, char** argv) {
   InstallShelfOperations();
   // The shelf operations rewrite puzzle files through the creator's writer;
   // the mystery mark's rewrite is theirs.
-  FolderOps::puzzleWriter = [](Puzzle& puzzle, FolderOps::RewriteOptions& options) {
-    PuzRewrite rewrite;
-    rewrite.source = options.source;
-    rewrite.newTitle = options.newTitle;
-    rewrite.renameTo = options.backupPath;
-    rewrite.pictureBytes = std::move(options.data);
-    Error written = WritePuzFile(puzzle, nullptr, &rewrite, String(), false, nullptr);
-    options.data = std::move(rewrite.pictureBytes);
-    return written;
-  };
+  FolderOps::puzzleWriter = &RewriteForShelfOperation;
   PuzzleSeams::rewritePuzzleFile = [](const String& path, bool mystery) {
     return FolderOps::Get().RewritePuzzleFile(path, mystery);
   };

@@ -394,3 +394,14 @@ Error RewritePuzzleMystery(const String& path, bool mystery) {
 }
 
 void InstallPuzzleWriter() { PuzzleSeams::rewritePuzzleFile = &RewritePuzzleMystery; }
+
+Error RewriteForShelfOperation(Puzzle& puzzle, FolderOps::RewriteOptions& options) {
+  PuzRewrite rewrite;
+  rewrite.source = options.source;
+  rewrite.newTitle = options.newTitle;
+  rewrite.renameTo = options.backupPath;
+  rewrite.pictureBytes = std::move(options.data);
+  Error written = WritePuzFile(puzzle, nullptr, &rewrite, String(), false, nullptr);
+  options.data = std::move(rewrite.pictureBytes);
+  return written;
+}

@@ -22,6 +22,7 @@
 #include "Ze4/sys/ByteArray.h"
 #include "Ze4/sys/Error.h"
 #include "Ze4/sys/String.h"
+#include "gallery/folders/FolderOps.h"
 
 class Image;
 class MakeTask;
@@ -76,6 +77,10 @@ Error CopyPuzToFolders(const MakeTask& task, const String& written, Puzzle& puzz
 Error RewritePuzzleMystery(const String& path, bool mystery);
 // Fills the puzzle's seam of that rewrite.
 void InstallPuzzleWriter();
+// The shelf operations' writer (installs, retitles, mystery marks): writes
+// the puzzle over the options' source, its picture bytes copied, and hands
+// those bytes back.
+Error RewriteForShelfOperation(Puzzle& puzzle, FolderOps::RewriteOptions& options);
 
 // The stages of a write, apart for the benchmark's timing.
 namespace puzwriter {

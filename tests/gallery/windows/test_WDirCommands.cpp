@@ -403,16 +403,7 @@ class TestWDirCommands : public QObject {
 
   void aRenameKeepsTheRowAndTheScroll() {
     CommandWorld c;
-    FolderOps::puzzleWriter = [](Puzzle& puzzle, FolderOps::RewriteOptions& options) {
-      PuzRewrite rewrite;
-      rewrite.source = options.source;
-      rewrite.newTitle = options.newTitle;
-      rewrite.renameTo = options.backupPath;
-      rewrite.pictureBytes = std::move(options.data);
-      Error written = WritePuzFile(puzzle, nullptr, &rewrite, String(), false, nullptr);
-      options.data = std::move(rewrite.pictureBytes);
-      return written;
-    };
+    FolderOps::puzzleWriter = &RewriteForShelfOperation;
     // A shelf long enough to scroll, scrolled down.
     c.w.gallery.MakeShelf("Many");
     for (int i = 0; i < 40; ++i)

@@ -39,14 +39,7 @@ struct InstallWorld {
     CreateShelfFolder(nullptr, String(ShelfFolder())).MarkSeen();
     KwApp::Get()->SetActiveShelfSpec(String(ShelfFolder()), 1);
     FolderOps::installPause = [](int) {};
-    FolderOps::puzzleWriter = [](Puzzle& puzzle, FolderOps::RewriteOptions& options) {
-      PuzRewrite rewrite;
-      rewrite.source = options.source;
-      rewrite.pictureBytes = std::move(options.data);
-      Error written = WritePuzFile(puzzle, nullptr, &rewrite, String(), false, nullptr);
-      options.data = std::move(rewrite.pictureBytes);
-      return written;
-    };
+    FolderOps::puzzleWriter = &RewriteForShelfOperation;
   }
   ~InstallWorld() {
     FolderOps::installPause = nullptr;
