@@ -303,6 +303,9 @@ int main(int argc, char** argv) {
   };
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
+  // The desk's zoom, diagnostics report, questions, help folders and
+  // clipboard picture.
+  InstallDeskAnswers();
   // The desk's options command opens the options window on its page.
   WOptions::Install();
   WOptsAbout::SetNoticesOpener([](Object* parent) { new WAdditionalLicenses(parent); });

@@ -15,11 +15,21 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTextEdit>
 #include <QtTest/QtTest>
 #include <memory>
 
 #include "Ze4/win/shell/Application.h"
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnHelpInfo.h"
+#include "Ze4/win/shell/DirLocations.h"
+#include "Ze4/win/window/DebugWindow.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Window.h"
@@ -52,6 +62,7 @@
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/PuzzleSeams.h"
+#include "tests/LangTestKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 #include "windows/creator/CreatorSeams.h"
@@ -316,6 +327,7 @@ class TestDeskSeams : public QObject {
   // The program entry plugs the board's dialogs in before it makes the desk.
   void initTestCase() {
     InstallBoardDialogs();
+    InstallDeskAnswers();
     InstallHelp();
     WOptions::Install();
     WOptsScore::Install();
@@ -521,6 +533,86 @@ class TestDeskSeams : public QObject {
     driver->StepAll(true);
     QVERIFY(!table.board->Overlay());
     QVERIFY(!desk.IsBusy(kBusyPuzzleChange));
+  }
+
+  // The help pages that name the game's folders get them from the folder
+  // locations: the data folder, and the folder they give first.
+  void theHelpNamesTheFolders_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("data");
+    QTest::newRow("data folder") << 13769 << true;
+    QTest::newRow("first folder") << 13771 << false;
+  }
+  void theHelpNamesTheFolders() {
+    QFETCH(int, id);
+    QFETCH(bool, data);
+    // The program makes its folder locations at start; the test makes its
+    // own where the desk has none.
+    QTemporaryDir folder;
+    std::unique_ptr<DirLocations> own;
+    if (!DirLocations::Get()) own = std::make_unique<DirLocations>(String(folder.filePath(QStringLiteral("settings.ini"))));
+    DirLocations* locations = DirLocations::Get();
+    QVERIFY(locations);
+    const String expected = data ? locations->DataFolder() : locations->Folder();
+    QryHelpInfo query{IdNum(id), String("unanswered")};
+    desktest::Shared()->Event(query);
+    QVERIFY(query.IsHandled());
+    QCOMPARE(QString(query.text), QString(expected));
+  }
+
+  // A picture copied to the clipboard while no game holds the player is
+  // offered as a new puzzle in a question on the desk; a yes opens the
+  // creator's editing desk on that picture.
+  void aClipboardPictureIsOfferedAsANewPuzzle() {
+    langtest::EnglishScope english;
+    Table table;
+    KwAppDesk& desk = *desktest::Shared();
+    if (Settings* settings = desk.UserSettings()) settings->remove(QLatin1String(KwAppDesk::kLastImageClipbKey));
+    static QSize edited;
+    static QString asked;
+    edited = QSize();
+    asked.clear();
+    KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
+    const auto keptEditDesk = hooks.openEditDesk;
+    hooks.openEditDesk = [](const Image& picture, const String&) { edited = QSize(picture.Width(), picture.Height()); };
+    QImage copied(37, 21, QImage::Format_RGB32);
+    copied.fill(QColor(200, 40, 90));
+    QGuiApplication::clipboard()->setImage(copied);
+    // The question runs modal: the player answers it with its first button,
+    // the yes of the offer.
+    QTimer player;
+    player.setInterval(10);
+    QObject::connect(&player, &QTimer::timeout, [&player] {
+      auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      player.stop();
+      asked = box->text();
+      for (const MessageBox::ButtonRecord& button : box->buttonMap)
+        if (button.id.Get() == KwAppDesk::AnswerYes) {
+          button.button->click();
+          return;
+        }
+      box->reject();
+    });
+    player.start();
+    EvnClipboard change(true);
+    SendEvn(change, &desk);
+    hooks.openEditDesk = keptEditDesk;
+    QCOMPARE(asked, QString(Tr(IdNum(13574))));
+    QCOMPARE(edited, copied.size());
+  }
+
+  // The desk's diagnostics command writes the report into the debug window
+  // and shows it.
+  void theDiagnosticsCommandShowsTheReport() {
+    KwAppDesk& desk = *desktest::Shared();
+    SendCommand(&desk, IdNum(KwAppDesk::CmdDiagnostics), 0);
+    WDebug* shown = WDebug::Current();
+    QVERIFY2(shown && shown->isVisible(), "no debug window is shown");
+    auto* text = shown->findChild<QTextEdit*>();
+    QVERIFY(text);
+    QVERIFY2(text->toPlainText().startsWith(QLatin1String("--- Diagnostics ---")), qPrintable(text->toPlainText().left(80)));
+    shown->hide();
   }
 
   // After a drop the board keeps the room the pieces need: it is not shrunk
