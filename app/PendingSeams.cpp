@@ -27,8 +27,6 @@ const PendingSeam rows[] = {
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
     // --- Puzzle creator ---
     {"KwAppServices::showGiftText", "puzzle creator", "a gift puzzle's message is not shown", 0},
-    // --- Installers and utility windows ---
-    {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
 };
 
 }  // namespace

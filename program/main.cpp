@@ -225,6 +225,13 @@ int main(int argc, char** argv) {
     list->Reload().MarkSeen();
     return list;
   };
+  // A shape's icon may come from the installed add-on package of that shape.
+  services.addOnEntrySpec = [](const String& kind, const String& name, const String& entry) {
+    KwApp* app = KwApp::Get();
+    const auto* list = app ? dynamic_cast<const AddOnList*>(app->AddOns()) : nullptr;
+    const AddOnPackage* package = list ? list->Find(kind, name) : nullptr;
+    return package ? package->EntrySpec(entry) : String();
+  };
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
   services.refreshGalleryShelf = &WDir::RefreshOpenGallery;
   // The command line's batch maker and welcome, the first start's record,

@@ -191,7 +191,6 @@ QVector<Hook> Hooks() {
       // fills the rest before the desk exists.
       {"KwAppServices::openCapture", services.openCapture != nullptr},
       {"KwAppServices::showGiftText", services.showGiftText != nullptr},
-      {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
       {"AWindow::helpOpener", AWindow::HasHelpOpener()},
       {"PuzzleSeams::nailFlyer", PuzzleSeams::nailFlyer != nullptr},
       {"AppSeams::loadBagTexture", AppSeams::loadBagTexture != nullptr},
