@@ -17,8 +17,6 @@ constexpr int kNoticeMs = 4000;
 const PendingSeam rows[] = {
     // --- Board dialogs ---
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
-    // --- Catalogue ---
-    {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
     // --- Puzzle folders and the gallery ---
     {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
     {"KwAppDesk::Hooks().showGallery", "gallery", "the gallery does not open", P::NoticeGallery},

@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
   // application's roles, which their subsystems play.
   AppRoleSet roles = AppRoles::Installed();
   roles.catalogue = &InfoDKw::AppCatalogue();
+  roles.messages = &InfoDKw::AppMessages();
   // Saved games and puzzle files reach the catalogue; the board marks a
   // desk without one.
   InfoDKw::InstallSeams();

@@ -47,6 +47,7 @@
 #include "board/desk/BoardSeams.h"
 #include "board/desk/DeskRoles.h"
 #include "board/dialogs/BoardDialogs.h"
+#include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/GiftPuzzles.h"
 #include "gallery/model/WDirWithPuzzles.h"
 #include "gallery/model/WVerifyInstaller.h"
@@ -148,9 +149,8 @@ QVector<RoleOperation> RoleOperations() {
 
 // The roles a seams header declares for the subsystems above its folder,
 // with whether the running program installed an object of its own for the
-// role or left it to the null object. The program entry installs the
-// catalogue, the web client with its version report and desk service, and the
-// sound thread before the desk exists; these are the ones nothing installs yet.
+// role or left it to the null object, as the program entry installs them
+// before the desk exists.
 struct ServicePlayer {
   const char* header;
   const char* role;
@@ -327,6 +327,9 @@ class TestDeskSeams : public QObject {
   void initTestCase() {
     InstallBoardDialogs();
     InstallDeskAnswers();
+    AppRoleSet roles = AppRoles::Installed();
+    roles.messages = &InfoDKw::AppMessages();
+    AppRoles::Install(roles);
     InstallHelp();
     WOptions::Install();
     WOptsScore::Install();
