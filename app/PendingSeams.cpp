@@ -17,23 +17,10 @@ constexpr int kNoticeMs = 4000;
 const PendingSeam rows[] = {
     // --- Board dialogs ---
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
-    {"KwAppDesk::Hooks().resizePuzzle", "board dialogs", "the puzzle is not resized", P::NoticeDialog},
-    {"KwAppDesk::Hooks().askBox", "board dialogs", "the desk's questions answer no", 0},
-    // --- Catalogue ---
-    {"MessageStore::Post", "catalogue", "in-game messages are not kept", 0},
     // --- Puzzle folders and the gallery ---
-    {"KwAppDesk::Hooks().puzzleFolder", "puzzle folders", "the player's puzzle folder is not offered", 0},
-    {"KwAppDesk::Hooks().dataFolder", "puzzle folders", "the data folder is not offered", 0},
-    {"KwAppDesk::Hooks().firstFolder", "puzzle folders", "the first folder is not offered", 0},
     {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
     {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
     {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
-    // --- Puzzle creator ---
-    {"KwAppDesk::Hooks().clipboardImage", "puzzle creator", "a picture copied to the clipboard is not offered as a new puzzle",
-     0},
-    // --- Installers and utility windows ---
-    {"KwAppServices::addOnEntrySpec", "installers and utility windows", "shape icons come without add-ons", 0},
-    {"KwAppDesk::Hooks().diagnosticsReport", "installers and utility windows", "the diagnostics report does not open", P::NoticeUtility},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/FileFinder.h"
 #include "Ze4/sys/StoredLiteral.h"
+#include "Ze4/sys/TextScrambler.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/DirLocations.h"
 #include "Ze4/win/shell/Language.h"
@@ -95,7 +96,17 @@ void AddOnPackage::Clear() {
   idInGroup.clear();
   fill = 0;
   operations.Clear();
+  entries.clear();
   current = nullptr;
+}
+
+String AddOnPackage::EntrySpec(const String& entryName) const {
+  for (const AddOnEntry& entry : entries) {
+    if (entry.name.compare(entryName, Qt::CaseInsensitive) != 0) continue;
+    const QString key = UnscrambleLiteral(StoredLiterals::PackageKey);
+    return String(QStringLiteral("::%1::x%2::0::%3::%4").arg(path, key).arg(entry.offset).arg(entry.length));
+  }
+  return String();
 }
 
 AddOnList::AddOnList() { packages.reserve(16); }
@@ -140,7 +151,9 @@ void AddOnList::ReadAddOnStream(AddOnPackage& package, File& file) {
       // A negative size would send the reader back over what it read, and
       // round for ever; a damaged entry ends the manifest.
       if (!ok || size < 0) return;
-      if (!file.Seek(file.Pos() + size).Check()) return;
+      const qint64 at = file.Pos();
+      if (!file.Seek(at + size).Check()) return;
+      package.entries.append({String(parts.at(0).trimmed()), at, size});
     }
   }
 }
@@ -183,6 +196,14 @@ Error AddOnList::Reload(DirLocations* locations) {
   }
   LoadFrom(general, root);
   return Error();
+}
+
+const AddOnPackage* AddOnList::Find(const String& kind, const String& name) const {
+  for (int p = 0; p < packages.Count(); ++p) {
+    const AddOnPackage& package = *packages.At(p);
+    if (package.group == kind && package.idInGroup == name) return &package;
+  }
+  return nullptr;
 }
 
 const AddOnOperation& AddOnList::FindOperationByName(const String& name) const {

@@ -13,6 +13,7 @@
 // UTF-16 texts; a "file:name,size" line is followed by that many bytes of an
 // embedded part, which the reader steps over.
 
+#include <QtCore/QVector>
 #include <QtGui/QKeySequence>
 
 #include "Ze4/obj/Macro.h"
@@ -37,9 +38,22 @@ class AddOnOperation {
   QKeySequence shortcut;
 };
 
+// A file embedded in a package: where its bytes lie in the deciphered
+// stream.
+struct AddOnEntry {
+  String name;
+  qint64 offset = 0;
+  qint64 length = 0;
+};
+
 class AddOnPackage {
  public:
   void Clear();
+  // The image load text of the embedded file of that name (letter case
+  // ignored): the package, its key and the stretch to decipher; empty when
+  // the package embeds no such file. The text carries the package key, so
+  // it is never logged.
+  String EntrySpec(const String& entryName) const;
 
   String path;
   String id;
@@ -50,6 +64,7 @@ class AddOnPackage {
   String idInGroup;
   qint32 fill = 0;
   ArrayP<AddOnOperation> operations;
+  QVector<AddOnEntry> entries;
   // The section the manifest opened last; null before the first one.
   AddOnOperation* current = nullptr;
 };
@@ -85,6 +100,10 @@ class AddOnList : public AddOnTexts {
 
   int Count() const { return packages.Count(); }
   const AddOnPackage& At(int index) const { return *packages.At(index); }
+  // The first package of the kind (its group, such as "shps" for piece
+  // shapes) and name (its id in the group), letter case counting; null when
+  // none is installed.
+  const AddOnPackage* Find(const String& kind, const String& name) const;
 
   // The first operation of that name (letter case counts), packages in load
   // order and operations in manifest order; the "none" operation (id 0)

@@ -220,6 +220,13 @@ int main(int argc, char** argv) {
     list->Reload().MarkSeen();
     return list;
   };
+  // A shape's icon may come from the installed add-on package of that shape.
+  services.addOnEntrySpec = [](const String& kind, const String& name, const String& entry) {
+    KwApp* app = KwApp::Get();
+    const auto* list = app ? dynamic_cast<const AddOnList*>(app->AddOns()) : nullptr;
+    const AddOnPackage* package = list ? list->Find(kind, name) : nullptr;
+    return package ? package->EntrySpec(entry) : String();
+  };
   services.shelfFolder = [](const String& spec) { return Shelf(spec).GetPath(); };
   services.refreshGalleryShelf = &WDir::RefreshOpenGallery;
   // The catalogue's item store delivers the in-app messages.
@@ -233,6 +240,7 @@ int main(int argc, char** argv) {
   // application's roles, which their subsystems play.
   AppRoleSet roles = AppRoles::Installed();
   roles.catalogue = &InfoDKw::AppCatalogue();
+  roles.messages = &InfoDKw::AppMessages();
   // Saved games and puzzle files reach the catalogue; the board marks a
   // desk without one.
   InfoDKw::InstallSeams();
@@ -289,6 +297,9 @@ int main(int argc, char** argv) {
   };
   // The board's dialogs open from the desk, the board and the load.
   InstallBoardDialogs();
+  // The desk's zoom, diagnostics report, questions, help folders and
+  // clipboard picture.
+  InstallDeskAnswers();
   // The desk's options command opens the options window on its page.
   WOptions::Install();
   WOptsAbout::SetNoticesOpener([](Object* parent) { new WAdditionalLicenses(parent); });

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "Ze4/win/shell/DirLocations.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "app/KwApp.h"
+#include "app/KwImgParms.h"
 #include "board/desk/BoardSeams.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/dialogs/FilterPieces.h"
@@ -20,6 +24,21 @@ namespace {
 // The side the board's picture in the save-as dialog covers.
 constexpr int kSaveAsPicture = 160;
 
+// The one question whose buttons are not a kind word: the download button
+// a too new add-on offers beside OK.
+constexpr int kDownloadButton = KwAppDesk::AnswerDownload;
+
+int AskOnDesk(const String& text, int buttons) {
+  KwAppDesk* desk = KwAppDesk::Get();
+  Window* parent = desk ? desk->DeskWindow() : nullptr;
+  if (buttons == kDownloadButton) {
+    MessageBox box(parent, text, BaseMessageBox::kWarning | BaseMessageBox::kOk);
+    box.AddButtonDef(IdNum(kDownloadButton), WPrms());
+    return box.Exec(false);
+  }
+  return MessageBox(parent, text, buttons).Exec(false);
+}
+
 }  // namespace
 
 void InstallBoardDialogs() {
@@ -36,4 +55,33 @@ void InstallBoardDialogs() {
     WSaveAs::Open(board && board->IsValid() ? board.get() : &picture, nullptr);
   };
   hooks.openZoomDialog = [] { WResize::Open(); };
+}
+
+void InstallDeskAnswers() {
+  KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
+  hooks.resizePuzzle = [](float factor) {
+    // The picture and the pieces are made again at the new scale around the
+    // solution frame.
+    Puzzle* puzzle = Puzzle::Current();
+    if (!puzzle || !puzzle->IsPlaying()) return;
+    KwImgParms parms(factor);
+    Puzzle::Rerender(puzzle, parms);
+  };
+  hooks.diagnosticsReport = [] {
+    if (KwAppDesk* desk = KwAppDesk::Get()) desk->ShowDiagnostics();
+  };
+  hooks.askBox = &AskOnDesk;
+  hooks.puzzleFolder = [] {
+    const KwAppServices& services = KwApp::Services();
+    return services.dirPuzzles ? services.dirPuzzles() : String();
+  };
+  hooks.dataFolder = [] {
+    DirLocations* locations = DirLocations::Get();
+    return locations ? locations->DataFolder() : String();
+  };
+  hooks.firstFolder = [] {
+    DirLocations* locations = DirLocations::Get();
+    return locations ? locations->Folder() : String();
+  };
+  hooks.clipboardImage = [](Image& image) { return image.FromClipboard(); };
 }

@@ -8,6 +8,7 @@
 
 #include "Ze4/win/shell/Application.h"
 #include "app/AppSeams.h"
+#include "app/KwApp.h"
 #include "gallery/PuzzleFolders.h"
 #include "gallery/Shelf.h"
 #include "gallery/catalogue/CatalogueSeams.h"
@@ -31,6 +32,21 @@ class Catalogue final : public CatalogueDatabase {
   bool IsOpen() const override { return InfoDKw::Get() != nullptr; }
   // A failed open leaves no catalogue behind.
   void Forget() override {}
+};
+
+// The game's messages to the player wait in the catalogue until the window
+// they are addressed to shows them; without a catalogue none is kept.
+class CatalogueMessages final : public MessageStore {
+ public:
+  void Post(const InAppMessage& message) override {
+    InfoDKw* catalogue = InfoDKw::Get();
+    if (!catalogue) return;
+    IDMsgParms parms;
+    parms.SetContext(message.place).SetMessage(message.textId, message.parameter).SetNoSuffix(message.oneKey);
+    parms.SetKeep(message.keep);
+    parms.repeatSeconds = message.repeatSeconds;
+    catalogue->StoreMessage(parms);
+  }
 };
 
 // The engine's words for a file that is no database or a damaged one;
@@ -189,6 +205,11 @@ String InfoDKw::LanguageCode() {
 CatalogueDatabase& InfoDKw::AppCatalogue() {
   static Catalogue catalogue;
   return catalogue;
+}
+
+MessageStore& InfoDKw::AppMessages() {
+  static CatalogueMessages messages;
+  return messages;
 }
 
 Error CatalogueSeams::Request(CatalogueRequest& request) {

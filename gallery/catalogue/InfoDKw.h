@@ -31,6 +31,7 @@ class InfoDKwBatch;
 class Object;
 class KwFSParms;
 class KwParms;
+class MessageStore;
 class ProgressReceiver;
 class PuzHeader;
 
@@ -240,6 +241,8 @@ class InfoDKw : public InfoD {
   // The application's start, end and change of data folder reach the
   // catalogue through this.
   static CatalogueDatabase& AppCatalogue();
+  // The game's messages to the player are kept here.
+  static MessageStore& AppMessages();
   // Fills the hooks the puzzle files leave to the catalogue.
   static void InstallSeams();
 

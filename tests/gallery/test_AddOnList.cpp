@@ -1,4 +1,6 @@
+#include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QHash>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QtTest>
@@ -7,6 +9,7 @@
 #include "Ze4/sys/FileEncr.h"
 #include "Ze4/sys/StoredLiteral.h"
 #include "gallery/AddOnList.h"
+#include "image/Image.h"
 #include "tests/TestRegistry.h"
 
 namespace {
@@ -16,7 +19,8 @@ const char* const kTestPackageKey = "TestAddOnKeyOne";
 // A package as the installer's packer lays it out: three int32, then the
 // manifest lines; a "file:name,size" line is followed by size bytes of the
 // embedded part (none for a negative size).
-bool WriteAddOnPackage(const QString& path, const QStringList& lines) {
+// The parts named in parts are written with their own bytes.
+bool WriteAddOnPackage(const QString& path, const QStringList& lines, const QHash<QString, QByteArray>& parts = {}) {
   FileEncr file(path, StoredLiterals::PackageKey);
   if (!file.Open(File::ModeReplace).Check()) return false;
   bool ok = file.WriteInt32(7).Check() && file.WriteInt32(12).Check() && file.WriteInt32(0).Check();
@@ -24,7 +28,11 @@ bool WriteAddOnPackage(const QString& path, const QStringList& lines) {
     ok = ok && file.WriteText16(String(line)).Check();
     if (line.trimmed().startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
       const qint64 size = line.section(QLatin1Char(','), 1).trimmed().toLongLong();
-      if (size > 0) ok = ok && file.WriteBytes(QByteArray(int(size), 'e')).Check();
+      const QString name = line.section(QLatin1Char(','), 0, 0).trimmed().mid(5);
+      if (parts.contains(name))
+        ok = ok && file.WriteBytes(parts.value(name)).Check();
+      else if (size > 0)
+        ok = ok && file.WriteBytes(QByteArray(int(size), 'e')).Check();
     }
   }
   const qint32 length = qint32(file.Pos() - 12);
@@ -151,6 +159,35 @@ class TestAddOnList : public QObject {
     QCOMPARE(package.id, String("neg"));
     QCOMPARE(package.operations.Count(), 1);
     QCOMPARE(package.operations.At(0)->name, String("before"));
+  }
+
+  // A shape's package gives the load text of its icon, which reads the
+  // picture it embeds; another kind or name, or a file it does not embed,
+  // gives nothing.
+  void aShapePackageGivesItsIcon() {
+    QImage icon(12, 9, QImage::Format_RGB32);
+    icon.fill(QColor(20, 160, 240));
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(icon.save(&buffer, "PNG"));
+    const QString entry = QStringLiteral("file:sh_debris.png,%1").arg(png.size());
+    QVERIFY(WriteAddOnPackage(root->filePath("s.KwzlAddOn"),
+                              {"id=shapes", "Group=shps", "IdInGroup=Debris", "file:notes.txt,4", entry, "[shape]"},
+                              {{QStringLiteral("sh_debris.png"), png}}));
+    AddOnList list;
+    list.LoadFrom(String(general->path()), String(root->path()));
+    QVERIFY(!list.Find(String("shps"), String("debris")));
+    QVERIFY(!list.Find(String("bkgs"), String("Debris")));
+    const AddOnPackage* package = list.Find(String("shps"), String("Debris"));
+    QVERIFY(package);
+    QVERIFY(package->EntrySpec(String("sh_zu4.png")).isEmpty());
+    const String spec = package->EntrySpec(String("SH_DEBRIS.PNG"));
+    QVERIFY(!spec.isEmpty());
+    Image loaded(spec, nullptr, 3);
+    QVERIFY2(loaded.Status().IsOk(), qPrintable(loaded.Status().Text()));
+    QCOMPARE(QSize(loaded.Width(), loaded.Height()), icon.size());
+    QCOMPARE(QColor(loaded.GetPixel(4, 4)).blue(), 240);
   }
 
   // The desk's keys: a shortcut matches exactly or as its first key; the

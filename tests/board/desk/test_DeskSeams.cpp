@@ -15,11 +15,21 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QTextEdit>
 #include <QtTest/QtTest>
 #include <memory>
 
 #include "Ze4/win/shell/Application.h"
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/EvnCommand.h"
+#include "Ze4/obj/EvnHelpInfo.h"
+#include "Ze4/win/shell/DirLocations.h"
+#include "Ze4/win/window/DebugWindow.h"
+#include "Ze4/win/window/MessageBox.h"
+#include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Translator.h"
 #include "Ze4/win/window/Window.h"
@@ -37,6 +47,7 @@
 #include "board/desk/BoardSeams.h"
 #include "board/desk/DeskRoles.h"
 #include "board/dialogs/BoardDialogs.h"
+#include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/GiftPuzzles.h"
 #include "gallery/model/WDirWithPuzzles.h"
 #include "gallery/model/WVerifyInstaller.h"
@@ -52,6 +63,7 @@
 #include "puzzle/model/Nails.h"
 #include "puzzle/model/Pieces.h"
 #include "puzzle/model/PuzzleSeams.h"
+#include "tests/LangTestKit.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/SpriteTestKit.h"
 #include "windows/creator/CreatorSeams.h"
@@ -138,9 +150,8 @@ QVector<RoleOperation> RoleOperations() {
 
 // The roles a seams header declares for the subsystems above its folder,
 // with whether the running program installed an object of its own for the
-// role or left it to the null object. The program entry installs the
-// catalogue, the web client with its version report and desk service, and the
-// sound thread before the desk exists; these are the ones nothing installs yet.
+// role or left it to the null object, as the program entry installs them
+// before the desk exists.
 struct ServicePlayer {
   const char* header;
   const char* role;
@@ -181,7 +192,6 @@ QVector<Hook> Hooks() {
       // fills the rest before the desk exists.
       {"KwAppServices::openCapture", services.openCapture != nullptr},
       {"KwAppServices::showGiftText", services.showGiftText != nullptr},
-      {"KwAppServices::addOnEntrySpec", services.addOnEntrySpec != nullptr},
       {"AWindow::helpOpener", AWindow::HasHelpOpener()},
       {"PuzzleSeams::nailFlyer", PuzzleSeams::nailFlyer != nullptr},
       {"AppSeams::loadBagTexture", AppSeams::loadBagTexture != nullptr},
@@ -318,6 +328,10 @@ class TestDeskSeams : public QObject {
   // The program entry plugs the board's dialogs in before it makes the desk.
   void initTestCase() {
     InstallBoardDialogs();
+    InstallDeskAnswers();
+    AppRoleSet roles = AppRoles::Installed();
+    roles.messages = &InfoDKw::AppMessages();
+    AppRoles::Install(roles);
     InstallHelp();
     WOptions::Install();
     WOptsScore::Install();
@@ -420,11 +434,18 @@ class TestDeskSeams : public QObject {
     QVERIFY(!PendingSeams::ShowNotThereYet("PuzzleSeams::nailFlyer"));
     QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().showGallery"));
     QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().askBox"));
+    QVERIFY(!PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().resizePuzzle"));
     QVERIFY(shown.isEmpty());
-    QVERIFY(PendingSeams::ShowNotThereYet("KwAppDesk::Hooks().resizePuzzle"));
+    // Each row still waiting shows its own notice, if it has one.
+    QStringList expected;
+    for (int i = 0; i < PendingSeams::Count(); ++i) {
+      const PendingSeam& row = PendingSeams::Rows()[i];
+      QCOMPARE(PendingSeams::ShowNotThereYet(row.seam), row.notice != 0);
+      if (row.notice != 0)
+        expected << QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') + QString(Tr(IdNum(row.notice)));
+    }
     KwApp::SetServices(kept);
-    QCOMPARE(shown, QStringList{QString::number(PendingSeams::NoticeTitle) + QLatin1Char(':') +
-                                QString(Tr(IdNum(PendingSeams::NoticeDialog)))});
+    QCOMPARE(shown, expected);
   }
 
   // A press on the nail box sends the nail flying from the box to the
@@ -531,6 +552,86 @@ class TestDeskSeams : public QObject {
     driver->StepAll(true);
     QVERIFY(!table.board->Overlay());
     QVERIFY(!desk.IsBusy(kBusyPuzzleChange));
+  }
+
+  // The help pages that name the game's folders get them from the folder
+  // locations: the data folder, and the folder they give first.
+  void theHelpNamesTheFolders_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("data");
+    QTest::newRow("data folder") << 13769 << true;
+    QTest::newRow("first folder") << 13771 << false;
+  }
+  void theHelpNamesTheFolders() {
+    QFETCH(int, id);
+    QFETCH(bool, data);
+    // The program makes its folder locations at start; the test makes its
+    // own where the desk has none.
+    QTemporaryDir folder;
+    std::unique_ptr<DirLocations> own;
+    if (!DirLocations::Get()) own = std::make_unique<DirLocations>(String(folder.filePath(QStringLiteral("settings.ini"))));
+    DirLocations* locations = DirLocations::Get();
+    QVERIFY(locations);
+    const String expected = data ? locations->DataFolder() : locations->Folder();
+    QryHelpInfo query{IdNum(id), String("unanswered")};
+    desktest::Shared()->Event(query);
+    QVERIFY(query.IsHandled());
+    QCOMPARE(QString(query.text), QString(expected));
+  }
+
+  // A picture copied to the clipboard while no game holds the player is
+  // offered as a new puzzle in a question on the desk; a yes opens the
+  // creator's editing desk on that picture.
+  void aClipboardPictureIsOfferedAsANewPuzzle() {
+    langtest::EnglishScope english;
+    Table table;
+    KwAppDesk& desk = *desktest::Shared();
+    if (Settings* settings = desk.UserSettings()) settings->remove(QLatin1String(KwAppDesk::kLastImageClipbKey));
+    static QSize edited;
+    static QString asked;
+    edited = QSize();
+    asked.clear();
+    KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
+    const auto keptEditDesk = hooks.openEditDesk;
+    hooks.openEditDesk = [](const Image& picture, const String&) { edited = QSize(picture.Width(), picture.Height()); };
+    QImage copied(37, 21, QImage::Format_RGB32);
+    copied.fill(QColor(200, 40, 90));
+    QGuiApplication::clipboard()->setImage(copied);
+    // The question runs modal: the player answers it with its first button,
+    // the yes of the offer.
+    QTimer player;
+    player.setInterval(10);
+    QObject::connect(&player, &QTimer::timeout, [&player] {
+      auto* box = dynamic_cast<MessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      player.stop();
+      asked = box->text();
+      for (const MessageBox::ButtonRecord& button : box->buttonMap)
+        if (button.id.Get() == KwAppDesk::AnswerYes) {
+          button.button->click();
+          return;
+        }
+      box->reject();
+    });
+    player.start();
+    EvnClipboard change(true);
+    SendEvn(change, &desk);
+    hooks.openEditDesk = keptEditDesk;
+    QCOMPARE(asked, QString(Tr(IdNum(13574))));
+    QCOMPARE(edited, copied.size());
+  }
+
+  // The desk's diagnostics command writes the report into the debug window
+  // and shows it.
+  void theDiagnosticsCommandShowsTheReport() {
+    KwAppDesk& desk = *desktest::Shared();
+    SendCommand(&desk, IdNum(KwAppDesk::CmdDiagnostics), 0);
+    WDebug* shown = WDebug::Current();
+    QVERIFY2(shown && shown->isVisible(), "no debug window is shown");
+    auto* text = shown->findChild<QTextEdit*>();
+    QVERIFY(text);
+    QVERIFY2(text->toPlainText().startsWith(QLatin1String("--- Diagnostics ---")), qPrintable(text->toPlainText().left(80)));
+    shown->hide();
   }
 
   // After a drop the board keeps the room the pieces need: it is not shrunk

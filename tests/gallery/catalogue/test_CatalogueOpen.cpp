@@ -282,6 +282,43 @@ class TestCatalogueOpen : public QObject {
     QVERIFY(!role.IsOpen());
   }
 
+  // The game's message to the player is kept in the open catalogue with
+  // where it is shown, its parameter, its keep mark and its repeat; without
+  // a catalogue nothing is kept and nothing fails.
+  void theGamesMessagesAreKept() {
+    AppRoleSet set;
+    set.messages = &InfoDKw::AppMessages();
+    kwtest::RolesScope roles(set);
+    InAppMessage message;
+    message.place = "gallery";
+    message.textId = IdNum(13370);
+    message.parameter = "5.3";
+    message.oneKey = true;
+    message.keep = true;
+    message.repeatSeconds = 7 * 24 * 3600;
+    AppRoles::Messages().Post(message);
+    CatalogueFixture f;
+    InfoDKw* catalogue = f.Open();
+    QVERIFY(catalogue);
+    // The stored attributes of every message of the text id.
+    const auto kept = [catalogue] {
+      arrIDItem items;
+      IDMsgParms parms;
+      parms.SetMessage(IdNum(13370)).SetNoSuffix();
+      catalogue->SelectMessages(items, parms);
+      QStringList attributes;
+      for (int i = 0; i < items.Count(); ++i) attributes << QString(items.At(i)->attribs.Text());
+      return attributes;
+    };
+    QCOMPARE(kept(), QStringList());
+    message.parameter = "5.4";
+    AppRoles::Messages().Post(message);
+    const QStringList stored = kept();
+    QCOMPARE(stored.size(), 1);
+    for (const char* part : {"onCtx:gallery", "prms:5.4", "keep", "repe:604800"})
+      QVERIFY2(stored.first().contains(QLatin1String(part)), qPrintable(stored.first()));
+  }
+
   // A change of the data folder closes the catalogue and opens it in the
   // new puzzles folder.
   void aNewDataFolderGetsItsCatalogue() {
