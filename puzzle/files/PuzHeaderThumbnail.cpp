@@ -112,9 +112,10 @@ Error PuzHeader::LoadThumbnail(const Size& size, bool rebuild) {
         if (asked.Check() && !thumbnailCatalogue->HasThumbnail(*this, GetIdText(true)))
           thumbnailCatalogue->HandleItem(*this);
       }
-    } else if (IsSavedGame() && blocksPos < 1) {
-      // A saved game's header holds no place of the picture in its puzzle
-      // file: the puzzle's own header tells it.
+    } else if (IsSavedGame()) {
+      // The picture lies in the puzzle file, and only the puzzle's own
+      // header tells where: a saved game's header may hold no place of it,
+      // or one its reader would look for in the saved game's file.
       PuzHeader puzzle(puzzleFile);
       KwParms parms;
       parms.Set(KwParms::kHeaderOnly);

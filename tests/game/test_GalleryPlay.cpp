@@ -285,10 +285,7 @@ class TestGalleryPlay : public QObject {
     QCOMPARE(CurrentPath(*gallery), saved);
     DoubleClickRow(*gallery, gallery->puzzlesList->currentIndex().row());
     Settle(clock);
-    QEXPECT_FAIL("", "the gallery marks a saved game whose thumbnail it cannot read as unreadable, and opens no "
-                 "unreadable item", Continue);
     QVERIFY(machine.puzzle.IsPlaying());
-    if (!machine.puzzle.IsPlaying()) return;
     QCOMPARE(machine.puzzle.level.shape, chosenShape);
     QCOMPARE(machine.puzzle.CountPieces(), count);
     QVERIFY(!machine.puzzle.IsCompleted());
