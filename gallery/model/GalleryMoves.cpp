@@ -135,6 +135,11 @@ Error BaseGallery::MovePuzzles(const ArrayP<PuzHeader>& selection, GalleryParms&
     ClearSelection();
     SetSelectionMark();
     parms.shelf.DropThumb();
+    // The thumbnail loader may have a moved file open to read or store its
+    // thumbnail: it ends before the files move, and showing the shelf again
+    // starts it anew.
+    thumbs.StopRun(true);
+    thumbs.Wait(-1);
     {
       Incrementer pause(&watcher);
       move.progress = parms.progress;
