@@ -255,6 +255,9 @@ class KwAppDesk : public KwApp {
   void OnDestroyed(Object* object);
   // Zooms the game by the factor (0.9 out, 1.1 in).
   void ZoomPuzzle(float factor);
+  // The puzzle in play made again at the factor's scale around its
+  // solution frame; nothing while none is played.
+  static void RerenderCurrent(float factor);
   // The leave-game question; true when the player did not cancel.
   bool ConfirmLeave(bool withCancel);
   void BringDeskForward();

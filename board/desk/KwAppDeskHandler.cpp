@@ -147,6 +147,10 @@ void KwAppDesk::ZoomPuzzle(float factor) {
     Hooks().resizePuzzle(factor);
     return;
   }
+  RerenderCurrent(factor);
+}
+
+void KwAppDesk::RerenderCurrent(float factor) {
   // The picture and the pieces are made again at the new scale around the
   // solution frame.
   Puzzle* puzzle = Puzzle::Current();

@@ -59,14 +59,7 @@ void InstallBoardDialogs() {
 
 void InstallDeskAnswers() {
   KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
-  hooks.resizePuzzle = [](float factor) {
-    // The picture and the pieces are made again at the new scale around the
-    // solution frame.
-    Puzzle* puzzle = Puzzle::Current();
-    if (!puzzle || !puzzle->IsPlaying()) return;
-    KwImgParms parms(factor);
-    Puzzle::Rerender(puzzle, parms);
-  };
+  hooks.resizePuzzle = &KwAppDesk::RerenderCurrent;
   hooks.diagnosticsReport = [] {
     if (KwAppDesk* desk = KwAppDesk::Get()) desk->ShowDiagnostics();
   };
