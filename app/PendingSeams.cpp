@@ -19,8 +19,6 @@ const PendingSeam rows[] = {
     {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
     // --- Puzzle folders and the gallery ---
     {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
-    {"CreatorSeams::goToShelf", "gallery", "nothing: no gallery is shown to follow a new puzzle", 0},
-    {"GiftPuzzles::reloadGalleryShelves", "gallery", "nothing: no gallery is shown to list a remade gift shelf", 0},
 };
 
 }  // namespace

@@ -17,11 +17,13 @@
 #include "app/options/UserOptions.h"
 #include "Ze4/obj/EvnCommand.h"
 #include "board/desk/KwAppDesk.h"
+#include "gallery/folders/GiftPuzzles.h"
 #include "gallery/model/GalleryItem.h"
 #include "gallery/windows/WDir.h"
 #include "image/HslHistogram.h"
 #include "image/Image.h"
 #include "puzzle/files/PuzHeader.h"
+#include "windows/creator/CreatorSeams.h"
 
 namespace {
 
@@ -153,4 +155,16 @@ void WDir::HideGallery() {
 void WDir::InstallGallery() {
   KwAppDesk::Hooks().showGallery = &WDir::ShowGallery;
   KwAppDesk::Hooks().hideGallery = &WDir::HideGallery;
+  // A puzzle the creator made: the desk's gallery follows it to its shelf.
+  CreatorSeams::goToShelf = [](const String& folder) {
+    WDir* gallery = OpenGallery();
+    if (!gallery) return;
+    GalleryParms parms;
+    parms.SetShelf(Shelf::OfFile(folder));
+    gallery->SelectShelf(parms);
+  };
+  // The gift shelf made again: the desk's gallery lists it.
+  GiftPuzzles::reloadGalleryShelves = [] {
+    if (WDir* gallery = OpenGallery()) gallery->ReloadShelves(false);
+  };
 }

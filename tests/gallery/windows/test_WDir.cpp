@@ -27,6 +27,8 @@
 #include "tests/gallery/model/GalleryTestKit.h"
 #include "tests/gallery/windows/DirTestKit.h"
 #include "windows/NewShelfBox.h"
+#include "gallery/folders/GiftPuzzles.h"
+#include "windows/creator/CreatorSeams.h"
 
 Q_DECLARE_METATYPE(Size)
 
@@ -440,6 +442,35 @@ class TestWDir : public QObject {
     Desk().RefreshGalleryShelf();
     KwApp::SetServices(saved);
     QCOMPARE(QString(dir->GetCurrentShelf().GetName()), QString(KwApp::kOwnShelf));
+  }
+
+  // A puzzle the creator made takes the desk's gallery to its shelf, and a
+  // shelf made again (the gift shelf) shows in its list at once.
+  void theDesksGalleryFollowsNewPuzzlesAndShelves() {
+    DirWorld w;
+    WDir* dir = w.Open();
+    Desk().gallery = dir;
+    const auto goToShelf = CreatorSeams::goToShelf;
+    const auto reload = GiftPuzzles::reloadGalleryShelves;
+    const KwAppDesk::HandlerHooks prior = KwAppDesk::Hooks();
+    WDir::InstallGallery();
+    KwAppDesk::Hooks() = prior;
+    QVERIFY(CreatorSeams::goToShelf && GiftPuzzles::reloadGalleryShelves);
+    QCOMPARE(QString(dir->GetCurrentShelf().GetName()), QString("Animals"));
+    CreatorSeams::goToShelf(String(w.gallery.Root() + "/Birds"));
+    QCOMPARE(QString(dir->GetCurrentShelf().GetName()), QString("Birds"));
+    auto listed = [dir](const QString& name) {
+      for (int i = 0; i < dir->shelves.shelves.Count(); ++i)
+        if (QString(dir->shelves.shelves[i].GetName()) == name) return true;
+      return false;
+    };
+    w.gallery.MakeShelf("Fish");
+    QVERIFY(!listed("Fish"));
+    GiftPuzzles::reloadGalleryShelves();
+    QVERIFY(listed("Fish"));
+    QCOMPARE(QString(dir->GetCurrentShelf().GetName()), QString("Birds"));
+    CreatorSeams::goToShelf = goToShelf;
+    GiftPuzzles::reloadGalleryShelves = reload;
   }
 
   void aSavedGamesPictureReplacesItsThumbnail() {
