@@ -118,15 +118,7 @@ struct GalleryScene : benchkit::DeskScene {
                                 QString("Puzzle %1").arg(g * 3));
     }
     KwApp::SetFolders(&FolderOps::Get());
-    CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
-      FolderOps::Get().ListPuzzleFiles(folder, parms);
-    };
-    CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& shelves) {
-      arrShelf found;
-      GalleryParms parms;
-      FolderOps::Get().CollectAllShelves(found, parms);
-      for (Shelf& one : found.TakeShelves()) shelves.push_back(std::move(one));
-    };
+    FolderOps::InstallCatalogueSeams();
     InfoDKw::InstallSeams();
     ok = ok && InfoDKw::Open(String(data), false).Check();
     gallery = std::make_unique<BenchGallery>();

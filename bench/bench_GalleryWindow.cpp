@@ -70,15 +70,7 @@ struct GalleryWindowScene : benchkit::DeskScene {
     }
     system->ScreenList().SetScreens({Rect(0, 0, 1920, 1080)}, {Rect(0, 0, 1920, 1040)});
     KwApp::SetFolders(&FolderOps::Get());
-    CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
-      FolderOps::Get().ListPuzzleFiles(folder, parms);
-    };
-    CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& shelves) {
-      arrShelf found;
-      GalleryParms parms;
-      FolderOps::Get().CollectAllShelves(found, parms);
-      for (Shelf& one : found.TakeShelves()) shelves.push_back(std::move(one));
-    };
+    FolderOps::InstallCatalogueSeams();
     InfoDKw::InstallSeams();
     ok = ok && InfoDKw::Open(String(data), false).Check();
 

@@ -247,15 +247,7 @@ int main(int argc, char** argv) {
   // The application's folder-and-file service; the catalogue finds the
   // shelf folders and their puzzle files through it.
   KwApp::SetFolders(&FolderOps::Get());
-  CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& shelves) {
-    arrShelf found;
-    GalleryParms parms;
-    FolderOps::Get().CollectAllShelves(found, parms);
-    for (Shelf& shelf : found.TakeShelves()) shelves.push_back(std::move(shelf));
-  };
-  CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
-    FolderOps::Get().ListPuzzleFiles(folder, parms);
-  };
+  FolderOps::InstallCatalogueSeams();
   // The catalogue's shelf-thumbnail job finds and makes the gallery's shelf
   // pictures; a picture made moves the gallery's pending refresh closer.
   CatalogueSeams::loadShelfThumb = [](Shelf& shelf, const Size& size, int rows) {

@@ -11,6 +11,7 @@
 #include "app/KwApp.h"
 #include "board/dialogs/PasswordPrompt.h"
 #include "gallery/PuzzleFolders.h"
+#include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/model/GameEvents.h"
@@ -230,3 +231,13 @@ int FolderOps::AddWithSavedGames(const String& path, QStringList& list, String& 
 }
 
 bool FolderOps::AskPassword(String& password) const { return AskPuzzlePassword(password); }
+
+void FolderOps::InstallCatalogueSeams() {
+  CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& shelves) {
+    arrShelf found;
+    GalleryParms parms;
+    Get().CollectAllShelves(found, parms);
+    for (Shelf& shelf : found.TakeShelves()) shelves.push_back(std::move(shelf));
+  };
+  CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) { Get().ListPuzzleFiles(folder, parms); };
+}

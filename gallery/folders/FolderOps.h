@@ -111,6 +111,8 @@ class FolderOps {
   // Appends the folder's puzzle files (saved games too when asked) to the
   // record's list.
   void ListPuzzleFiles(const String& folder, KwFSParms& parms) const;
+  // The catalogue finds the shelves and their files through these.
+  static void InstallCatalogueSeams();
   // A folder shelf's files, or the catalogue's items of any other shelf
   // while the catalogue is open.
   void ListShelfPuzzles(Shelf& shelf, KwFSParms& parms) const;

@@ -56,15 +56,7 @@ struct FreshMachine {
     // The gallery's shelves are found under the same folder.
     KwApp::Get()->Global().dirData.SetValue(Value(String(puzzles.path())));
     KwApp::SetFolders(&FolderOps::Get());
-    CatalogueSeams::listPuzzleFiles = [](const String& shelf, KwFSParms& parms) {
-      FolderOps::Get().ListPuzzleFiles(shelf, parms);
-    };
-    CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& list) {
-      arrShelf found;
-      GalleryParms parms;
-      FolderOps::Get().CollectAllShelves(found, parms);
-      for (Shelf& shelf : found.TakeShelves()) list.push_back(std::move(shelf));
-    };
+    FolderOps::InstallCatalogueSeams();
     priorPuzzle = Puzzle::Current();
     Puzzle::SetCurrent(&puzzle);
     WDir::InstallShelfChooser();

@@ -201,15 +201,7 @@ class GalleryWorld {
  public:
   GalleryWorld() {
     KwApp::SetFolders(&FolderOps::Get());
-    CatalogueSeams::listPuzzleFiles = [](const String& folder, KwFSParms& parms) {
-      FolderOps::Get().ListPuzzleFiles(folder, parms);
-    };
-    CatalogueSeams::collectAllShelves = [](std::vector<Shelf>& list) {
-      arrShelf found;
-      GalleryParms parms;
-      FolderOps::Get().CollectAllShelves(found, parms);
-      for (Shelf& shelf : found.TakeShelves()) list.push_back(std::move(shelf));
-    };
+    FolderOps::InstallCatalogueSeams();
     BaseGallery::ForgetCheckedFolders();
   }
   ~GalleryWorld() {
