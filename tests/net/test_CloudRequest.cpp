@@ -54,6 +54,22 @@ class Progress : public ProgressReceiver {
   void Refresh() override { each(); }
   std::function<void()> each;
 };
+
+// Calls its function only when the download has grown since the last call:
+// the reader reports progress for every arrival, an empty one as well, and
+// a trickle that moved the clock on for each report would count one pause
+// twice.
+class ArrivalProgress : public ProgressReceiver {
+ public:
+  explicit ArrivalProgress(std::function<void()> each) : each(std::move(each)) {}
+  void Refresh() override {
+    if (Value() <= seen) return;
+    seen = Value();
+    each();
+  }
+  std::function<void()> each;
+  float seen = 0;
+};
 }  // namespace
 
 class TestCloudRequest : public QObject {
@@ -296,7 +312,7 @@ class TestCloudRequest : public QObject {
       QMetaObject::invokeMethod(
           &service.server, [&] { service.server.SendNext(2); }, Qt::QueuedConnection);
     });
-    Progress progress(nextByte);
+    ArrivalProgress progress(nextByte);
     QTemporaryDir dir;
     CloudParms parms = Service::Command("dnpz");
     parms.SetPackage(true);
@@ -304,7 +320,12 @@ class TestCloudRequest : public QObject {
     parms.SetTimeout(5000).SetProgress(&progress);
     CloudParms done = service.Run(parms, threaded);
     if (code == 0) {
-      QVERIFY(!done.Failed());
+      Error transport = done.TransportError(), server = done.ServerError();
+      QVERIFY2(!done.Failed(), qPrintable(QString("transport %1 %2, server %3 %4")
+                                              .arg(QString(transport.Text()))
+                                              .arg(DetailOf(transport))
+                                              .arg(QString(server.Text()))
+                                              .arg(DetailOf(server))));
       QFile file(dir.filePath("puzzle.kwp"));
       QVERIFY(file.open(QIODevice::ReadOnly));
       QCOMPARE(file.readAll(), content);
