@@ -108,7 +108,7 @@ def by_run(rs):
     return {r["run"]: ms_of(r) for r in rs}
 
 def fmt(v):
-    return "%.0f" % v if v >= 100 else "%.1f" % v if v >= 1 else "%.2f" % v
+    return "{:,.0f}".format(v) if v >= 100 else "%.1f" % v if v >= 1 else "%.2f" % v
 
 floor = by_run(cold(what="floor"))
 
@@ -123,10 +123,12 @@ def road_row(n, goal):
         ref.append("floor (djpeg -scale 1/2) %s" % fmt(median(floor.values())))
         ref.append("road / floor %.2f%s" % (median(ratios), ", goal at most %s" % goal if goal else ""))
     for slicer in ("goldberg", "jigsaw"):
-        peer = [r for r in cold(what="peer", slicer=slicer, asked=n) if "cut_ms" in r]
+        peer = by_run(r for r in cold(what="peer", slicer=slicer, asked=n) if "cut_ms" in r)
         if peer:
-            got = "/".join(sorted({r.get("pieces", "?") for r in peer}))
-            ref.append("peer %s %s (%s pieces)" % (slicer, fmt(median(ms_of(r) for r in peer)), got))
+            got = "/".join(sorted({format(int(r["pieces"]), ",") for r in cold(what="peer", slicer=slicer, asked=n)
+                                   if r.get("pieces", "").isdigit()}))
+            times = [peer[k] / road[k] for k in peer if k in road]
+            ref.append("peer %s %s (%s pieces, %.2f x ours)" % (slicer, fmt(median(peer.values())), got, median(times)))
     return ("the road from a 24-megapixel JPEG to %s pieces (cold, %d runs)" % (format(n, ","), len(road)),
             fmt(median(road.values())), "; ".join(ref), "ms")
 
@@ -155,7 +157,7 @@ def figure(name, prefix, key=None, scale=1.0):
 table = [road_row(1000, None), road_row(10000, "2.5")]
 
 _, drag = figure("drag", "BM_SpriteTrackFrame/pieces:10000")
-table.append(("a drag frame over 10,000 pieces on three boards", drag, "one frame at 60 Hz 16.7", "ms"))
+table.append(("a drag frame over 10,000 pieces on three boards", drag, "a 60 Hz frame: 16.7", "ms"))
 
 _, room = figure("drop", "BM_DropOnGroup/10000/1/", "median_ms")
 table.append(("a drop at 10,000 pieces: one piece on a group of 9,920, into its picture's room", room, "-", "ms"))
@@ -165,10 +167,10 @@ table.append(("the same drop when the group's picture has no room left", grown,
               "floor (a new group picture, the old one copied in) %s" % dfloor, "ms"))
 
 _, paint = figure("gallery", "BM_GalleryWindowFirstPaint", "median_ms")
-table.append(("the gallery's first paint of a shelf of 1,000 puzzles", paint, "goal 200", "ms"))
+table.append(("the gallery's first paint of a shelf of 1,000 puzzles", paint, "limit 200", "ms"))
 
 _, rebuild = figure("rebuild", "BM_CatalogueRebuild")
-table.append(("the catalogue rebuilt from 1,000 puzzles in five shelves", rebuild, "goal 3,000", "ms"))
+table.append(("the catalogue rebuilt from 1,000 puzzles in five shelves", rebuild, "limit 3,000", "ms"))
 
 writer, made = figure("writer", "BM_PuzzleWriterStages")
 stages = runs_of("writer", "BM_PuzzleWriterStages")
@@ -179,7 +181,7 @@ if stages:
                                      for k in ("decode_ms", "digest_ms", "encode_ms", "cipher_ms", "write_ms"))
 table.append(("a puzzle file made from a 24-megapixel JPEG (decoded to 2,000 x 1,333, encoded, written)", made, ref, "ms"))
 
-print("| figure | ours | reference | unit |")
+print("| figure | ours (median) | reference | unit |")
 print("|---|---|---|---|")
 for row in table:
     print("| %s |" % " | ".join(row))
@@ -188,3 +190,4 @@ print("Measured %s on %s; the road, the floor and the peer %s runs each, every o
       "the others the median of %s repetitions; %s s in all, load average %s at the start, %s at the end."
       % (when, machine, runs, reps, took, load_start, load_end))
 EOF
+echo ">> the runs, the benchmarks' JSON and the road's detail tables (peer_compare.md) are in $OUT" >&2
