@@ -1,7 +1,7 @@
 #pragma once
 // For the benchmarks that need the desk application: the desk with the
 // game's settings in a folder of the run's own, the one scene a run makes
-// of it, and the smallest of the repetitions.
+// of it, and the smallest and the middle of the repetitions.
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +56,12 @@ T* OnlyScene(benchmark::State& state, const char* filter) {
 }
 
 inline double Min(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
 
 }  // namespace benchkit

@@ -30,6 +30,10 @@ constexpr int kFilesPerShelf = 200;
 // listing them.
 struct ShelfFolders {
   ShelfFolders() {
+    // The SQL module's list of connections is made before this fixture is,
+    // so it is gone only after it: the end of the application it owns
+    // closes the connections through that list.
+    QSqlDatabase::connectionNames();
     app = benchkit::MakeApp();
     for (int s = 0; s < kShelves; ++s) {
       const QString folder = dir.filePath(QString("Shelf%1").arg(s));

@@ -174,6 +174,7 @@ void BM_GalleryWindowFirstPaint(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["min_ms"] = benchkit::Min(runs);
+  state.counters["median_ms"] = benchkit::Median(runs);
   state.counters["min_cpu_ms"] = benchkit::Min(cpuRuns);
   state.counters["rows"] = rows;
 }

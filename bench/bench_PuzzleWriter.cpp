@@ -2,10 +2,14 @@
 // does: once with the source file kept byte for byte, once with the picture
 // decoded at 2000 x 1333 and encoded again. BM_PuzzleWriterStages times the
 // stages apart (decode, digest, encoding, cipher, write), in ms per run.
+// ZE4_BENCH_JPEG names the picture (the peer's pic24.jpg, which the road
+// from a puzzle file to pieces also decodes); without it a camera-like one
+// is made.
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <memory>
 
@@ -23,6 +27,12 @@ const Size kPlayed(2000, 1333);
 struct Fixture {
   Fixture() {
     app = benchkit::MakeApp();
+    const QByteArray given = qgetenv("ZE4_BENCH_JPEG");
+    if (!given.isEmpty()) {
+      source = QString::fromLocal8Bit(given);
+      if (!QFileInfo(source).isFile()) source.clear();
+      return;
+    }
     source = dir.filePath("camera.jpg");
     if (!dir.isValid() || !benchkit::CameraLikePicture(kWidth, kHeight).save(source, "JPG", 92)) source.clear();
   }
