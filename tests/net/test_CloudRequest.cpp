@@ -156,7 +156,11 @@ class TestCloudRequest : public QObject {
     CloudParms done = service.Run(parms, true);
     QVERIFY(!done.Failed());
     QVERIFY(service.server.targets.at(0).contains("?k1,"));
-    QCOMPARE(service.server.Queries(), QStringList{"ad,ap:tm5,v:5.8"});
+    // Qt sends a GET again when it sees the server's close before the reply
+    // that came with it; a resent request is the same request.
+    const QStringList queries = service.server.Queries();
+    QVERIFY(!queries.isEmpty());
+    for (const QString& query : queries) QCOMPARE(query, QString("ad,ap:tm5,v:5.8"));
     QCOMPARE(QString(done.GetReplyValue("si")), QString("abc"));
   }
 
