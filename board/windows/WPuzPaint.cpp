@@ -405,8 +405,13 @@ void WPuz::DrawAnchorHalos(Painter& painter, Puzzle& puzzle, const Point& offset
     }
     const Image* halo = piece->anchoredImage;
     if (!halo || !halo->IsValid()) continue;
+    // The halo was made of the board under the piece's display picture,
+    // which for the holder of a joined group covers the whole group and
+    // need not be centred on the piece itself: it goes back where it was made.
     const Rect r = piece->GetRect();
-    const Point at(r.x + (r.width - halo->Width()) / 2 + offset.x, r.y + (r.height - halo->Height()) / 2 + offset.y);
+    const Image& shown = *piece->dispImage;
+    const Point at(r.x - piece->dispOffset.x + (shown.Width() - halo->Width()) / 2 + offset.x,
+                   r.y - piece->dispOffset.y + (shown.Height() - halo->Height()) / 2 + offset.y);
     painter.DrawImage(at, *halo);
   }
 }

@@ -377,8 +377,8 @@ class Puzzle : public PuzHeader, public Object {
   // The highlight parameters: the look follows the user's options, or the
   // celebration's; the start delay in milliseconds is in slot32.
   enum : int { kHiliteOptionStyle = 25, kHiliteCelebration = 26 };
-  // Sound slot of the completion.
-  enum : int { kSoundCompleted = 8 };
+  // Sound slots of a pick and of the completion.
+  enum : int { kSoundPick = 2, kSoundCompleted = 8 };
   // Milliseconds between automatic saves after a drop.
   static constexpr qint64 AutoSaveIntervalMs = 30000;
   // The error of a failed automatic save, with the saved games' folder.

@@ -55,6 +55,9 @@ long Puzzle::Event(Evn& event) {
       PickPieces(pick.set.release(), pointer);
     else
       PickPiece(pick.parms.index, pointer, 0, false);
+    // The player hears the group come up; a pick that made no sprite is
+    // silent.
+    if (sprite) PlaySoundSlot(kSoundPick);
   } else if (event.kind == EvnCommand::evnKind) {
     auto& command = static_cast<EvnCommand&>(event);
     event.SetHandled();

@@ -3,7 +3,10 @@
 // that opens the load window, another shape and a count of the player's
 // own, that game played through the board, a quit and a start that selects
 // the saved game and takes it up on a double click, and the gallery button
-// that asks to save before it leaves the game.
+// that asks to save before it leaves the game. All along the game asks for
+// its sounds as the pieces are picked, dropped and joined, and at its end
+// for the ovation; the finished game posts its score to the web service (a
+// stand-in on the loopback), whose rankings the score panel shows.
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -13,6 +16,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 #include <functional>
+#include <optional>
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/win/controls/ListBox.h"
@@ -24,9 +28,13 @@
 #include "gallery/windows/WDir.h"
 #include "gallery/windows/WLoad.h"
 #include "board/menus/ActionBar.h"
+#include "board/windows/MiniScore.h"
+#include "net/KwCloud.h"
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/game/PlayKit.h"
+#include "tests/net/NetTestKit.h"
+#include "tests/platform/SoundTestKit.h"
 #include "tests/windows/install/utility/UtilityTestKit.h"
 #include "windows/install/WEula.h"
 #include "windows/install/WSplash.h"
@@ -146,6 +154,153 @@ void DoubleClickRow(WDir& gallery, int row) {
   QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
 }
 
+// What the game asks the sound output to play, each request by the name of
+// the file its slot plays, whether a group was carried at that moment and
+// whether the piece the player handles lay in its place.
+// The shipped sounds are there, so the game knows the ovation can play; the
+// player's sound switches are on for the test.
+class SoundRequests final : public SoundOutput {
+ public:
+  struct Request {
+    QString name;
+    bool carried = false;
+    bool placed = false;
+  };
+
+  explicit SoundRequests(Puzzle& puzzle) : puzzle(puzzle), before(AppRoles::Installed()) {
+    AppRoleSet roles = before;
+    roles.sound = this;
+    AppRoles::Install(roles);
+    KwApp* app = KwApp::Get();
+    priorFolder = app->Sounds().ResourcesFolder();
+    app->Sounds().SetResourcesFolder(String(shipped.Folder()));
+    priorMute = app->User().mute.GetInt();
+    app->User().mute.SetValue(Value(0));
+    priorOff = app->SoundsOff();
+    for (int slot = 0; slot < app->SoundsOff().Count(); ++slot) app->SoundsOff().At(slot) = 0;
+  }
+  ~SoundRequests() override {
+    KwApp* app = KwApp::Get();
+    app->SoundsOff() = priorOff;
+    app->User().mute.SetValue(Value(priorMute));
+    app->Sounds().SetResourcesFolder(priorFolder);
+    AppRoles::Install(before);
+  }
+  SoundRequests(const SoundRequests&) = delete;
+  SoundRequests& operator=(const SoundRequests&) = delete;
+
+  void Start(int) override {}
+  void Stop(int) override {}
+  void Play(int slot) override {
+    const QString file = KwApp::Get()->Sounds().FilePath(slot, false);
+    requests.append({file.isEmpty() ? QString::number(slot) : QFileInfo(file).completeBaseName(),
+                     puzzle.sprite != nullptr, watched && watched->GetRect().TopLeft().ToQPoint() == place});
+  }
+  // The piece the player handles next and where it belongs.
+  void Watch(const Piece* piece, const QPoint& at) {
+    watched = piece;
+    place = at;
+  }
+  bool PlayNow(int, float) override { return false; }
+  void SetGameInPlay(bool) override {}
+
+  // The names asked for since the last look, turns aside.
+  QStringList Take(QList<Request>* all = nullptr) {
+    QStringList names;
+    for (const Request& request : requests)
+      if (request.name != QLatin1String("turn")) names << request.name;
+    if (all) *all = requests;
+    requests.clear();
+    return names;
+  }
+
+ private:
+  Puzzle& puzzle;
+  AppRoleSet before;
+  soundtest::ShippedSounds shipped;
+  String priorFolder;
+  int priorMute = 0;
+  ArrayR<int> priorOff;
+  QList<Request> requests;
+  const Piece* watched = nullptr;
+  QPoint place;
+};
+
+// The stand-in's addresses and keys in the common settings the game reads
+// while it lives.
+class ServiceAddresses {
+ public:
+  explicit ServiceAddresses(const nettest::ServiceStandIn& service) : common(Application::Get()->CommonSettings()) {
+    common->setValue("Net/server0", QString(service.server.Address("/zero")));
+    common->setValue("Net/server1", QString(service.server.Address("/one")));
+    common->setValue("Net/queryKey", nettest::QueryKeyText());
+    common->setValue("Net/replyKey", nettest::ReplyKeyText());
+  }
+  ~ServiceAddresses() { common->remove("Net"); }
+  ServiceAddresses(const ServiceAddresses&) = delete;
+  ServiceAddresses& operator=(const ServiceAddresses&) = delete;
+
+ private:
+  QSettings* common;
+};
+
+// Puts the piece in its place as the player does, and checks what the game
+// asked to hear on the way: the pick while the group comes up, then what
+// the drop did to the model: the ovation when it finished the picture, the
+// link when the piece joined others, the anchor when it stayed in its place
+// alone, else the drop.
+void PlaceAndListen(playkit::Player& player, SoundRequests& sounds, int index, const QPoint& origin) {
+  Puzzle& puzzle = player.puzzle;
+  Piece* piece = puzzle.GetPiece(index);
+  const int groupBefore = Pieces(&puzzle, piece).Count();
+  const Rect home = piece->GetRectInImage();
+  sounds.Watch(piece, origin + QPoint(home.x, home.y));
+  sounds.Take();
+  player.PlacePiece(index, origin);
+  sounds.Watch(nullptr, QPoint());
+  if (QTest::currentTestFailed()) return;
+  QList<SoundRequests::Request> all;
+  const QStringList names = sounds.Take(&all);
+  QString dropped = QStringLiteral("drop");
+  if (puzzle.IsCompleted())
+    dropped = QStringLiteral("ovation");
+  else if (Pieces(&puzzle, piece).Count() > groupBefore)
+    dropped = QStringLiteral("link");
+  else if (piece->IsAnchored())
+    dropped = QStringLiteral("anchor");
+  const QString what = QStringLiteral("piece %1: %2 heard, pick %3 wanted").arg(index).arg(names.join(' '), dropped);
+  QVERIFY2(names == (QStringList{QStringLiteral("pick"), dropped}), qPrintable(what));
+  // The pick once the group is up, the drop's sound once the piece lies in
+  // its place; a turn only while it is held.
+  QVERIFY2(all.first().carried && !all.first().placed, qPrintable(what));
+  QVERIFY2(all.last().placed, qPrintable(what));
+  for (const SoundRequests::Request& request : all)
+    if (request.name == QLatin1String("turn")) QVERIFY2(request.carried && !request.placed, qPrintable(what));
+}
+
+// A whole number as the score panel groups it: in threes, with "." where the
+// locale's decimal point is ",", else ",".
+QString Grouped(qint64 number) {
+  QString digits = QString::number(qAbs(number));
+  const QChar mark = QLocale().decimalPoint() == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+  for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, mark);
+  return number < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+// The pixels of the panel's cell drawn in the colour (or within a few steps
+// of it): a value painted in its column's colour shows there.
+int PixelsOf(const QImage& panel, const Rect& cell, const QColor& colour) {
+  int found = 0;
+  for (int y = cell.y; y < cell.y + cell.height && y < panel.height(); ++y)
+    for (int x = cell.x; x < cell.x + cell.width && x < panel.width(); ++x) {
+      const QColor at = panel.pixelColor(x, y);
+      if (qAbs(at.red() - colour.red()) <= 8 && qAbs(at.green() - colour.green()) <= 8 &&
+          qAbs(at.blue() - colour.blue()) <= 8)
+        ++found;
+    }
+  return found;
+}
+
 }  // namespace galleryplay
 
 using namespace galleryplay;
@@ -163,6 +318,21 @@ class TestGalleryPlay : public QObject {
     testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
     gametest::GameTestApp* app = gametest::Shared();
     KwApp::Get()->User().noAnimations.SetValue(Value(1));
+    SoundRequests sounds(machine.puzzle);
+    // The web service, which opens a session for the player and answers a
+    // score with its rankings: 7th of 120 among all games of the puzzle,
+    // 2nd of 15 among those of the same kind.
+    nettest::ServiceStandIn service;
+    service.SetItems("s1", "-si:sess-17");
+    service.SetItems("sq", "-tmupd:90-To:7#120-Tosprb:2#15");
+    ServiceAddresses addresses(service);
+    KwCloud web{CloudParms()};
+    {
+      CloudParms session;
+      session.SetUserText(String("anna"));
+      web.ApplyParms(session);
+      QVERIFY(nettest::WaitFor([&] { return web.HasSession(); }));
+    }
     // The windows' own loops run while the test waits in them; each pass
     // moves the stopped clock on, so what they post comes due.
     QTimer ticker;
@@ -239,7 +409,7 @@ class TestGalleryPlay : public QObject {
     const QPoint origin = playkit::PictureOrigin(*app->MainBoard());
     {
       playkit::Player player(*app->MainBoard(), machine.puzzle, clock);
-      for (int i = 0; i < count / 2 && !QTest::currentTestFailed(); ++i) player.PlacePiece(i, origin);
+      for (int i = 0; i < count / 2 && !QTest::currentTestFailed(); ++i) PlaceAndListen(player, sounds, i, origin);
       if (QTest::currentTestFailed()) return;
     }
 
@@ -285,11 +455,51 @@ class TestGalleryPlay : public QObject {
     // The rest of it, to its end.
     {
       playkit::Player player(*app->MainBoard(), machine.puzzle, clock);
-      for (int i = count / 2; i < count && !QTest::currentTestFailed(); ++i) player.PlacePiece(i, origin);
+      for (int i = count / 2; i < count && !QTest::currentTestFailed(); ++i) PlaceAndListen(player, sounds, i, origin);
       if (QTest::currentTestFailed()) return;
     }
     QVERIFY(machine.puzzle.IsCompleted());
     QCOMPARE(Pieces(&machine.puzzle, machine.puzzle.GetPiece(0)).Count(), count);
+
+    // The finished game's score went to the service; the clock stands
+    // while its answer comes, so no wait for it runs out.
+    ticker.stop();
+    ScoreRecord& score = machine.puzzle.score;
+    QVERIFY(score.IsStopped());
+    // The points fall with the time taken; the stepped clock makes a slow
+    // player, so they may be below zero.
+    const qint64 points = qint64(score.Num(ScoreRecord::Pt));
+    QVERIFY(nettest::WaitFor([&] { return score.RankAll().first == 7 && score.RankSame().first == 2; }));
+    QString posted;
+    for (const QString& query : service.Queries())
+      if (nettest::CommandOf(query) == QLatin1String("sq")) posted = nettest::KeyValueOf(query, "sc");
+    QVERIFY2(posted.contains("[pt]" + QString::number(points)), qPrintable(posted));
+    Settle(clock);
+
+    // The score panel on the board, in front, shows the model's score and
+    // the service's rankings, each value painted in its column's colour.
+    auto* panel = dynamic_cast<WMiniScore*>(score.MiniScore());
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(QApplication::widgetAt(panel->mapToGlobal(panel->rect().center())), static_cast<QWidget*>(panel));
+    const qint64 ms = score.CurrentTime(false);
+    QVERIFY(ms > 0);
+    const qint64 seconds = ms / 1000;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    const QStringList shown{time, QStringLiteral("100.0%"), Grouped(points), QStringLiteral("120/7"),
+                            QStringLiteral("15/2")};
+    // The labels' colour for the clock, which no longer runs.
+    const QList<QColor> colours{QColor(WMiniScore::TextColour()), QColor("#ECB455"), QColor("#F5f040"),
+                                QColor("#6FECF5"), QColor("#f070ff")};
+    const QImage painted = panel->grab().toImage();
+    QCOMPARE(panel->Cells().Count(), WMiniScore::kColumns);
+    for (int column = 0; column < WMiniScore::kColumns; ++column) {
+      QCOMPARE(QString(panel->ValueText(column)).trimmed(), shown.at(column));
+      QVERIFY2(PixelsOf(painted, panel->Cells().At(column), colours.at(column)) > 0, qPrintable(shown.at(column)));
+    }
     app->EndDeskWindow();
   }
 

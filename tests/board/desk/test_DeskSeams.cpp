@@ -482,6 +482,42 @@ class TestDeskSeams : public QObject {
     QVERIFY(spritetest::AlphaAt(halo, halo.Width() / 2, halo.Height() / 2) > 0);
   }
 
+  // The halo of a joined group's holder covers the whole group's picture,
+  // which lies off the holder's own middle: the board shows it where it was
+  // made, around the group, not shifted onto the holder.
+  void aJoinedGroupsHaloLiesAroundTheGroup() {
+    Table table;
+    Piece& holder = *table.scene.puzzle.GetPiece(0);
+    Piece& other = *table.scene.puzzle.GetPiece(1);
+    QVERIFY(holder.MergeImageInto(other, nullptr).IsOk());
+    QVERIFY(holder.dispImage);
+    holder.SetAnchored(true);
+    holder.ReleaseAnchoredImage();
+    QImage shot(table.board->size(), QImage::Format_ARGB32);
+    table.board->render(&shot);
+    QVERIFY(holder.anchoredImage);
+    const Rect r = holder.GetRect();
+    const QRect shown(r.x - holder.dispOffset.x, r.y - holder.dispOffset.y, holder.dispImage->Width(),
+                      holder.dispImage->Height());
+    QVERIFY2(shown.width() > r.width + 20, "the group's picture is no wider than the holder");
+    // The halo made plain, so that whatever of it shows is found.
+    const QSize size(holder.anchoredImage->Width(), holder.anchoredImage->Height());
+    holder.ReleaseAnchoredImage();
+    auto* plain = new Image(ImgGeometry(size.width(), size.height(), 4));
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) plain->SetPixel(x, y, Color(255, 0, 255));
+    holder.anchoredImage = plain;
+    shot.fill(Qt::black);
+    table.board->render(&shot);
+    QRect found;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x)
+        if (shot.pixel(x, y) == qRgb(255, 0, 255)) found |= QRect(x, y, 1, 1);
+    const QRect made(shown.x() + (shown.width() - size.width()) / 2, shown.y() + (shown.height() - size.height()) / 2,
+                     size.width(), size.height());
+    QCOMPARE(found, made);
+  }
+
   // A background of the kind "stored in the puzzle" reads the picture the
   // puzzle file carries.
   void aStoredTextureComesFromThePuzzleFile() {
