@@ -415,6 +415,14 @@ class KwApp : public Application, public KwAppMode {
   // Sound slots played at the start and at the end.
   enum : int { SoundStart = 1, SoundEnd = 10 };
   enum : int { CmdStartLoad = 12436, DelayStartLoadMs = 250, DelayClipboardMs = 200, DelaySaveMacroMs = 100 };
+  // A batch task left open by the command line: its made puzzle i (-1 the
+  // current one), as the made-puzzles shelf holds it, becomes the game in
+  // play. The load's failure is shown to the player by the error itself.
+  void LoadTaskPuzzle(int i);
+  // The open task's current puzzle made again (the background chooser
+  // handed it a background) and put back on the board; false when no task
+  // is open or the making failed.
+  bool RemakeTaskPuzzle();
   // Plays the slot unless "mute" is on or the slot is switched off.
   void PlaySound(int slot);
   // Whether the slot would sound: "mute" off, the slot not switched off,

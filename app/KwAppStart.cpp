@@ -188,11 +188,7 @@ bool KwApp::Start() {
     if (game && game->Target())
       PostEvn(new EvnCommand(IdNum(CmdStartLoad), 0), game->Target(), Ticks(DelayStartLoadMs));
   } else {
-    const String made = makeTask.PuzzlePath(0);
-    String path = made;
-    if (s.shelfFolder) path = s.shelfFolder(String(kCreatedShelf)) + "/" + String(QFileInfo(made).fileName());
-    // Not looked at here: an unseen failure is shown by the error itself.
-    if (game) game->LoadFile(path, CreatedShapeCode, CreatedLevelIndex);
+    LoadTaskPuzzle(0);
   }
   // 23-26
   PostEvn(new EvnClipboard(true), DeskObject(), Ticks(DelayClipboardMs));
@@ -201,6 +197,22 @@ bool KwApp::Start() {
   // An add-on package is outside input: a key found in one never grants
   // the developer features; only their marker file does.
   if (smoke) QTimer::singleShot(0, this, &QCoreApplication::quit);
+  return true;
+}
+
+void KwApp::LoadTaskPuzzle(int i) {
+  const KwAppServices& s = Services();
+  const String made = makeTask.PuzzlePath(i);
+  if (made.isEmpty()) return;
+  String path = made;
+  if (s.shelfFolder) path = s.shelfFolder(String(kCreatedShelf)) + "/" + String(QFileInfo(made).fileName());
+  // Not looked at here: an unseen failure is shown by the error itself.
+  if (game) game->LoadFile(path, CreatedShapeCode, CreatedLevelIndex);
+}
+
+bool KwApp::RemakeTaskPuzzle() {
+  if (makeTask.IsEmpty() || !makeTask.MakePuzzle(-1)) return false;
+  LoadTaskPuzzle(-1);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include <QtCore/QProcess>
 #include <QtCore/QStringList>
 #include <QtCore/QSysInfo>
 #include <QtCore/QUrl>
@@ -38,6 +39,17 @@ void SetWakeLock(bool on) { wakeLock.store(on); }
 bool WakeLockRequested() { return wakeLock.load(); }
 
 bool ShowInFolder(const String& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
+
+QStringList MailCommand(const String& subject, const String& body, const String& attachment) {
+  return QStringList{QStringLiteral("xdg-email"), QStringLiteral("--subject"), subject, QStringLiteral("--body"),
+                     body, QStringLiteral("--attach"), attachment};
+}
+
+bool OpenMail(const String& subject, const String& body, const String& attachment) {
+  QStringList command = MailCommand(subject, body, attachment);
+  const QString program = command.takeFirst();
+  return QProcess::startDetached(program, command);
+}
 
 void InstallHooks() { SetPlatformShowFolder(&ShowInFolder); }
 

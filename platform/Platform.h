@@ -1,6 +1,8 @@
 #pragma once
 // Small services of the operating system.
 
+#include <QtCore/QStringList>
+
 #include "Ze4/sys/String.h"
 
 namespace Platform {
@@ -19,6 +21,14 @@ bool WakeLockRequested();
 // services; false when the desktop could not, and the framework then tries
 // its own way.
 bool ShowInFolder(const String& folder);
+// The desktop's mail program with a new message: subject, body and the
+// file attached. It stands in for the system's mail link, which cannot
+// carry an attachment on Linux: the program and its arguments, each
+// passed as it stands (no shell, no quoting by hand).
+QStringList MailCommand(const String& subject, const String& body, const String& attachment);
+// Starts that command detached; false when the mail program could not be
+// started.
+bool OpenMail(const String& subject, const String& body, const String& attachment);
 // Plugs the show-in-folder hook into the framework; the program entry
 // calls it once.
 void InstallHooks();

@@ -318,6 +318,8 @@ int main(int argc, char** argv) {
     new WEula(parent, answer, true);
     return answer == WEula::kAgree;
   };
+  // A gift sent by mail goes to the desktop's mail program.
+  CreatorSeams::openMail = &Platform::OpenMail;
   // The gift page's messages are written in the message editor, and a
   // received gift shows them in the message window.
   WMsgGift::Install();

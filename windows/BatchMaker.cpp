@@ -30,10 +30,12 @@ Puzzle& WorkPuzzle() {
 // The crop square the mini image showed before a task was open.
 Rect (*creatorCrop)() = nullptr;
 
+// The square on the picture the mini image shows: the board's working
+// copy when the game made one, which the mini image draws at its scale.
 Rect TaskCrop() {
   KwApp* app = KwApp::Get();
   Puzzle* puzzle = Puzzle::Current();
-  const Image* picture = puzzle ? puzzle->Picture() : nullptr;
+  const Image* picture = !puzzle ? nullptr : puzzle->workingPicture ? puzzle->workingPicture.get() : puzzle->Picture();
   if (!app || app->Task().IsEmpty() || !picture) return creatorCrop ? creatorCrop() : Rect();
   const float factor = puzzle->fileScale * puzzle->savedPictureFactor * puzzle->resizeFactor;
   return app->Task().CropRect(picture->Size(), factor);

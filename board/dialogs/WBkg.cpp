@@ -91,9 +91,12 @@ void WBkg::Run(Object* parent, Bkg& bkg, Image* pic, bool frame) {
   static int noApplication = 0;
   Incrementer counted(app ? &app->boardDialogs : &noApplication);
   auto* chooser = new WBkg(parent, bkg, pic, frame);
+  bool remake = false;
+  chooser->remakeTask = &remake;
   WPrms show;
   show.SetCentred();
   chooser->ShowModal(show);
+  if (remake && app) app->RemakeTaskPuzzle();
 }
 
 const void* WBkg::ClassTag() const { return reinterpret_cast<const void*>(&WBkgClassMarker); }
@@ -485,7 +488,10 @@ void WBkg::OnCommand(EvnCommand& command) {
     if (id == kOk) {
       if (!frameMode && IsChecked(kRemember)) SetRemembered(background->ToText());
       KwApp* app = KwApp::Get();
-      if (app && !app->Task().IsEmpty()) SendCommand(this, IdNum(kToMakeTask));
+      if (app && !app->Task().IsEmpty()) {
+        SendCommand(this, IdNum(kToMakeTask));
+        if (remakeTask) *remakeTask = true;
+      }
     } else if (id == kCancel) {
       background->FromText(initialText);
       Apply(false);
@@ -547,9 +553,8 @@ void WBkg::OnCommand(EvnCommand& command) {
         String text = background->ClipboardText();
         text.remove(0, 7);
         task.text = text;
-        // The script keeps the background, and the puzzle is made with it.
+        // The script keeps the background; OK makes the puzzle with it.
         task.StoreBackground(0, text);
-        task.MakePuzzle(-1);
       }
       break;
     case kSlotMenu:

@@ -178,4 +178,7 @@ class WBkg : public Window {
   String imagePath;
   QStringList slotUndo;
   bool closing = false;
+  // Set by OK while a batch task is open: the task makes its puzzle again
+  // once the chooser, which holds the puzzle's picture, has gone.
+  bool* remakeTask = nullptr;
 };

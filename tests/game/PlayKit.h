@@ -76,15 +76,19 @@ struct FirstStartWorld {
 
 // As the program's start does it: the desk, the second reading of the
 // command line (its arguments after the program's name), the start-up load
-// it posts to the game and the save macro it fills; the delayed load comes
-// due once the desk is laid out.
+// it posts to the game (or, with a batch task left open, the task's puzzle
+// loaded at once) and the save macro it fills; the delayed load comes due
+// once the desk is laid out.
 inline void StartProgram(FirstStartWorld& world, testclock::ClockScope& clock,
                          const QStringList& arguments = QStringList()) {
   gametest::GameTestApp* app = gametest::Shared();
   QVERIFY(app->CreateDeskWindow());
   app->ShowDeskWindow();
   QVERIFY(!app->ReadCommandLine(false, arguments).Quits());
-  PostEvn(new EvnCommand(IdNum(KwApp::CmdStartLoad), 0), &world.puzzle, Ticks(KwApp::DelayStartLoadMs));
+  if (app->Task().IsEmpty())
+    PostEvn(new EvnCommand(IdNum(KwApp::CmdStartLoad), 0), &world.puzzle, Ticks(KwApp::DelayStartLoadMs));
+  else
+    app->LoadTaskPuzzle(0);
   PostEvn(new EvnCommand(IdNum(KwApp::CmdFillSaveMacro), 0), app, Ticks(KwApp::DelaySaveMacroMs));
   for (int round = 0; round < 10; ++round) {
     QCoreApplication::processEvents();

@@ -105,6 +105,15 @@ class TestPlatformServices : public QObject {
     QCOMPARE(recorder.opened, (QList<QUrl>{folder, folder}));
   }
 
+  // A gift's mail goes to the desktop's mail program with the file
+  // attached; every text stays one argument, whatever it holds.
+  void aMailCarriesItsFile() {
+    const QString attachment = QStringLiteral("/tmp/Kwzl Gift/Sea & \"sky\".Kwzl5GiftPuzzle");
+    QCOMPARE(Platform::MailCommand(String("A gift; for you"), String("Open it --now"), String(attachment)),
+             (QStringList{"xdg-email", "--subject", "A gift; for you", "--body", "Open it --now", "--attach",
+                          attachment}));
+  }
+
   // The canonical form resolves symbolic links, "." and ".."; nothing
   // there gives an empty text.
   void aCanonicalPathResolvesLinks() {

@@ -14,6 +14,9 @@
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
+#include "board/desk/BoardSeams.h"
+#include "image/Image.h"
+#include "puzzle/model/Puzzle.h"
 #include "puzzle/files/PuzHeader.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
@@ -198,6 +201,24 @@ class TestBatchMaker : public QObject {
     w.Run(w.Script("b", {"_Path=" + w.Path("out"), "b=/Tit:B /src:pic" + crop}));
     const Rect got = ScriptWorld::Task().CropRect(Size(1000, 800));
     QCOMPARE(QRect(got.x, got.y, got.width, got.height), square);
+  }
+
+  // The mini image draws the board's working copy of the picture at its
+  // own scale: the square is centred on that copy, not on the file's
+  // picture.
+  void theMiniImagesSquare() {
+    kwtest::FreshKwApp fresh;
+    ScriptWorld w;
+    w.Picture(w.Path("out/pic.jpg"));
+    w.Run(w.Script("b", {"_Path=" + w.Path("out"), "b=/Tit:B /src:pic /Crop:0.25,0.75"}));
+    Puzzle shown;
+    shown.SetPicture(std::make_unique<Image>(ImgGeometry(1000, 800, 3)));
+    shown.workingPicture = std::make_unique<Image>(ImgGeometry(500, 400, 3));
+    Puzzle* prior = Puzzle::Current();
+    Puzzle::SetCurrent(&shown);
+    const Rect square = BoardSeams::makingCropRect ? BoardSeams::makingCropRect() : Rect();
+    Puzzle::SetCurrent(prior);
+    QCOMPARE(QRect(square.x, square.y, square.width, square.height), QRect(41, 216, 168, 168));
   }
 
   // Scripts that cannot run say why, make nothing and end the program.

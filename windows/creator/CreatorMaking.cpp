@@ -141,11 +141,6 @@ void GiftBackground(Bkg& background) {
     background.flags &= quint16(~Bkg::FlagHadOptions);
 }
 
-QStringList MailArguments(const String& subject, const String& body, const String& attachment) {
-  return QStringList{QStringLiteral("--subject"), subject, QStringLiteral("--body"), body,
-                     QStringLiteral("--attach"), attachment};
-}
-
 String RichLines(const String& text) {
   QString rich = text;
   rich.replace(QLatin1String("\r\n"), QLatin1String("<br>"));

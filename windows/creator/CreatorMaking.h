@@ -70,8 +70,6 @@ String GiftFileName(const String& title);
 // becomes the picture stored in the gift (kind 9, index -1), and the flag
 // word records whether it was an image file.
 void GiftBackground(Bkg& background);
-// The mail program's arguments for a message with the file attached.
-QStringList MailArguments(const String& subject, const String& body, const String& attachment);
 // Line breaks of a text as rich-text breaks.
 String RichLines(const String& text);
 

@@ -3,7 +3,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
-#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QFileDialog>
 #include <cmath>
@@ -49,7 +48,6 @@ constexpr int kGiftMadeBox = 17;
 constexpr int kBackgroundPngQuality = 70;
 // The display scale at which the picture is shown as it is.
 constexpr float kScaleOneTolerance = 0.01f;
-const char* const kMailProgram = "xdg-email";
 const char* const kGiftMadeKey = "SavedGift";
 
 bool Ticked(WEdPage* page, int id) { return page && int(page->GetChildDouble(IdNum(id))) != 0; }
@@ -98,11 +96,8 @@ Error MailTarget(const String& title, String& target) {
 }
 
 Error StartMail(const String& attachment) {
-  const QStringList arguments =
-      creator::MailArguments(Tr(IdNum(kMailSubject)), Tr(IdNum(kMailBody)), attachment);
-  const bool started = CreatorSeams::startProgram
-                           ? CreatorSeams::startProgram(String(kMailProgram), arguments)
-                           : QProcess::startDetached(QString::fromLatin1(kMailProgram), arguments);
+  const bool started =
+      CreatorSeams::openMail && CreatorSeams::openMail(Tr(IdNum(kMailSubject)), Tr(IdNum(kMailBody)), attachment);
   if (!started) return Error(IdNum(ErrNoMailProgram), attachment);
   return Error();
 }

@@ -9,7 +9,6 @@
 #include "Ze4/sys/String.h"
 
 class AWindow;
-class QStringList;
 class WEditDlg;
 class PuzHeader;
 class Rect;
@@ -52,9 +51,10 @@ struct CreatorSeams {
   // The save-file dialog: the chosen path, empty when cancelled.
   static inline String (*saveFileName)(AWindow* parent, const String& caption, const String& proposed,
                                        const String& filter) = nullptr;
-  // Starts the program with the arguments, detached and without a shell;
-  // false when it could not be started.
-  static inline bool (*startProgram)(const String& program, const QStringList& arguments) = nullptr;
+  // The desktop's mail program with a new message carrying the file;
+  // false when it could not be started. The program entry plugs in the
+  // platform's; none: no mail can be sent.
+  static inline bool (*openMail)(const String& subject, const String& body, const String& attachment) = nullptr;
   // The system's file browser on the folder.
   static inline void (*showInFolder)(const String& path) = nullptr;
   // The gift-message editor over the dialog (opening and closing message

@@ -394,6 +394,8 @@ void WEdPage::BuildGiftPage() {
     CtlDefs buttons;
     buttons.Add(IdNum(WEditDlg::kClose), WPrms());
     buttons.Add(IdNum(WEditDlg::kHelp), WPrms());
+    // The dialog's own way to hand the gift to the mail program.
+    buttons.Add(IdNum(WEditDlg::kSendGift), WPrms());
     WPrms save;
     save.ctlFlags |= kDefaultButton;
     buttons.Add(IdNum(WEditDlg::kSaveGift), save);

@@ -271,13 +271,16 @@ void WEditTxtImage::Command(Evn& event) {
   Application* app = Application::Get();
   if (app && !app->IsCommandAllowed(command.cmd, 0)) return;
   event.SetHandled();
-  if (cmd == kOk || cmd == kCancel) {
+  if (cmd == kOk || cmd == kCancel || cmd == kCloseRequest) {
+    // The close button is the player's "done": it closes as OK does, by
+    // the window's own road, so that an empty text never stays behind.
+    if (cmd == kCloseRequest) event.SetStopped();
     TxtImage* layer = CurrentLayer();
     if (layer && layer->text.isEmpty()) {
       SendCommand(this, IdNum(kDelete));
       return;
     }
-    if (cmd == kOk && layer) {
+    if (cmd != kCancel && layer) {
       layer->SaveDefaults();
       layer->PlaceAt(layer->drawnRect);
     }

@@ -3,7 +3,8 @@
 // the creator's picture. Every change goes into the layer at once and the
 // desk repaints, so the text shows on the picture while it is typed. OK
 // keeps the text where it stands and remembers its look for the next new
-// text; an empty text is taken off the picture. The window is modeless,
+// text, as does the window's close button; an empty text is taken off the
+// picture however the window closes. The window is modeless,
 // the creator dialog is disabled while it is open, and it deletes itself
 // when it closes.
 
@@ -30,6 +31,8 @@ class WEditTxtImage : public Window {
     kLightness = 13633,
     kOk = 130,
     kCancel = 131,
+    // The window's own close button.
+    kCloseRequest = 151,
     kClose = 166,
     kHelp = 169,
   };

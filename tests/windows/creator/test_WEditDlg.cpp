@@ -67,13 +67,13 @@ int Ask(AWindow*, const String& text, int kind) {
 }
 
 // What a gift's making asked of the system: the save dialog's proposal,
-// the programs started and the folders shown.
+// the mails opened and the folders shown.
 struct GiftRecord {
   QString proposed;
   QString answer;
   QString filter;
-  QStringList started;
-  bool startWorks = true;
+  QStringList mailed;
+  bool mailOpens = true;
   QStringList shownFolders;
 };
 GiftRecord gifts;
@@ -82,9 +82,9 @@ String SaveFileName(AWindow*, const String&, const String& proposed, const Strin
   gifts.filter = filter;
   return String(gifts.answer);
 }
-bool StartProgram(const String& program, const QStringList& arguments) {
-  gifts.started << QString(program) << arguments;
-  return gifts.startWorks;
+bool OpenMail(const String& subject, const String& body, const String& attachment) {
+  gifts.mailed << QString(subject) << QString(body) << QString(attachment);
+  return gifts.mailOpens;
 }
 void ShowInFolder(const String& path) { gifts.shownFolders << QString(path); }
 
@@ -148,7 +148,7 @@ class DialogWorld {
     CreatorSeams::ask = Ask;
     gifts = GiftRecord();
     CreatorSeams::saveFileName = SaveFileName;
-    CreatorSeams::startProgram = StartProgram;
+    CreatorSeams::openMail = OpenMail;
     CreatorSeams::showInFolder = ShowInFolder;
     world.App().Global().dirData.SetValue(Value(String(root.path())));
     desk.size = size;
@@ -161,7 +161,7 @@ class DialogWorld {
     KwApp::Get()->SetActiveShelfSpec(activeShelf, Shelf::KindFolder);
     CreatorSeams::ask = nullptr;
     CreatorSeams::saveFileName = nullptr;
-    CreatorSeams::startProgram = nullptr;
+    CreatorSeams::openMail = nullptr;
     CreatorSeams::showInFolder = nullptr;
     world.App().Global().dirData.SetValue(Value(String()));
     SetErrorReporter(prior);
@@ -769,7 +769,7 @@ class TestWEditDlg : public QObject {
     QCOMPARE(proposed.dir().dirName(), QString("Gift puzzles"));
     QVERIFY(proposed.dir().exists());
     QCOMPARE(gifts.filter, QString("*.Kwzl5GiftPuzzle"));
-    QVERIFY(gifts.started.isEmpty());
+    QVERIFY(gifts.mailed.isEmpty());
     QCOMPARE(gifts.shownFolders, QStringList{w.root.path()});
     QCOMPARE(w.AskedOfKind(17), QStringList{QString(creator::RichLines(Tr(IdNum(13648))))});
     UserOptions& options = w.world.App().User();
@@ -789,7 +789,7 @@ class TestWEditDlg : public QObject {
   }
 
   // A gift sent by mail waits in a private folder under its title's name;
-  // the mail program gets it as an argument list, no address built by hand.
+  // the desktop's mail program gets it with the gift's subject and body.
   void aGiftIsSent() {
     kwtest::FreshKwApp fresh;
     DialogWorld w(Size(640, 480), [](UserOptions& options) {
@@ -802,8 +802,7 @@ class TestWEditDlg : public QObject {
     QVERIFY2(made.Check(), qPrintable(made.Text()));
     QVERIFY(gifts.proposed.isEmpty());
     const QString sent = w.dialog->TargetPath();
-    QCOMPARE(gifts.started, (QStringList{"xdg-email", "--subject", QString(Tr(IdNum(13644))), "--body",
-                                         QString(Tr(IdNum(13649))), "--attach", sent}));
+    QCOMPARE(gifts.mailed, (QStringList{QString(Tr(IdNum(13644))), QString(Tr(IdNum(13649))), sent}));
     const QFileInfo file(sent);
     QVERIFY(file.isFile());
     QCOMPARE(file.fileName(), QString("Sea & _sky_.Kwzl5GiftPuzzle"));
@@ -830,7 +829,7 @@ class TestWEditDlg : public QObject {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     gifts.answer = w.root.filePath("blocker/Lost.Kwzl5GiftPuzzle");
-    gifts.startWorks = false;
+    gifts.mailOpens = false;
     UserOptions& options = w.world.App().User();
     const QStringList before{QString(options.piecesPerGiftCreating.GetString()),
                              QString(options.lastDirSaveGift.GetString())};

@@ -111,6 +111,9 @@ int DarkPixels(const QImage& image, const QRect& area) {
   return dark;
 }
 
+// In the closing table: the window closed by its close button.
+constexpr int kCloseButton = 0;
+
 int EditorsOpen() {
   int open = 0;
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -384,9 +387,12 @@ class TestTxtImage : public QObject {
     QTest::newRow("OK on no text takes it off") << 130 << "" << 0 << false << false;
     QTest::newRow("Cancel keeps the edits only") << 131 << "Harbour" << 1 << false << false;
     QTest::newRow("Cancel on no text takes it off") << 131 << "" << 0 << false << false;
+    QTest::newRow("the close button keeps as OK") << kCloseButton << "Harbour" << 1 << true << true;
+    QTest::newRow("the close button on no text takes it off") << kCloseButton << "" << 0 << false << false;
   }
   // OK places the text and keeps its look for the next; Cancel keeps what
-  // was typed but remembers nothing; an empty text leaves the picture.
+  // was typed but remembers nothing; the window's close button is OK; an
+  // empty text leaves the picture.
   void closing() {
     QFETCH(int, command);
     QFETCH(QString, text);
@@ -396,7 +402,10 @@ class TestTxtImage : public QObject {
     editor->SetChild(IdNum(TxtImage::IdText), Value(QVariant(text)), ValueSetOpts(true));
     editor->SetChild(IdNum(TxtImage::IdShBlur), Value(9), ValueSetOpts(true));
     desk.desk->repaint();
-    SendCommand(editor, IdNum(command));
+    if (command == kCloseButton)
+      AWidget::ToQWidget(editor)->close();
+    else
+      SendCommand(editor, IdNum(command));
     Sweep();
     QCOMPARE(EditorsOpen(), 0);
     QVERIFY(!desk.desk->TextEditor());
