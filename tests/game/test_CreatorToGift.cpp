@@ -255,7 +255,7 @@ int DarkPixels(const QImage& shot, const QRect& area) {
   return dark;
 }
 
-// The creator's desk window on screen, as grabbed from it.
+// A window as it stands on screen, grabbed from it.
 QImage Shot(QWidget* window) { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 }  // namespace creatortogift
