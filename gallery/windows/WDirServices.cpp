@@ -159,6 +159,9 @@ void WDir::InstallGallery() {
   CreatorSeams::goToShelf = [](const String& folder) {
     WDir* gallery = OpenGallery();
     if (!gallery) return;
+    // The shelf may be newer than the gallery's list: the creator's shelf
+    // chooser makes new shelves in a window of its own.
+    gallery->ReloadShelves(true);
     GalleryParms parms;
     parms.SetShelf(Shelf::OfFile(folder));
     gallery->SelectShelf(parms);

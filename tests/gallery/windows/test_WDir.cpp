@@ -469,6 +469,12 @@ class TestWDir : public QObject {
     GiftPuzzles::reloadGalleryShelves();
     QVERIFY(listed("Fish"));
     QCOMPARE(QString(dir->GetCurrentShelf().GetName()), QString("Birds"));
+    // A shelf made since the list was built, as the creator's shelf chooser
+    // makes one in a window of its own, is listed and shown.
+    w.gallery.MakeShelf("Reptiles");
+    CreatorSeams::goToShelf(String(w.gallery.Root() + "/Reptiles"));
+    QVERIFY(listed("Reptiles"));
+    QCOMPARE(QString(dir->GetCurrentShelf().GetName()), QString("Reptiles"));
     CreatorSeams::goToShelf = goToShelf;
     GiftPuzzles::reloadGalleryShelves = reload;
   }
