@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "image/Image.h"
 #include "image/ImgParms.h"
@@ -47,8 +48,11 @@ int SelectedPlanes(const Image& image, int channel, int planes[4]) {
 }
 
 // Column sums of one plane: row y of sums holds, for each x, the plane's
-// bytes over rows max(0, y - h) to min(height - 1, y + h).
-void ColumnSums(const uchar* src, int stride, int step, int width, int height, int h, qint32* sums) {
+// bytes over rows max(0, y - h) to min(height - 1, y + h). Step is an int,
+// or std::integral_constant for a plane of one-byte pixels, whose rows the
+// compiler then sums many bytes at a time (the masks of the relief).
+template <class Step>
+void ColumnSums(const uchar* src, int stride, Step step, int width, int height, int h, qint32* sums) {
   std::fill(sums, sums + width, 0);
   for (int r = 0, last = std::min(h, height - 1); r <= last; ++r) {
     const uchar* p = src + qint64(r) * stride;
@@ -74,8 +78,8 @@ void ColumnSums(const uchar* src, int stride, int step, int width, int height, i
 // The row pass: a running sum of the column sums along each row, divided by
 // the number of pixels of the cut box. Sum is wide enough for the largest box
 // sum the image can give.
-template <class Sum>
-void RowMeans(const qint32* sums, uchar* dst, int stride, int step, int width, int height, int size) {
+template <class Sum, class Step>
+void RowMeans(const qint32* sums, uchar* dst, int stride, Step step, int width, int height, int size) {
   const int h = size / 2;
   for (int y = 0; y < height; ++y) {
     const qint32* row = sums + qint64(y) * width;
@@ -158,6 +162,15 @@ Error Image::FastBlur(int size, int channel, Image** out) {
     const int k = planes[i];
     // The whole plane is in the sums before any byte is written, so the
     // output may be this image.
+    if (step == 1) {
+      const std::integral_constant<int, 1> one;
+      ColumnSums(Bits() + k, BytesPerLine(), one, width, height, size / 2, sums.get());
+      if (narrow)
+        RowMeans<quint32>(sums.get(), target->Bits() + k, target->BytesPerLine(), one, width, height, size);
+      else
+        RowMeans<quint64>(sums.get(), target->Bits() + k, target->BytesPerLine(), one, width, height, size);
+      continue;
+    }
     ColumnSums(Bits() + k, BytesPerLine(), step, width, height, size / 2, sums.get());
     if (narrow)
       RowMeans<quint32>(sums.get(), target->Bits() + k, target->BytesPerLine(), step, width, height, size);

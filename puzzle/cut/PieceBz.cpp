@@ -98,6 +98,10 @@ RectF PieceBz::SideBounds(int side) const {
   const int first = kNodesPerSide * side + 1;
   if (first + 3 >= nodes.Count()) return RectF();
   QPainterPath path(Q(nodes.at(first).a));
+  // The start and three points per segment in one allocation: grown
+  // segment by segment, the path is made again at every one, and the
+  // first cells' tab checks ask for tens of thousands of these boxes.
+  path.reserve(1 + 3 * 4);
   for (int i = first; i < first + 4; ++i) {
     const BezierNode& n = nodes.at(i);
     path.cubicTo(Q(n.c), Q(n.d), Q(n.b));
