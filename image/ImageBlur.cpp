@@ -116,6 +116,48 @@ void RowMeans(const qint32* sums, uchar* dst, int stride, Step step, int width, 
   }
 }
 
+// The box of three on a plane of one-byte pixels, the relief's blur of
+// every piece: the means ColumnSums and RowMeans give, each the integer
+// quotient of the box's sum inside the image by the count of its pixels
+// there, in sixteen-bit sums (at most 9 x 255) divided by a constant, which
+// the compiler does many pixels at a time. The output may be the input:
+// every column sum is made before a byte is written.
+void BoxOfThree(const uchar* src, int srcStride, uchar* dst, int dstStride, int width, int height, quint16* cols) {
+  for (int y = 0; y < height; ++y) {
+    const uchar* mid = src + qint64(y) * srcStride;
+    const uchar* up = y > 0 ? mid - srcStride : nullptr;
+    const uchar* down = y + 1 < height ? mid + srcStride : nullptr;
+    quint16* out = cols + qint64(y) * width;
+    for (int x = 0; x < width; ++x) out[x] = quint16(mid[x]);
+    if (up)
+      for (int x = 0; x < width; ++x) out[x] = quint16(out[x] + up[x]);
+    if (down)
+      for (int x = 0; x < width; ++x) out[x] = quint16(out[x] + down[x]);
+  }
+  const auto row = [&](const quint16* c, uchar* d, auto rows) {
+    constexpr int cy = decltype(rows)::value;
+    const auto at = [&](int x) {
+      const int cx = 1 + (x > 0 ? 1 : 0) + (x + 1 < width ? 1 : 0);
+      const int sum = c[x] + (x > 0 ? c[x - 1] : 0) + (x + 1 < width ? c[x + 1] : 0);
+      d[x] = uchar(sum / (cx * cy));
+    };
+    at(0);
+    for (int x = 1; x + 1 < width; ++x) d[x] = uchar(quint16(c[x - 1] + c[x] + c[x + 1]) / quint16(3 * cy));
+    if (width > 1) at(width - 1);
+  };
+  for (int y = 0; y < height; ++y) {
+    const quint16* c = cols + qint64(y) * width;
+    uchar* d = dst + qint64(y) * dstStride;
+    const int cy = 1 + (y > 0 ? 1 : 0) + (y + 1 < height ? 1 : 0);
+    if (cy == 3)
+      row(c, d, std::integral_constant<int, 3>());
+    else if (cy == 2)
+      row(c, d, std::integral_constant<int, 2>());
+    else
+      row(c, d, std::integral_constant<int, 1>());
+  }
+}
+
 // Limits a float to 0..255 before it is cut to an integer; NaN gives 0.
 float ByteRange(float v) {
   if (!(v > 0)) return 0;
@@ -150,6 +192,13 @@ Error Image::FastBlur(int size, int channel, Image** out) {
   int planes[4];
   const int planeCount = SelectedPlanes(*this, channel, planes);
   if (planeCount == 0) return result;
+
+  if (size == 3 && Format() == 1) {
+    std::unique_ptr<quint16[]> cols(new (std::nothrow) quint16[size_t(width) * size_t(height)]);
+    if (!cols) return NoMemoryError();
+    BoxOfThree(Bits(), BytesPerLine(), target->Bits(), target->BytesPerLine(), width, height, cols.get());
+    return result;
+  }
 
   std::unique_ptr<qint32[]> sums(new (std::nothrow) qint32[size_t(width) * size_t(height)]);
   if (!sums) return NoMemoryError();

@@ -73,6 +73,10 @@ class TestImageBlur : public QObject {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("size");
     QTest::newRow("box 3") << 70 << 20 << 3;
+    QTest::newRow("box 3, one pixel") << 1 << 1 << 3;
+    QTest::newRow("box 3, 2 x 2") << 2 << 2 << 3;
+    QTest::newRow("box 3, a row of 2") << 2 << 1 << 3;
+    QTest::newRow("box 3, a column of 2") << 1 << 2 << 3;
     QTest::newRow("box 9") << 70 << 20 << 9;
     QTest::newRow("box 63") << 70 << 20 << 63;
     QTest::newRow("box 7 on a tall strip") << 5 << 300 << 7;
