@@ -158,6 +158,11 @@ void BoxOfThree(const uchar* src, int srcStride, uchar* dst, int dstStride, int 
   }
 }
 
+// One row of a grey Blend, of two rows that do not overlap.
+void BlendGreyRow(uchar* __restrict a, const uchar* __restrict b, int width, int keep, int k) {
+  for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + b[x] * k) >> 12);
+}
+
 // Limits a float to 0..255 before it is cut to an integer; NaN gives 0.
 float ByteRange(float v) {
   if (!(v > 0)) return 0;
@@ -275,7 +280,12 @@ Error Image::Blend(const Image& b, float factor) {
     for (int y = 0; y < Height(); ++y) {
       uchar* a = PixelAt(0, y);
       const uchar* bb = b.PixelAt(0, y);
-      for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + bb[x] * k) >> 12);
+      if (a < bb + width && bb < a + width) {
+        for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + bb[x] * k) >> 12);
+      } else {
+        // Rows apart, which the compiler may then take many bytes at a time.
+        BlendGreyRow(a, bb, width, keep, k);
+      }
     }
     return Error();
   }

@@ -34,11 +34,14 @@ std::unique_ptr<Image> NewMask(int width, int height) {
 
 // The edge strength from the moved shape: 255 - moved where the shape is and
 // the moved shape does not cover it fully, else 0.
+// The two are distinct images, so the compiler may take a row many bytes
+// at a time.
 void KeepUncovered(Image& moved, const Image& shape) {
+  const int width = moved.Width();
   for (int y = 0; y < moved.Height(); ++y) {
-    uchar* l = moved.PixelAt(0, y);
-    const uchar* m = shape.PixelAt(0, y);
-    for (int x = 0; x < moved.Width(); ++x) l[x] = uchar(BlendByte::DiffIfBNoZero(l[x], m[x]));
+    uchar* __restrict l = moved.PixelAt(0, y);
+    const uchar* __restrict m = shape.PixelAt(0, y);
+    for (int x = 0; x < width; ++x) l[x] = uchar(BlendByte::DiffIfBNoZero(l[x], m[x]));
   }
 }
 
