@@ -9,6 +9,10 @@
 #include <new>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "image/Image.h"
 #include "image/ImgParms.h"
 #include "image/Spline.h"
@@ -158,9 +162,28 @@ void BoxOfThree(const uchar* src, int srcStride, uchar* dst, int dstStride, int 
   }
 }
 
-// One row of a grey Blend, of two rows that do not overlap.
+// One row of a grey Blend, of two rows that do not overlap. The blend of a
+// and b is a + floor((b - a) k / 4096), since keep + k is 4096; with
+// b - a scaled by 16 into sixteen bits, the high half of its product with
+// k is that floor exactly, eight bytes at a time.
 void BlendGreyRow(uchar* __restrict a, const uchar* __restrict b, int width, int keep, int k) {
-  for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + b[x] * k) >> 12);
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i factor = _mm_set1_epi16(short(k));
+  const auto half = [&](__m128i av, __m128i bv) {
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(bv, av), 4);
+    return _mm_add_epi16(av, _mm_mulhi_epi16(diff, factor));
+  };
+  for (; x + 16 <= width; x += 16) {
+    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const __m128i low = half(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + x), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < width; ++x) a[x] = uchar((a[x] * keep + b[x] * k) >> 12);
 }
 
 // Limits a float to 0..255 before it is cut to an integer; NaN gives 0.
