@@ -7,6 +7,11 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/Image.h"
 #include "image/ImgParms.h"
@@ -47,8 +52,11 @@ int SelectedPlanes(const Image& image, int channel, int planes[4]) {
 }
 
 // Column sums of one plane: row y of sums holds, for each x, the plane's
-// bytes over rows max(0, y - h) to min(height - 1, y + h).
-void ColumnSums(const uchar* src, int stride, int step, int width, int height, int h, qint32* sums) {
+// bytes over rows max(0, y - h) to min(height - 1, y + h). Step is an int,
+// or std::integral_constant for a plane of one-byte pixels, whose rows the
+// compiler then sums many bytes at a time (the masks of the relief).
+template <class Step>
+void ColumnSums(const uchar* src, int stride, Step step, int width, int height, int h, qint32* sums) {
   std::fill(sums, sums + width, 0);
   for (int r = 0, last = std::min(h, height - 1); r <= last; ++r) {
     const uchar* p = src + qint64(r) * stride;
@@ -74,8 +82,8 @@ void ColumnSums(const uchar* src, int stride, int step, int width, int height, i
 // The row pass: a running sum of the column sums along each row, divided by
 // the number of pixels of the cut box. Sum is wide enough for the largest box
 // sum the image can give.
-template <class Sum>
-void RowMeans(const qint32* sums, uchar* dst, int stride, int step, int width, int height, int size) {
+template <class Sum, class Step>
+void RowMeans(const qint32* sums, uchar* dst, int stride, Step step, int width, int height, int size) {
   const int h = size / 2;
   for (int y = 0; y < height; ++y) {
     const qint32* row = sums + qint64(y) * width;
@@ -110,6 +118,72 @@ void RowMeans(const qint32* sums, uchar* dst, int stride, int step, int width, i
     }
     for (; x < width; ++x) edge(x);
   }
+}
+
+// The box of three on a plane of one-byte pixels, the relief's blur of
+// every piece: the means ColumnSums and RowMeans give, each the integer
+// quotient of the box's sum inside the image by the count of its pixels
+// there, in sixteen-bit sums (at most 9 x 255) divided by a constant, which
+// the compiler does many pixels at a time. The output may be the input:
+// every column sum is made before a byte is written.
+void BoxOfThree(const uchar* src, int srcStride, uchar* dst, int dstStride, int width, int height, quint16* cols) {
+  for (int y = 0; y < height; ++y) {
+    const uchar* mid = src + qint64(y) * srcStride;
+    const uchar* up = y > 0 ? mid - srcStride : nullptr;
+    const uchar* down = y + 1 < height ? mid + srcStride : nullptr;
+    quint16* out = cols + qint64(y) * width;
+    for (int x = 0; x < width; ++x) out[x] = quint16(mid[x]);
+    if (up)
+      for (int x = 0; x < width; ++x) out[x] = quint16(out[x] + up[x]);
+    if (down)
+      for (int x = 0; x < width; ++x) out[x] = quint16(out[x] + down[x]);
+  }
+  const auto row = [&](const quint16* c, uchar* d, auto rows) {
+    constexpr int cy = decltype(rows)::value;
+    const auto at = [&](int x) {
+      const int cx = 1 + (x > 0 ? 1 : 0) + (x + 1 < width ? 1 : 0);
+      const int sum = c[x] + (x > 0 ? c[x - 1] : 0) + (x + 1 < width ? c[x + 1] : 0);
+      d[x] = uchar(sum / (cx * cy));
+    };
+    at(0);
+    for (int x = 1; x + 1 < width; ++x) d[x] = uchar(quint16(c[x - 1] + c[x] + c[x + 1]) / quint16(3 * cy));
+    if (width > 1) at(width - 1);
+  };
+  for (int y = 0; y < height; ++y) {
+    const quint16* c = cols + qint64(y) * width;
+    uchar* d = dst + qint64(y) * dstStride;
+    const int cy = 1 + (y > 0 ? 1 : 0) + (y + 1 < height ? 1 : 0);
+    if (cy == 3)
+      row(c, d, std::integral_constant<int, 3>());
+    else if (cy == 2)
+      row(c, d, std::integral_constant<int, 2>());
+    else
+      row(c, d, std::integral_constant<int, 1>());
+  }
+}
+
+// One row of a grey Blend, of two rows that do not overlap. The blend of a
+// and b is a + floor((b - a) k / 4096), since keep + k is 4096; with
+// b - a scaled by 16 into sixteen bits, the high half of its product with
+// k is that floor exactly, eight bytes at a time.
+void BlendGreyRow(uchar* __restrict a, const uchar* __restrict b, int width, int keep, int k) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i factor = _mm_set1_epi16(short(k));
+  const auto half = [&](__m128i av, __m128i bv) {
+    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(bv, av), 4);
+    return _mm_add_epi16(av, _mm_mulhi_epi16(diff, factor));
+  };
+  for (; x + 16 <= width; x += 16) {
+    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const __m128i low = half(_mm_unpacklo_epi8(av, zero), _mm_unpacklo_epi8(bv, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(av, zero), _mm_unpackhi_epi8(bv, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + x), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < width; ++x) a[x] = uchar((a[x] * keep + b[x] * k) >> 12);
 }
 
 // Limits a float to 0..255 before it is cut to an integer; NaN gives 0.
@@ -147,6 +221,13 @@ Error Image::FastBlur(int size, int channel, Image** out) {
   const int planeCount = SelectedPlanes(*this, channel, planes);
   if (planeCount == 0) return result;
 
+  if (size == 3 && Format() == 1) {
+    std::unique_ptr<quint16[]> cols(new (std::nothrow) quint16[size_t(width) * size_t(height)]);
+    if (!cols) return NoMemoryError();
+    BoxOfThree(Bits(), BytesPerLine(), target->Bits(), target->BytesPerLine(), width, height, cols.get());
+    return result;
+  }
+
   std::unique_ptr<qint32[]> sums(new (std::nothrow) qint32[size_t(width) * size_t(height)]);
   if (!sums) return NoMemoryError();
 
@@ -158,6 +239,15 @@ Error Image::FastBlur(int size, int channel, Image** out) {
     const int k = planes[i];
     // The whole plane is in the sums before any byte is written, so the
     // output may be this image.
+    if (step == 1) {
+      const std::integral_constant<int, 1> one;
+      ColumnSums(Bits() + k, BytesPerLine(), one, width, height, size / 2, sums.get());
+      if (narrow)
+        RowMeans<quint32>(sums.get(), target->Bits() + k, target->BytesPerLine(), one, width, height, size);
+      else
+        RowMeans<quint64>(sums.get(), target->Bits() + k, target->BytesPerLine(), one, width, height, size);
+      continue;
+    }
     ColumnSums(Bits() + k, BytesPerLine(), step, width, height, size / 2, sums.get());
     if (narrow)
       RowMeans<quint32>(sums.get(), target->Bits() + k, target->BytesPerLine(), step, width, height, size);
@@ -213,7 +303,12 @@ Error Image::Blend(const Image& b, float factor) {
     for (int y = 0; y < Height(); ++y) {
       uchar* a = PixelAt(0, y);
       const uchar* bb = b.PixelAt(0, y);
-      for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + bb[x] * k) >> 12);
+      if (a < bb + width && bb < a + width) {
+        for (int x = 0; x < width; ++x) a[x] = uchar((a[x] * keep + bb[x] * k) >> 12);
+      } else {
+        // Rows apart, which the compiler may then take many bytes at a time.
+        BlendGreyRow(a, bb, width, keep, k);
+      }
     }
     return Error();
   }

@@ -5,7 +5,12 @@
 // buffer is made per call, and nothing here is shared between calls.
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "image/Blend.h"
 #include "image/Image.h"
@@ -29,11 +34,14 @@ std::unique_ptr<Image> NewMask(int width, int height) {
 
 // The edge strength from the moved shape: 255 - moved where the shape is and
 // the moved shape does not cover it fully, else 0.
+// The two are distinct images, so the compiler may take a row many bytes
+// at a time.
 void KeepUncovered(Image& moved, const Image& shape) {
+  const int width = moved.Width();
   for (int y = 0; y < moved.Height(); ++y) {
-    uchar* l = moved.PixelAt(0, y);
-    const uchar* m = shape.PixelAt(0, y);
-    for (int x = 0; x < moved.Width(); ++x) l[x] = uchar(BlendByte::DiffIfBNoZero(l[x], m[x]));
+    uchar* __restrict l = moved.PixelAt(0, y);
+    const uchar* __restrict m = shape.PixelAt(0, y);
+    for (int x = 0; x < width; ++x) l[x] = uchar(BlendByte::DiffIfBNoZero(l[x], m[x]));
   }
 }
 
@@ -51,6 +59,55 @@ Error EdgeMask(const Image& shape, int sx, int sy, int tx, int ty, int dx, int d
   KeepUncovered(*edge, shape);
   return result;
 }
+
+#if defined(__SSE2__)
+// Operate's bytes of four pixels at once in sixteen-bit lanes, for steps of
+// at least zero: every sum below then stays under 255 x 255, so unsigned
+// sixteen-bit arithmetic gives the same integers as the scalar loop.
+// Returns the pixels done, a multiple of four.
+int OperateFourAtATime(uchar* row, const uchar* c, const uchar* w, const uchar* t, int width, int alphaByte,
+                       int lightStep, int darkStep) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i light = _mm_set1_epi16(short(lightStep));
+  const __m128i dark = _mm_set1_epi16(short(darkStep));
+  // The alpha byte of each pixel is kept.
+  const __m128i keep = _mm_set1_epi32(int(0xffu << (8 * alphaByte)));
+  // One mask byte per pixel spread over the pixel's four bytes, in two
+  // halves of sixteen-bit lanes.
+  const auto spread = [&](const uchar* m, __m128i& low, __m128i& high) {
+    int four;
+    std::memcpy(&four, m, 4);
+    const __m128i bytes = _mm_cvtsi32_si128(four);
+    const __m128i pairs = _mm_unpacklo_epi8(bytes, bytes);
+    const __m128i quads = _mm_unpacklo_epi16(pairs, pairs);
+    low = _mm_unpacklo_epi8(quads, zero);
+    high = _mm_unpackhi_epi8(quads, zero);
+  };
+  const auto mix = [&](__m128i e, __m128i cw, __m128i ct, __m128i cc) {
+    const __m128i g = _mm_min_epi16(_mm_add_epi16(e, light), full);
+    const __m128i p = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(g, cw), _mm_mullo_epi16(e, _mm_sub_epi16(full, cw))), 8);
+    const __m128i q = _mm_subs_epu16(p, dark);
+    const __m128i u = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(q, ct), _mm_mullo_epi16(p, _mm_sub_epi16(full, ct))), 8);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(e, _mm_sub_epi16(full, cc)), _mm_mullo_epi16(u, cc)), 8);
+  };
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    uchar* at = row + 4 * x;
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i cwLow, cwHigh, ctLow, ctHigh, ccLow, ccHigh;
+    spread(w + x, cwLow, cwHigh);
+    spread(t + x, ctLow, ctHigh);
+    spread(c + x, ccLow, ccHigh);
+    const __m128i low = mix(_mm_unpacklo_epi8(pixels, zero), cwLow, ctLow, ccLow);
+    const __m128i high = mix(_mm_unpackhi_epi8(pixels, zero), cwHigh, ctHigh, ccHigh);
+    const __m128i mixed = _mm_packus_epi16(low, high);
+    const __m128i out = _mm_or_si128(_mm_and_si128(keep, pixels), _mm_andnot_si128(keep, mixed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), out);
+  }
+  return x;
+}
+#endif
 
 }  // namespace
 
@@ -76,8 +133,27 @@ Error Image::Operate(const Point& at, const Image& mask, const Image& light, con
     const uchar* c = mask.PixelAt(0, i);
     const uchar* w = light.PixelAt(0, i);
     const uchar* t = shadow.PixelAt(0, i);
-    for (int x = 0; x < width; ++x, a += step) {
+    int x = 0;
+#if defined(__SSE2__)
+    // The byte outside the colour bytes is the one the loop below leaves.
+    if (step == 4 && lightStep >= 0 && darkStep >= 0) {
+      x = OperateFourAtATime(a - first, c, w, t, width, first == 1 ? 0 : 3, lightStep, darkStep);
+      a += qint64(x) * step;
+    }
+#endif
+    for (; x < width; ++x, a += step) {
       const int cw = w[x], ct = t[x], cc = c[x];
+      if ((cw | ct) == 0) {
+        // Away from the edges neither mask reaches: the steps below are
+        // multiplied by zero and each byte goes through the same three
+        // scalings whatever the strengths, which is most of a piece.
+        for (int b = 0; b < 3; ++b) {
+          const int e = a[b];
+          const int u = (((e * 255) >> 8) * 255) >> 8;
+          a[b] = uchar((e * (255 - cc) + u * cc) >> 8);
+        }
+        continue;
+      }
       for (int b = 0; b < 3; ++b) {
         const int e = a[b];
         const int g = std::min(e + lightStep, 255);

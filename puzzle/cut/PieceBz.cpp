@@ -97,7 +97,14 @@ int PieceBz::CountNodesBefore(int side) const {
 RectF PieceBz::SideBounds(int side) const {
   const int first = kNodesPerSide * side + 1;
   if (first + 3 >= nodes.Count()) return RectF();
-  QPainterPath path(Q(nodes.at(first).a));
+  // The first cells' tab checks ask for tens of thousands of these boxes:
+  // one path per thread, emptied and filled again, keeps its elements'
+  // memory instead of a new allocation for each box (grown segment by
+  // segment, a path is even made again at every one).
+  thread_local QPainterPath path;
+  path.clear();
+  path.reserve(1 + 3 * 4);
+  path.moveTo(Q(nodes.at(first).a));
   for (int i = first; i < first + 4; ++i) {
     const BezierNode& n = nodes.at(i);
     path.cubicTo(Q(n.c), Q(n.d), Q(n.b));

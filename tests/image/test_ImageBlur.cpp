@@ -73,6 +73,10 @@ class TestImageBlur : public QObject {
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("size");
     QTest::newRow("box 3") << 70 << 20 << 3;
+    QTest::newRow("box 3, one pixel") << 1 << 1 << 3;
+    QTest::newRow("box 3, 2 x 2") << 2 << 2 << 3;
+    QTest::newRow("box 3, a row of 2") << 2 << 1 << 3;
+    QTest::newRow("box 3, a column of 2") << 1 << 2 << 3;
     QTest::newRow("box 9") << 70 << 20 << 9;
     QTest::newRow("box 63") << 70 << 20 << 63;
     QTest::newRow("box 7 on a tall strip") << 5 << 300 << 7;
@@ -267,6 +271,38 @@ class TestImageBlur : public QObject {
     auto other = ImageFromBytes(width, 1, channels, b);
     QVERIFY(image->Blend(*other, factor).IsOk());
     QCOMPARE(PixelBytes(*image), Bytes(expected));
+  }
+
+  // A grey row takes its bytes many at a time, a colour one byte by byte:
+  // the same bytes, for every factor between, rows of no whole number of
+  // blocks and every difference of the two bytes.
+  void blendGreyAsColour_data() {
+    QTest::addColumn<float>("factor");
+    QTest::newRow("half") << 0.5f;
+    QTest::newRow("a third") << 0.3333f;
+    QTest::newRow("just above 0") << 0.0003f;
+    QTest::newRow("just below 1") << 0.9997f;
+  }
+  void blendGreyAsColour() {
+    QFETCH(float, factor);
+    const int width = 256 + 7;
+    QVector<int> a, b;
+    for (int x = 0; x < width; ++x) {
+      a << (x * 37) % 256;
+      b << (x * 101 + 13) % 256;
+    }
+    a[0] = 0, b[0] = 255, a[1] = 255, b[1] = 0;
+    QVector<int> a3, b3;
+    for (int x = 0; x < width; ++x) {
+      a3 << a[x] << 0 << 0;
+      b3 << b[x] << 0 << 0;
+    }
+    auto grey = ImageFromBytes(width, 2, 1, a + a);
+    auto colour = ImageFromBytes(width, 2, 3, a3 + a3);
+    QVERIFY(grey->Blend(*ImageFromBytes(width, 2, 1, b + b), factor).IsOk());
+    QVERIFY(colour->Blend(*ImageFromBytes(width, 2, 3, b3 + b3), factor).IsOk());
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < width; ++x) QCOMPARE(int(grey->PixelAt(x, y)[0]), int(colour->PixelAt(x, y)[0]));
   }
 
   void blendRefusesAnotherSize() {

@@ -98,6 +98,57 @@ class TestImageRelief : public QObject {
     QCOMPARE(PixelBytes(*image), Bytes(expected));
   }
 
+  // A 4-channel picture takes its pixels several at a time, a 3-channel one
+  // pixel by pixel: the colour bytes come out the same, the alpha byte is
+  // untouched, for rows that are not a whole number of blocks, an area off
+  // the picture's corner and masks that mix the edge with the inside.
+  void operateFourChannelsAsThree_data() {
+    QTest::addColumn<bool>("bgr");
+    QTest::addColumn<float>("sx");
+    QTest::addColumn<float>("sy");
+    QTest::newRow("B,G,R,A") << true << 0.2f << 0.5f;
+    QTest::newRow("A,R,G,B") << false << 0.2f << 0.5f;
+    QTest::newRow("no strength") << true << 0.0f << 0.0f;
+    QTest::newRow("shadow takes the light's strength") << true << 1.0f << 0.0f;
+    QTest::newRow("saturated") << false << 3.0f << 2.6f;
+    QTest::newRow("negative light") << true << -0.5f << 0.3f;
+  }
+  void operateFourChannelsAsThree() {
+    QFETCH(bool, bgr);
+    QFETCH(float, sx);
+    QFETCH(float, sy);
+    auto picture = ze4test::MakeImage(17, 7, 4, 3, bgr);
+    auto three = ze4test::MakeImage(17, 7, 3, 0);
+    const int first = picture->ChannelOffset(Channel::Alpha) == 0 ? 1 : 0;
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 17; ++x)
+        for (int b = 0; b < 3; ++b) three->PixelAt(x, y)[b] = picture->PixelAt(x, y)[first + b];
+    // Masks of 11 x 4: zero, full, and the values between.
+    std::unique_ptr<Image> masks[3];
+    for (int k = 0; k < 3; ++k) {
+      masks[k] = ze4test::MakeImage(11, 4, 1, 5 + k);
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 11; ++x) {
+          uchar& v = masks[k]->PixelAt(x, y)[0];
+          const int kind = (x * 3 + y * 7 + k) % 5;
+          if (kind == 0 || kind == 2) v = 0;
+          if (kind == 4) v = 255;
+        }
+    }
+    const QByteArray before = PixelBytes(*picture);
+    const PointF strength(sx, sy);
+    QVERIFY(picture->Operate(Point(2, 1), *masks[0], *masks[1], *masks[2], strength).IsOk());
+    QVERIFY(three->Operate(Point(2, 1), *masks[0], *masks[1], *masks[2], strength).IsOk());
+    const QByteArray after = PixelBytes(*picture);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 17; ++x) {
+        const int alpha = (y * 17 + x) * 4 + (first == 1 ? 0 : 3);
+        QCOMPARE(after[alpha], before[alpha]);
+        for (int b = 0; b < 3; ++b)
+          QCOMPARE(int(picture->PixelAt(x, y)[first + b]), int(three->PixelAt(x, y)[b]));
+      }
+  }
+
   void operateWorksOnlyOnTheArea() {
     auto image = ImageFromBytes(2, 2, 3, QVector<int>(12, 100));
     auto zero = ImageFromBytes(1, 1, 1, {0});
