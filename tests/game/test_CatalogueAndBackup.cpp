@@ -73,6 +73,7 @@ struct Profile {
     services.loadStartingPuzzle = nullptr;
     services.askCloseQuestion = [](CloseQuestion&) { return kAnswerOk; };
     services.sleepMs = [](int) {};
+    services.refreshGalleryShelf = &WDir::RefreshOpenGallery;
     KwApp::SetServices(services);
     KwApp::Get()->Global().dirData.SetValue(Value(String(root)));
     UserOptions& user = KwApp::Get()->User();
@@ -299,7 +300,9 @@ QString FromRoot(const QString& path) {
 QStringList Shown(WDir& gallery, testclock::ClockScope& clock) {
   QStringList lines;
   for (const int view : {kViewFolders, kViewLabels, kViewSpecial}) {
-    SendCommand(&gallery, IdNum(view));
+    // The gallery is in the view of the folders: its list is the one it
+    // made itself, not one the command makes afresh.
+    if (view != kViewFolders) SendCommand(&gallery, IdNum(view));
     Settle(clock);
     lines << QStringLiteral("view %1").arg(view);
     std::vector<Shelf> shelves;

@@ -401,7 +401,9 @@ void WInstallPuz::RestoreBackupFile() {
     restored.ReportIfDue();
     return;
   }
-  // The gallery builds its label shelves again.
+  // The gallery lists the shelves put back, and builds its label shelves
+  // again.
+  if (KwApp* app = KwApp::Get()) app->RefreshGalleryShelf();
   PostEvnToAll(new EvnCommand(IdNum(kLabelsChanged), 0, EvnCommand::PostedOrigin), Ticks(0), 0);
   SetInstalled();
   Finish(kOk);
