@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSettings>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryFile>
 #include <QtWidgets/QFileDialog>
@@ -16,6 +17,10 @@
 #include "app/AppServices.h"
 #include "app/KwApp.h"
 #include "gallery/PuzzleFolders.h"
+#include "gallery/Shelf.h"
+#include "gallery/folders/FolderOps.h"
+#include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 
 namespace {
 
@@ -280,8 +285,25 @@ Error BackupOutcome(const BackupCheck& check, qint32 written, qint32 read) {
   return Error();
 }
 
-Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& check) {
-  request.value3 = 0;
+namespace {
+
+// One file entry of a backup as it is read: where it came from, and its
+// content's length; the file stands at the content's first byte.
+struct BackupEntry {
+  QChar rootDigit;
+  String rootPath;
+  String shelf;
+  String name;
+  qint32 size = 0;
+  // The root's path and the shelf's name are plain: the folder is one the
+  // writer walked, not one beyond it.
+  bool folderPlain = false;
+  String Folder() const { return shelf.isEmpty() ? rootPath : String(rootPath + "/" + shelf); }
+};
+
+// Reads the backup entry by entry; each entry's content is the visitor's to
+// read, the walk goes on after it. A visitor's failure ends the walk.
+Error WalkBackup(const String& fileName, const std::function<Error(const BackupEntry&, File&)>& visit) {
   File in(fileName);
   Error e = in.Open(File::ModeRead);
   if (!e.IsOk()) return e;
@@ -307,36 +329,35 @@ Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& 
     String root;
     qint32 shelves = 0;
     if (!in.ReadText16(root).Check() || root.isEmpty() || !in.ReadInt32(shelves).Check()) return damaged();
-    const String rootPath(root.mid(1));
+    BackupEntry entry;
+    entry.rootDigit = root.at(0);
+    entry.rootPath = String(root.mid(1));
     // Only an absolute folder without parent steps is looked into.
-    const bool rootPlain = QDir::isAbsolutePath(rootPath) && !rootPath.split(QLatin1Char('/')).contains(QLatin1String(".."));
+    const bool rootPlain =
+        QDir::isAbsolutePath(entry.rootPath) && !entry.rootPath.split(QLatin1Char('/')).contains(QLatin1String(".."));
     for (qint32 s = 0; s < shelves; ++s) {
       if (in.AtEnd()) return damaged();
-      String shelf;
-      e = in.ReadText16(shelf);
+      e = in.ReadText16(entry.shelf);
       if (!e.IsOk()) {
         in.Close().MarkSeen();
         return e;
       }
       qint32 count = 0;
       if (!in.ReadInt32(count).Check()) return damaged();
-      const bool shelfPlain = rootPlain && IsPlainBackupName(shelf, true);
-      const String folder = shelf.isEmpty() ? rootPath : String(rootPath + "/" + shelf);
+      entry.folderPlain = rootPlain && IsPlainBackupName(entry.shelf, true);
       for (qint32 n = 0; n < count; ++n) {
         if (in.AtEnd()) return damaged();
-        String name;
-        qint32 size = 0;
-        if (!in.ReadText16(name).Check() || !in.ReadInt32(size).Check()) return damaged();
+        if (!in.ReadText16(entry.name).Check() || !in.ReadInt32(entry.size).Check()) return damaged();
         const qint64 content = in.Pos();
         // Every written entry has content; one that would run backwards or
         // past the end is not a backup this program wrote.
-        if (size <= 0 || content + size > fileSize) return damaged();
-        const qint64 after = content + size;
-        LogLine("backup entry: " + name);
-        const bool same = shelfPlain && IsPlainBackupName(name, false) && SameAsSource(in, size, folder + "/" + name);
-        if (!same) check.differing.Add(new String(name));
-        ++request.value3;
-        if (!in.Seek(after).Check()) return damaged();
+        if (entry.size <= 0 || content + entry.size > fileSize) return damaged();
+        e = visit(entry, in);
+        if (!e.IsOk()) {
+          in.Close().MarkSeen();
+          return e;
+        }
+        if (!in.Seek(content + entry.size).Check()) return damaged();
       }
       String marker;
       in.ReadText16(marker).MarkSeen();
@@ -345,4 +366,131 @@ Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& 
     in.ReadText16(marker).MarkSeen();
   }
   return in.Close();
+}
+
+// The shelf file of a restored shelf: the backup's keys join those the
+// folder has, the backup's winning; the catalogue's own mark of its
+// rebuild stays this profile's.
+Error MergeShelfFile(File& in, qint32 size, const String& folder) {
+  QTemporaryFile copy(QDir(folder).filePath(QStringLiteral("kwshelf.XXXXXX.tmp")));
+  if (!copy.open()) return Error(IdNum(kBackupOpenFailed), String(copy.fileName() + "\n" + copy.errorString()));
+  QByteArray content(int(size), '\0');
+  Error e = in.Read(content.data(), size);
+  if (!e.IsOk()) return e;
+  copy.write(content);
+  copy.close();
+  const QSettings from(copy.fileName(), QSettings::IniFormat);
+  QSettings to(QDir(folder).filePath(QLatin1String(kShelfFileName)), QSettings::IniFormat);
+  to.setFallbacksEnabled(false);
+  for (const QString& key : from.allKeys())
+    if (key.compare(QLatin1String("builtDb"), Qt::CaseInsensitive) != 0) to.setValue(key, from.value(key));
+  to.sync();
+  if (to.status() != QSettings::NoError) return Error(IdNum(kBackupWriteFailed), String(to.fileName()));
+  return Error();
+}
+
+// The id of the puzzle in the file; empty when it is no readable puzzle.
+QByteArray PuzzleIdOf(const String& path) {
+  PuzHeader header(path);
+  Error read = header.LoadHeader(KwParms().SetHeaderOnly());
+  header.CloseFiles();
+  const bool ok = read.IsOk();
+  read.MarkSeen();
+  return ok ? QByteArray(header.puzzleId.constData(), header.puzzleId.size()) : QByteArray();
+}
+
+// Copies the entry's content into a new file of the folder. It takes the
+// entry's name when no file has it, or when the file of that name is the
+// same puzzle (the backup's version is the one put back); beside any other
+// file it takes a free name. The file is named only once it is whole.
+Error RestoreFile(File& in, const BackupEntry& entry, const String& folder, String& written) {
+  const String named(QDir(folder).filePath(entry.name));
+  QTemporaryFile out(QDir(folder).filePath(QStringLiteral("restore.XXXXXX.tmp")));
+  out.setAutoRemove(true);
+  if (!out.open()) return Error(IdNum(kBackupOpenFailed), String(named + "\n" + out.errorString()));
+  QByteArray block(int(std::min<qint64>(kBackupBlock, entry.size)), '\0');
+  qint64 rest = entry.size;
+  while (rest > 0) {
+    const qint64 chunk = std::min<qint64>(rest, block.size());
+    Error e = in.Read(block.data(), chunk);
+    if (!e.IsOk()) return e;
+    if (out.write(block.constData(), chunk) != chunk)
+      return Error(IdNum(kBackupWriteFailed), String(named + "\n" + out.errorString()));
+    rest -= chunk;
+  }
+  if (!out.flush()) return Error(IdNum(kBackupWriteFailed), String(named + "\n" + out.errorString()));
+  out.close();
+  String target = named;
+  if (QFileInfo::exists(named)) {
+    const bool puzzle = FolderOps::Get().IsPuzzleFile(named);
+    const QByteArray id = puzzle ? PuzzleIdOf(named) : QByteArray();
+    const bool samePuzzle = !id.isEmpty() && id == PuzzleIdOf(String(out.fileName()));
+    if (!samePuzzle) target = UniqueFileName(folder, entry.name);
+  }
+  if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+    return Error(IdNum(kBackupWriteFailed), String(target + "\n" + QString::fromLocal8Bit(std::strerror(errno))));
+  out.setAutoRemove(false);
+  written = target;
+  return Error();
+}
+
+}  // namespace
+
+Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& check) {
+  request.value3 = 0;
+  return WalkBackup(fileName, [&](const BackupEntry& entry, File& in) {
+    LogLine("backup entry: " + entry.name);
+    const bool same = entry.folderPlain && IsPlainBackupName(entry.name, false) &&
+                      SameAsSource(in, entry.size, entry.Folder() + "/" + entry.name);
+    if (!same) check.differing.Add(new String(entry.name));
+    ++request.value3;
+    return Error();
+  });
+}
+
+String RestoreRootFolder(QChar digit) {
+  if (digit == QLatin1Char('1')) return GetDirProgramShelves();
+  if (digit == QLatin1Char('2') && HasSecondaryDirShelves()) return GetDirSecondaryShelves();
+  return GetDirPuzzles();
+}
+
+Error RestoreBackup(const String& fileName, BackupRestore& outcome) {
+  return RestoreBackupTo(fileName, &RestoreRootFolder, outcome);
+}
+
+Error RestoreBackupTo(const String& fileName, const std::function<String(QChar)>& rootFolder, BackupRestore& outcome) {
+  outcome = BackupRestore();
+  QStringList patterns;
+  for (const QString& pattern : QString(BackupFilePatterns()).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+    patterns << pattern;
+  return WalkBackup(fileName, [&](const BackupEntry& entry, File& in) {
+    // Only the files a backup holds, each in a shelf folder of its own root:
+    // nothing a crafted backup names reaches beyond them.
+    if (!IsPlainBackupName(entry.shelf, true) || !IsPlainBackupName(entry.name, false) ||
+        !QDir::match(patterns, entry.name)) {
+      ++outcome.skipped;
+      return Error();
+    }
+    const String root = rootFolder(entry.rootDigit);
+    if (root.isEmpty()) {
+      ++outcome.skipped;
+      return Error();
+    }
+    const String folder = entry.shelf.isEmpty() ? root : String(root + "/" + entry.shelf);
+    if (!QDir().mkpath(folder)) return Error(IdNum(kBackupOpenFailed), folder);
+    if (!outcome.shelves.contains(folder)) outcome.shelves << folder;
+    if (entry.name.compare(QLatin1String(kShelfFileName), Qt::CaseInsensitive) == 0)
+      return MergeShelfFile(in, entry.size, folder);
+    const String existing(QDir(folder).filePath(entry.name));
+    const qint64 content = in.Pos();
+    if (QFileInfo(existing).isFile() && SameAsSource(in, entry.size, existing)) {
+      outcome.present << existing;
+      return Error();
+    }
+    if (!in.Seek(content).Check()) return Error(IdNum(ErrBackupDamaged), fileName);
+    String written;
+    Error e = RestoreFile(in, entry, folder, written);
+    if (e.IsOk()) outcome.restored << written;
+    return e;
+  });
 }

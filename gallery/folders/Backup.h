@@ -19,6 +19,7 @@
 #include <functional>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QStringList>
 #include <QtCore/QVector>
 
 #include "Ze4/sys/Array.h"
@@ -52,7 +53,8 @@ class BackupCheck {
  public:
   // The file names of the entries that differ from their files.
   ArrayP<String> differing;
-  // Compare only; this program never restores through the reader.
+  // Compare only: the verification never writes; a restore is
+  // RestoreBackup's.
   bool compareOnly = true;
 };
 
@@ -99,3 +101,27 @@ Error VerifyBackup(BackupRequest& request, const String& fileName, BackupCheck& 
 // differing files, else ErrBackupCountDiffers when another number of entries
 // was read than written, else success.
 Error BackupOutcome(const BackupCheck& check, qint32 written, qint32 read);
+
+// What a restore did: the shelf folders it wrote into, the puzzle files and
+// saved games it wrote (under their own names or, beside another file of the
+// name, under a free one), those already there with the same content, and
+// the entries it left alone (not a file a backup holds).
+struct BackupRestore {
+  QStringList shelves;
+  QStringList restored;
+  QStringList present;
+  int skipped = 0;
+};
+// The folder of this profile that takes a backup's root of that digit: the
+// program's shelves for '1', the secondary shelves for '2' when they are
+// set and there, the puzzles root for the rest.
+String RestoreRootFolder(QChar digit);
+// Puts every shelf of the backup back into the folder of that name under
+// this profile's root of the same kind: the puzzle files and saved games
+// that are not there yet are written (each to a temporary that takes its
+// name once whole), and a shelf file's keys join the folder's own. The
+// first failure ends the restore; what was written before it stays.
+Error RestoreBackup(const String& fileName, BackupRestore& outcome);
+// The same into the folders the function gives for the roots' digits; an
+// empty folder leaves that root's entries alone.
+Error RestoreBackupTo(const String& fileName, const std::function<String(QChar)>& rootFolder, BackupRestore& outcome);

@@ -169,7 +169,17 @@ void BaseGallery::OpenShelf(const Shelf& given) {
 
 void BaseGallery::ReopenShelf() { OpenShelf(GetCurrentShelf()); }
 
+BaseGallery::HeadersLent::~HeadersLent() {
+  if (--gallery.headersLent > 0 || !gallery.reloadWaiting) return;
+  gallery.reloadWaiting = false;
+  gallery.ReopenShelf();
+}
+
 void BaseGallery::LoadShelf(GalleryParms& parms) {
+  if (headersLent > 0) {
+    reloadWaiting = true;
+    return;
+  }
   repaint();
   SetFlag(FlagWindow3, false);
   OPleaseWait wait(200);

@@ -103,6 +103,19 @@ class BaseGallery : public Window {
   void OpenShelf(const Shelf& shelf = Shelf());
   void ReopenShelf();
   void LoadShelf(GalleryParms& parms);
+  // While it lives, the gallery's headers are lent to a window that keeps
+  // pointers to them (the labels window): a reload of the shelf, which
+  // would delete them, waits and runs once the last lender is gone.
+  class HeadersLent {
+   public:
+    explicit HeadersLent(BaseGallery& gallery) : gallery(gallery) { ++gallery.headersLent; }
+    ~HeadersLent();
+    HeadersLent(const HeadersLent&) = delete;
+    HeadersLent& operator=(const HeadersLent&) = delete;
+
+   private:
+    BaseGallery& gallery;
+  };
   Shelf GetCurrentShelf();
   GalleryItem* GetCurrentItem();
   void ShowSavedGames(GalleryItem* item, bool flag);
@@ -282,6 +295,8 @@ class BaseGallery : public Window {
 
  private:
   std::unique_ptr<InfoDKwBatch> folderCheck;
+  int headersLent = 0;
+  bool reloadWaiting = false;
 
   // Shelf list, panel and drawing
  public:

@@ -200,6 +200,8 @@ void WDir::EditLabels() {
   GetSelectedHeaders(chosen, true);
   HeaderArray edited(false);
   for (int i = 0; i < chosen.Count(); ++i) edited.Add(chosen.At(i));
+  // The window holds the gallery's own headers while its loops run.
+  HeadersLent lent(*this);
   WLabelsParms parms;
   parms.SetHeaders(&edited).SetAnchor(RectF(float(row.x), float(row.y), float(row.width), float(row.height)));
   if (editLabels)

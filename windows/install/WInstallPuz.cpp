@@ -21,6 +21,7 @@
 #include "board/desk/KwAppDesk.h"
 #include "gallery/catalogue/InfoDKw.h"
 #include "gallery/catalogue/KwFSParms.h"
+#include "gallery/folders/Backup.h"
 #include "gallery/folders/FolderOps.h"
 #include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr const char* kPackPrefix = ":pk:";
 constexpr const char* kChooserSeam = "InstallSeams::chooseShelf";
+// Posted to every object when the catalogue's labels changed.
+constexpr int kLabelsChanged = 12433;
 
 QFont* MakeFont(const char* family, int pixels, int weight, int stretch = 0) {
   auto* font = new QFont(QString::fromLatin1(family));
@@ -99,7 +102,10 @@ void WInstallPuz::Install() {
 }
 
 WInstallPuz::WInstallPuz(const String& path, InstallReply* reply)
-    : path(path), reply(reply), pack(IsPackOrBackupExt(String(QFileInfo(path).suffix()))) {
+    : path(path),
+      reply(reply),
+      pack(IsPackOrBackupExt(String(QFileInfo(path).suffix()))),
+      backup(QFileInfo(path).suffix().compare(QLatin1String(kBackupSuffix), Qt::CaseInsensitive) == 0) {
   if (KwApp* app = KwApp::Get()) target = Shelf(app->GetActiveShelfSpec());
   PostEvnToAll(new EvnCommand(IdNum(kInstallerOpens), 0, EvnCommand::PostedOrigin), Ticks(0), 0);
   titleFont.reset(MakeFont("Arial", 28, 75));
@@ -115,7 +121,7 @@ WInstallPuz::WInstallPuz(const String& path, InstallReply* reply)
     new Label(IdNum(kRule), this, rule);
     WPrms intro;
     intro.SetFont(textFont.get()).SetTextColor(textColor).SetWrap().SetFixedSize(500, 0);
-    auto* introLabel = new Label(IdNum(pack ? kPackIntro : kPuzzleIntro), this, intro);
+    auto* introLabel = new Label(IdNum(backup ? kBackupIntro : pack ? kPackIntro : kPuzzleIntro), this, intro);
     introLabel->setAlignment(Qt::AlignCenter);
     introLabel->setWordWrap(true);
     WPrms title;
@@ -146,6 +152,9 @@ WInstallPuz::WInstallPuz(const String& path, InstallReply* reply)
       AddInstallButtons(pack ? kInstallPack : kInstallPuzzle, smallFont.get(), true);
     }
   }
+  if (backup)
+    for (int id : {int(kShelfTitle), int(kChooseShelf), int(kMystery)})
+      if (QWidget* control = AWidget::ToQWidget(FindChild(IdNum(id)))) control->hide();
   ShowModal(WPrms().SetPlacement(1));
 }
 
@@ -260,6 +269,11 @@ String WInstallPuz::AlreadyPresentMessage(const QStringList& shelvesAndTitles) {
 }
 
 void WInstallPuz::InstallContainer(EvnCommand&) {
+  // A backup is not a pack: its own format, and its shelves are its own.
+  if (backup) {
+    RestoreBackupFile();
+    return;
+  }
   if (!CanInstallToShelf(target)) {
     SendCommand(this, IdNum(kChooseShelf));
     return;
@@ -362,4 +376,40 @@ void WInstallPuz::InstallContainer(EvnCommand&) {
       if (Window* gallery = app->GetGallery()) SendCommand(gallery, IdNum(kGalleryFailed));
     if (result.IsCancelled()) result.MarkSeen();
   }
+}
+
+void WInstallPuz::RestoreBackupFile() {
+  OPleaseWait wait(0);
+  BackupRestore outcome;
+  Error restored = RestoreBackup(path, outcome);
+  if (restored.IsCode(IdNum(ErrBackupDamaged))) {
+    restored.MarkSeen();
+    MessageBox(this, IdNum(kTruncated), BaseMessageBox::kWarning).Exec(false);
+  }
+  // What was put back before a failure is the player's too: it enters the
+  // catalogue, puzzles before saved games so that each game finds its
+  // puzzle's item.
+  for (const bool games : {false, true})
+    for (const QString& file : outcome.restored)
+      if (FolderOps::Get().IsSavedGameFile(String(file), true) == games) StoreInCatalogue(String(file));
+  for (const QString& folder : outcome.shelves) {
+    Shelf shelf{String(folder)};
+    shelf.DropThumb();
+  }
+  if (outcome.restored.isEmpty() && outcome.shelves.isEmpty()) {
+    // Nothing came back: the dialog stays, the failure reaches the player.
+    restored.ReportIfDue();
+    return;
+  }
+  // The gallery lists the shelves put back, and builds its label shelves
+  // again.
+  if (KwApp* app = KwApp::Get()) app->RefreshGalleryShelf();
+  PostEvnToAll(new EvnCommand(IdNum(kLabelsChanged), 0, EvnCommand::PostedOrigin), Ticks(0), 0);
+  SetInstalled();
+  Finish(kOk);
+  String first;
+  for (const QString& file : outcome.restored)
+    if (first.isEmpty() && !FolderOps::Get().IsSavedGameFile(String(file), true)) first = String(file);
+  ShowGallery(first);
+  restored.ReportIfDue();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The puzzle installer: asks on which shelf a puzzle file, or the puzzles
 // of a pack or backup file, are to go and whether as mystery puzzles, then
-// brings them into the shelf's folder and the catalogue. A pack's puzzles
+// brings them into the shelf's folder and the catalogue. A backup file
+// instead puts every shelf it holds back with its own puzzles, saved games
+// and shelf file, so it asks for no shelf. A pack's puzzles
 // are unpacked into a temporary folder of their own first; puzzles the
 // catalogue knows follow their old items, and those with saved games stay
 // where they are.
@@ -38,6 +40,8 @@ class WInstallPuz : public WBaseInstall {
     kAlreadyPresent = 13544,
     kTruncated = 13764,
     kGalleryFailed = 164,
+    // The introduction of a backup, whose puzzles go back to their shelves.
+    kBackupIntro = 19271,
   };
   // The container ended before its contents did, and the user's cancel.
   enum : int { ErrContainerEnded = 362, ErrCancelled = 353 };
@@ -58,6 +62,9 @@ class WInstallPuz : public WBaseInstall {
   static bool CanInstallToShelf(const Shelf& shelf);
   void InstallFile(EvnCommand& command);
   void InstallContainer(EvnCommand& command);
+  // A backup's shelves, puzzles and saved games back into their folders and
+  // the catalogue; the gallery opens on the first puzzle put back.
+  void RestoreBackupFile();
 
   // The message that lists the puzzles already there: the heading, then a
   // line "* shelf - title" for each of the first six, "...." for more.
@@ -76,4 +83,5 @@ class WInstallPuz : public WBaseInstall {
   String path;
   InstallReply* reply;
   bool pack;
+  bool backup;
 };

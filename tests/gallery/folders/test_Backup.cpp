@@ -1,5 +1,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QSettings>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QtEndian>
 #include <QtTest/QtTest>
@@ -323,6 +324,65 @@ class TestBackup : public QObject {
     QVERIFY(failures > 5);
     QVERIFY(ReadWhole(target).startsWith(BackupBytes().Int(1).bytes));
     QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList({"keep.KwzlBackup"}));
+  }
+
+  // A restore puts each shelf back under the root of its digit: files not
+  // there are written, a file of the same content is left, another file of
+  // the name keeps it and the backup's takes a free name; the shelf file's
+  // keys join the folder's own, whose rebuild mark stays; names that would
+  // reach beyond a shelf folder, and files no backup holds, are left alone.
+  void aRestorePutsTheShelvesBackBesideWhatIsThere() {
+    const QString to = dir->filePath("to"), data = dir->filePath("data");
+    Put(to + "/kwshelf.dat", "[General]\nbuiltDb=1\n");
+    Put(to + "/same.puz", "SAME");
+    Put(to + "/Cats/game.Kwzl5Save", "mine");
+    BackupBytes backup;
+    backup.Int(1).Text("20260102030405006").Text("Ann").Int(8).Int(2);
+    backup.Text("0/old/user").Int(3);
+    backup.Text("").Int(3).Entry("same.puz", "SAME").Entry("kwshelf.dat", "[General]\nbuiltDb=0\n");
+    backup.Entry("database.", "DB").Text("\\eosh");
+    backup.Text("Cats").Int(3).Entry("kwshelf.dat", "[General]\ntitle=Kittens\n").Entry("game.Kwzl5Save", "theirs");
+    backup.Entry("../up.puz", "UP").Text("\\eosh");
+    backup.Text("..").Int(1).Entry("a.puz", "A").Text("\\eosh").Text("\\eog");
+    backup.Text("1/old/data").Int(1).Text("Dogs").Int(1).Entry("d.puz", "D").Text("\\eosh").Text("\\eog");
+    const QString file = dir->filePath("b.KwzlBackup");
+    Put(file, backup.bytes);
+
+    BackupRestore outcome;
+    const auto roots = [&](QChar digit) { return String(digit == '1' ? data : to); };
+    QVERIFY(RestoreBackupTo(String(file), roots, outcome).Check());
+    QCOMPARE(outcome.restored, QStringList({to + "/Cats/game(1).Kwzl5Save", data + "/Dogs/d.puz"}));
+    QCOMPARE(outcome.present, QStringList({to + "/same.puz"}));
+    QCOMPARE(outcome.shelves, QStringList({to, to + "/Cats", data + "/Dogs"}));
+    QCOMPARE(outcome.skipped, 3);
+    QCOMPARE(ReadWhole(to + "/Cats/game.Kwzl5Save"), QByteArray("mine"));
+    QCOMPARE(ReadWhole(to + "/Cats/game(1).Kwzl5Save"), QByteArray("theirs"));
+    QCOMPARE(ReadWhole(data + "/Dogs/d.puz"), QByteArray("D"));
+    QCOMPARE(QSettings(to + "/kwshelf.dat", QSettings::IniFormat).value("builtDb").toInt(), 1);
+    QCOMPARE(QSettings(to + "/Cats/kwshelf.dat", QSettings::IniFormat).value("title").toString(), QString("Kittens"));
+    QVERIFY(!QFileInfo::exists(to + "/database."));
+    QVERIFY(!QFileInfo::exists(dir->filePath("up.puz")));
+    QVERIFY(!QFileInfo::exists(to + "/up.puz"));
+    QVERIFY(!QFileInfo::exists(dir->filePath("a.puz")));
+    QCOMPARE(QDir(to + "/Cats").entryList(QDir::Files | QDir::Hidden),
+             QStringList({"game(1).Kwzl5Save", "game.Kwzl5Save", "kwshelf.dat"}));
+  }
+
+  // A backup cut short: what came before the cut stays put back, and the
+  // restore says the file is damaged.
+  void aCutBackupRestoresWhatCameBefore() {
+    const QString to = dir->filePath("to");
+    BackupBytes backup;
+    backup.Int(1).Text("s").Text("").Int(2).Int(1).Text("0/old").Int(1);
+    backup.Text("").Int(2).Entry("a.puz", "AAAA").Entry("b.puz", "BBBB");
+    const QString file = dir->filePath("cut.KwzlBackup");
+    Put(file, backup.bytes.left(backup.bytes.size() - 2));
+    BackupRestore outcome;
+    Error e = RestoreBackupTo(String(file), [&](QChar) { return String(to); }, outcome);
+    QVERIFY(e.IsCode(IdNum(ErrBackupDamaged)));
+    e.MarkSeen();
+    QCOMPARE(outcome.restored, QStringList({to + "/a.puz"}));
+    QCOMPARE(QDir(to).entryList(QDir::Files | QDir::Hidden), QStringList({"a.puz"}));
   }
 
  private:

@@ -19,6 +19,8 @@
 #include "board/animation/Animation.h"
 #include "board/animation/AnimationDriver.h"
 #include "Ze4/win/controls/Layout.h"
+#include "gallery/folders/HeaderArray.h"
+#include "gallery/model/WLabels.h"
 #include "gallery/windows/WDir.h"
 #include "image/Image.h"
 #include "tests/TestRegistry.h"
@@ -537,6 +539,38 @@ class TestWDir : public QObject {
     Desk().SetGame(before);
     QCOMPARE(dir->ReloadPending(), playing);
     QCOMPARE(dir->items.Count(), playing ? 3 : 4);
+  }
+
+  // The labels window holds the gallery's own headers while its loops
+  // run: a folder change meanwhile reloads the shelf only once the window
+  // is gone, so the headers it edits stay whole.
+  void aFolderChangeWaitsWhileTheLabelsWindowIsOpen() {
+    DirWorld w;
+    WDir* dir = w.Open();
+    QCOMPARE(dir->items.Count(), 3);
+    dir->puzzlesList->SetValue(QVariant(0), ValueSetOpts());
+    static QString root;
+    static int listedDuring;
+    static bool sameHeader;
+    root = w.gallery.Root();
+    listedDuring = -1;
+    sameHeader = false;
+    const auto prior = WDir::editLabels;
+    WDir::editLabels = [](WDir* gallery, WLabelsParms& parms) {
+      PuzHeader* edited = parms.headers && parms.headers->Count() > 0 ? parms.headers->At(0) : nullptr;
+      EvnDirectoryChanged changed(String(root + "/Animals"));
+      SendEvn(changed, gallery);
+      listedDuring = gallery->items.Count();
+      sameHeader = edited && gallery->items.Count() > 0 && gallery->items.At(0).header == edited;
+      // The window reads its puzzles' titles on OK.
+      if (edited) (void)edited->GetTitleShown();
+    };
+    w.gallery.WritePuzzle("Animals", "emu", 4, "Emu");
+    SendCommand(dir, IdNum(13374));
+    WDir::editLabels = prior;
+    QCOMPARE(listedDuring, 3);
+    QVERIFY(sameHeader);
+    QCOMPARE(dir->items.Count(), 4);
   }
 
   void theSecondaryFolderResetsTheDataFolder() {
