@@ -448,6 +448,28 @@ class Sweep {
     StartProgram();
   }
 
+  // The program ended by the desk's quit, which saves the game in play,
+  // and started again; the new run reads the options and the accounts from
+  // the settings, as a start of the program does, so what was not written
+  // there is lost.
+  void Restart() {
+    GameTestApp* app = gametest::Shared();
+    app->quitDone = false;
+    KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
+    const auto priorClose = hooks.closeDesk;
+    hooks.closeDesk = [] {};
+    SendCommand(app, IdNum(KwAppDesk::CmdQuit));
+    hooks.closeDesk = priorClose;
+    EndProgram();
+    if (Settings* settings = app->UserSettings()) SyncSettings(*settings);
+    app->Global().ReadAll();
+    app->User().ReadAll();
+    app->LoadAccounts();
+    // What the application's construction takes from the options.
+    app->Tips().SetOff(!app->User().showToolTips.GetBool());
+    StartProgram();
+  }
+
   // Runs the entry as the player does and checks that the player saw it:
   // no loop, no error box, and either an effect or, for an entry whose work
   // is not there yet, a notice.

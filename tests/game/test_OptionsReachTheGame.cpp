@@ -1,0 +1,212 @@
+// The options window as the player works it: opened from the desk's menu
+// during a game, or with the gallery's Options button, a page chosen by its
+// tab and one control changed by a click or by typing. The game shows the
+// change while the window is still open, and again after the program has
+// quit and started anew.
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QSlider>
+#include <QtWidgets/QToolButton>
+
+#include "app/CloudAccount.h"
+#include "app/options/UserOptions.h"
+#include "tests/TestRegistry.h"
+#include "tests/game/CommandSweepKit.h"
+#include "tests/game/OptionsWindowKit.h"
+#include "windows/options/WOptsAccount.h"
+
+using namespace sweeptest;
+using namespace optionsplay;
+
+namespace optionsreach {
+
+struct Change {
+  const char* name;
+  int page;
+  int control;
+  From from;
+  // What the player does to the control.
+  std::function<void(QWidget*)> act;
+  // Whether the game shows the change now, as the player sees it; a check
+  // that needs input to the game's windows runs with the options window
+  // closed.
+  std::function<bool(Sweep&)> shown;
+  bool needsInput = false;
+};
+
+QImage ListPicture(WDir& gallery) { return gallery.puzzlesList->viewport()->grab().toImage(); }
+
+// A carried piece turned by a notch of the wheel, as the player tries it.
+bool WheelTurnsACarriedPiece(Sweep& sweep) {
+  WPuz* board = gametest::Shared()->MainBoard();
+  QPoint at;
+  if (!board || !sweep.PieceSpot(at, false)) return false;
+  sweep.Click(*board, Qt::LeftButton, at);
+  Puzzle& game = sweep.Game();
+  if (!game.sprite) return false;
+  Pieces* group = game.sprite->GetPieces();
+  Piece* carried = group ? group->GetPiece(0) : nullptr;
+  if (!carried) return false;
+  const int before = carried->GetRotation();
+  sweep.PointAt(*board, at);
+  QWheelEvent wheel(QPointF(at), QPointF(board->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(board, &wheel);
+  sweep.Settle();
+  const bool turned = carried->GetRotation() != before;
+  sweep.Click(*board, Qt::LeftButton, at);
+  return turned;
+}
+
+enum : int { kLargeCards = 12613, kCompactCards = 12614 };
+// Whether the gallery showed compact cards before the change.
+bool compactBefore = false;
+
+const QString kAddress = QStringLiteral("player@example.org");
+
+bool AddressIsCurrent() {
+  CloudAccountList& accounts = gametest::Shared()->Accounts();
+  for (int i = 0; i < accounts.Count(); ++i)
+    if (QString(accounts.At(i).Name()) == kAddress) return accounts.At(i).IsCurrent();
+  return false;
+}
+
+const QVector<Change>& Changes() {
+  static const QVector<Change> rows = {
+      {"Game: the small picture hidden", WOptions::kPageGame, 12501, From::Desk, &ClickControl,
+       [](Sweep&) {
+         WPuz* board = gametest::Shared()->MainBoard();
+         return board && !board->ShowsMiniImage();
+       }},
+      {"Program: the action bar hidden", WOptions::kPageProgram, 12541, From::Desk, &ClickControl,
+       [](Sweep&) {
+         WKwDesk* desk = WKwDesk::Get();
+         return desk && desk->AcBar() && !desk->AcBar()->isVisible();
+       }},
+      {"Program: no tool tips", WOptions::kPageProgram, 173, From::Desk, &ClickControl,
+       [](Sweep&) { return gametest::Shared()->Tips().IsOff(); }},
+      // The installation picks large or compact cards at its first start;
+      // the player takes the other kind.
+      {"Gallery: the other kind of thumbnail cards", WOptions::kPageGallery, kCompactCards, From::Gallery,
+       [](QWidget* compact) {
+         auto* page = dynamic_cast<Window*>(compact->parentWidget());
+         ClickControl(compactBefore ? Control(page, kLargeCards) : compact);
+       },
+       [](Sweep&) {
+         WDir* gallery = ShownGallery();
+         return gallery && ((gallery->DisplayMode & WDir::ModeCompact) != 0) != compactBefore;
+       }},
+      {"Advanced: the wheel turns no piece", WOptions::kPageAdvanced, 13006, From::Desk, &ClickControl,
+       [](Sweep& sweep) { return !WheelTurnsACarriedPiece(sweep); }, true},
+      {"Sounds: full loudness", WOptions::kPageSounds, 12556, From::Desk,
+       [](QWidget* slider) {
+         slider->setFocus();
+         QTest::keyClick(slider, Qt::Key_End);
+       },
+       // The sound thread takes the loudness of every play from the option.
+       [](Sweep&) { return UserOptions::Current() && UserOptions::Current()->soundVolume.SharedInt() == 100; }},
+      {"Account: an address typed and made the current one", WOptions::kPageAccount, WOptsAccount::kAddress,
+       From::Desk,
+       [](QWidget* edit) {
+         QTest::mouseClick(edit, Qt::LeftButton);
+         QTest::keyClicks(edit, kAddress);
+         auto* page = dynamic_cast<Window*>(edit->parentWidget());
+         QWidget* current = Control(page, WOptsAccount::kCurrent);
+         QVERIFY(current);
+         ClickControl(current);
+       },
+       [](Sweep&) { return AddressIsCurrent(); }},
+  };
+  return rows;
+}
+
+}  // namespace optionsreach
+
+using namespace optionsreach;
+
+class TestOptionsReachTheGame : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    sweep = std::make_unique<Sweep>();
+    QVERIFY(sweep->ok);
+    // The windows come and go at once.
+    priorAnimations = gametest::Shared()->User().noAnimations.AsValue();
+    gametest::Shared()->User().noAnimations.SetValue(Value(1));
+  }
+  void cleanupTestCase() {
+    sweep.reset();
+    gametest::Shared()->User().noAnimations.SetValue(priorAnimations);
+  }
+
+  void aChangeOnEachPage_data() {
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < Changes().size(); ++i) QTest::newRow(Changes().at(i).name) << i;
+  }
+  void aChangeOnEachPage() {
+    QFETCH(int, row);
+    const Change& change = Changes().at(row);
+    sweep->Fresh();
+    QVERIFY(sweep->Game().IsPlaying());
+    if (change.from == From::Gallery) {
+      WDir* gallery = OpenTheGallery(*sweep);
+      QVERIFY(gallery);
+      compactBefore = (gallery->DisplayMode & WDir::ModeCompact) != 0;
+    }
+    KwApp* app = gametest::Shared();
+    PropsOfId* option = app->User().FindById(IdNum(change.control));
+    const Value prior = option ? Value(option->Value()) : Value();
+    QVERIFY2(!change.shown(*sweep), "the game shows the change before it is made");
+    const String thumbsMode = app->User().wDirThumbsMode.GetString();
+    QImage listBefore;
+    if (change.from == From::Gallery) listBefore = ListPicture(*ShownGallery());
+
+    bool changed = false;
+    bool shownAtOnce = false;
+    QStringList aroundTheTabs;
+    const bool ran = InTheOptionsWindow(*sweep, change.from, [&](WOptions& window) {
+      aroundTheTabs = LabelsAroundTheTabs(window);
+      if (!ClickTab(window, change.page)) return;
+      QWidget* control = Control(window.FindPage(IdNum(change.page)), change.control);
+      if (!control || !control->isVisible()) return;
+      change.act(control);
+      sweep->Settle();
+      changed = true;
+      shownAtOnce = change.needsInput || change.shown(*sweep);
+    });
+    QVERIFY2(ran, "the options window did not open and close");
+    QVERIFY2(changed, "no such page or control");
+    QVERIFY2(shownAtOnce, "the game does not show the change while the window is open");
+    QVERIFY2(change.shown(*sweep), "the game does not show the change once the window is closed");
+    if (change.from == From::Gallery) QVERIFY(ListPicture(*ShownGallery()) != listBefore);
+    // Only the title and the version are written around the tabs.
+    for (const QString& text : aroundTheTabs) QVERIFY2(!text.trimmed().endsWith(':'), qPrintable(text));
+
+    const QPointer<WDir> galleryBefore = ShownGallery();
+    sweep->Restart();
+    QVERIFY(sweep->Game().IsPlaying());
+    // The gallery of the new run is a window of its own.
+    QVERIFY(galleryBefore.isNull());
+    if (change.from == From::Gallery) QVERIFY(OpenTheGallery(*sweep));
+    QVERIFY2(change.shown(*sweep), "the change is lost after a restart");
+
+    // The next row starts from the options it had.
+    if (option) option->SetValue(prior.variant);
+    app->User().wDirThumbsMode.SetValue(Value(thumbsMode));
+    app->Tips().SetOff(!app->User().showToolTips.GetBool());
+    if (change.page == WOptions::kPageGame) sweep->Game().gameOptions.hideMiniImage.SetValue(Value(0));
+    if (change.page == WOptions::kPageAccount) {
+      app->Accounts().Clear();
+      app->Accounts().Save();
+    }
+  }
+
+ private:
+  std::unique_ptr<Sweep> sweep;
+  Value priorAnimations;
+};
+
+ZE4_TEST(TestOptionsReachTheGame)
+#include "test_OptionsReachTheGame.moc"
