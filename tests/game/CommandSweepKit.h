@@ -39,6 +39,8 @@
 #include "Ze4/win/window/MessageBox.h"
 #include "app/DefaultAnswers.h"
 #include "app/PendingSeams.h"
+#include "app/options/GlobalOptions.h"
+#include "app/options/UserOptions.h"
 #include "app/graphics/Tray.h"
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
@@ -450,8 +452,10 @@ class Sweep {
 
   // The program ended by the desk's quit, which saves the game in play,
   // and started again; the new run reads the options and the accounts from
-  // the settings, as a start of the program does, so what was not written
-  // there is lost.
+  // the settings, as a start of the program does. The end's last writing
+  // of every option is left out: a change must have been written when it
+  // was made, or it is lost as it would be when the program did not end
+  // in order.
   void Restart() {
     GameTestApp* app = gametest::Shared();
     app->quitDone = false;
@@ -462,12 +466,26 @@ class Sweep {
     hooks.closeDesk = priorClose;
     EndProgram();
     if (Settings* settings = app->UserSettings()) SyncSettings(*settings);
-    app->Global().ReadAll();
-    app->User().ReadAll();
+    TakeTheStored<GlobalOptions>(app->Global());
+    TakeTheStored<UserOptions>(app->User());
     app->LoadAccounts();
     // What the application's construction takes from the options.
     app->Tips().SetOff(!app->User().showToolTips.GetBool());
     StartProgram();
+  }
+
+  // The options of a new run: what the settings hold, else the defaults; a
+  // change that was never written is gone.
+  template <class O>
+  static void TakeTheStored(O& live) {
+    O stored;
+    stored.ReadAll();
+    for (int i = 0; i < live.Count() && i < stored.Count(); ++i) {
+      const QVariant value = stored.At(i)->Value();
+      if (live.At(i)->Value() != value) live.At(i)->SetValue(value);
+    }
+    // The list options read their entries afresh.
+    live.ReadAll();
   }
 
   // Runs the entry as the player does and checks that the player saw it:

@@ -64,6 +64,7 @@ inline QWidget* Control(Window* window, int id) {
 // A click where the player aims at a control: the box of a check box or a
 // radio button, the middle of anything else.
 inline void ClickControl(QWidget* control) {
+  if (!control) return;
   QPoint at = control->rect().center();
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;

@@ -11,6 +11,8 @@
 
 #include "app/CloudAccount.h"
 #include "app/options/UserOptions.h"
+#include "gallery/catalogue/CatalogueSeams.h"
+#include "gallery/folders/FolderOps.h"
 #include "tests/TestRegistry.h"
 #include "tests/game/CommandSweepKit.h"
 #include "tests/game/OptionsWindowKit.h"
@@ -132,13 +134,30 @@ class TestOptionsReachTheGame : public QObject {
   void initTestCase() {
     sweep = std::make_unique<Sweep>();
     QVERIFY(sweep->ok);
+    // The gallery finds its shelves, the stock one among them, in the
+    // folder of the game's puzzles.
+    KwApp::Get()->Global().dirData.SetValue(Value(String(World::Folders()->puzzles.path())));
+    KwApp::Get()->Global().dirData.Save(true);
+    KwApp::SetFolders(&FolderOps::Get());
+    FolderOps::InstallCatalogueSeams();
     // The windows come and go at once.
     priorAnimations = gametest::Shared()->User().noAnimations.AsValue();
     gametest::Shared()->User().noAnimations.SetValue(Value(1));
   }
   void cleanupTestCase() {
     sweep.reset();
+    KwApp::Get()->Global().dirData.SetValue(Value(String()));
+    KwApp::Get()->Global().dirData.Save(true);
+    CatalogueSeams::listPuzzleFiles = nullptr;
+    CatalogueSeams::collectAllShelves = nullptr;
     gametest::Shared()->User().noAnimations.SetValue(priorAnimations);
+  }
+
+  // The next row starts from the options the last one had, whether it
+  // passed or not.
+  void cleanup() {
+    if (restore) restore();
+    restore = nullptr;
   }
 
   void aChangeOnEachPage_data() {
@@ -157,11 +176,23 @@ class TestOptionsReachTheGame : public QObject {
     }
     KwApp* app = gametest::Shared();
     PropsOfId* option = app->User().FindById(IdNum(change.control));
-    const Value prior = option ? Value(option->Value()) : Value();
+    restore = [option, prior = option ? option->Value() : QVariant(), thumbs = app->User().wDirThumbsMode.Value(),
+               game = change.page == WOptions::kPageGame, accounts = change.page == WOptions::kPageAccount, app] {
+      if (option) option->SetValue(prior);
+      app->User().wDirThumbsMode.SetValue(thumbs);
+      app->Tips().SetOff(!app->User().showToolTips.GetBool());
+      if (game && Puzzle::Current()) Puzzle::Current()->gameOptions.hideMiniImage.SetValue(Value(0));
+      if (accounts) {
+        gametest::Shared()->Accounts().Clear();
+        gametest::Shared()->Accounts().Save();
+      }
+    };
     QVERIFY2(!change.shown(*sweep), "the game shows the change before it is made");
-    const String thumbsMode = app->User().wDirThumbsMode.GetString();
     QImage listBefore;
-    if (change.from == From::Gallery) listBefore = ListPicture(*ShownGallery());
+    if (change.from == From::Gallery) {
+      QVERIFY2(ShownGallery()->items.Count() > 0, "the gallery shows no puzzles");
+      listBefore = ListPicture(*ShownGallery());
+    }
 
     bool changed = false;
     bool shownAtOnce = false;
@@ -177,12 +208,13 @@ class TestOptionsReachTheGame : public QObject {
       shownAtOnce = change.needsInput || change.shown(*sweep);
     });
     QVERIFY2(ran, "the options window did not open and close");
+    // Around the tabs stands the window's title only: the tabs have no
+    // caption of their own.
+    for (const QString& text : aroundTheTabs) QVERIFY2(!text.trimmed().endsWith(':'), qPrintable(text));
     QVERIFY2(changed, "no such page or control");
     QVERIFY2(shownAtOnce, "the game does not show the change while the window is open");
     QVERIFY2(change.shown(*sweep), "the game does not show the change once the window is closed");
     if (change.from == From::Gallery) QVERIFY(ListPicture(*ShownGallery()) != listBefore);
-    // Only the title and the version are written around the tabs.
-    for (const QString& text : aroundTheTabs) QVERIFY2(!text.trimmed().endsWith(':'), qPrintable(text));
 
     const QPointer<WDir> galleryBefore = ShownGallery();
     sweep->Restart();
@@ -191,21 +223,12 @@ class TestOptionsReachTheGame : public QObject {
     QVERIFY(galleryBefore.isNull());
     if (change.from == From::Gallery) QVERIFY(OpenTheGallery(*sweep));
     QVERIFY2(change.shown(*sweep), "the change is lost after a restart");
-
-    // The next row starts from the options it had.
-    if (option) option->SetValue(prior.variant);
-    app->User().wDirThumbsMode.SetValue(Value(thumbsMode));
-    app->Tips().SetOff(!app->User().showToolTips.GetBool());
-    if (change.page == WOptions::kPageGame) sweep->Game().gameOptions.hideMiniImage.SetValue(Value(0));
-    if (change.page == WOptions::kPageAccount) {
-      app->Accounts().Clear();
-      app->Accounts().Save();
-    }
   }
 
  private:
   std::unique_ptr<Sweep> sweep;
   Value priorAnimations;
+  std::function<void()> restore;
 };
 
 ZE4_TEST(TestOptionsReachTheGame)
