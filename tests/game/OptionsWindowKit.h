@@ -61,6 +61,13 @@ inline QWidget* Control(Window* window, int id) {
   return window ? AWidget::ToQWidget(window->FindChild(IdNum(id))) : nullptr;
 }
 
+// The options page that holds the control.
+inline WOptsPage* PageOf(QWidget* control) {
+  for (QWidget* up = control; up; up = up->parentWidget())
+    if (auto* page = dynamic_cast<WOptsPage*>(up)) return page;
+  return nullptr;
+}
+
 // A click where the player aims at a control: the box of a check box or a
 // radio button, the middle of anything else.
 inline void ClickControl(QWidget* control) {
@@ -77,7 +84,8 @@ inline void ClickControl(QWidget* control) {
   QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// A click on the tab of the page.
+// A click on the tab of the page; the page is laid out before the player
+// reaches for its controls.
 inline bool ClickTab(WOptions& window, int pageId) {
   TabBar* tabs = window.tabs;
   QTabBar* bar = tabs ? tabs->findChild<QTabBar*>() : nullptr;
@@ -85,6 +93,8 @@ inline bool ClickTab(WOptions& window, int pageId) {
   for (int i = 0; i < tabs->Count(); ++i)
     if (tabs->TabId(i).Is(pageId)) {
       QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      QCoreApplication::processEvents();
       return window.CurrentPageId().Is(pageId);
     }
   return false;

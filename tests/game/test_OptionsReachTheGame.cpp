@@ -13,9 +13,11 @@
 #include "app/options/UserOptions.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/folders/FolderOps.h"
+#include "platform/Sounds.h"
 #include "tests/TestRegistry.h"
 #include "tests/game/CommandSweepKit.h"
 #include "tests/game/OptionsWindowKit.h"
+#include "tests/platform/SoundTestKit.h"
 #include "windows/options/WOptsAccount.h"
 
 using namespace sweeptest;
@@ -61,9 +63,47 @@ bool WheelTurnsACarriedPiece(Sweep& sweep) {
   return turned;
 }
 
-enum : int { kLargeCards = 12613, kCompactCards = 12614 };
-// Whether the gallery showed compact cards before the change.
-bool compactBefore = false;
+// The game's sound output: the shipped sounds from a folder of the test's
+// own, played by a sound thread that the test wakes, with players that
+// note the loudness they are given.
+struct HeardSounds {
+  HeardSounds() : thread(&gametest::Shared()->Sounds(), &soundtest::MakeRecordingPlayer), output(thread) {
+    gametest::Shared()->Sounds().SetResourcesFolder(String(shipped.Folder()));
+    kept = AppRoles::Installed();
+    AppRoleSet roles = kept;
+    roles.sound = &output;
+    AppRoles::Install(roles);
+  }
+  ~HeardSounds() {
+    AppRoles::Install(kept);
+    gametest::Shared()->Sounds().SetResourcesFolder(String());
+    MacSoundPool::Clear();
+  }
+  HeardSounds(const HeardSounds&) = delete;
+  HeardSounds& operator=(const HeardSounds&) = delete;
+
+  soundtest::ShippedSounds shipped;
+  ThreadSounds thread;
+  soundtest::ThreadRole output;
+  AppRoleSet kept;
+};
+HeardSounds* heard = nullptr;
+
+// A piece picked up and put down, as the player hears it: the loudness the
+// sound of the put-down is played at.
+QString LoudnessOfADrop(Sweep& sweep) {
+  WPuz* board = gametest::Shared()->MainBoard();
+  QPoint at;
+  if (!heard || !board || !sweep.PieceSpot(at, false)) return QString();
+  sweep.Click(*board, Qt::LeftButton, at);
+  sweep.Click(*board, Qt::LeftButton, at);
+  soundtest::Log().Clear();
+  heard->thread.Wake();
+  const QStringList given = soundtest::Lines("volume");
+  return given.isEmpty() ? QString() : given.last().section(QLatin1Char(' '), 2);
+}
+
+enum : int { kCompactCards = 12614 };
 
 const QString kAddress = QStringLiteral("player@example.org");
 
@@ -88,16 +128,11 @@ const QVector<Change>& Changes() {
        }},
       {"Program: no tool tips", WOptions::kPageProgram, 173, From::Desk, &ClickControl,
        [](Sweep&) { return gametest::Shared()->Tips().IsOff(); }},
-      // The installation picks large or compact cards at its first start;
-      // the player takes the other kind.
-      {"Gallery: the other kind of thumbnail cards", WOptions::kPageGallery, kCompactCards, From::Gallery,
-       [](QWidget* compact) {
-         auto* page = dynamic_cast<Window*>(compact->parentWidget());
-         ClickControl(compactBefore ? Control(page, kLargeCards) : compact);
-       },
+      {"Gallery: compact thumbnail cards", WOptions::kPageGallery, kCompactCards, From::Gallery,
+       &ClickControl,
        [](Sweep&) {
          WDir* gallery = ShownGallery();
-         return gallery && ((gallery->DisplayMode & WDir::ModeCompact) != 0) != compactBefore;
+         return gallery && (gallery->DisplayMode & WDir::ModeCompact) != 0;
        }},
       {"Advanced: the wheel turns no piece", WOptions::kPageAdvanced, 13006, From::Desk, &ClickControl,
        [](Sweep& sweep) { return !WheelTurnsACarriedPiece(sweep); }, true},
@@ -106,15 +141,13 @@ const QVector<Change>& Changes() {
          slider->setFocus();
          QTest::keyClick(slider, Qt::Key_End);
        },
-       // The sound thread takes the loudness of every play from the option.
-       [](Sweep&) { return UserOptions::Current() && UserOptions::Current()->soundVolume.SharedInt() == 100; }},
+       [](Sweep& sweep) { return LoudnessOfADrop(sweep) == QLatin1String("1"); }, true},
       {"Account: an address typed and made the current one", WOptions::kPageAccount, WOptsAccount::kAddress,
        From::Desk,
        [](QWidget* edit) {
          QTest::mouseClick(edit, Qt::LeftButton);
          QTest::keyClicks(edit, kAddress);
-         auto* page = dynamic_cast<Window*>(edit->parentWidget());
-         QWidget* current = Control(page, WOptsAccount::kCurrent);
+         QWidget* current = Control(PageOf(edit), WOptsAccount::kCurrent);
          QVERIFY(current);
          ClickControl(current);
        },
@@ -140,12 +173,20 @@ class TestOptionsReachTheGame : public QObject {
     KwApp::Get()->Global().dirData.Save(true);
     KwApp::SetFolders(&FolderOps::Get());
     FolderOps::InstallCatalogueSeams();
+    // Large cards, whichever kind the installation picked at its first start.
+    priorThumbs = gametest::Shared()->User().wDirThumbsMode.AsValue();
+    gametest::Shared()->User().wDirThumbsMode.SetValue(Value(QString("0")));
+    sounds = std::make_unique<HeardSounds>();
+    heard = sounds.get();
     // The windows come and go at once.
     priorAnimations = gametest::Shared()->User().noAnimations.AsValue();
     gametest::Shared()->User().noAnimations.SetValue(Value(1));
   }
   void cleanupTestCase() {
     sweep.reset();
+    heard = nullptr;
+    sounds.reset();
+    gametest::Shared()->User().wDirThumbsMode.SetValue(priorThumbs);
     KwApp::Get()->Global().dirData.SetValue(Value(String()));
     KwApp::Get()->Global().dirData.Save(true);
     CatalogueSeams::listPuzzleFiles = nullptr;
@@ -169,11 +210,7 @@ class TestOptionsReachTheGame : public QObject {
     const Change& change = Changes().at(row);
     sweep->Fresh();
     QVERIFY(sweep->Game().IsPlaying());
-    if (change.from == From::Gallery) {
-      WDir* gallery = OpenTheGallery(*sweep);
-      QVERIFY(gallery);
-      compactBefore = (gallery->DisplayMode & WDir::ModeCompact) != 0;
-    }
+    if (change.from == From::Gallery) QVERIFY(OpenTheGallery(*sweep));
     KwApp* app = gametest::Shared();
     PropsOfId* option = app->User().FindById(IdNum(change.control));
     restore = [option, prior = option ? option->Value() : QVariant(), thumbs = app->User().wDirThumbsMode.Value(),
@@ -229,6 +266,8 @@ class TestOptionsReachTheGame : public QObject {
   std::unique_ptr<Sweep> sweep;
   Value priorAnimations;
   std::function<void()> restore;
+  std::unique_ptr<HeardSounds> sounds;
+  Value priorThumbs;
 };
 
 ZE4_TEST(TestOptionsReachTheGame)
