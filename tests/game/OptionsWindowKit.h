@@ -6,11 +6,11 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
-#include <QtTest/QtTest>
-#include <QtWidgets/QAbstractButton>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
+#include <QtTest/QtTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QRadioButton>
@@ -22,8 +22,8 @@
 
 #include "Ze4/win/controls/ListBox.h"
 #include "Ze4/win/controls/TabBar.h"
-#include "tests/game/CommandSweepKit.h"
 #include "Ze4/win/window/AWidget.h"
+#include "tests/game/CommandSweepKit.h"
 #include "windows/options/WOptions.h"
 #include "windows/options/WOptsPage.h"
 
@@ -176,7 +176,8 @@ inline WDir* OpenTheGallery(sweeptest::Sweep& sweep) {
 
 // Opens the options window as the player does from the place, runs the
 // body in it and closes it with its OK button; false when it did not open.
-inline bool InTheOptionsWindow(sweeptest::Sweep& sweep, From from, const std::function<void(WOptions&)>& body) {
+inline bool InTheOptionsWindow(sweeptest::Sweep& sweep, From from,
+                               const std::function<void(WOptions&)>& body) {
   QObject waiting;
   bool opened = false;
   OnceOpen<WOptions>(
@@ -184,7 +185,8 @@ inline bool InTheOptionsWindow(sweeptest::Sweep& sweep, From from, const std::fu
       [&](WOptions* window) {
         sweep.Settle();
         body(*window);
-        if (QWidget* ok = Control(window, 130)) QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+        if (QWidget* ok = Control(window, 130))
+          QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
         sweep.Settle();
       },
       &opened, [](WOptions* window) { return QApplication::activeModalWidget() == window; });

@@ -25,7 +25,8 @@ struct Read {
 QString Shown(Help& help) {
   WHelp* window = help.window;
   if (!window || !window->isVisible()) return QStringLiteral("no help window");
-  return window->Browser()->source().toString() + QLatin1String(" | ") + window->Browser()->documentTitle();
+  return window->Browser()->source().toString() + QLatin1String(" | ") +
+         window->Browser()->documentTitle();
 }
 
 void ClickChild(Help& help, int id, bool* found = nullptr) {
@@ -110,7 +111,8 @@ class TestHelpEverywhere : public QObject {
     OnceOpen<WHelp>(
         waiting, [&](WHelp*) { FollowAndReturn(help, link, *sweep, read); }, &helpShown,
         [&help](WHelp* window) {
-          return help.window == window && window->Browser() && !window->Browser()->source().isEmpty();
+          return help.window == window && window->Browser() &&
+                 !window->Browser()->source().isEmpty();
         });
     if (place == "desk") {
       Action* entry = DeskMenuEntry(169);
@@ -134,7 +136,8 @@ class TestHelpEverywhere : public QObject {
     sweep->Settle();
     AWindow::SetHelpOpener(&NoteHelp);
     QVERIFY2(helpShown, "no help window came");
-    QVERIFY2(read.linkFound, qPrintable(QStringLiteral("no link to %1 in %2").arg(link, read.shown.value(0))));
+    QVERIFY2(read.linkFound,
+             qPrintable(QStringLiteral("no link to %1 in %2").arg(link, read.shown.value(0))));
     QVERIFY2(read.backFound, "Back is not there to be clicked");
     QCOMPARE(read.shown, (QStringList{topic, linked, topic}));
     if (WDir* gallery = ShownGallery()) gallery->hide();

@@ -54,8 +54,8 @@ bool WheelTurnsACarriedPiece(Sweep& sweep) {
   if (!carried) return false;
   const int before = carried->GetRotation();
   sweep.PointAt(*board, at);
-  QWheelEvent wheel(QPointF(at), QPointF(board->mapToGlobal(at)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(at), QPointF(board->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(board, &wheel);
   sweep.Settle();
   const bool turned = carried->GetRotation() != before;
@@ -67,7 +67,8 @@ bool WheelTurnsACarriedPiece(Sweep& sweep) {
 // own, played by a sound thread that the test wakes, with players that
 // note the loudness they are given.
 struct HeardSounds {
-  HeardSounds() : thread(&gametest::Shared()->Sounds(), &soundtest::MakeRecordingPlayer), output(thread) {
+  HeardSounds()
+      : thread(&gametest::Shared()->Sounds(), &soundtest::MakeRecordingPlayer), output(thread) {
     gametest::Shared()->Sounds().SetResourcesFolder(String(shipped.Folder()));
     kept = AppRoles::Installed();
     AppRoleSet roles = kept;
@@ -134,16 +135,16 @@ const QVector<Change>& Changes() {
          WDir* gallery = ShownGallery();
          return gallery && (gallery->DisplayMode & WDir::ModeCompact) != 0;
        }},
-      {"Advanced: the wheel turns no piece", WOptions::kPageAdvanced, 13006, From::Desk, &ClickControl,
-       [](Sweep& sweep) { return !WheelTurnsACarriedPiece(sweep); }, true},
+      {"Advanced: the wheel turns no piece", WOptions::kPageAdvanced, 13006, From::Desk,
+       &ClickControl, [](Sweep& sweep) { return !WheelTurnsACarriedPiece(sweep); }, true},
       {"Sounds: full loudness", WOptions::kPageSounds, 12556, From::Desk,
        [](QWidget* slider) {
          slider->setFocus();
          QTest::keyClick(slider, Qt::Key_End);
        },
        [](Sweep& sweep) { return LoudnessOfADrop(sweep) == QLatin1String("1"); }, true},
-      {"Account: an address typed and made the current one", WOptions::kPageAccount, WOptsAccount::kAddress,
-       From::Desk,
+      {"Account: an address typed and made the current one", WOptions::kPageAccount,
+       WOptsAccount::kAddress, From::Desk,
        [](QWidget* edit) {
          QTest::mouseClick(edit, Qt::LeftButton);
          QTest::keyClicks(edit, kAddress);
@@ -213,12 +214,15 @@ class TestOptionsReachTheGame : public QObject {
     if (change.from == From::Gallery) QVERIFY(OpenTheGallery(*sweep));
     KwApp* app = gametest::Shared();
     PropsOfId* option = app->User().FindById(IdNum(change.control));
-    restore = [option, prior = option ? option->Value() : QVariant(), thumbs = app->User().wDirThumbsMode.Value(),
-               game = change.page == WOptions::kPageGame, accounts = change.page == WOptions::kPageAccount, app] {
+    restore = [option, prior = option ? option->Value() : QVariant(),
+               thumbs = app->User().wDirThumbsMode.Value(),
+               game = change.page == WOptions::kPageGame,
+               accounts = change.page == WOptions::kPageAccount, app] {
       if (option) option->SetValue(prior);
       app->User().wDirThumbsMode.SetValue(thumbs);
       app->Tips().SetOff(!app->User().showToolTips.GetBool());
-      if (game && Puzzle::Current()) Puzzle::Current()->gameOptions.hideMiniImage.SetValue(Value(0));
+      if (game && Puzzle::Current())
+        Puzzle::Current()->gameOptions.hideMiniImage.SetValue(Value(0));
       if (accounts) {
         gametest::Shared()->Accounts().Clear();
         gametest::Shared()->Accounts().Save();
@@ -247,7 +251,8 @@ class TestOptionsReachTheGame : public QObject {
     QVERIFY2(ran, "the options window did not open and close");
     // Around the tabs stands the window's title only: the tabs have no
     // caption of their own.
-    for (const QString& text : aroundTheTabs) QVERIFY2(!text.trimmed().endsWith(':'), qPrintable(text));
+    for (const QString& text : aroundTheTabs)
+      QVERIFY2(!text.trimmed().endsWith(':'), qPrintable(text));
     QVERIFY2(changed, "no such page or control");
     QVERIFY2(shownAtOnce, "the game does not show the change while the window is open");
     QVERIFY2(change.shown(*sweep), "the game does not show the change once the window is closed");
