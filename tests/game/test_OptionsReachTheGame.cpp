@@ -129,6 +129,15 @@ const QVector<Change>& Changes() {
        }},
       {"Program: no tool tips", WOptions::kPageProgram, 173, From::Desk, &ClickControl,
        [](Sweep&) { return gametest::Shared()->Tips().IsOff(); }},
+      {"Program: the score shown all the time", WOptions::kPageProgram, 12519, From::Desk,
+       [](QWidget* chooser) {
+         chooser->setFocus();
+         QTest::keyClick(chooser, Qt::Key_Home);
+       },
+       [](Sweep& sweep) {
+         auto* score = dynamic_cast<QWidget*>(sweep.Game().score.MiniScore());
+         return score && score->isVisible();
+       }},
       {"Gallery: compact thumbnail cards", WOptions::kPageGallery, kCompactCards, From::Gallery,
        &ClickControl,
        [](Sweep&) {
