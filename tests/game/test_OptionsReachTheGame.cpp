@@ -224,11 +224,12 @@ class TestOptionsReachTheGame : public QObject {
     KwApp* app = gametest::Shared();
     PropsOfId* option = app->User().FindById(IdNum(change.control));
     restore = [option, prior = option ? option->Value() : QVariant(),
-               thumbs = app->User().wDirThumbsMode.Value(),
+               thumbs = app->User().wDirThumbsMode.Value(), score = app->User().showScore.Value(),
                game = change.page == WOptions::kPageGame,
                accounts = change.page == WOptions::kPageAccount, app] {
       if (option) option->SetValue(prior);
       app->User().wDirThumbsMode.SetValue(thumbs);
+      app->User().showScore.SetValue(score);
       app->Tips().SetOff(!app->User().showToolTips.GetBool());
       if (game && Puzzle::Current())
         Puzzle::Current()->gameOptions.hideMiniImage.SetValue(Value(0));
