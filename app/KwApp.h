@@ -221,6 +221,8 @@ class CurrentGame {
   enum : int { ErrCannotLoadGame = 19116 };
   virtual bool IsPlaying() const { return false; }
   virtual void ClearStateBits(quint32 bits) { (void)bits; }
+  // The game counts as changed: it is saved when it closes.
+  virtual void MarkChanged() {}
   // The two gift texts (0, 1): taken moves the text out of the game.
   virtual String GiftText(int which) const { return (void)which, String(); }
   virtual String TakeGiftText(int which) { return (void)which, String(); }

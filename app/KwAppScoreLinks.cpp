@@ -86,6 +86,12 @@ void KwApp::AddShowScoreChoice(Object* window) {
 void KwApp::SetShowScore(int index, bool apply) {
   const int value = index == 0 ? 2 : index == 1 ? 1 : 0;
   userOptions.showScore.SetValue(Value(value));
+  // The open game carries the choice too, and is saved with it: a saved
+  // game read back writes its own copy over the player's setting.
+  if (game && game->OwnOptions().showScore.GetInt() != value) {
+    game->OwnOptions().showScore.SetValue(Value(value));
+    game->MarkChanged();
+  }
   if (apply && game && game->IsPlaying()) game->UpdateMiniScore();
 }
 

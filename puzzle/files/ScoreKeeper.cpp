@@ -19,6 +19,8 @@ void ScoreKeeper::StartGame() {
     BoardRoles::Score().DeleteMiniScore(old);
   }
   score.SetMiniScore(BoardRoles::Score().CreateMiniScore(puzzle));
+  // The player's score display holds from the game's first moment.
+  ShowMiniScoreAsChosen();
 }
 
 void ScoreKeeper::Pause(int n) { puzzle.score.Pause(n); }

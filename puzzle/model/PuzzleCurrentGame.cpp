@@ -54,6 +54,7 @@ class PuzzleGame : public CurrentGame {
   }
   bool IsPlaying() const override { return puzzle.IsPlaying(); }
   void ClearStateBits(quint32 bits) override { puzzle.state &= ~bits; }
+  void MarkChanged() override { puzzle.SetModified(true); }
   void RefreshScore() override { ScoreKeeper(puzzle).Refresh(); }
   void CloseGame(bool keep) override {
     // Closing from the player's side keeps the game's set-up for the next.

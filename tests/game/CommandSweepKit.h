@@ -40,6 +40,8 @@
 #include "app/DefaultAnswers.h"
 #include "app/PendingSeams.h"
 #include "app/graphics/Tray.h"
+#include "app/options/GlobalOptions.h"
+#include "app/options/UserOptions.h"
 #include "board/animation/AnimationDriver.h"
 #include "board/animation/Animator.h"
 #include "board/desk/DeskWindow.h"
@@ -446,6 +448,44 @@ class Sweep {
     if (started && WKwDesk::Get() && Game().IsPlaying() && Seen::Now().SameDesk(startSeen)) return;
     EndProgram();
     StartProgram();
+  }
+
+  // The program ended by the desk's quit, which saves the game in play,
+  // and started again; the new run reads the options and the accounts from
+  // the settings, as a start of the program does. The end's last writing
+  // of every option is left out: a change must have been written when it
+  // was made, or it is lost as it would be when the program did not end
+  // in order.
+  void Restart() {
+    GameTestApp* app = gametest::Shared();
+    app->quitDone = false;
+    KwAppDesk::HandlerHooks& hooks = KwAppDesk::Hooks();
+    const auto priorClose = hooks.closeDesk;
+    hooks.closeDesk = [] {};
+    SendCommand(app, IdNum(KwAppDesk::CmdQuit));
+    hooks.closeDesk = priorClose;
+    EndProgram();
+    if (Settings* settings = app->UserSettings()) SyncSettings(*settings);
+    TakeTheStored<GlobalOptions>(app->Global());
+    TakeTheStored<UserOptions>(app->User());
+    app->LoadAccounts();
+    // What the application's construction takes from the options.
+    app->Tips().SetOff(!app->User().showToolTips.GetBool());
+    StartProgram();
+  }
+
+  // The options of a new run: what the settings hold, else the defaults; a
+  // change that was never written is gone.
+  template <class O>
+  static void TakeTheStored(O& live) {
+    O stored;
+    stored.ReadAll();
+    for (int i = 0; i < live.Count() && i < stored.Count(); ++i) {
+      const QVariant value = stored.At(i)->Value();
+      if (live.At(i)->Value() != value) live.At(i)->SetValue(value);
+    }
+    // The list options read their entries afresh.
+    live.ReadAll();
   }
 
   // Runs the entry as the player does and checks that the player saw it:

@@ -132,7 +132,9 @@ void WOptions::Build(IdNum& pageToOpen) {
       new Label(IdNum(kTitle), this, prms);
     }
     builder.Current()->NextRow(0);
+    // The tabs' id is a text id used elsewhere; the tabs carry no caption.
     WPrms tabPrms;
+    tabPrms.SetNoCaption();
     tabs = new TabBar(IdNum(kTabsId), this, tabPrms);
     tabs->setUsesScrollButtons(false);
     AddPages(pageToOpen);
