@@ -169,8 +169,25 @@ class TestGalleryPlay : public QObject {
     QObject::connect(&ticker, &QTimer::timeout, [&clock] { clock.Advance(50); });
     ticker.start(0);
 
-    AgreeAndStart(machine, clock);
-    if (QTest::currentTestFailed()) return;
+    // The agreement, agreed to with its button, then the welcome, closed
+    // with its own.
+    bool agreementShown = false;
+    bool welcomeShown = false;
+    OnceOpen<WEula>(
+        machine.waiting,
+        [&](WEula* agreement) {
+          OnceOpen<WWelcome>(machine.waiting, [&](WWelcome* welcome) { ClickChild(welcome, WSplash::kOk); }, &welcomeShown);
+          ClickChild(agreement, WEula::kAgree);
+        },
+        &agreementShown);
+    QVERIFY(app->CreateDeskWindow());
+    app->ShowDeskWindow();
+    QVERIFY(!app->ReadCommandLine(false, QStringList()).Quits());
+    QVERIFY(agreementShown);
+    QVERIFY(welcomeShown);
+    QCOMPARE(ReadSettingText(machine.common.Store(), String(FirstStart::kAgreementKey)),
+             String(QString::number(FirstStart::AgreementNumber())));
+    Start(machine, clock);
 
     // No game to go on with: the gallery, on the shelf with the stock
     // puzzles.
