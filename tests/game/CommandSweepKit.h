@@ -57,6 +57,7 @@
 #include "gallery/model/WVerifyInstaller.h"
 #include "gallery/windows/WDir.h"
 #include "gallery/windows/WLoad.h"
+#include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -463,7 +464,17 @@ struct Seen {
                        .arg(app->GetLoupe() && app->GetLoupe()->IsShown())
                        .arg(app->GetLoupe() && app->GetLoupe()->IsDocked())
                        .arg(app->gallery && app->gallery->isVisible());
-      if (app->gallery && app->gallery->isVisible()) seen.gallery = app->gallery->grab().toImage();
+      if (app->gallery && app->gallery->isVisible()) {
+        seen.gallery = app->gallery->grab().toImage();
+        // The marks of its puzzles, which their thumbnails show once they
+        // are read again.
+        if (auto* dir = dynamic_cast<WDir*>(app->gallery.data())) {
+          QString marks;
+          for (int i = 0; i < dir->items.Count(); ++i)
+            if (const PuzHeader* header = dir->items.At(i).header) marks += header->IsMystery() ? 'M' : '-';
+          seen.desk << QStringLiteral("gallery marks ") + marks;
+        }
+      }
       for (int i = 0; i < app->Windows().trays.Count(); ++i) {
         Tray* tray = app->Windows().trays.At(i);
         seen.desk << QStringLiteral("tray %1 open %2").arg(i).arg(tray && tray->IsOpen());

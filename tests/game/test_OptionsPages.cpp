@@ -82,6 +82,10 @@ void Use(QWidget* widget) {
   }
 }
 
+// The sounds page's pair of boxes that work as a choice of one.
+constexpr int kSoftSounds = 12559;
+constexpr int kNormalSounds = 12558;
+
 // What the sounds page plays is what its test buttons do: a slot played
 // is noted as the player hears it.
 class HeardSound : public SoundOutput {
@@ -110,11 +114,11 @@ QString KnownGap(int page, int id) {
   static const QHash<QPair<int, int>, QString> gaps{
       {{WOptions::kPageGame, 12588}, nothing},     {{WOptions::kPageProgram, 12496}, nothing},
       {{WOptions::kPageProgram, 12541}, nothing},  {{WOptions::kPageProgram, 12522}, nothing},
-      {{WOptions::kPageProgram, 12765}, nothing},  {{WOptions::kPageSounds, 12559}, silent},
-      {{WOptions::kPageSounds, 12561}, silent},    {{WOptions::kPageSounds, 12786}, silent},
-      {{WOptions::kPageSounds, 12796}, silent},    {{WOptions::kPageSounds, 12806}, silent},
-      {{WOptions::kPageSounds, 12816}, silent},    {{WOptions::kPageSounds, 12826}, silent},
-      {{WOptions::kPageSounds, 12836}, silent},    {{WOptions::kPageSounds, 12846}, silent},
+      {{WOptions::kPageProgram, 12765}, nothing},  {{WOptions::kPageSounds, 12561}, silent},
+      {{WOptions::kPageSounds, 12786}, silent},    {{WOptions::kPageSounds, 12796}, silent},
+      {{WOptions::kPageSounds, 12806}, silent},    {{WOptions::kPageSounds, 12816}, silent},
+      {{WOptions::kPageSounds, 12826}, silent},    {{WOptions::kPageSounds, 12836}, silent},
+      {{WOptions::kPageSounds, 12846}, silent},
       {{WOptions::kPageAdvanced, 13005}, nothing}, {{WOptions::kPageAdvanced, 13173}, nothing},
       {{WOptions::kPageAccount, 12650}, nothing},  {{WOptions::kPageAccount, 12621}, nothing},
   };
@@ -191,9 +195,11 @@ class TestOptionsPages : public QObject {
       QVERIFY2(!caption.isEmpty(), "a disabled control without a caption");
       return;
     }
-    // The choice already made among a group's buttons is only shown.
+    // The choice already made among a group's buttons is only shown; the
+    // sounds page's soft and normal sets are such a pair of boxes.
+    const bool pair = id == kSoftSounds || id == kNormalSounds;
     if (auto* button = qobject_cast<QAbstractButton*>(control.data());
-        button && button->isCheckable() && button->autoExclusive() && button->isChecked())
+        button && button->isCheckable() && (button->autoExclusive() || pair) && button->isChecked())
       return;
     const QString gap = KnownGap(page, id);
     sweep->Check(id, caption, [control] { if (control) Use(control.data()); },
