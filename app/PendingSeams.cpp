@@ -1,31 +1,25 @@
 #include "app/PendingSeams.h"
 
+#include <array>
 #include <cstring>
-#include <iterator>
 
 #include "Ze4/win/shell/Translator.h"
 #include "app/KwApp.h"
 
 namespace {
 
-using P = PendingSeams;
-
 constexpr int kNoticeMs = 4000;
 
 // One row per seam: the seam, the part that fills it, what the player meets
-// meanwhile, the notice shown for it.
-const PendingSeam rows[] = {
-    // --- Board dialogs ---
-    {"ColourGrouping::ApplyColourChoice", "board dialogs", "no choice of colour groups can be made", 0},
-    // --- Puzzle folders and the gallery ---
-    {"PlayState::SetGameInPlay", "gallery", "the start-up restore goes by the autoload option alone", 0},
-};
+// meanwhile, the notice shown for it. Every part is built, so no row is
+// left; a seam found empty again gets its row back here.
+constexpr std::array<PendingSeam, 0> rows{};
 
 }  // namespace
 
-const PendingSeam* PendingSeams::Rows() { return rows; }
+const PendingSeam* PendingSeams::Rows() { return rows.data(); }
 
-int PendingSeams::Count() { return int(std::size(rows)); }
+int PendingSeams::Count() { return int(rows.size()); }
 
 const PendingSeam* PendingSeams::Find(const char* seam) {
   if (!seam) return nullptr;

@@ -22,7 +22,7 @@ void DeskColourGrouping::OrderByColourGroups(SelColor& worker, const ArrayR<IdxP
   worker.PiecesInColorOrder(list, ordered);
 }
 
-void DeskColourGrouping::ApplyColourChoice(SelColor& worker) { shared.ApplyColourChoice(worker); }
+void DeskColourGrouping::ApplyColourChoice(SelColor& worker) { worker.ApplyChoice(); }
 
 void DeskColourGrouping::PauseForColourWorker(int ms) { shared.PauseForColourWorker(ms); }
 

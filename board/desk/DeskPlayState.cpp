@@ -1,5 +1,6 @@
 #include "board/desk/DeskRoles.h"
 
+#include "app/options/UserOptions.h"
 #include "board/desk/DeskWindow.h"
 #include "board/desk/KwAppDesk.h"
 #include "board/windows/BoardWindows.h"
@@ -12,7 +13,10 @@ constexpr int kBusyPuzzleChangeFade = 1;
 
 }  // namespace
 
-void DeskPlayState::SetGameInPlay(bool on) { shared.SetGameInPlay(on); }
+void DeskPlayState::SetGameInPlay(bool on) {
+  Option& inPlay = desk.User().autoloadLastPuz;
+  if (inPlay.GetBool() != on) inPlay.SetValue(Value(QVariant(on ? 1 : 0)));
+}
 
 void DeskPlayState::SetFadeFlag(bool on) {
   WPuz* board = DeskRoles::MainBoardWindow();

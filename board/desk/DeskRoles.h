@@ -247,7 +247,10 @@ class DeskGameWindows : public GameWindows {
 };
 
 // A change of puzzle marks the board's fade as its own, so that the fade's
-// end clears the application's busy flag of that change.
+// end clears the application's busy flag of that change. A game in play is
+// the user option "AutoloadLastPuz" at 1, written at once, so that the next
+// start takes the game up again; the gallery and the creator set it back to
+// 0 when they open.
 class DeskPlayState : public PlayState {
  public:
   explicit DeskPlayState(KwAppDesk& desk) : desk(desk) {}
@@ -258,7 +261,6 @@ class DeskPlayState : public PlayState {
 
  private:
   KwAppDesk& desk;
-  NullPlayState shared;
 };
 
 // The puzzle's colour grouping runs on its own thread from the game's start;

@@ -446,6 +446,30 @@ void SelColor::OrderClusters(ProgressReceiver* progress) {
   Renumber();
 }
 
+void SelColor::ApplyChoice() {
+  if (!puzzle) return;
+  const bool on = (puzzle->filter.flags & PieceFilter::kColourGroups) != 0;
+  const int count = puzzle->CountPieces();
+  for (int i = 0; i < count; ++i) {
+    Piece& piece = *puzzle->GetPiece(i);
+    piece.hideFlags = on ? quint16(piece.hideFlags | Piece::kHiddenByColour)
+                         : quint16(piece.hideFlags & ~Piece::kHiddenByColour);
+    // Which pieces cover others changes with which ones show.
+    piece.SetFlag(Piece::kCoversOthers | Piece::kPlaceCache, false);
+    piece.InvalidateRect();
+  }
+  // Switching the filter off shows every piece whatever was chosen.
+  if (!on || IsRunning()) return;
+  for (int group : chosen) {
+    if (group < 0 || group >= clusters.size()) continue;
+    for (int member : clusters.at(group).members)
+      if (member >= 0 && member < count) {
+        Piece& piece = *puzzle->GetPiece(member);
+        piece.hideFlags = quint16(piece.hideFlags & ~Piece::kHiddenByColour);
+      }
+  }
+}
+
 void SelColor::PiecesInColorOrder(const ArrayR<int>& in, ArrayR<int>& out) const {
   const QSet<int> wanted(in.begin(), in.end());
   QSet<int> placed(out.begin(), out.end());

@@ -102,6 +102,19 @@ class SelColor : public Thread {
   // was requested meanwhile.
   static void (*pieceCounted)(SelColor& worker);
 
+  // The colour groups the player chose to see while the colour filter is
+  // on, by their position among the clusters; none at first. Positions
+  // that name no cluster choose nothing.
+  void SetChosenGroups(const QVector<int>& groups) { chosen = groups; }
+  const QVector<int>& ChosenGroups() const { return chosen; }
+  // Applies the choice to the puzzle's pieces: while the puzzle's colour
+  // filter is on, every piece is hidden by colour, its cached cover answers
+  // forgotten and its place repainted, then the pieces of the chosen groups
+  // show again; with the filter off no piece stays hidden by colour. Main
+  // thread; while the thread still runs its clusters are not read, so no
+  // group shows.
+  void ApplyChoice();
+
   int CountClusters() const { return clusters.size(); }
   const ColorCluster& Cluster(int index) const { return clusters.at(index); }
   // The cluster of exactly that colour, -1 when none.
@@ -150,6 +163,7 @@ class SelColor : public Thread {
   int NearestCluster(const Hsl& colour, int skip, float& best) const;
 
   QVector<ColorCluster> clusters;
+  QVector<int> chosen;
   // The clusters as the ordering takes them, made at the end of a run that
   // counted every piece; ready until the clusters or the pictures change.
   QVector<ColorCluster> assigned;

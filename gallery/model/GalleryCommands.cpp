@@ -539,13 +539,13 @@ namespace {
 QAction* GcAddEntry(Menu& menu, int id, int data, const String& caption, bool checkable, bool checked,
                     bool disabled = false) {
   WPrms prms;
-  // The value is the caption; the data is what the entry stands for.
-  prms.SetValue(Value(caption));
+  // The value is the caption; what the entry stands for goes with its
+  // command as the parameter. The action's data stays the command a click
+  // sends.
+  prms.SetValue(Value(caption)).SetStyle(data);
   if (checkable) prms.SetCheckable().SetChecked(checked);
   if (disabled) prms.SetDisabled();
-  QAction* action = menu.AddAction(IdNum(id), prms);
-  action->setData(data);
-  return action;
+  return menu.AddAction(IdNum(id), prms);
 }
 
 }  // namespace

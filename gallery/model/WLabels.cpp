@@ -451,6 +451,9 @@ long WLabels::Event(Evn& event) {
       event.SetHandled(false);
     }
   } else if (event.kind == EvnCreated::evnKind) {
+    // A window shown and closed again before its creation news arrived is
+    // gone for its caller, whose parameters it must no longer read.
+    if (!isVisible() && testAttribute(Qt::WA_WState_ExplicitShowHide)) return 1;
     Place();
     ready = true;
     LayoutLines(nullptr, -1, nullptr);

@@ -215,11 +215,10 @@ void WDir::RunSortMenu() {
   for (int row = 0; row < GallerySortOrders::Count; ++row) {
     const int sortId = GallerySortOrders::IdAt(row);
     WPrms prms;
-    prms.SetValue(Value(Tr(IdNum(sortId), hForm)));
-    prms.SetCheckable().SetChecked(sortId == current);
-    QAction* action = menu.AddAction(IdNum(CmSortChosen), prms);
     // The chosen entry's command carries the order's id.
-    action->setData(sortId);
+    prms.SetValue(Value(Tr(IdNum(sortId), hForm))).SetStyle(sortId);
+    prms.SetCheckable().SetChecked(sortId == current);
+    menu.AddAction(IdNum(CmSortChosen), prms);
   }
   menu.Exec();
 }

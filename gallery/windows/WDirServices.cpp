@@ -134,6 +134,9 @@ void WDir::ShowGallery(const String& path) {
   if (gallery->isVisible() && gallery->IsClosing())
     if (AnimationDriver* driver = AnimationDriver::Get(false)) driver->FinishAll(gallery);
   if (!gallery->isVisible() && GalleryBuildCount() == 0) {
+    // A gallery shown again is opened as much as a new one: the next start
+    // no longer takes up the game that was in play.
+    if (UserOptions* options = UserOptions::Current()) options->autoloadLastPuz.SetValue(Value(0));
     gallery->OpenShelf(Shelf());
     const String last = UserOptions::Current() ? UserOptions::Current()->lastSavedGame.GetString() : String();
     if (!last.isEmpty()) gallery->HasFile(last);

@@ -11,7 +11,6 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/sys/Incrementer.h"
 #include "app/KwApp.h"
-#include "app/options/UserOptions.h"
 #include "image/Image.h"
 #include "image/ImagePart.h"
 #include "image/QtImgEngine.h"
@@ -203,11 +202,6 @@ Error PuzzleLoader::Load(const String& fileName, PuzLevel* given) {
   BoardRoles::Repaint().UpdateMirrorBoards(Rect());
   BoardRoles::Game().PostBoardCommand(CmdBoardRefresh, 0);
   BoardRoles::Controls().FocusBoard();
-  // A game was started: the next start may reopen the last one.
-  if (app) {
-    Option& autoload = app->User().autoloadLastPuz;
-    if (!autoload.GetBool()) autoload.SetValue(Value(QVariant(1)));
-  }
   return Error();
 }
 

@@ -21,6 +21,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QToolButton>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -34,6 +35,7 @@
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/shell/Settings.h"
 #include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/shell/WebUrl.h"
 #include "Ze4/win/window/Action.h"
 #include "Ze4/win/window/CommandBinding.h"
 #include "Ze4/win/window/MessageBox.h"
@@ -50,8 +52,14 @@
 #include "board/menus/ActionBar.h"
 #include "board/menus/DeskMenuBar.h"
 #include "board/windows/BoardWindows.h"
+#include "gallery/catalogue/CatalogueSeams.h"
+#include "gallery/folders/FolderOps.h"
+#include "gallery/model/GalleryCommandSeams.h"
+#include "gallery/model/WDirWithPuzzles.h"
 #include "gallery/model/WVerifyInstaller.h"
 #include "gallery/windows/WDir.h"
+#include "gallery/windows/WLoad.h"
+#include "puzzle/files/PuzHeader.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Piece.h"
 #include "puzzle/model/Pieces.h"
@@ -131,6 +139,16 @@ inline void NoteHelp(const String& topic, AWindow*, bool) {
   if (Told* told = CurrentTold()) told->notices << QStringLiteral("help: ") + QString(topic);
 }
 
+// A web page or a file the program asks the desktop to open, and a file
+// it asks to show in the file browser: noted, never opened.
+inline bool NoteUrl(const QUrl& url) {
+  if (Told* told = CurrentTold()) told->notices << QStringLiteral("opens ") + url.toString();
+  return true;
+}
+inline void NoteShownInFolder(const String& path) {
+  if (Told* told = CurrentTold()) told->notices << QStringLiteral("shows in its folder ") + QString(path);
+}
+
 // Adds the game's English texts that the table lacks, read from the list
 // the language file is made of: a run of the tests has no language file.
 inline void AddEnglishTexts(Translator& table) {
@@ -142,8 +160,17 @@ inline void AddEnglishTexts(Translator& table) {
     const QString line = in.readLine();
     const int tab = line.indexOf(QLatin1Char('\t'));
     if (line.startsWith(QLatin1Char('#')) || tab <= 0) continue;
+    // A group letter before the number names a text of that group: the
+    // hints of a menu's entries among them.
+    QString key = line.left(tab);
+    int group = 0;
+    if (key.at(0).isLetter()) {
+      group = key.at(0).toLatin1();
+      key = key.mid(1);
+    }
     bool number = false;
-    const int id = line.left(tab).toInt(&number);
+    const int value = key.toInt(&number);
+    const int id = Translator::MakeId(group, value);
     if (!number || table.IndexOfId(id) >= 0) continue;
     QString text = line.mid(tab + 1);
     text.replace(QLatin1String("\\n"), QLatin1String("\n")).replace(QLatin1String("\\t"), QLatin1String("\t"));
@@ -175,6 +202,19 @@ struct World {
     InstallDefaultAnswers();
     InstallBoardDialogs();
     AWindow::SetHelpOpener(&NoteHelp);
+    priorUrlOpener = SetWebUrlOpener(&NoteUrl);
+    priorShowInFolder = GalleryCommandSeams::showInFolder;
+    GalleryCommandSeams::showInFolder = &NoteShownInFolder;
+    // The gallery finds its shelves under the same folder, as the
+    // program's folder operations find them.
+    KwApp::Get()->Global().dirData.SetValue(Value(String(puzzles.path())));
+    KwApp::SetFolders(&FolderOps::Get());
+    FolderOps::InstallCatalogueSeams();
+    // The gallery's puzzle-folder command and its new games, as the
+    // program has them.
+    GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
+    WDir::InstallShelfChooser();
+    WLoad::Install();
     WOptions::Install();
     WVerifyInstaller::Install();
     WCreaPuz::Install();
@@ -200,6 +240,13 @@ struct World {
       table->SetTable(priorIds, priorOffsets, priorPool);
     KwApp::SetServices(previous);
     AWindow::SetHelpOpener(nullptr);
+    SetWebUrlOpener(priorUrlOpener);
+    GalleryCommandSeams::showInFolder = priorShowInFolder;
+    GalleryCommandSeams::openPuzzleFolders = nullptr;
+    KwApp::Get()->Global().dirData.SetValue(Value(String()));
+    CatalogueSeams::listPuzzleFiles = nullptr;
+    CatalogueSeams::collectAllShelves = nullptr;
+    KwAppDesk::Hooks().openLoad = nullptr;
     Folders() = nullptr;
   }
   static World*& Folders() {
@@ -211,6 +258,8 @@ struct World {
   QTemporaryDir settingsDir;
   Settings common;
   KwAppServices previous;
+  WebUrlOpenerFn priorUrlOpener = nullptr;
+  void (*priorShowInFolder)(const String& path) = nullptr;
   Puzzle puzzle;
   Puzzle* priorPuzzle = nullptr;
   bool ownTexts = false;
@@ -238,6 +287,16 @@ class LoopGuard : public Object {
   int seen = 0;
 };
 
+// A notice that what the entry would open is not there yet: none is left
+// in the program, so one shown is a fault of the entry.
+inline bool SaysNotThereYet(const QString& notice) {
+  for (int id : {int(PendingSeams::NoticeGallery), int(PendingSeams::NoticeOptions), int(PendingSeams::NoticeHelp),
+                 int(PendingSeams::NoticeDialog), int(PendingSeams::NoticeCreator), int(PendingSeams::NoticeInstall),
+                 int(PendingSeams::NoticeUtility)})
+    if (notice == QString(Tr(IdNum(id)))) return true;
+  return false;
+}
+
 inline bool LooksLikeError(const QString& text) {
   static const QRegularExpression words(QStringLiteral("error|failed|cannot|could not|crash"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -257,6 +316,13 @@ class BoxCloser : public QObject {
  private:
   void Tick() {
     QWidget* box = boxtest::OpenModal();
+    // A window that runs its own modal loop without being modal to Qt (the
+    // puzzle-folder search) is closed as a box is.
+    if (!box)
+      if (Application* app = Application::Get(); app && app->ModalWindows().Count() > 0)
+        if (auto* window = dynamic_cast<AWindow*>(app->ModalWindows().At(app->ModalWindows().Count() - 1));
+            window && window->ModalLoop())
+          box = AWidget::ToQWidget(window);
     Told* told = CurrentTold();
     if (!box || !told) return;
     QString text;
@@ -272,7 +338,11 @@ class BoxCloser : public QObject {
     told->boxes << seen;
     if (error || LooksLikeError(text)) told->errorBoxes << seen;
     if (told->boxes.size() > kBoxBound) timer.stop();
-    if (auto* window = dynamic_cast<AWindow*>(box))
+    // A box of the program's own is answered as its Cancel button answers
+    // it: its owner still has it and deletes it; another window closes.
+    if (auto* question = dynamic_cast<MUBox*>(box))
+      SendCommand(question, IdNum(BaseMessageBox::kCancelId));
+    else if (auto* window = dynamic_cast<AWindow*>(box))
       window->CloseWithResult(IdNum(BaseMessageBox::kCancelId));
     else if (auto* dialog = qobject_cast<QDialog*>(box))
       dialog->reject();
@@ -288,10 +358,15 @@ class BoxCloser : public QObject {
 struct MenuChoice {
   int command = 0;
   qint64 param = 0;
+  // Where entries share their command and parameter (a sort menu's
+  // orders), the caption tells them apart; empty matches any.
+  QString caption;
   bool found = false;
   bool opened = false;
   // command, param and caption of each entry.
   QVector<std::tuple<int, qint64, QString>> entries;
+  // The entries' captions that are disabled.
+  QStringList disabled;
 
   static MenuChoice*& Current() {
     static MenuChoice* choice = nullptr;
@@ -303,13 +378,20 @@ struct MenuChoice {
     if (!choice) return nullptr;
     choice->opened = true;
     choice->entries.clear();
+    choice->disabled.clear();
     QAction* chosen = nullptr;
     for (QAction* action : menu.actions()) {
       auto* entry = dynamic_cast<Action*>(action);
       if (!entry || action->isSeparator() || entry->id.Get() == 0) continue;
       choice->entries << std::make_tuple(entry->id.Get(), qint64(entry->param), action->text());
-      if (!chosen && entry->id.Is(choice->command) && entry->param == choice->param) chosen = action;
+      if (!action->isEnabled()) choice->disabled << action->text();
+      if (!chosen && entry->id.Is(choice->command) && entry->param == choice->param &&
+          (choice->caption.isEmpty() || choice->caption == action->text()))
+        chosen = action;
     }
+    // A button whose work is to open a menu did it.
+    if (choice->command == 0)
+      if (Told* told = CurrentTold()) told->notices << QStringLiteral("menu of %1 entries").arg(choice->entries.size());
     if (chosen) {
       choice->found = true;
       chosen->trigger();
@@ -334,6 +416,8 @@ struct Seen {
   QStringList desk;
   QList<QPointer<QWidget>> windows;
   QImage screen;
+  // The gallery's picture while it is up.
+  QImage gallery;
 
   static Seen Now() {
     Seen seen;
@@ -368,7 +452,7 @@ struct Seen {
                            .arg(group.Count());
       }
     }
-    if (KwApp* app = KwApp::Get()) seen.options = QString(app->User().ToText());
+    if (KwApp* app = KwApp::Get()) seen.options = QString(app->User().ToText()) + QString(app->Global().ToText());
     if (WKwDesk* desk = WKwDesk::Get()) {
       seen.desk << QStringLiteral("desk full %1 minimised %2 bar %3")
                        .arg(desk->isFullScreen())
@@ -382,6 +466,17 @@ struct Seen {
                        .arg(app->GetLoupe() && app->GetLoupe()->IsShown())
                        .arg(app->GetLoupe() && app->GetLoupe()->IsDocked())
                        .arg(app->gallery && app->gallery->isVisible());
+      if (app->gallery && app->gallery->isVisible()) {
+        seen.gallery = app->gallery->grab().toImage();
+        // The marks of its puzzles, which their thumbnails show once they
+        // are read again.
+        if (auto* dir = dynamic_cast<WDir*>(app->gallery.data())) {
+          QString marks;
+          for (int i = 0; i < dir->items.Count(); ++i)
+            if (const PuzHeader* header = dir->items.At(i).header) marks += header->IsMystery() ? 'M' : '-';
+          seen.desk << QStringLiteral("gallery marks ") + marks;
+        }
+      }
       for (int i = 0; i < app->Windows().trays.Count(); ++i) {
         Tray* tray = app->Windows().trays.At(i);
         seen.desk << QStringLiteral("tray %1 open %2").arg(i).arg(tray && tray->IsOpen());
@@ -515,6 +610,8 @@ class Sweep {
       fault = QStringLiteral("an error box: ") + heard.errorBoxes.join(QLatin1String("; "));
     else if (heard.boxes.size() > kBoxBound)
       fault = QStringLiteral("the box keeps coming back");
+    else if (std::any_of(heard.notices.begin(), heard.notices.end(), SaysNotThereYet))
+      fault = QStringLiteral("a notice that it is not there yet");
     else if (PendingSeams::IsPending(SeamOfCommand(command)))
       // A stand-in such as the About box answers the player too.
       fault = heard.notices.isEmpty() && heard.boxes.isEmpty() && made.isEmpty()
@@ -522,7 +619,7 @@ class Sweep {
                   : QString();
     else if (heard.boxes.isEmpty() && heard.notices.isEmpty() && made.isEmpty() && after.game == before.game &&
              after.pieces == before.pieces && after.options == before.options && after.desk == before.desk &&
-             after.screen == before.screen)
+             after.screen == before.screen && after.gallery == before.gallery)
       fault = QStringLiteral("nothing to be seen happened");
     if (expectFault) expectFault();
     QVERIFY2(fault.isEmpty(), qPrintable(caption + QLatin1String(": ") + fault + what));

@@ -503,7 +503,131 @@ class TestGalleryPlay : public QObject {
     app->EndDeskWindow();
   }
 
+  // A game that starts is noted in the player's options at once, and the
+  // gallery that opens takes the note back, even when the player returns
+  // to the game; the next start takes the last saved game up only while
+  // the note stands, else it opens the gallery.
+  void theNextStartTakesUpAGameLeftInPlay_data() {
+    QTest::addColumn<bool>("galleryOpened");
+    QTest::newRow("the game left in play") << false;
+    QTest::newRow("the gallery opened during the game") << true;
+  }
+  void theNextStartTakesUpAGameLeftInPlay() {
+    QFETCH(bool, galleryOpened);
+    // The gallery an earlier game left hidden shows another machine's
+    // folders: this machine's start makes its own.
+    delete WDir::OpenGallery();
+    FreshMachine machine;
+    testclock::ClockScope clock;
+    testscreen::ScreenScope screen(Rect(0, 0, 1600, 1000), 0.25f);
+    gametest::GameTestApp* app = gametest::Shared();
+    UserOptions& user = app->User();
+    user.noAnimations.SetValue(Value(1));
+    // The player asked for the last game at start.
+    struct Kept {
+      explicit Kept(Option& option) : option(option), value(option.AsValue()) {}
+      ~Kept() { option.SetValue(value); }
+      Option& option;
+      Value value;
+    } keptContinue(user.continueLastSavedGame), keptInPlay(user.autoloadLastPuz), keptLast(user.lastSavedGame);
+    user.continueLastSavedGame.SetValue(Value(1));
+    // No game of an earlier machine to take up.
+    user.lastSavedGame.SetValue(Value(String()));
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&clock] { clock.Advance(50); });
+    ticker.start(0);
+    // The note as the option has it and as the player's settings keep it.
+    auto inPlay = [app, &user] {
+      Option& option = user.autoloadLastPuz;
+      QSettings* store = app->UserSettings();
+      const QString stored = store ? QString(ReadSettingText(*store, option.SettingsName())) : QStringLiteral("none");
+      return QString(option.GetString()) + QLatin1Char('/') + stored;
+    };
+
+    AgreeAndStart(machine, clock);
+    if (QTest::currentTestFailed()) return;
+    WDir* gallery = ShownGallery();
+    QVERIFY(gallery);
+    QCOMPARE(inPlay(), QStringLiteral("0/0"));
+    const StockPuzzle& stock = StockPuzzles().front();
+    const int stockRow = RowOf(*gallery, QString(StockPuzzlePath(StockShelfFolder(), stock)));
+    QVERIFY(stockRow >= 0);
+    bool loadShown = false;
+    OnceOpen<WLoad>(
+        machine.waiting,
+        [&](WLoad* load) {
+          // A count of the player's own, as a first start has no level
+          // chosen yet.
+          auto* count = qobject_cast<QLineEdit*>(ChildWidget(load, BaseWLoad::IdCustomPieces));
+          QVERIFY(count);
+          QTest::mouseClick(count, Qt::LeftButton);
+          QTest::keyClicks(count, QStringLiteral("12"));
+          // The window takes no start in its first moments.
+          clock.Advance(3000);
+          ClickChild(load, WLoad::CmdStart);
+        },
+        &loadShown);
+    DoubleClickRow(*gallery, stockRow);
+    Settle(clock);
+    QVERIFY(loadShown);
+    QVERIFY(machine.puzzle.IsPlaying());
+    QCOMPARE(inPlay(), QStringLiteral("1/1"));
+
+    if (galleryOpened) {
+      QToolButton* button = GalleryButton();
+      QVERIFY(button);
+      QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+      Settle(clock);
+      QVERIFY(ShownGallery());
+      QCOMPARE(inPlay(), QStringLiteral("0/0"));
+      WDir::HideGallery();
+      Settle(clock);
+      QVERIFY(machine.puzzle.IsPlaying());
+      QCOMPARE(inPlay(), QStringLiteral("0/0"));
+    }
+    Quit(machine);
+    if (QTest::currentTestFailed()) return;
+    const QString saved = QString(user.lastSavedGame.GetString());
+    QVERIFY(QFileInfo::exists(saved));
+
+    QVERIFY(app->CreateDeskWindow());
+    app->ShowDeskWindow();
+    QVERIFY(!app->ReadCommandLine(false, QStringList()).Quits());
+    Start(machine, clock);
+    QCOMPARE(machine.puzzle.IsPlaying(), !galleryOpened);
+    QCOMPARE(ShownGallery() != nullptr, galleryOpened);
+    if (!galleryOpened) {
+      QVERIFY(machine.puzzle.state & PuzHeader::StSavedGame);
+      QCOMPARE(QString(machine.puzzle.savedGameFile), saved);
+      QCOMPARE(inPlay(), QStringLiteral("1/1"));
+    }
+    app->EndDeskWindow();
+  }
+
  private:
+  // The agreement, agreed to with its button, then the welcome, closed with
+  // its own, and the rest of the start.
+  static void AgreeAndStart(FreshMachine& machine, testclock::ClockScope& clock) {
+    gametest::GameTestApp* app = gametest::Shared();
+    bool agreementShown = false;
+    bool welcomeShown = false;
+    OnceOpen<WEula>(
+        machine.waiting,
+        [&](WEula* agreement) {
+          OnceOpen<WWelcome>(machine.waiting, [&](WWelcome* welcome) { ClickChild(welcome, WSplash::kOk); }, &welcomeShown);
+          ClickChild(agreement, WEula::kAgree);
+        },
+        &agreementShown);
+    QVERIFY(app->CreateDeskWindow());
+    app->ShowDeskWindow();
+    QVERIFY(!app->ReadCommandLine(false, QStringList()).Quits());
+    QVERIFY(agreementShown);
+    QVERIFY(welcomeShown);
+    QCOMPARE(ReadSettingText(machine.common.Store(), String(FirstStart::kAgreementKey)),
+             String(QString::number(FirstStart::AgreementNumber())));
+    Start(machine, clock);
+  }
+
   static void Settle(testclock::ClockScope& clock) {
     for (int round = 0; round < 20; ++round) {
       QCoreApplication::processEvents();

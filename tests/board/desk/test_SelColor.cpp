@@ -505,6 +505,62 @@ class TestSelColor : public QObject {
     BoardRoles::Colours().StopColourWorker(worker);
   }
 
+  // The colour filter of a puzzle whose grouping has ended: on, it hides
+  // every piece by colour but those of the chosen groups, whatever else
+  // hides them, and forgets what they covered; off, none stays hidden by
+  // colour. chosen: "red", "blue", "none" (a position no group has).
+  void theColourFilterShowsTheChosenGroups_data() {
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no group chosen") << QStringList() << "";
+    QTest::newRow("the red group") << QStringList{"red"} << "0,2,4,6";
+    QTest::newRow("both groups") << QStringList{"red", "blue"} << "0,1,2,3,4,5,6,7";
+    QTest::newRow("a position no group has") << QStringList{"none"} << "";
+  }
+  void theColourFilterShowsTheChosenGroups() {
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, shown);
+    QVERIFY(BoardRoles::IsInstalled());
+    auto puzzle = ColouredPuzzle(2, 4, "rb", 21);
+    SelColor* worker = BoardRoles::Colours().StartColourWorker(*puzzle);
+    QVERIFY(worker);
+    puzzle->colourWorker = worker;
+    while (!BoardRoles::Colours().IsColourGroupingReady(*worker)) BoardRoles::Colours().PauseForColourWorker(5);
+    ArrayR<IdxPiece> all;
+    for (int i = 0; i < puzzle->CountPieces(); ++i) all.Add(i);
+    BoardRoles::Colours().GroupByColour(*worker, all, nullptr);
+    QCOMPARE(worker->CountClusters(), 2);
+    QVERIFY(worker->ChosenGroups().isEmpty());
+    const int red = worker->Cluster(0).members.contains(0) ? 0 : 1;
+    QVector<int> groups;
+    for (const QString& name : chosen)
+      groups << (name == "red" ? red : name == "blue" ? 1 - red : worker->CountClusters());
+    worker->SetChosenGroups(groups);
+    // Piece 3 is hidden by something else too; every piece has its cover
+    // answers cached.
+    const quint16 otherReason = 0x0001;
+    puzzle->GetPiece(3)->hideFlags = otherReason;
+    for (int i = 0; i < puzzle->CountPieces(); ++i)
+      puzzle->GetPiece(i)->SetFlag(Piece::kCoversOthers | Piece::kPlaceCache, true);
+
+    puzzle->SetColourFilter(true);
+    QStringList visible;
+    for (int i = 0; i < puzzle->CountPieces(); ++i) {
+      const Piece& piece = *puzzle->GetPiece(i);
+      const bool byColour = (piece.hideFlags & Piece::kHiddenByColour) != 0;
+      if (!byColour) visible << QString::number(i);
+      QCOMPARE(int(piece.hideFlags & ~Piece::kHiddenByColour), i == 3 ? int(otherReason) : 0);
+      QVERIFY(!piece.HasFlag(Piece::kCoversOthers) && !piece.HasFlag(Piece::kPlaceCache));
+    }
+    QCOMPARE(visible.join(','), shown);
+
+    puzzle->SetColourFilter(false);
+    for (int i = 0; i < puzzle->CountPieces(); ++i)
+      QCOMPARE(int(puzzle->GetPiece(i)->hideFlags), i == 3 ? int(otherReason) : 0);
+    puzzle->colourWorker = nullptr;
+    BoardRoles::Colours().StopColourWorker(worker);
+  }
+
   // A new group has its colour and empty lists; a copy takes every field.
   void aColourGroup() {
     ColorCluster group(Hsl(0.25f, 0.5f, 0.75f));

@@ -12,6 +12,7 @@
 #include "Ze4/obj/EvnInput.h"
 #include "Ze4/win/controls/Edit.h"
 #include "Ze4/win/controls/Menu.h"
+#include "Ze4/win/window/Action.h"
 #include "app/AppSeams.h"
 #include "app/KwWwwParms.h"
 #include "board/desk/KwAppDesk.h"
@@ -29,12 +30,15 @@ using gallerytest::TestGallery;
 
 namespace {
 
-// The entries of the last menu run: caption, data, checked, enabled.
+// The entries of the last menu run: caption, what the entry stands for
+// (its command's parameter), checked, enabled, and the command a click on
+// it sends.
 struct MenuEntry {
   QString caption;
   int data;
   bool checked;
   bool enabled;
+  int sends = 0;
 };
 QVector<MenuEntry> menuSeen;
 int menuRuns = 0;
@@ -47,7 +51,9 @@ QAction* NoteMenu(Menu& menu) {
       menuSeen.push_back({"-", 0, false, true});
       continue;
     }
-    menuSeen.push_back({action->text(), action->data().toInt(), action->isChecked(), action->isEnabled()});
+    auto* entry = dynamic_cast<Action*>(action);
+    menuSeen.push_back({action->text(), entry && entry->MatchesParam() ? int(entry->param) : 0, action->isChecked(),
+                        action->isEnabled(), action->data().toInt()});
   }
   return nullptr;
 }
@@ -559,6 +565,9 @@ class TestGalleryCommands : public QObject {
     QCOMPARE(menuSeen[2].checked, true);
     QCOMPARE(menuSeen[0].checked, false);
     QCOMPARE(menuSeen[3].data, 10);
+    // A click on an entry sends its own command, not what it stands for.
+    QCOMPARE(menuSeen[3].sends, 12597);
+    QCOMPARE(menuSeen[0].sends, 12592);
     Shelf picked;
     GalleryParms chooser;
     chooser.SetPickedShelf(&picked);
