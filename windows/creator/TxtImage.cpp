@@ -4,6 +4,7 @@
 #include <QtCore/QSettings>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QImage>
 #include <cmath>
 
 #include "Ze4/win/controls/MarkupText.h"
@@ -140,7 +141,23 @@ TextParms TxtImage::Parms(const QFont* font, const RectF& rect) const {
   return tp;
 }
 
-void TxtImage::Draw(Painter& painter, const PointF& offset, float scale) {
+void TxtImage::Draw(Painter& painter, const PointF& offset, float scale) { Render(painter, offset, scale, true); }
+
+RectF TxtImage::LayOut() {
+  // Measured at the desk's resolution, so that points become the same
+  // pixels as on the desk.
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  if (desk) {
+    constexpr double kInchesPerMetre = 1.0 / 0.0254;
+    scratch.setDotsPerMeterX(int(std::lround(desk->logicalDpiX() * kInchesPerMetre)));
+    scratch.setDotsPerMeterY(int(std::lround(desk->logicalDpiY() * kInchesPerMetre)));
+  }
+  Painter painter(&scratch);
+  Render(painter, PointF(0, 0), 1.0f, false);
+  return drawnRect;
+}
+
+void TxtImage::Render(Painter& painter, const PointF& offset, float scale, bool paint) {
   // Only the desk's own drawing tells where the text stands on the desk.
   const bool onDesk = scale == 1.0f && offset.x == 0 && offset.y == 0;
   painter.SetPenColor(color);
@@ -161,7 +178,9 @@ void TxtImage::Draw(Painter& painter, const PointF& offset, float scale) {
     r.SetRight(lastColumn);
     r.SetBottom(lastRow);
     measure.rect = r;
-    r = DrawText(painter, text, measure);
+    // Drawn in whole pixels: a width cut below the measured one would wrap
+    // the last word onto a line the rectangle has no room for.
+    r = Outward(DrawText(painter, text, measure));
   } else {
     measure.rect = r;
     const RectF measured = DrawText(painter, text, measure);
@@ -170,6 +189,7 @@ void TxtImage::Draw(Painter& painter, const PointF& offset, float scale) {
   r = RectF(r.x * scale + offset.x, r.y * scale + offset.y, r.width * scale, r.height * scale);
   TextParms drawing = tp;
   drawing.rect = r;
+  drawing.SetMeasureOnly(!paint);
   RectF drawn = DrawText(painter, text, drawing);
   if (!onDesk) return;
   if (drawn.Bottom() > lastRow) drawn.SetBottom(lastRow);

@@ -52,6 +52,10 @@ class TxtImage {
   // Draws the layer; the desk draws at offset (0, 0) and scale 1, the
   // puzzle's picture at its own scale with the cut's offset.
   void Draw(Painter& painter, const PointF& offset, float scale);
+  // Lays the text out on the desk as its next repaint will draw it, without
+  // drawing: the drawn rectangle and the frame follow. The rectangle it
+  // covers comes back.
+  RectF LayOut();
   // Where the text is laid out, in desk pixels.
   RectF LayoutRect() const;
   // Between the layer's field and the editor's control of the id; other
@@ -104,6 +108,8 @@ class TxtImage {
  private:
   void ReadDefaults(QSettings& store);
   Rect DeskPicture() const;
+  // Draws, or with paint false only lays out, and records where on the desk.
+  void Render(Painter& painter, const PointF& offset, float scale, bool paint);
 };
 
 // The desk's layers in the order they are drawn, the one being worked on

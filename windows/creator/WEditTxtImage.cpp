@@ -282,7 +282,9 @@ void WEditTxtImage::Command(Evn& event) {
     }
     if (cmd != kCancel && layer) {
       layer->SaveDefaults();
-      layer->PlaceAt(layer->drawnRect);
+      // Where the text stands comes from its own layout: the desk may not
+      // have repainted since the last key.
+      layer->PlaceAt(layer->LayOut());
     }
     PostCommand(this, IdNum(kClose));
   } else if (cmd == kClose) {

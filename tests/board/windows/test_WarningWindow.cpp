@@ -173,6 +173,27 @@ class TestWarningWindow : public QObject {
     if (expect == "at 0") QCOMPARE(at, QPoint(0, position.y));
   }
 
+  // Shown with its check box, a warning pushed left at the right edge still
+  // ends on the screen: the box does not make it wider than it was placed.
+  void placementWithTheBox_data() {
+    QTest::addColumn<int>("text");
+    QTest::newRow("short") << int(kShortText);
+    QTest::newRow("long") << int(kLongText);
+  }
+  void placementWithTheBox() {
+    QFETCH(int, text);
+    WarnScene scene(false);
+    auto* window = new WWarn(IdNum(text), String("pznx"), Point(1800, 200), Rect(1850, 150, 60, 40));
+    QPointer<WWarn> alive(window);
+    const QRect placed = window->geometry();
+    QCOMPARE(placed.right(), 1919);
+    DispatchPosted(Application::Get(), true);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->frameGeometry(), placed);
+    KwApp::Get()->CloseWarning(true);
+    QVERIFY(alive.isNull());
+  }
+
   // With animations the window starts clear and fades in to 0.75 after
   // 300 ms; without, it shows at once.
   void fadeIn() {

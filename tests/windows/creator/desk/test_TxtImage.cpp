@@ -237,6 +237,57 @@ class TestTxtImage : public QObject {
     QCOMPARE(tall.drawnRect.Bottom(), 299.0f);
   }
 
+  void aNewTextShowsAsTyped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<float>("size");
+    QTest::addColumn<int>("italic");
+    QTest::newRow("two words") << "Hello Ann" << 40.0f << 0;
+    QTest::newRow("two words, smaller") << "Hello Ann" << 23.0f << 0;
+    QTest::newRow("three words") << "Harbour at dusk" << 31.0f << 0;
+    QTest::newRow("italic") << "Hello Ann" << 37.0f << 1;
+    QTest::newRow("short words") << "a b c d" << 53.0f << 0;
+  }
+  // While a new text is being typed it stands on the picture on the lines
+  // it will keep: a text that fits on one line is not wrapped, and the
+  // line after a wrap is not cut off.
+  void aNewTextShowsAsTyped() {
+    QFETCH(QString, text);
+    QFETCH(float, size);
+    QFETCH(int, italic);
+    TextDesk desk;
+    desk.Add(text, true, RectF(0, 0, 400, 300));
+    desk.Add(text);
+    TxtImage& wide = desk.Layers().At(0);
+    TxtImage& typed = desk.Layers().At(1);
+    typed.position = PointF(0, 0);
+    for (TxtImage* layer : {&wide, &typed}) {
+      layer->fontSize = size;
+      layer->fontItalic = italic;
+      Drawn(*layer, Size(400, 300));
+    }
+    QVERIFY(wide.drawnRect.height > 0);
+    QCOMPARE(typed.drawnRect.height, wide.drawnRect.height);
+    QCOMPARE(typed.drawnRect.width, wide.drawnRect.width);
+  }
+
+  // OK places the text where its own layout puts it, even when the desk
+  // has not repainted since the last key.
+  void okPlacesTheTextWithoutARepaint() {
+    TextDesk desk(800, 400);
+    WEditTxtImage* editor = desk.Open(Point(50, 50), -1);
+    QVERIFY(editor);
+    editor->SetChild(IdNum(TxtImage::IdText), Value(QVariant(QString("Harbour"))), ValueSetOpts(true));
+    SendCommand(editor, IdNum(130));
+    TxtImage& placed = desk.Layers().At(0);
+    QVERIFY(placed.IsPlaced());
+    QCOMPARE(placed.position, PointF(50, 50));
+    QVERIFY(placed.size.x > 20 && placed.size.y > 10);
+    const QRect area = QRect(Rect::FromRectF(placed.drawnRect, false));
+    QCOMPARE(area, QRect(QPoint(50, 50), QSize(int(placed.size.x), int(placed.size.y))));
+    Sweep();
+    QVERIFY(DarkPixels(Drawn(placed, Size(800, 400)), area) > 50);
+  }
+
   // A new layer takes the stored look only when the colour is stored; the
   // stored text is written but never comes back.
   void theStoredLook() {
