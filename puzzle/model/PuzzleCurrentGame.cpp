@@ -40,10 +40,12 @@ class PuzzleGame : public CurrentGame {
     kept.clear();
     return text;
   }
-  // The time since the gift was completed; 0 before.
+  // The time since the gift was completed, on the program clock (the
+  // completion's mark, the fourth); 0 before. The date of completion is
+  // the player's record and moves with the wall clock.
   qint64 GiftTimerMs() const override {
-    if (!puzzle.IsCompleted() || puzzle.completedOn.IsNull()) return 0;
-    return qMax<qint64>(0, puzzle.completedOn.msecsTo(DateTime::Current()));
+    if (!puzzle.IsCompleted() || puzzle.marks[3].IsUnset()) return 0;
+    return qMax<qint64>(0, puzzle.marks[3].Elapsed());
   }
   Object* Target() override { return &puzzle; }
   Error LoadFile(const String& path, int shapeCode, int levelIndex) override {

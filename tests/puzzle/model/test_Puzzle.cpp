@@ -273,6 +273,7 @@ class TestPuzzleObject : public QObject {
   // once; the closing one's wait starts at the completion.
   void theGameHandsOverTheGiftMessages() {
     puztest::Texts texts;
+    testclock::ClockScope clock;
     puztest::TestPuzzle puzzle;
     puzzle.startMessage = "Hello";
     puzzle.endMessage = "Well done";
@@ -283,6 +284,12 @@ class TestPuzzleObject : public QObject {
     QVERIFY(game->GiftText(0).isEmpty());
     QCOMPARE(QString(game->GiftText(1)), QString("Well done"));
     QCOMPARE(game->GiftTimerMs(), qint64(0));
+    // The wait counts on the program clock from the completion, however
+    // little time passes on the wall clock meanwhile.
+    puzzle.state |= PuzHeader::StCompleted;
+    puzzle.marks[3] = TimeMark();
+    clock.Advance(2500);
+    QCOMPARE(game->GiftTimerMs(), qint64(2500));
     Puzzle::RegisterAsGame(nullptr);
   }
 
