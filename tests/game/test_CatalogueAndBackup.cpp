@@ -36,6 +36,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/game/PlayKit.h"
+#include "tests/game/WindowDriveKit.h"
 #include "tests/gallery/catalogue/FolderKit.h"
 #include "tests/windows/install/utility/UtilityTestKit.h"
 #include "windows/StockPuzzles.h"
@@ -137,34 +138,7 @@ struct Profile {
   QObject waiting;
 };
 
-// Runs the body once a window of the class is open, at a turn of whatever
-// event loop runs then.
-template <class W>
-void OnceOpen(QObject& owner, std::function<void(W*)> body, bool* found) {
-  auto* timer = new QTimer(&owner);
-  QObject::connect(timer, &QTimer::timeout, [timer, body, found] {
-    W* window = utiltest::OpenWindow<W>();
-    if (!window) return;
-    timer->stop();
-    timer->deleteLater();
-    *found = true;
-    body(window);
-  });
-  timer->start(0);
-}
-
-QWidget* ChildWidget(Window* window, int id) { return AWidget::ToQWidget(window->FindChild(IdNum(id))); }
-
-void ClickChild(Window* window, int id) {
-  QWidget* control = ChildWidget(window, id);
-  QVERIFY2(control, qPrintable(QStringLiteral("no control %1").arg(id)));
-  QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
-}
-
-WDir* ShownGallery() {
-  WDir* gallery = WDir::OpenGallery();
-  return gallery && gallery->isVisible() ? gallery : nullptr;
-}
+using namespace windowdrive;
 
 // Lets what is posted come due and the gallery's folder comparison end.
 void Settle(testclock::ClockScope& clock) {

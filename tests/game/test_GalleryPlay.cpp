@@ -33,6 +33,7 @@
 #include "tests/TestRegistry.h"
 #include "tests/Ze4/win/ScreenTestKit.h"
 #include "tests/game/PlayKit.h"
+#include "tests/game/WindowDriveKit.h"
 #include "tests/net/NetTestKit.h"
 #include "tests/platform/SoundTestKit.h"
 #include "tests/windows/install/utility/UtilityTestKit.h"
@@ -103,36 +104,7 @@ struct FreshMachine {
   QObject waiting;
 };
 
-// Runs the body once a window of the class is open, at a turn of whatever
-// event loop runs then: the modal loops of the start open their windows
-// after other loops have turned.
-template <class W>
-void OnceOpen(QObject& owner, std::function<void(W*)> body, bool* found) {
-  auto* timer = new QTimer(&owner);
-  QObject::connect(timer, &QTimer::timeout, [timer, body, found] {
-    W* window = utiltest::OpenWindow<W>();
-    if (!window) return;
-    timer->stop();
-    timer->deleteLater();
-    *found = true;
-    body(window);
-  });
-  timer->start(0);
-}
-
-QWidget* ChildWidget(Window* window, int id) { return AWidget::ToQWidget(window->FindChild(IdNum(id))); }
-
-// A click of the left button in the middle of a window's control.
-void ClickChild(Window* window, int id) {
-  QWidget* control = ChildWidget(window, id);
-  QVERIFY2(control, qPrintable(QStringLiteral("no control %1").arg(id)));
-  QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
-}
-
-WDir* ShownGallery() {
-  WDir* gallery = WDir::OpenGallery();
-  return gallery && gallery->isVisible() ? gallery : nullptr;
-}
+using namespace windowdrive;
 
 QString CurrentPath(WDir& gallery) {
   GalleryItem* item = gallery.GetCurrentItem();
