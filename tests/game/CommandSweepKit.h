@@ -436,6 +436,11 @@ struct Seen {
                        .arg(puzzle->state, 0, 16)
                        .arg(puzzle->sprite != nullptr);
       seen.game << QString(puzzle->gameOptions.ToText());
+      // The marks of its header the options window sets: helps given up,
+      // and the score kept out of the rankings.
+      seen.game << QStringLiteral("no helps %1 out of rankings %2")
+                       .arg((puzzle->options & PuzHeader::OptNoHelps) != 0)
+                       .arg(puzzle->IsRankingOptOut());
       for (int i = 0; i < puzzle->CountPieces(); ++i) {
         Piece* piece = puzzle->GetPiece(i);
         Pieces group(puzzle, piece);
@@ -452,7 +457,15 @@ struct Seen {
                            .arg(group.Count());
       }
     }
-    if (KwApp* app = KwApp::Get()) seen.options = QString(app->User().ToText()) + QString(app->Global().ToText());
+    if (KwApp* app = KwApp::Get()) {
+      seen.options = QString(app->User().ToText()) + QString(app->Global().ToText());
+      // The player's web-service accounts, which the options window keeps.
+      const CloudAccountList& accounts = app->Accounts();
+      for (int i = 0; i < accounts.Count(); ++i)
+        seen.options += QStringLiteral("/account:%1 current %2")
+                            .arg(QString(accounts.At(i).Name()))
+                            .arg(accounts.At(i).IsCurrent());
+    }
     if (WKwDesk* desk = WKwDesk::Get()) {
       seen.desk << QStringLiteral("desk full %1 minimised %2 bar %3")
                        .arg(desk->isFullScreen())

@@ -4,7 +4,11 @@
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <optional>
 
 #include "tests/game/CommandSweepKit.h"
 #include "app/AppSeams.h"
@@ -69,9 +73,24 @@ QString ControlCaption(QWidget* widget) {
   return caption;
 }
 
+// Where a player clicks a button: a check box laid out wider than its
+// caption takes a click only on its square and its caption, so it is
+// clicked in the middle of those.
+QPoint ClickPoint(QAbstractButton& button) {
+  if (auto* box = qobject_cast<QCheckBox*>(&button)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    option.icon = box->icon();
+    option.iconSize = box->iconSize();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box).center();
+  }
+  return button.rect().center();
+}
+
 void Use(QWidget* widget) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, ClickPoint(*button));
   } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
     // The next choice, or the one before at the end of the list.
     list->setFocus();
@@ -81,6 +100,55 @@ void Use(QWidget* widget) {
     QTest::keyClick(slider, slider->value() < slider->maximum() ? Qt::Key_PageUp : Qt::Key_PageDown);
   }
 }
+
+// The program page's box that carries its per-game changes over to the
+// game in play, and one of those changes.
+constexpr int kCarryToGame = 12496;
+constexpr int kHideMiniImage = 12501;
+
+// The carrying box stores nothing and shows nothing: it rules the changes
+// made after it. Cleared, a change of the mini image on the program page
+// leaves the game in play as it is; checked again, each change reaches the
+// game.
+void CheckCarry(Sweep& sweep, WOptsPage& page, QWidget* carry) {
+  QWidget* mini = nullptr;
+  for (QWidget* widget : Controls(page))
+    if (ControlId(widget) == kHideMiniImage) mini = widget;
+  auto* box = qobject_cast<QAbstractButton*>(carry);
+  QVERIFY(mini && box);
+  PropsOfId* gameMini = sweep.Game().gameOptions.FindById(IdNum(kHideMiniImage));
+  QVERIFY(gameMini);
+  QVERIFY(box->isChecked());
+  Use(carry);
+  sweep.Settle();
+  QVERIFY(!box->isChecked());
+  const QVariant kept = gameMini->Value();
+  Use(mini);
+  sweep.Settle();
+  QCOMPARE(gameMini->Value().toInt(), kept.toInt());
+  Use(carry);
+  sweep.Settle();
+  QVERIFY(box->isChecked());
+  for (int step = 0; step < 2; ++step) {
+    Use(mini);
+    sweep.Settle();
+    QCOMPARE(gameMini->Value().toInt() != 0, qobject_cast<QAbstractButton*>(mini)->isChecked());
+  }
+}
+
+// The account page's first row: its address and its current mark.
+constexpr int kFirstAddress = 12625;
+constexpr int kFirstCurrent = 12650;
+
+// The accounts a row's check left, taken away again for the rows after.
+struct AccountsCleared {
+  ~AccountsCleared() {
+    if (KwApp* app = KwApp::Get()) {
+      app->Accounts().Clear();
+      app->Accounts().Save();
+    }
+  }
+};
 
 // The sounds page's pair of boxes that work as a choice of one.
 constexpr int kSoftSounds = 12559;
@@ -109,18 +177,12 @@ class HeardSound : public SoundOutput {
 // was seen to do; they are the gaps still to mend, and a row that starts
 // working tells by passing unexpectedly.
 QString KnownGap(int page, int id) {
-  const QString nothing = QStringLiteral("a click changes no option, opens nothing and changes nothing on the desk");
   const QString silent = QStringLiteral("plays no sound and changes no option");
   static const QHash<QPair<int, int>, QString> gaps{
-      {{WOptions::kPageGame, 12588}, nothing},     {{WOptions::kPageProgram, 12496}, nothing},
-      {{WOptions::kPageProgram, 12541}, nothing},  {{WOptions::kPageProgram, 12522}, nothing},
-      {{WOptions::kPageProgram, 12765}, nothing},  {{WOptions::kPageSounds, 12561}, silent},
-      {{WOptions::kPageSounds, 12786}, silent},    {{WOptions::kPageSounds, 12796}, silent},
-      {{WOptions::kPageSounds, 12806}, silent},    {{WOptions::kPageSounds, 12816}, silent},
-      {{WOptions::kPageSounds, 12826}, silent},    {{WOptions::kPageSounds, 12836}, silent},
-      {{WOptions::kPageSounds, 12846}, silent},
-      {{WOptions::kPageAdvanced, 13005}, nothing}, {{WOptions::kPageAdvanced, 13173}, nothing},
-      {{WOptions::kPageAccount, 12650}, nothing},  {{WOptions::kPageAccount, 12621}, nothing},
+      {{WOptions::kPageSounds, 12561}, silent},    {{WOptions::kPageSounds, 12786}, silent},
+      {{WOptions::kPageSounds, 12796}, silent},    {{WOptions::kPageSounds, 12806}, silent},
+      {{WOptions::kPageSounds, 12816}, silent},    {{WOptions::kPageSounds, 12826}, silent},
+      {{WOptions::kPageSounds, 12836}, silent},    {{WOptions::kPageSounds, 12846}, silent},
   };
   return gaps.value(qMakePair(page, id));
 }
@@ -182,6 +244,10 @@ class TestOptionsPages : public QObject {
     QFETCH(int, nth);
     QFETCH(QString, caption);
     QFETCH(bool, enabled);
+    // A row before may have left the web service switched off, which
+    // disables the account rows.
+    const bool firstAccount = page == WOptions::kPageAccount && id == kFirstCurrent;
+    if (firstAccount && KwApp::Get()) KwApp::Get()->User().kwcloudOptout.SetValue(Value(0));
     WOptsPage* shown = OpenPage(*sweep, page);
     QVERIFY(shown);
     QPointer<QWidget> control;
@@ -201,11 +267,24 @@ class TestOptionsPages : public QObject {
     if (auto* button = qobject_cast<QAbstractButton*>(control.data());
         button && button->isCheckable() && (button->autoExclusive() || pair) && button->isChecked())
       return;
+    if (page == WOptions::kPageProgram && id == kCarryToGame) {
+      CheckCarry(*sweep, *shown, control.data());
+      return;
+    }
+    // The current mark of a row with no address stores nothing; the player
+    // gives the row an address first, and the mark makes it the account.
+    std::optional<AccountsCleared> cleared;
+    if (firstAccount) {
+      cleared.emplace();
+      QVERIFY2(KwApp::Get() && KwApp::Get()->Accounts().Count() == 0, "a fresh start has an account");
+      shown->SetChild(IdNum(kFirstAddress), Value(QVariant(QStringLiteral("player@example.org"))), ValueSetOpts(false));
+    }
     const QString gap = KnownGap(page, id);
     sweep->Check(id, caption, [control] { if (control) Use(control.data()); },
                  [&gap] {
                    if (!gap.isEmpty()) QEXPECT_FAIL("", qPrintable(gap), Abort);
                  });
+    if (firstAccount) QCOMPARE(QString(KwApp::Get()->Accounts().CurrentName()), QStringLiteral("player@example.org"));
   }
 
  private:
