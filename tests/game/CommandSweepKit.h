@@ -413,6 +413,8 @@ struct Seen {
   QStringList game;
   QStringList pieces;
   QString options;
+  // The sounds the player chose: each slot's off flag and own file.
+  QString sounds;
   QStringList desk;
   QList<QPointer<QWidget>> windows;
   QImage screen;
@@ -452,7 +454,13 @@ struct Seen {
                            .arg(group.Count());
       }
     }
-    if (KwApp* app = KwApp::Get()) seen.options = QString(app->User().ToText()) + QString(app->Global().ToText());
+    if (KwApp* app = KwApp::Get()) {
+      seen.options = QString(app->User().ToText()) + QString(app->Global().ToText());
+      SoundSlots& record = app->Sounds();
+      for (int slot = 0; slot < record.Muted.Count(); ++slot)
+        seen.sounds +=
+            QStringLiteral("%1:%2,%3;").arg(slot).arg(record.Muted.At(slot)).arg(QString(record.CustomPath(slot)));
+    }
     if (WKwDesk* desk = WKwDesk::Get()) {
       seen.desk << QStringLiteral("desk full %1 minimised %2 bar %3")
                        .arg(desk->isFullScreen())
@@ -618,8 +626,8 @@ class Sweep {
                   ? QStringLiteral("no notice that it is not there yet")
                   : QString();
     else if (heard.boxes.isEmpty() && heard.notices.isEmpty() && made.isEmpty() && after.game == before.game &&
-             after.pieces == before.pieces && after.options == before.options && after.desk == before.desk &&
-             after.screen == before.screen && after.gallery == before.gallery)
+             after.pieces == before.pieces && after.options == before.options && after.sounds == before.sounds &&
+             after.desk == before.desk && after.screen == before.screen && after.gallery == before.gallery)
       fault = QStringLiteral("nothing to be seen happened");
     if (expectFault) expectFault();
     QVERIFY2(fault.isEmpty(), qPrintable(caption + QLatin1String(": ") + fault + what));

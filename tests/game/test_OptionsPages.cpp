@@ -10,6 +10,7 @@
 #include "app/AppSeams.h"
 #include "tests/TestRegistry.h"
 #include "windows/options/WOptsPage.h"
+#include "windows/options/WOptsSounds.h"
 
 using namespace sweeptest;
 
@@ -66,12 +67,38 @@ QString ControlCaption(QWidget* widget) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = Caption(button->text());
   if (caption.isEmpty()) caption = Caption(widget->toolTip());
   if (caption.isEmpty()) caption = Caption(QString(Tr(IdNum(ControlId(widget)))));
+  // A control without a text of its own is told by the tip its page shows
+  // for it when the pointer rests on it.
+  if (caption.isEmpty())
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+      if (auto* page = dynamic_cast<WOptsPage*>(up)) {
+        HoverParms hover;
+        hover.id = IdNum(ControlId(widget));
+        QryToolTip ask(hover);
+        page->Event(ask);
+        caption = Caption(QString(ask.tip));
+        break;
+      }
   return caption;
+}
+
+// The sounds page plays its test sounds a second apart on Qt's own timer,
+// which the stopped clock does not move: two seconds are passed by hand,
+// so that a pick and a drop are each asked for once.
+void PassTestSeconds(QWidget* widget) {
+  if (ControlId(widget) != WOptsSounds::kTestSounds) return;
+  for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+    if (auto* page = dynamic_cast<WOptsSounds*>(up)) {
+      page->Tick();
+      page->Tick();
+      return;
+    }
 }
 
 void Use(QWidget* widget) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    PassTestSeconds(widget);
   } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
     // The next choice, or the one before at the end of the list.
     list->setFocus();
@@ -110,15 +137,10 @@ class HeardSound : public SoundOutput {
 // working tells by passing unexpectedly.
 QString KnownGap(int page, int id) {
   const QString nothing = QStringLiteral("a click changes no option, opens nothing and changes nothing on the desk");
-  const QString silent = QStringLiteral("plays no sound and changes no option");
   static const QHash<QPair<int, int>, QString> gaps{
       {{WOptions::kPageGame, 12588}, nothing},     {{WOptions::kPageProgram, 12496}, nothing},
       {{WOptions::kPageProgram, 12541}, nothing},  {{WOptions::kPageProgram, 12522}, nothing},
-      {{WOptions::kPageProgram, 12765}, nothing},  {{WOptions::kPageSounds, 12561}, silent},
-      {{WOptions::kPageSounds, 12786}, silent},    {{WOptions::kPageSounds, 12796}, silent},
-      {{WOptions::kPageSounds, 12806}, silent},    {{WOptions::kPageSounds, 12816}, silent},
-      {{WOptions::kPageSounds, 12826}, silent},    {{WOptions::kPageSounds, 12836}, silent},
-      {{WOptions::kPageSounds, 12846}, silent},
+      {{WOptions::kPageProgram, 12765}, nothing},
       {{WOptions::kPageAdvanced, 13005}, nothing}, {{WOptions::kPageAdvanced, 13173}, nothing},
       {{WOptions::kPageAccount, 12650}, nothing},  {{WOptions::kPageAccount, 12621}, nothing},
   };
