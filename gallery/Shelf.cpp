@@ -355,6 +355,8 @@ Shelf Shelf::Special(int textId) {
   Shelf shelf;
   shelf.SetFromSpec(String::number(textId));
   shelf.kind = KindSpecial;
+  // Its name is the text's id; the player reads the text.
+  shelf.title = Tr(IdNum(textId));
   return shelf;
 }
 

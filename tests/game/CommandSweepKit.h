@@ -413,6 +413,8 @@ struct Seen {
   QStringList game;
   QStringList pieces;
   QString options;
+  // The sounds the player chose: each slot's off flag and own file.
+  QString sounds;
   QStringList desk;
   QList<QPointer<QWidget>> windows;
   QImage screen;
@@ -465,6 +467,10 @@ struct Seen {
         seen.options += QStringLiteral("/account:%1 current %2")
                             .arg(QString(accounts.At(i).Name()))
                             .arg(accounts.At(i).IsCurrent());
+      SoundSlots& record = app->Sounds();
+      for (int slot = 0; slot < record.Muted.Count(); ++slot)
+        seen.sounds +=
+            QStringLiteral("%1:%2,%3;").arg(slot).arg(record.Muted.At(slot)).arg(QString(record.CustomPath(slot)));
     }
     if (WKwDesk* desk = WKwDesk::Get()) {
       seen.desk << QStringLiteral("desk full %1 minimised %2 bar %3")
@@ -631,8 +637,8 @@ class Sweep {
                   ? QStringLiteral("no notice that it is not there yet")
                   : QString();
     else if (heard.boxes.isEmpty() && heard.notices.isEmpty() && made.isEmpty() && after.game == before.game &&
-             after.pieces == before.pieces && after.options == before.options && after.desk == before.desk &&
-             after.screen == before.screen && after.gallery == before.gallery)
+             after.pieces == before.pieces && after.options == before.options && after.sounds == before.sounds &&
+             after.desk == before.desk && after.screen == before.screen && after.gallery == before.gallery)
       fault = QStringLiteral("nothing to be seen happened");
     if (expectFault) expectFault();
     QVERIFY2(fault.isEmpty(), qPrintable(caption + QLatin1String(": ") + fault + what));

@@ -14,6 +14,7 @@
 #include "app/AppSeams.h"
 #include "tests/TestRegistry.h"
 #include "windows/options/WOptsPage.h"
+#include "windows/options/WOptsSounds.h"
 
 using namespace sweeptest;
 
@@ -70,6 +71,18 @@ QString ControlCaption(QWidget* widget) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) caption = Caption(button->text());
   if (caption.isEmpty()) caption = Caption(widget->toolTip());
   if (caption.isEmpty()) caption = Caption(QString(Tr(IdNum(ControlId(widget)))));
+  // A control without a text of its own is told by the tip its page shows
+  // for it when the pointer rests on it.
+  if (caption.isEmpty())
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+      if (auto* page = dynamic_cast<WOptsPage*>(up)) {
+        HoverParms hover;
+        hover.id = IdNum(ControlId(widget));
+        QryToolTip ask(hover);
+        page->Event(ask);
+        caption = Caption(QString(ask.tip));
+        break;
+      }
   return caption;
 }
 
@@ -88,9 +101,23 @@ QPoint ClickPoint(QAbstractButton& button) {
   return button.rect().center();
 }
 
+// The sounds page plays its test sounds a second apart on Qt's own timer,
+// which the stopped clock does not move: two seconds are passed by hand,
+// so that a pick and a drop are each asked for once.
+void PassTestSeconds(QWidget* widget) {
+  if (ControlId(widget) != WOptsSounds::kTestSounds) return;
+  for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+    if (auto* page = dynamic_cast<WOptsSounds*>(up)) {
+      page->Tick();
+      page->Tick();
+      return;
+    }
+}
+
 void Use(QWidget* widget) {
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, ClickPoint(*button));
+    PassTestSeconds(widget);
   } else if (auto* list = qobject_cast<QComboBox*>(widget)) {
     // The next choice, or the one before at the end of the list.
     list->setFocus();
@@ -173,16 +200,11 @@ class HeardSound : public SoundOutput {
   }
 };
 
-// The controls found doing nothing a player can see, each with what it
-// was seen to do; they are the gaps still to mend, and a row that starts
-// working tells by passing unexpectedly.
+// A control found doing nothing a player can see goes here with what it
+// was seen to do, while it waits to be mended; a row that starts working
+// tells by passing unexpectedly. None waits now.
 QString KnownGap(int page, int id) {
-  const QString silent = QStringLiteral("plays no sound and changes no option");
-  static const QHash<QPair<int, int>, QString> gaps{
-      {{WOptions::kPageSounds, 12561}, silent},    {{WOptions::kPageSounds, 12786}, silent},
-      {{WOptions::kPageSounds, 12796}, silent},    {{WOptions::kPageSounds, 12806}, silent},
-      {{WOptions::kPageSounds, 12816}, silent},    {{WOptions::kPageSounds, 12826}, silent},
-      {{WOptions::kPageSounds, 12836}, silent},    {{WOptions::kPageSounds, 12846}, silent},
+  static const QHash<QPair<int, int>, QString> gaps;
   };
   return gaps.value(qMakePair(page, id));
 }

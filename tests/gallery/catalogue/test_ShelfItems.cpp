@@ -81,6 +81,9 @@ class TestShelfItems : public QObject {
     QCOMPARE(QString(Shelf::Special(13310).MakeGuid()), QString(":sp:With _2_ categories"));
     QCOMPARE(QString(Shelf::Special(13308).MakeGuid()), QString(":sp:Without categories"));
     QCOMPARE(QString(Shelf::Special(13306).MakeGuid()), QString(":sp:Games in progress"));
+    // A special shelf is titled by its text, never by the id it is named by.
+    QCOMPARE(QString(Shelf::Special(13308).GetTitle()), QString("Without categories"));
+    QCOMPARE(QString(Shelf::Special(13308).GetName()), QString("13308"));
     QCOMPARE(QString(Shelf(String("#p#PZA")).MakeGuid()), QString(":pk:PZA"));
     QCOMPARE(QString(Shelf::Pack(String("PZB"), 3).MakeGuid()), QString(":pk:PZB"));
   }
