@@ -205,7 +205,6 @@ class HeardSound : public SoundOutput {
 // tells by passing unexpectedly. None waits now.
 QString KnownGap(int page, int id) {
   static const QHash<QPair<int, int>, QString> gaps;
-  };
   return gaps.value(qMakePair(page, id));
 }
 
