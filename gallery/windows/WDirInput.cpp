@@ -121,7 +121,10 @@ void WDir::RefreshCurrentItem() {
 }
 
 void WDir::ControlInput(EvnCtl& control) {
-  if (InGameInPlay()) return;
+  // The game stays on the desk while the gallery is up over it, so the
+  // player's clicks count for as long as the gallery is shown; one that
+  // is fading out, or hidden, leaves the game alone.
+  if (InGameInPlay() && (!isVisible() || IsClosing())) return;
   if (control.origin == EvnCtl::ListScrolled) {
     RepaintBridge();
     return;

@@ -52,7 +52,9 @@
 #include "board/menus/ActionBar.h"
 #include "board/menus/DeskMenuBar.h"
 #include "board/windows/BoardWindows.h"
+#include "app/AppSeams.h"
 #include "gallery/catalogue/CatalogueSeams.h"
+#include "gallery/catalogue/InfoDKw.h"
 #include "gallery/folders/FolderOps.h"
 #include "gallery/model/GalleryCommandSeams.h"
 #include "gallery/model/WDirWithPuzzles.h"
@@ -210,6 +212,13 @@ struct World {
     KwApp::Get()->Global().dirData.SetValue(Value(String(puzzles.path())));
     KwApp::SetFolders(&FolderOps::Get());
     FolderOps::InstallCatalogueSeams();
+    // The catalogue of the puzzles folder, which each start opens and each
+    // end closes, as the program's do.
+    rolesBefore = AppRoles::Installed();
+    AppRoleSet roles = rolesBefore;
+    roles.catalogue = &InfoDKw::AppCatalogue();
+    AppRoles::Install(roles);
+    InfoDKw::InstallSeams();
     // The gallery's puzzle-folder command and its new games, as the
     // program has them.
     GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
@@ -233,6 +242,8 @@ struct World {
   }
   ~World() {
     puzzle.Close(false);
+    if (InfoDKw::Get()) InfoDKw::Close();
+    AppRoles::Install(rolesBefore);
     Puzzle::SetCurrent(priorPuzzle);
     if (ownTexts)
       Application::Get()->SetTranslator(nullptr);
@@ -258,6 +269,7 @@ struct World {
   QTemporaryDir settingsDir;
   Settings common;
   KwAppServices previous;
+  AppRoleSet rolesBefore;
   WebUrlOpenerFn priorUrlOpener = nullptr;
   void (*priorShowInFolder)(const String& path) = nullptr;
   Puzzle puzzle;
@@ -834,6 +846,10 @@ class Sweep {
   // and the save macro it fills.
   void StartProgram() {
     GameTestApp* app = gametest::Shared();
+    if (!AppRoles::Catalogue().IsOpen()) {
+      Error opened = AppRoles::Catalogue().Open(String(world->puzzles.path()));
+      if (!opened.IsOk()) return;
+    }
     if (!app->CreateDeskWindow()) return;
     app->ShowDeskWindow();
     PostEvn(new EvnCommand(IdNum(KwApp::CmdStartLoad), 0), &Game(), Ticks(KwApp::DelayStartLoadMs));
@@ -876,6 +892,12 @@ class Sweep {
       DispatchPosted(app, true);
       QCoreApplication::processEvents();
     }
+    if (WDir* gallery = WDir::OpenGallery()) {
+      // What its picture loader still hands over arrives before the end.
+      gallery->thumbs.StopRun(true);
+      gallery->thumbs.Wait(-1);
+    }
+    if (AppRoles::Catalogue().IsOpen()) AppRoles::Catalogue().Close();
     started = false;
   }
 

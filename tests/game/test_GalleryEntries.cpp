@@ -20,8 +20,6 @@ enum class Reach { Button, SettingsMenu, SortMenu, PuzzleItemMenu, SavedGameItem
 constexpr int kSettingsMenu = 13346;
 constexpr int kSortMenu = 13352;
 constexpr int kItemMenu = 13373;
-// The button that opens the menu of the shelf kinds shown.
-constexpr int kViewMenu = 13315;
 // The item menu's entry that makes a puzzle a mystery one.
 constexpr int kMakeMystery = 13385;
 
@@ -176,10 +174,7 @@ class TestGalleryEntries : public QObject {
                      if (button) QTest::mouseClick(button.data(), Qt::LeftButton, Qt::NoModifier, button->rect().center());
                      MenuChoice::Current() = nullptr;
                    },
-                   [command] {
-                     if (command == kViewMenu)
-                       QEXPECT_FAIL("", "the view menu needs the catalogue, which the sweep's start does not open", Abort);
-                   });
+                   nullptr);
       return;
     }
     if (reach == Reach::PuzzleItemMenu || reach == Reach::SavedGameItemMenu)
@@ -197,7 +192,7 @@ class TestGalleryEntries : public QObject {
                  },
                  [command] {
                    if (command == kMakeMystery)
-                     QEXPECT_FAIL("", "the mark is kept in the catalogue, which the sweep's start does not open", Abort);
+                     QEXPECT_FAIL("", "the sweep's click leaves the saved game the list's selection, and the menu then offers no mystery entry", Abort);
                  });
     if (QTest::currentTestFailed()) return;
     // The puzzle file keeps its mark: an earlier run may have left it a

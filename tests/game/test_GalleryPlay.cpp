@@ -399,6 +399,34 @@ class TestGalleryPlay : public QObject {
     const QString saved = QString(KwApp::Get()->User().lastSavedGame.GetString());
     QVERIFY(QFileInfo::exists(saved));
     QCOMPARE(CurrentPath(*gallery), saved);
+    // The gallery up over the game takes the player's clicks: a double
+    // click on another puzzle opens its load window; cancelled, the
+    // gallery comes back at that puzzle, and a double click on the saved
+    // game takes it up again.
+    const QString otherFile = QString(StockPuzzlePath(StockShelfFolder(), StockPuzzles().back()));
+    const int otherRow = RowOf(*gallery, otherFile);
+    QVERIFY2(otherRow >= 0, qPrintable(otherFile));
+    QString otherLoad;
+    bool otherShown = false;
+    OnceOpen<WLoad>(
+        machine.waiting,
+        [&](WLoad* load) {
+          otherLoad = QString(load->puzzleFile);
+          clock.Advance(3000);
+          ClickChild(load, WLoad::CmdCancel);
+        },
+        &otherShown);
+    DoubleClickRow(*gallery, otherRow);
+    Settle(clock);
+    QVERIFY2(otherShown, "no load window from the gallery over the game");
+    QCOMPARE(otherLoad, otherFile);
+    gallery = ShownGallery();
+    QVERIFY(gallery);
+    QCOMPARE(CurrentPath(*gallery), otherFile);
+    DoubleClickRow(*gallery, RowOf(*gallery, saved));
+    Settle(clock);
+    QVERIFY(machine.puzzle.IsPlaying());
+    QCOMPARE(QString(machine.puzzle.savedGameFile), saved);
     // Back to the game, which stayed on the desk.
     WDir::HideGallery();
     Settle(clock);

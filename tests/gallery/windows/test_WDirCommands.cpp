@@ -484,8 +484,17 @@ class TestWDirCommands : public QObject {
     QCOMPARE(pressed.IsStopped(), stopped);
   }
 
-  void nothingDuringPlay() {
+  // During play the gallery takes the player's input only while it is up
+  // over the game.
+  void duringPlay_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden: nothing") << false;
+    QTest::newRow("shown over the game") << true;
+  }
+  void duringPlay() {
+    QFETCH(bool, shown);
     CommandWorld c;
+    c.dir->setVisible(shown);
     CurrentGame* before = Desk().Game();
     kwtest::FakeGame game;
     game.playing = true;
@@ -493,8 +502,13 @@ class TestWDirCommands : public QObject {
     EvnCtl pressed = ListKey(*c.dir, Qt::ControlModifier, Qt::Key_3);
     SendEvn(pressed, c.dir);
     Desk().SetGame(before);
-    QVERIFY(c.log.commands.isEmpty());
-    QVERIFY(!pressed.IsStopped());
+    if (shown) {
+      QVERIFY(!c.log.commands.isEmpty());
+      QCOMPARE(c.log.commands.first(), 12595);
+    } else {
+      QVERIFY(c.log.commands.isEmpty());
+      QVERIFY(!pressed.IsStopped());
+    }
   }
 
   void aRightClickOffTheSelectionClearsTheMarks_data() {
