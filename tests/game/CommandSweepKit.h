@@ -73,6 +73,8 @@
 #include "tests/game/GameTestApp.h"
 #include "windows/FirstStart.h"
 #include "windows/StockPuzzles.h"
+#include "puzzle/model/PuzzleSeams.h"
+#include "windows/creator/PuzzleFileWriter.h"
 #include "windows/creator/WCreaPuz.h"
 #include "windows/options/WOptions.h"
 
@@ -219,6 +221,14 @@ struct World {
     roles.catalogue = &InfoDKw::AppCatalogue();
     AppRoles::Install(roles);
     InfoDKw::InstallSeams();
+    // Puzzle files rewritten by the shelf operations and the mystery
+    // marks, through the creator's writer.
+    priorPuzzleWriter = FolderOps::puzzleWriter;
+    priorRewrite = PuzzleSeams::rewritePuzzleFile;
+    FolderOps::puzzleWriter = &RewriteForShelfOperation;
+    PuzzleSeams::rewritePuzzleFile = [](const String& path, bool mystery) {
+      return FolderOps::Get().RewritePuzzleFile(path, mystery);
+    };
     // The gallery's puzzle-folder command and its new games, as the
     // program has them.
     GalleryCommandSeams::openPuzzleFolders = [](BaseGallery*) { WDirWithPuzzles::OpenOrRaise(); };
@@ -244,6 +254,8 @@ struct World {
     puzzle.Close(false);
     if (InfoDKw::Get()) InfoDKw::Close();
     AppRoles::Install(rolesBefore);
+    FolderOps::puzzleWriter = priorPuzzleWriter;
+    PuzzleSeams::rewritePuzzleFile = priorRewrite;
     Puzzle::SetCurrent(priorPuzzle);
     if (ownTexts)
       Application::Get()->SetTranslator(nullptr);
@@ -270,6 +282,8 @@ struct World {
   Settings common;
   KwAppServices previous;
   AppRoleSet rolesBefore;
+  FolderOps::PuzzleWriter priorPuzzleWriter = nullptr;
+  Error (*priorRewrite)(const String& path, bool mystery) = nullptr;
   WebUrlOpenerFn priorUrlOpener = nullptr;
   void (*priorShowInFolder)(const String& path) = nullptr;
   Puzzle puzzle;

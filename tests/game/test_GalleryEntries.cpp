@@ -73,7 +73,11 @@ bool ChooseItem(WDir& gallery, Sweep& sweep, bool savedGame) {
     const PuzHeader* header = gallery.items.At(row).header;
     if (!header || header->IsSavedGame() != savedGame) continue;
     QWidget* viewport = gallery.puzzlesList->viewport();
+    // The player scrolls to the row first: the gallery keeps the game's
+    // row in view, which may leave this one above the list's top.
+    gallery.puzzlesList->scrollTo(gallery.items.index(row));
     const QPoint at = gallery.puzzlesList->visualRect(gallery.items.index(row)).center();
+    if (!viewport->rect().contains(at)) return false;
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
     Quiet(gallery, sweep);
     return gallery.GetActiveHeader() == header;
@@ -190,10 +194,7 @@ class TestGalleryEntries : public QObject {
                    if (target) SendCommand(target.data(), IdNum(MenuCommand(reach)));
                    MenuChoice::Current() = nullptr;
                  },
-                 [command] {
-                   if (command == kMakeMystery)
-                     QEXPECT_FAIL("", "the sweep's click leaves the saved game the list's selection, and the menu then offers no mystery entry", Abort);
-                 });
+                 nullptr);
     if (QTest::currentTestFailed()) return;
     // The puzzle file keeps its mark: an earlier run may have left it a
     // mystery, and the menu then offers the other entry.
