@@ -5,11 +5,25 @@
 #include <QtGui/QMoveEvent>
 #include <QtGui/QResizeEvent>
 
+#include "Ze4/obj/PostQueue.h"
+#include "Ze4/sys/Mutex.h"
+
 EvnKind EvnAppReady::evnKind;
 EvnKind EvnTerminatingApp::evnKind;
 EvnKind EvnCreated::evnKind;
 EvnKind EvnError::evnKind;
 EvnKind EvnThreadEnded::evnKind;
+
+void EvnThreadEnded::Withdraw(Thread* thread) {
+  MutexLocker lock(QueueLock(), "EvnThreadEnded::Withdraw");
+  for (int i = 0; QueueRecord* record = QueueRecordAt(i); ++i) {
+    Evn* event = record->event;
+    if (!event || event->kind != evnKind.Value()) continue;
+    if (static_cast<EvnThreadEnded*>(event)->thread != thread) continue;
+    event->Delete();
+    i = -1;
+  }
+}
 EvnKind EvnOtherProcess::evnKind;
 EvnKind EvnChangeGlobal::evnKind;
 EvnKind EvnSysOpenFile::evnKind;

@@ -68,6 +68,12 @@ class EvnThreadEnded : public Evn {
   static EvnKind evnKind;
   explicit EvnThreadEnded(Thread* thread) : Evn(evnKind), thread(thread) {}
 
+  // Deletes the end notices of the thread still waiting in the queue. The
+  // application deletes a thread when its notice arrives; an owner that
+  // takes the thread back and deletes it itself calls this once the thread
+  // has ended and before the delete, so no notice names it afterwards.
+  static void Withdraw(Thread* thread);
+
   Thread* thread;
 };
 

@@ -20,19 +20,6 @@ void Clear(std::atomic<InfoDKwBatch*>& running, InfoDKwBatch* batch) {
   running.compare_exchange_strong(expected, nullptr);
 }
 
-// The application deletes a thread when its end notice arrives; a batch
-// its owner deleted first takes its notice back, so none names it later.
-void WithdrawEndNotice(Thread* thread) {
-  MutexLocker lock(QueueLock(), "WithdrawEndNotice");
-  for (int i = 0; QueueRecord* record = QueueRecordAt(i); ++i) {
-    Evn* event = record->event;
-    if (!event || event->kind != EvnThreadEnded::evnKind.Value()) continue;
-    if (static_cast<EvnThreadEnded*>(event)->thread != thread) continue;
-    event->Delete();
-    i = -1;
-  }
-}
-
 }  // namespace
 
 InfoDKwBatch::InfoDKwBatch(InfoDKw* owner) : InfoDThread(owner->Threads(), "InfoDKwBatch"), owner(owner) {}
@@ -41,7 +28,8 @@ InfoDKwBatch::~InfoDKwBatch() {
   // The job reads the shelf copies: it ends before they go.
   Stop();
   Wait(-1);
-  WithdrawEndNotice(this);
+  // A batch its owner deleted first takes its end notice back.
+  EvnThreadEnded::Withdraw(this);
   Clear(runningSync, this);
   Clear(runningThumbs, this);
 }

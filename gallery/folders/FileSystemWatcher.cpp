@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "Ze4/obj/EvnApp.h"
 #include "Ze4/obj/PostQueue.h"
 #include "Ze4/sys/Mutex.h"
 #include "Ze4/win/shell/FsWatcher.h"
@@ -71,10 +72,14 @@ void RemovableDirWatcher::JoinRetired() {
     left.swap(retired.pollers);
     retired.joinAtExit = false;
   }
-  // Their end notices, if any were posted, are never dispatched now.
+  // Each is deleted here: an end notice one posted before it was switched
+  // off is taken back once the thread has ended, so none names it later.
   for (RemovableDirWatcher* poller : left) {
     poller->SetNotifyEnd(false);
-    poller->Stop(true);
+    poller->Stop(false);
+    poller->wait();
+    EvnThreadEnded::Withdraw(poller);
+    delete poller;
   }
 }
 

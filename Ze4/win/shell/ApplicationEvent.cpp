@@ -104,7 +104,8 @@ long Application::Event(Evn& event) {
     // on. While the application terminates, the owners' shut-down deletes.
     Thread* thread = static_cast<EvnThreadEnded&>(event).thread;
     // A thread whose end notice was switched off after it posted has been
-    // taken back by its owner.
+    // taken back by its owner, which withdraws the notice before it deletes
+    // the thread (EvnThreadEnded::Withdraw).
     if (thread && thread->NotifiesEnd() && !IsTerminating()) delete thread;
   } else {
     EvnSetVar::Answer(event);

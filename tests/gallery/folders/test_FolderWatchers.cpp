@@ -184,8 +184,12 @@ class TestFolderWatchers : public QObject {
     QPointer<RemovableDirWatcher> poller = watcher.Poller();
     QVERIFY(poller);
     watcher.Stop(&gallery);
+    // The retired poller ends and posts its end notice before the join.
+    QVERIFY(poller->wait(10000));
     RemovableDirWatcher::JoinRetired();
     QVERIFY(poller.isNull());
+    // The notice, taken back at the join, names no freed thread.
+    DispatchPosted(Application::Get(), true);
   }
 };
 
