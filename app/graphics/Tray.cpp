@@ -1,5 +1,7 @@
 #include "app/graphics/Tray.h"
 
+#include <QtWidgets/QLayout>
+
 #include "Ze4/sys/StrParser.h"
 #include "app/AppSeams.h"
 #include "app/graphics/DeskWindows.h"
@@ -58,8 +60,23 @@ void Tray::FromText(const String& text) {
 Rect Tray::DefaultRect(int number) {
   const DeskWindows* desk = DeskWindows::Current();
   const QWidget* window = desk ? desk->desk.data() : nullptr;
-  const int w = window ? window->width() : 0, h = window ? window->height() : 0;
-  const Point at = window ? Point(window->geometry().topLeft()) : Point();
+  int w = window ? window->width() : 0, h = window ? window->height() : 0;
+  Point at = window ? Point(window->geometry().topLeft()) : Point();
+  // The desk's menu bar sits in its window here, not at the top of the
+  // screen: the trays open in the area below it, over the board. A bar the
+  // layout holds but has not shown yet, as while the desk changes its menus
+  // for a game, takes the height the layout will give it.
+  const QLayout* layout = window ? window->layout() : nullptr;
+  if (const QWidget* bar = layout ? layout->menuBar() : nullptr;
+      bar && !(bar->isHidden() && bar->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+    int asked = bar->heightForWidth(w);
+    if (asked < 0) asked = bar->sizeHint().height();
+    const int bottom =
+        bar->isVisible() ? bar->geometry().bottom() + 1 : qBound(bar->minimumHeight(), asked, bar->maximumHeight());
+    const int top = qBound(0, bottom, h);
+    at.y += top;
+    h -= top;
+  }
   const int halfW = w / 2, halfH = h / 2, quarterH = h / 4;
   const Point corners[6] = {{0, 0},         {halfW, 0},    {0, halfH},
                             {halfW, halfH}, {0, quarterH}, {halfW, quarterH}};

@@ -1,4 +1,6 @@
 #include <QtTest/QtTest>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QVBoxLayout>
 #include <memory>
 
 #include "Ze4/win/shell/Dispatcher.h"
@@ -247,6 +249,36 @@ class TestTrays : public QObject {
     QFETCH(Rect, rect);
     TrayScene scene;
     QCOMPARE(Tray::DefaultRect(number), rect);
+  }
+  // The desk's menu bar lies in its window: the trays open below it.
+  void defaultRectanglesBelowTheMenuBar_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<Rect>("rect");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("0") << 0 << Rect(100, 70, 400, 290) << true;
+    QTest::newRow("3") << 3 << Rect(500, 360, 400, 290) << true;
+    QTest::newRow("4") << 4 << Rect(100, 215, 400, 290) << true;
+    QTest::newRow("0, the bar not shown yet") << 0 << Rect(100, 70, 400, 290) << false;
+  }
+  void defaultRectanglesBelowTheMenuBar() {
+    QFETCH(int, number);
+    QFETCH(Rect, rect);
+    QFETCH(bool, shown);
+    TrayScene scene;
+    // As the desk holds its menu bar: in its layout, 20 high.
+    auto* layout = new QVBoxLayout(&scene.desk);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QMenuBar(&scene.desk);
+    bar->setFixedHeight(20);
+    layout->setMenuBar(bar);
+    if (shown) {
+      scene.desk.show();
+      QCOMPARE(bar->geometry().bottom() + 1, 20);
+    }
+    QCOMPARE(Tray::DefaultRect(number), rect);
+    scene.desk.hide();
+    delete layout;
+    delete bar;
   }
 
   void aNewGameHasSixHiddenMinimisedTrays() {
