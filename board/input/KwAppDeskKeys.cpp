@@ -67,7 +67,9 @@ class TableBuilder {
 
 void KwAppDesk::BuildBoardKeys(CommandBindings& table, bool mouseByKeyboard) {
   TableBuilder rows(table);
-  rows.Key(CmdHelp, kCtrl, Qt::Key_Question).Key(CmdHelp, kShift | kCtrl, Qt::Key_Question).Key(CmdHelp, 0, Qt::Key_F1);
+  // F1 first: the menus name a command's first key, and F1 is the help key
+  // a player knows here.
+  rows.Key(CmdHelp, 0, Qt::Key_F1).Key(CmdHelp, kCtrl, Qt::Key_Question).Key(CmdHelp, kShift | kCtrl, Qt::Key_Question);
   rows.Key(CmdClose, kCtrl, Qt::Key_W);
   rows.Key(CmdGallery2, kCtrl, Qt::Key_O, kNoGame);
   rows.Key(CmdCreator, kCtrl, Qt::Key_C, kNoGame);
