@@ -89,7 +89,10 @@ void KwAppDesk::BuildBoardKeys(CommandBindings& table, bool mouseByKeyboard) {
   rows.Key(CmdZoomDialog, 0, Qt::Key_I).Key(CmdZoomDialog, kCtrl, Qt::Key_I);
   rows.Key(13032, kCtrl, Qt::Key_E).Key(13062, kCtrl, Qt::Key_L).Key(13033, 0, Qt::Key_T).Key(13064, kAlt, Qt::Key_P);
   rows.Key(CmdTurn, 0, Qt::Key_A, kTurnRow, -90).Key(CmdTurn, 0, Qt::Key_S, kTurnRow, 90);
-  rows.Key(13081, kAlt, Qt::Key_Q, 0, -1).Key(13082, kAlt, Qt::Key_1, 0, -1).Key(13080, 0, Qt::Key_U);
+  // Alt+1 is left to the board, which sends the pieces to the first tray
+  // as it does for Alt+2 to Alt+9: a row of its own here would take the key
+  // first for a command nothing answers.
+  rows.Key(13081, kAlt, Qt::Key_Q, 0, -1).Key(13080, 0, Qt::Key_U);
   rows.Click(13083, kCtrl | kAlt, 0, CommandBinding::kPieceUnder)
       .Click(13089, kAlt, 0, CommandBinding::kPieceUnder)
       .Click(13090, kAlt, 1, CommandBinding::kPieceUnder);

@@ -933,7 +933,6 @@ inline void ExpectKnownFault(int command, int key = 0, int modifiers = 0) {
   switch (command) {
     case 215:
     case 13062:
-    case 13082:
       QEXPECT_FAIL("", "the menu or the key table binds the command, but no part of the program answers it", Abort);
       break;
     default:

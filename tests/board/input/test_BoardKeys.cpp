@@ -88,7 +88,8 @@ class TestBoardKeys : public QObject {
     QTest::newRow("Ctrl+F3 options") << press << int(Qt::Key_F3) << kCtrl << false << true << false << false << 13009 << 12568 << 0x40u;
     QTest::newRow("Alt+R") << press << int(Qt::Key_R) << kAlt << false << true << false << false << 12468 << 0 << 0u;
     QTest::newRow("Alt+Q sends") << press << int(Qt::Key_Q) << kAlt << false << true << false << false << 13081 << -1 << 0u;
-    QTest::newRow("Alt+1") << press << int(Qt::Key_1) << kAlt << false << true << false << false << 13082 << -1 << 0u;
+    // Alt+1 to Alt+9 are the board's own: the pieces go to that tray.
+    QTest::newRow("Alt+1 is the board's") << press << int(Qt::Key_1) << kAlt << false << true << false << false << 0 << 0 << 0u;
     QTest::newRow("Tab") << press << int(Qt::Key_Tab) << 0 << false << true << false << false << 13118 << 0 << 0u;
     QTest::newRow("X") << press << int(Qt::Key_X) << 0 << false << true << false << false << 13118 << 0 << 0u;
     QTest::newRow("Shift+Alt+A") << press << int(Qt::Key_A) << (kShift | kAlt) << false << true << false << false << 12453 << 0 << 0u;

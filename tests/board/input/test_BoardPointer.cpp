@@ -504,17 +504,20 @@ class TestBoardPointer : public QObject {
     QTest::addColumn<int>("trays");
     QTest::addColumn<int>("command");  // 0: none
     QTest::addColumn<qint64>("param");
+    QTest::addColumn<bool>("keyTable");
     QTest::newRow("Alt+Q: to the board's plane")
-        << int(Qt::Key_Q) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(-1);
+        << int(Qt::Key_Q) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(-1) << false;
     QTest::newRow("Alt+W: to the current board")
-        << int(Qt::Key_W) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(101);
-    QTest::newRow("Alt+1 with no tray: nothing")
-        << int(Qt::Key_1) << int(Qt::AltModifier) << 0 << 0 << qint64(0);
+        << int(Qt::Key_W) << int(Qt::AltModifier) << 0 << int(CmdSendToWindow) << qint64(101) << false;
+    QTest::newRow("Alt+1 with no tray: nothing") << int(Qt::Key_1) << int(Qt::AltModifier) << 0 << 0 << qint64(0) << false;
     QTest::newRow("Alt+2 with two trays: tray 1")
-        << int(Qt::Key_2) << int(Qt::AltModifier) << 2 << int(CmdSendToWindow) << qint64(1);
+        << int(Qt::Key_2) << int(Qt::AltModifier) << 2 << int(CmdSendToWindow) << qint64(1) << false;
     QTest::newRow("Alt+3 with two trays: nothing")
-        << int(Qt::Key_3) << int(Qt::AltModifier) << 2 << 0 << qint64(0);
-    QTest::newRow("O on the board: nothing") << int(Qt::Key_O) << 0 << 0 << 0 << qint64(0);
+        << int(Qt::Key_3) << int(Qt::AltModifier) << 2 << 0 << qint64(0) << false;
+    // The desk's key table comes first: it leaves Alt+1 to the board.
+    QTest::newRow("Alt+1 with two trays and the key table: tray 0")
+        << int(Qt::Key_1) << int(Qt::AltModifier) << 2 << int(CmdSendToWindow) << qint64(0) << true;
+    QTest::newRow("O on the board: nothing") << int(Qt::Key_O) << 0 << 0 << 0 << qint64(0) << false;
   }
   void keys() {
     QFETCH(int, key);
@@ -522,7 +525,14 @@ class TestBoardPointer : public QObject {
     QFETCH(int, trays);
     QFETCH(int, command);
     QFETCH(qint64, param);
+    QFETCH(bool, keyTable);
     Fixture f;
+    if (keyTable) {
+      auto* table = new CommandBindings;
+      KwAppDesk::BuildBoardKeys(*table, false);
+      desktest::Shared()->SetBindings(table);
+      desktest::Shared()->playing = true;
+    }
     for (int i = 0; i < trays; ++i) desktest::Shared()->Windows().trays.Add(new Tray(i));
     QTest::keyPress(f.board, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     const QVector<int>& commands = f.board->log.commands;
