@@ -37,9 +37,13 @@ bool LiesWhollyIn(const Piece& piece, const Rect& area) {
   return RectContains(board->GetWinId().RectToScreen(area), onScreen);
 }
 
+// An open tray grows to take the pieces sent to it; a minimised one keeps
+// its square, and a maximised one its screen.
 void RefitTray(WinId window) {
   if (!window.IsTray()) return;
-  if (auto* tray = dynamic_cast<WTray*>(window.GetWindow())) tray->UpdateTrayView();
+  const Tray* tray = window.GetTray();
+  if (!tray || !tray->IsOpen()) return;
+  if (auto* view = dynamic_cast<WTray*>(window.GetWindow())) view->UpdateTrayView();
 }
 
 }  // namespace

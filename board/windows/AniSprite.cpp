@@ -307,8 +307,10 @@ void AniSprite::MoveAtEnd(Piece& first) {
   first.MoveTo(PosInWin(To.point, To.id));
   first.ArrangePosConnecteds(nullptr, 0, nullptr);
   if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
-  if (To.id.IsTray())
-    if (auto* tray = dynamic_cast<WTray*>(To.id.GetWindow())) tray->UpdateTrayView();
+  // Only an open tray grows to take the pieces: a minimised one keeps its
+  // square.
+  if (const Tray* tray = To.id.IsTray() ? To.id.GetTray() : nullptr; tray && tray->IsOpen())
+    if (auto* view = dynamic_cast<WTray*>(To.id.GetWindow())) view->UpdateTrayView();
 }
 
 AniSprite* NewPieceFlight(Piece& piece, const PosInWin& from, const PosInWin& to, const Angle& angle,

@@ -141,6 +141,28 @@ class TestGroupSender : public QObject {
     QVERIFY(RectContains(scene.TrayArea(), piece->rect));
   }
 
+  // Sent to a minimised tray, the piece goes in but the tray keeps its
+  // square: only an open tray grows to take its pieces.
+  void aMinimisedTrayKeepsItsSquare_data() {
+    QTest::addColumn<bool>("animate");
+    QTest::newRow("at once") << false;
+    QTest::newRow("in flight") << true;
+  }
+  void aMinimisedTrayKeepsItsSquare() {
+    QFETCH(bool, animate);
+    SendScene scene;
+    desktest::Shared()->Windows().trays.At(0)->Minimize(true);
+    AnimatorList* list = AnimatorList::Current();
+    QVERIFY(list);
+    const int before = list->Count();
+    Piece* piece = scene.puzzle.GetPiece(0);
+    GroupSender::SendToWindow(scene.puzzle, *piece, WinId(0), animate);
+    // A flight ends when it goes.
+    while (list->Count() > before) delete list->At(list->Count() - 1);
+    QCOMPARE(piece->window, WinId(0));
+    QCOMPARE(scene.tray->trayViewUpdates, 0);
+  }
+
   // The board's sending of a selection moves each group through the desk's
   // placing, so they do not pile up on one another.
   void selectionIntoATray() {
