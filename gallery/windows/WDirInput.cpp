@@ -264,7 +264,14 @@ void WDir::ItemsPointer(EvnCtl& control) {
     puzzlesList->viewport()->update();
     return;
   }
-  if (mou.IsMove()) StartItemDrag(mou.pos, IsMouseButtonDown(InLeft));
+  if (mou.IsMove()) {
+    // While the puzzles are carried, the list's own handling of the moves
+    // would select every item the pointer passes over, and the drop would
+    // move those too.
+    Application* app = Application::Get();
+    const bool carrying = app && dynamic_cast<DragableFiles*>(app->Drag().current);
+    if (StartItemDrag(mou.pos, IsMouseButtonDown(InLeft)) || carrying) control.SetStopped();
+  }
 }
 
 bool WDir::StartItemDrag(const Point& at, bool leftDown) {

@@ -574,6 +574,39 @@ class TestWDirCommands : public QObject {
     c.w.Options().viewInGallery.SetValue(Value(1));
   }
 
+  // A puzzle carried over another stays the only one chosen: the list's
+  // own selecting of the items the pointer passes over would have the drop
+  // move them too.
+  void aCarriedPuzzleChoosesNoOther() {
+    CommandWorld c;
+    c.dir->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.dir));
+    const int dog = c.RowOf(c.w.dog);
+    const int cat = c.RowOf(c.w.cat);
+    QVERIFY(dog >= 0 && cat >= 0);
+    ListBox* list = c.dir->puzzlesList;
+    QWidget* viewport = list->viewport();
+    list->scrollTo(c.dir->items.index(dog));
+    const QPoint from = list->visualRect(c.dir->items.index(dog)).center();
+    const QPoint over = list->visualRect(c.dir->items.index(cat)).center();
+    QVERIFY(viewport->rect().contains(from) && viewport->rect().contains(over));
+    // Through the window, as the system delivers the presses: the gallery
+    // reads the button's state from the application.
+    QWindow* window = c.dir->windowHandle();
+    QVERIFY(window);
+    const auto inWindow = [&](const QPoint& at) { return viewport->mapTo(c.dir, at); };
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(from));
+    QTest::mouseMove(window, inWindow(over));
+    Application* app = Application::Get();
+    QVERIFY(dynamic_cast<DragableFiles*>(app->Drag().current));
+    ArrayP<PuzHeader> chosen;
+    c.dir->GetSelectedHeaders(chosen, false);
+    QCOMPARE(chosen.Count(), 1);
+    QCOMPARE(chosen.At(0), c.dir->items.At(dog).header);
+    app->EndDragableDrag();
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(over));
+  }
+
   void aDropOnAnotherFolderShelfMovesThePuzzles_data() {
     QTest::addColumn<QString>("shelf");
     QTest::addColumn<bool>("dropped");
