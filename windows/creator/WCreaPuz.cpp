@@ -1,6 +1,7 @@
 #include "windows/creator/WCreaPuz.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFileDialog>
@@ -360,7 +361,11 @@ KwImage* WCreaPuz::PickRandomImage(const String& folder, String& path) {
 void WCreaPuz::OpenImage() {
   UserOptions* options = UserOptions::Current();
   String start = options ? options->lastDirImageCreaPuz.GetString() : String();
-  if (start.isEmpty()) start = PicturesStart();
+  // A folder that is gone, or a pictures folder the player never made,
+  // would open the dialog with its name typed in as a file's: the home
+  // folder stands in.
+  if (start.isEmpty() || !QFileInfo(QString(start)).isDir()) start = PicturesStart();
+  if (!QFileInfo(QString(start)).isDir()) start = String(QDir::homePath());
   Hide();
   WKwDesk* desk = WKwDesk::Get();
   QWidget* parent = desk ? static_cast<QWidget*>(desk) : nullptr;

@@ -37,8 +37,9 @@ inline void ForgetMysteries() { QFile::remove(WCreaPuz::CreatedMysteryFile().Abs
 struct DialogScope {
   DialogScope() {
     kept = WCreaPuz::Hooks();
-    WCreaPuz::Hooks().openFile = [this](QWidget*, const String&, const String&, const String& filter) {
+    WCreaPuz::Hooks().openFile = [this](QWidget*, const String&, const String& folder, const String& filter) {
       ++filesAsked;
+      fileFolder = folder;
       fileFilter = filter;
       windowShownAtFile = Visible();
       return String(fileAnswer);
@@ -69,6 +70,7 @@ struct DialogScope {
   bool windowShownAtFile = true;
   bool windowShownAtFolder = false;
   QString fileFilter;
+  QString fileFolder;
   QStringList warnings;
   WCreaPuz::Dialogs kept;
 };

@@ -9,6 +9,7 @@
 #include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Translator.h"
 #include "app/graphics/GameDrawing.h"
+#include "app/options/UserOptions.h"
 #include "board/desk/KwAppDesk.h"
 #include "tests/LangTestKit.h"
 #include "tests/TestRegistry.h"
@@ -224,6 +225,39 @@ class TestWCreaPuz : public QObject {
     QVERIFY(dialogs.windowShownAtFolder);
     QVERIFY(mysteryAfter);
     QVERIFY(dialogs.warnings.isEmpty());
+  }
+
+  // The file dialog opens in a folder that is there: the one a picture
+  // was last chosen in, else the pictures folder, else the home folder.
+  void theFileDialogOpensInAFolderThatIsThere_data() {
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("the remembered folder") << "shots" << true << "shots";
+    QTest::newRow("a remembered folder that is gone") << "gone" << true << "Pictures";
+    QTest::newRow("no pictures folder") << "" << false << "";
+  }
+  void theFileDialogOpensInAFolderThatIsThere() {
+    QFETCH(QString, remembered);
+    QFETCH(bool, pictures);
+    QFETCH(QString, offered);
+    QTemporaryDir home;
+    const QByteArray homeBefore = qgetenv("HOME");
+    const QByteArray picturesBefore = qgetenv("XDG_PICTURES_DIR");
+    qputenv("HOME", home.path().toLocal8Bit());
+    qunsetenv("XDG_PICTURES_DIR");
+    QDir(home.path()).mkpath("shots");
+    if (pictures) QDir(home.path()).mkpath("Pictures");
+    UserOptions& options = *UserOptions::Current();
+    const Value before = options.lastDirImageCreaPuz.AsValue();
+    options.lastDirImageCreaPuz.SetValue(Value(remembered.isEmpty() ? String() : String(home.filePath(remembered))));
+    DialogScope dialogs;
+    RunCreator([&](WCreaPuz* window) { SendCommand(window, IdNum(WCreaPuz::CmdOpenImage)); });
+    options.lastDirImageCreaPuz.SetValue(before);
+    qputenv("HOME", homeBefore);
+    if (!picturesBefore.isEmpty()) qputenv("XDG_PICTURES_DIR", picturesBefore);
+    QCOMPARE(dialogs.filesAsked, 1);
+    QCOMPARE(QDir(dialogs.fileFolder).absolutePath(), QDir(home.filePath(offered)).absolutePath());
   }
 
   void broadcastsCloseTheWindow_data() {
