@@ -349,6 +349,10 @@ void WKwDesk::HandleCommand(EvnCommand& command) {
     case CmdPendingFade:
       StartPendingFade();
       break;
+    case CmdMoreHelp:
+      // The help's contents, beside the help key's page of the window in use.
+      AWindow::ShowHelp(String(), this, false);
+      break;
     default:
       ForwardCommand(command);
       break;

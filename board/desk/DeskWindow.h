@@ -42,6 +42,8 @@ class WKwDesk : public Window {
     CmdFullScreen = 161,
     CmdClose = 164,
     CmdPendingFade = 12444,
+    // The Help menu's "More help".
+    CmdMoreHelp = 215,
   };
   // The plain rectangle of a saved placement whose width or height is
   // smaller takes the primary screen's available size.

@@ -925,15 +925,13 @@ class Sweep {
   Seen startSeen;
 };
 
-// The entries that the Help menu and the board's key table bind to a
-// command that no part of the program answers: they are known gaps, not
-// faults of an entry.
+// The key that the board's key table binds to a command that no part of
+// the program answers: a known gap, not a fault of an entry.
 inline void ExpectKnownFault(int command, int key = 0, int modifiers = 0) {
   (void)key, (void)modifiers;
   switch (command) {
-    case 215:
     case 13062:
-      QEXPECT_FAIL("", "the menu or the key table binds the command, but no part of the program answers it", Abort);
+      QEXPECT_FAIL("", "the key table binds the command, but no part of the program answers it", Abort);
       break;
     default:
       break;

@@ -222,6 +222,17 @@ class TestDeskWindow : public QObject {
   }
 
   // --- Window states ---
+  // The Help menu's "More help" opens the help on its contents.
+  void moreHelpOpensTheContents() {
+    static QStringList opened;
+    opened.clear();
+    AWindow::SetHelpOpener([](const String& topic, AWindow*, bool) { opened << QString(topic); });
+    WKwDesk desk(nullptr, false);
+    SendCommand(&desk, IdNum(WKwDesk::CmdMoreHelp));
+    AWindow::SetHelpOpener(nullptr);
+    QCOMPARE(opened, QStringList{QString()});
+  }
+
   void minimisingFromFullScreenComesBackFullScreen() {
     testclock::ClockScope clock;
     WKwDesk desk(nullptr, false);
