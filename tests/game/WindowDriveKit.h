@@ -6,9 +6,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
+#include <QtWidgets/QLineEdit>
 #include <functional>
 
 #include "gallery/windows/WDir.h"
+#include "gallery/windows/WLoad.h"
+#include "tests/Ze4/win/ClockTestKit.h"
 #include "tests/windows/install/utility/UtilityTestKit.h"
 
 namespace windowdrive {
@@ -37,6 +40,18 @@ inline void ClickChild(Window* window, int id) {
   QWidget* control = ChildWidget(window, id);
   QVERIFY2(control, qPrintable(QStringLiteral("no control %1").arg(id)));
   QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+}
+
+// A count of the player's own typed into the load window, then its start:
+// the window takes no start in its first moments, so the clock moves on
+// first.
+inline void StartWithOwnCount(WLoad* load, testclock::ClockScope& clock, const QString& pieces) {
+  auto* count = qobject_cast<QLineEdit*>(ChildWidget(load, BaseWLoad::IdCustomPieces));
+  QVERIFY(count);
+  QTest::mouseClick(count, Qt::LeftButton);
+  QTest::keyClicks(count, pieces);
+  clock.Advance(3000);
+  ClickChild(load, WLoad::CmdStart);
 }
 
 // The gallery window while it is up.

@@ -333,12 +333,7 @@ QString SaveGameOf(Profile& profile, WDir& gallery, int row, testclock::ClockSco
       profile.waiting,
       [&](WLoad* load) {
         // A count of the player's own: the puzzle file names none.
-        auto* count = qobject_cast<QLineEdit*>(ChildWidget(load, BaseWLoad::IdCustomPieces));
-        QVERIFY(count);
-        QTest::mouseClick(count, Qt::LeftButton);
-        QTest::keyClicks(count, QStringLiteral("12"));
-        clock.Advance(3000);
-        ClickChild(load, WLoad::CmdStart);
+        StartWithOwnCount(load, clock, QStringLiteral("12"));
       },
       &loadShown);
   ClickRow(gallery, row, true);

@@ -356,13 +356,7 @@ class TestGalleryPlay : public QObject {
           chosenShape = load->shapes.At(0) == first ? load->shapes.At(1) : load->shapes.At(0);
           ClickChild(load, load->ShapeControlId(chosenShape));
           QCOMPARE(load->GetCheckedShape(), chosenShape);
-          auto* count = qobject_cast<QLineEdit*>(ChildWidget(load, BaseWLoad::IdCustomPieces));
-          QVERIFY(count);
-          QTest::mouseClick(count, Qt::LeftButton);
-          QTest::keyClicks(count, QString::number(customCount));
-          // The window takes no start in its first moments.
-          clock.Advance(3000);
-          ClickChild(load, WLoad::CmdStart);
+          StartWithOwnCount(load, clock, QString::number(customCount));
         },
         &loadShown);
     DoubleClickRow(*gallery, stockRow);
@@ -558,13 +552,7 @@ class TestGalleryPlay : public QObject {
         [&](WLoad* load) {
           // A count of the player's own, as a first start has no level
           // chosen yet.
-          auto* count = qobject_cast<QLineEdit*>(ChildWidget(load, BaseWLoad::IdCustomPieces));
-          QVERIFY(count);
-          QTest::mouseClick(count, Qt::LeftButton);
-          QTest::keyClicks(count, QStringLiteral("12"));
-          // The window takes no start in its first moments.
-          clock.Advance(3000);
-          ClickChild(load, WLoad::CmdStart);
+          StartWithOwnCount(load, clock, QStringLiteral("12"));
         },
         &loadShown);
     DoubleClickRow(*gallery, stockRow);
