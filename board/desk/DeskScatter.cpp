@@ -278,9 +278,7 @@ int DeskScatter::Scatter(Puzzle& puzzle, const ScatterParms& given) {
   }
   if (undoable) puzzle.EndHistory(PuzHistory::KindScatter);
   if (!flight) BoardRoles::Repaint().UpdateMiniImageCover(window);
-  if (window.IsTray())
-    if (const Tray* tray = window.GetTray(); tray && tray->IsOpen())
-      if (auto* trayWindow = dynamic_cast<WTray*>(window.GetWindow())) trayWindow->UpdateTrayView();
+  WTray::RefitOpenTray(window);
   puzzle.SetModified(true);
   return 1;
 }

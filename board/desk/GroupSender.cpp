@@ -37,15 +37,6 @@ bool LiesWhollyIn(const Piece& piece, const Rect& area) {
   return RectContains(board->GetWinId().RectToScreen(area), onScreen);
 }
 
-// An open tray grows to take the pieces sent to it; a minimised one keeps
-// its square, and a maximised one its screen.
-void RefitTray(WinId window) {
-  if (!window.IsTray()) return;
-  const Tray* tray = window.GetTray();
-  if (!tray || !tray->IsOpen()) return;
-  if (auto* view = dynamic_cast<WTray*>(window.GetWindow())) view->UpdateTrayView();
-}
-
 }  // namespace
 
 int GroupSender::CellSide(const Puzzle& puzzle) {
@@ -112,7 +103,7 @@ void GroupSender::SendToWindow(Puzzle& puzzle, Piece& piece, WinId target, bool 
     const WinId from = piece.window;
     piece.MoveTo(to);
     piece.ArrangePosConnecteds(nullptr, 0, nullptr);
-    RefitTray(target);
+    WTray::RefitOpenTray(target);
     BoardRoles::Repaint().UpdateMiniImageCover(target);
     if (from != target) BoardRoles::Repaint().UpdateMiniImageCover(from);
   } else {

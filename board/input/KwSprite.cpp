@@ -242,9 +242,5 @@ void KwSprite::PutDown(bool atPos, const SpriteTurn* turn, bool keepImages) {
     if (!KeepsImages()) piece->SetFlag(Piece::kPutDown, true);
   }
   if (flags & (kNoTrayRefit | kNoHandover)) return;
-  for (const WinId& id : trays) {
-    Tray* tray = id.GetTray();
-    if (!tray || (tray->flags & (Tray::kMinimized | Tray::kSecondState))) continue;
-    if (WTray* view = dynamic_cast<WTray*>(id.GetWindow())) view->UpdateTrayView();
-  }
+  for (const WinId& id : trays) WTray::RefitOpenTray(id);
 }

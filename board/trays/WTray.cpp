@@ -415,6 +415,13 @@ void WPuz::UpdateMinSizeBySide(bool force) {
 
 // ---- Fitting and emptying
 
+void WTray::RefitOpenTray(WinId window) {
+  if (!window.IsTray()) return;
+  const Tray* tray = window.GetTray();
+  if (!tray || !tray->IsOpen()) return;
+  if (auto* view = dynamic_cast<WTray*>(window.GetWindow())) view->UpdateTrayView();
+}
+
 void WTray::UpdateTrayView() {
   ++adjusting;
   const Rect b = PiecesBounds();

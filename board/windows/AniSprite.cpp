@@ -307,10 +307,7 @@ void AniSprite::MoveAtEnd(Piece& first) {
   first.MoveTo(PosInWin(To.point, To.id));
   first.ArrangePosConnecteds(nullptr, 0, nullptr);
   if (KwAppDesk* desk = KwAppDesk::Get()) desk->PlaceTrays();
-  // Only an open tray grows to take the pieces: a minimised one keeps its
-  // square.
-  if (const Tray* tray = To.id.IsTray() ? To.id.GetTray() : nullptr; tray && tray->IsOpen())
-    if (auto* view = dynamic_cast<WTray*>(To.id.GetWindow())) view->UpdateTrayView();
+  WTray::RefitOpenTray(To.id);
 }
 
 AniSprite* NewPieceFlight(Piece& piece, const PosInWin& from, const PosInWin& to, const Angle& angle,

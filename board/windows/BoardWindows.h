@@ -413,6 +413,9 @@ class WTray : public WPuz {
   // pieces that stick out (to the left or top without moving them on the
   // screen), within the screens, and its title bar stays reachable.
   virtual void UpdateTrayView();
+  // The same for the tray window of the id, only while its tray is open: a
+  // minimised tray keeps its square, a maximised one its screen.
+  static void RefitOpenTray(WinId window);
 
   // --- Tray windows ---
   // The commands of a tray window. Those that change the tray's state act
