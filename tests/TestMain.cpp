@@ -43,6 +43,14 @@ void KeepSettingsInside(const QTemporaryDir& root) {
   qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
   qputenv("XDG_DATA_DIRS", QFile::encodeName(root.filePath("common")));
   qputenv("XDG_CACHE_HOME", QFile::encodeName(root.filePath("cache")));
+  // The application's own temporary folder lies in the runtime folder: one
+  // of this run's, or the test classes that run beside one another would
+  // clean each other's files away. Qt takes only a folder the account
+  // alone may enter.
+  const QString runtime = root.filePath("runtime");
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
   // The program's own shelves lie in the Documents folder: this run's own.
   QDir().mkpath(root.filePath("config"));
   QFile dirs(root.filePath("config/user-dirs.dirs"));
