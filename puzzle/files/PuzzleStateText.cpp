@@ -72,7 +72,9 @@ String Puzzle::ExchangeState(bool full, bool keepOrigin, const String& text) {
   if (reading) {
     if (items.Get("/Rndn:", value)) seedMember = value.ToInt();
   } else if (full || storedSeed != 0) {
-    out += "/Rndn:" + String::FromInt(seedMember);
+    // A seed drawn from the clock can be negative; an undoubled "-" would
+    // end the value, and the game would come back cut with other shapes.
+    out += "/Rndn:" + HeaderItems::Escape(String::FromInt(seedMember));
   }
 
   // 2, 3. The background carries its own "/Texture:" item.

@@ -66,6 +66,9 @@ class TestStateText : public QObject {
     QTest::addColumn<QString>("read");
     QTest::newRow("a saved game keeps its seed") << true << "seed" << "12345" << "/Rndn:12345" << "12345";
     QTest::newRow("a puzzle's own seed") << false << "storedSeed" << "77" << "/Rndn:77" << "77";
+    QTest::newRow("a negative seed") << true << "seed" << "-7" << "/Rndn:--7" << "-7";
+    QTest::newRow("the lowest stored seed") << false << "storedSeed" << "-2147483648" << "/Rndn:--2147483648"
+                                            << "-2147483648";
     QTest::newRow("a puzzle without seed") << false << "storedSeed" << "0" << "!/Rndn:" << "0";
     QTest::newRow("factors fold") << true << "factor" << "2 1.5" << "/FactorImgSav:3" << "3 1";
     QTest::newRow("factor 1 is left out") << true << "factor" << "1 1" << "!/FactorImgSav:" << "1 1";
