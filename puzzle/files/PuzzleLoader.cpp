@@ -294,6 +294,7 @@ Error PuzzleLoader::LoadPictureBesideCut(float pieceScale) {
   Error decodedResult;
   Error scaledResult;
   int sourceWidth = 0;
+  Concurrentor::PrepareHeap();
   std::thread decoder([&] {
     decodedResult = ReadPuzzlePicture(p, [working](const Size&) { return working; }, decoded);
     if (decodedResult.IsOk()) scaledResult = Puzzle::ScalePicture(*decoded, working, scaled, &sourceWidth);

@@ -7,6 +7,7 @@
 #include <QtCore/QSemaphore>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sched.h>
 #endif
 #if defined(Q_OS_UNIX)
@@ -231,6 +232,7 @@ class WorkerPool {
   };
 
   WorkerPool() {
+    Concurrentor::PrepareHeap();
     // The threads' own bookkeeping lives in statics that must outlast the
     // pool, which stops its threads when the program ends.
     (void)CurrentThreadInfo();
@@ -282,6 +284,25 @@ void Concurrentor::Do() {
 Concurrentor::Concurrentor(LockTag name) : Thread(name) { SetKeep(true); }
 
 int Concurrentor::Processors() { return UsableProcessors(); }
+
+void Concurrentor::PrepareHeap() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Each worker allocates from a heap of its own, which the C library
+    // grows 128 KiB at a time; every growth takes the address space's lock
+    // for writing and holds up the page faults of every other thread. At
+    // 10,000 pieces the cut's passes after the decode took half again as
+    // long for it. Grown 16 MiB at a time, the untouched part costs no
+    // memory. Setting the step fixes the size from which blocks are mapped
+    // on their own, which otherwise rises with use up to 32 MiB: fixed
+    // there, the blocks of megabytes that a drop makes and frees stay in
+    // the heap instead of being mapped and faulted in anew at every drop.
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  });
+#endif
+}
 
 Concurrentor::Concurrentor(const Concurrentor& other)
     : Functor(other),

@@ -54,6 +54,10 @@ class Concurrentor : public Functor, public Thread, public GetsMutex {
   // The processors the caller may run on: the workers a run of -1 makes.
   static int Processors();
 
+  // Once per program, before threads that allocate in large amounts start
+  // (the pool's, a picture's decoder): lets their heaps grow in large steps.
+  static void PrepareHeap();
+
   // Run with the result handed back.
   static Error RunJobs(const Concurrentor& prototype, int count, int threads = -1,
                        QThread::Priority priority = QThread::HighestPriority, ThreadGroup* group = nullptr) {
