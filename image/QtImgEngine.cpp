@@ -288,9 +288,12 @@ QSizeF QtImgEngine::TargetSize(const QSize& decoded, const ::Size& wanted, bool 
     tw = qMin(RoundHalfAway(tw), ww);
     th = qMin(RoundHalfAway(th), wh);
   } else if (decoded.width() > ww || decoded.height() > wh) {
+    // A picture of one pixel's width and thousands of rows covers a frame
+    // at a size beyond any int; the size stays a double for the limit
+    // check to refuse.
     const double s = qMax(double(ww) / decoded.width(), double(wh) / decoded.height());
-    tw = int(decoded.width() * s);
-    th = int(decoded.height() * s);
+    tw = std::floor(decoded.width() * s);
+    th = std::floor(decoded.height() * s);
   }
   return QSizeF(tw, th);
 }
