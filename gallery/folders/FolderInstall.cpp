@@ -109,8 +109,13 @@ Error MakeUnpackFolder(const QString& parent, QString& made) {
 // file then takes the entry's name as a new link, which is never made over
 // anything there and never through a link, so a stop leaves no entry cut
 // short under its name.
+// The entry's path in the unpacking folder. Joined by hand: QDir would take
+// a name that begins with ":" for a path of its own (a resource's), and the
+// link below would then be made in the working folder.
+QString EntryPath(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
 Error CopyEntry(File& pack, qint64 count, const QString& folder, const QString& name) {
-  const QString path = QDir(folder).filePath(name);
+  const QString path = EntryPath(folder, name);
   File out;
   QString part;
   for (int n = 1; part.isEmpty() && n < 100000; ++n) {
@@ -236,7 +241,7 @@ Error FolderOps::UnpackPackFile(const String& packPath, QStringList& files, KwFS
     if (size < 0 || qint64(size) > packSize - pack.Pos()) return Error(IdNum(ErrPackDamaged), packPath);
     result = CopyEntry(pack, size, folder, name);
     if (!result.IsOk()) return result;
-    files << QFileInfo(QDir(folder).filePath(name)).absoluteFilePath();
+    files << QFileInfo(EntryPath(folder, name)).absoluteFilePath();
     if (qint32* counter = parms.ByteCounter()) *counter = qint32(quint32(*counter) + quint32(size));
     if (ProgressReceiver* progress = parms.Progress()) progress->SetFractionText(0, Tr(IdNum(TextUnpacking)) + name);
   }

@@ -1,6 +1,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 #include "gallery/catalogue/KwFSParms.h"
@@ -75,6 +76,29 @@ class TestPackUnpacking : public QObject {
     QVERIFY(ops.RemoveUnpackedFiles(files).Check());
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(ops.RemoveUnpackedFiles(again).Check());
+  }
+
+  // A name that begins with ":" is a plain name here, not a path of its
+  // own: its file lands in the unpacking folder, none in the working one.
+  void aNameWithALeadingColonStaysInTheFolder() {
+    FolderWorld world;
+    packtest::KeyScope key;
+    const QString pack = world.Data() + "/colon.pack";
+    QVERIFY(WritePack(pack, PlainPack({{":Owl.KwzlPuzzle", "owl bytes"}})));
+    QTemporaryDir working;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working.path()));
+    QStringList files;
+    KwFSParms parms;
+    const bool unpacked = ops.UnpackPackFile(String(pack), files, parms).Check();
+    QDir::setCurrent(before);
+    QVERIFY(unpacked);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QFileInfo(files.first()).absolutePath().startsWith(TempRoot(world)));
+    QCOMPARE(QFileInfo(files.first()).fileName(), QString(":Owl.KwzlPuzzle"));
+    QCOMPARE(ReadFile(files.first()), QByteArray("owl bytes"));
+    QVERIFY(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    QVERIFY(ops.RemoveUnpackedFiles(files).Check());
   }
 
   void aPackWithoutEntriesGivesNoFiles() {
