@@ -52,6 +52,61 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
   return set.Count();
 }
 
+GroupLinks::GroupLinks(Puzzle* puzzle)
+    : puzzle(puzzle), recordOf(size_t(puzzle ? qMax(0, puzzle->CountPieces()) : 0), -1) {}
+
+void GroupLinks::Record(const Piece& member) {
+  const IdxPiece index = member.GetIndex();
+  if (index < 0 || size_t(index) >= recordOf.size() || recordOf[size_t(index)] >= 0) return;
+  recordOf[size_t(index)] = qint32(pieceOf.size());
+  pieceOf.push_back(index);
+  begin.push_back(qint32(links.size()));
+  // The links the walk follows: closed, to a piece of the puzzle.
+  for (int i = 0; i < member.CountNeighbours(); ++i)
+    if (member.IsLinked(i) && puzzle->GetPiece(member.GetNeighbour(i))) links.push_back(member.GetNeighbour(i));
+}
+
+bool GroupLinks::Walk(Piece* start, Pieces& set, PendProcPieces& visited) const {
+  if (!start || set.Count() != 0) return false;
+  const IdxPiece from = start->GetIndex();
+  if (from < 0 || size_t(from) >= recordOf.size() || recordOf[size_t(from)] < 0) return false;
+  // The order of Piece::GetConnecteds: depth first, each piece's closed
+  // links in the order of its neighbours, a piece taken when first reached.
+  // The members marked already are skipped as that walk skips them.
+  std::vector<IdxPiece> order;
+  order.reserve(pieceOf.size());
+  std::vector<quint8> seen(recordOf.size(), 0);
+  struct Frame {
+    qint32 record;
+    qint32 next;
+  };
+  std::vector<Frame> stack;
+  order.push_back(from);
+  seen[size_t(from)] = 1;
+  stack.push_back({recordOf[size_t(from)], begin[size_t(recordOf[size_t(from)])]});
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const size_t r = size_t(top.record);
+    const qint32 end = r + 1 < begin.size() ? begin[r + 1] : qint32(links.size());
+    if (top.next >= end) {
+      stack.pop_back();
+      continue;
+    }
+    const IdxPiece next = links[size_t(top.next++)];
+    if (seen[size_t(next)] || visited.IsVisited(next)) continue;
+    const qint32 record = recordOf[size_t(next)];
+    if (record < 0) return false;
+    seen[size_t(next)] = 1;
+    order.push_back(next);
+    stack.push_back({record, begin[size_t(record)]});  // invalidates top; it is not used again
+  }
+  for (const IdxPiece index : order) {
+    set.Add(puzzle->GetPiece(index));
+    visited.SetVisited(index);
+  }
+  return true;
+}
+
 bool Piece::CoversOthers() {
   if (HasFlag(kCoversOthers)) return true;
   Puzzle* puzzle = owner;

@@ -8,6 +8,7 @@
 #include <QtCore/QVector>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "Ze4/obj/Object.h"
 #include "Ze4/sys/Array.h"
@@ -129,4 +130,32 @@ class Pieces : public Object {
   ArrayR<IdxPiece> indices;
   Rect bounds;
   qint32 highestSlot = -1;
+};
+
+// The closed links of a group's members, recorded while the members are
+// gone through once: a later walk of the same group from another member,
+// with no link changed since, then needs no look at the pieces. The pieces
+// of a large group lie scattered through memory, and a walk over them costs
+// a drop at 10,000 pieces about 2 ms; this one reads three small arrays.
+class GroupLinks {
+ public:
+  explicit GroupLinks(Puzzle* puzzle);
+
+  // The member's closed links as they stand now, in the order of its
+  // neighbours; each member once.
+  void Record(const Piece& member);
+  // What Pieces(owner, start, &visited) would make, from the records: the
+  // empty set gets the members in the same order, and visited their marks.
+  // False, with set and visited untouched, when the walk reaches a piece
+  // that has no record.
+  bool Walk(Piece* start, Pieces& set, PendProcPieces& visited) const;
+
+ private:
+  Puzzle* puzzle;
+  // By piece index: its record, or -1.
+  std::vector<qint32> recordOf;
+  // By record: its piece and where its links start in `links`.
+  std::vector<IdxPiece> pieceOf;
+  std::vector<qint32> begin;
+  std::vector<IdxPiece> links;
 };

@@ -38,6 +38,11 @@ void Pieces::DropAndConnect(KwParms& parms) {
   // open; the group is marked so that membership is one look-up.
   PendProcPieces inGroup(puzzle);
   Pieces group(puzzle, first, &inGroup);
+  // Once a member's own pass is over, its links no longer change: every
+  // open one to the group closed then, and a later member closing one to
+  // it finds that side closed already. So its record can be taken there,
+  // for the walks of the same group below.
+  GroupLinks groupLinks(puzzle);
   int closed = 0;
   for (int g = 0; g < group.Count(); ++g) {
     Piece* member = group.GetPiece(g);
@@ -47,7 +52,13 @@ void Pieces::DropAndConnect(KwParms& parms) {
       parms.connectionTotal += member->SetLink(i, false);
       ++closed;
     }
+    groupLinks.Record(*member);
   }
+  // The group walked again from another member, from the records where
+  // the walk stays within them.
+  const auto walkFrom = [&](Piece* start, Pieces& set, PendProcPieces& visited) {
+    if (!groupLinks.Walk(start, set, visited)) start->GetConnecteds(set, &visited);
+  };
   if (closed > 0) puzzle->CheckCompleted(false);
 
   if (partners.Count() > 0) {
@@ -57,7 +68,8 @@ void Pieces::DropAndConnect(KwParms& parms) {
     // second arranging with the walk above when that closed nothing.
     // Both arrangings ask for the same turns.
     PendProcPieces reached(puzzle);
-    Pieces partnerGroup(puzzle, partner, &reached);
+    Pieces partnerGroup(puzzle);
+    walkFrom(partner, partnerGroup, reached);
     FitTurns turns(partnerGroup.Count());
     partner->MoveWalkedGroupInOrder(first->GetOrderSlot() + 1, partnerGroup);
     partner->ArrangeWalkedGroup(partnerGroup, reached, turns);
@@ -66,7 +78,8 @@ void Pieces::DropAndConnect(KwParms& parms) {
         first->ArrangeWalkedGroup(group, inGroup, turns);
       } else {
         PendProcPieces reachedFromFirst(puzzle);
-        Pieces firstGroup(puzzle, first, &reachedFromFirst);
+        Pieces firstGroup(puzzle);
+        walkFrom(first, firstGroup, reachedFromFirst);
         first->ArrangeWalkedGroup(firstGroup, reachedFromFirst, turns);
       }
     }

@@ -1,5 +1,6 @@
 #include <QtCore/QThread>
 #include <QtTest/QtTest>
+#include <random>
 
 #include "puzzle/model/Pieces.h"
 #include "tests/TestRegistry.h"
@@ -103,6 +104,64 @@ class TestPieces : public QObject {
     QVERIFY(walker.wait(60000));
     QCOMPARE(count, side * side);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+  }
+
+  // The group's links recorded member by member, then the group walked
+  // from another member: the same members in the same order, the same
+  // marks, as a walk over the pieces gives.
+  void aRecordedGroupWalksAsThePiecesDo_data() {
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<int>("percentLinked");
+    for (const int seed : {1, 2, 3})
+      for (const int percent : {55, 80, 100})
+        QTest::newRow(qPrintable(QString("seed %1, %2 %").arg(seed).arg(percent))) << seed << percent;
+  }
+  void aRecordedGroupWalksAsThePiecesDo() {
+    QFETCH(int, seed);
+    QFETCH(int, percentLinked);
+    const int rows = 7, columns = 9;
+    Grid grid(rows, columns);
+    std::mt19937 linkDraw{quint32(seed)};
+    for (int i = 0; i < rows * columns; ++i) {
+      if (i % columns + 1 < columns && int(linkDraw() % 100) < percentLinked) grid.Link(i, i + 1);
+      if (i + columns < rows * columns && int(linkDraw() % 100) < percentLinked) grid.Link(i, i + columns);
+    }
+    const int start = int(linkDraw() % quint32(rows * columns));
+    Pieces group(&grid.puzzle, grid.Piece(start));
+    GroupLinks links(&grid.puzzle);
+    for (int g = 0; g < group.Count(); ++g) links.Record(*group.GetPiece(g));
+
+    for (int g = 0; g < group.Count(); ++g) {
+      Piece* from = group.GetPiece(g);
+      PendProcPieces expectedMarks(&grid.puzzle);
+      Pieces expected(&grid.puzzle, from, &expectedMarks);
+      PendProcPieces marks(&grid.puzzle);
+      Pieces walked(&grid.puzzle);
+      QVERIFY(links.Walk(from, walked, marks));
+      QCOMPARE(Grid::SetText(walked), Grid::SetText(expected));
+      QCOMPARE(walked.Bounds(), expected.Bounds());
+      for (int i = 0; i < grid.Count(); ++i) QCOMPARE(marks.IsVisited(i), expectedMarks.IsVisited(i));
+    }
+
+    // A piece of another group has no record; nor does a walk that leaves
+    // the records: neither touches the set or the marks.
+    for (int i = 0; i < grid.Count(); ++i) {
+      if (group.IndexOf(grid.Piece(i)) >= 0) continue;
+      PendProcPieces marks(&grid.puzzle);
+      Pieces walked(&grid.puzzle);
+      QVERIFY(!links.Walk(grid.Piece(i), walked, marks));
+      QCOMPARE(walked.Count(), 0);
+      break;
+    }
+    if (group.Count() > 1) {
+      GroupLinks part(&grid.puzzle);
+      part.Record(*group.GetPiece(0));
+      PendProcPieces marks(&grid.puzzle);
+      Pieces walked(&grid.puzzle);
+      QVERIFY(!part.Walk(group.GetPiece(0), walked, marks));
+      QCOMPARE(walked.Count(), 0);
+      QVERIFY(!marks.IsVisited(group.GetIndex(0)));
+    }
   }
 
   void membersBoundsAndHighestSlot() {
