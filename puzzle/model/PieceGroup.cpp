@@ -60,13 +60,15 @@ void GroupLinks::Record(const Piece& member) {
   if (index < 0 || size_t(index) >= recordOf.size() || recordOf[size_t(index)] >= 0) return;
   recordOf[size_t(index)] = qint32(pieceOf.size());
   pieceOf.push_back(index);
+  rectOf.push_back(member.GetRect());
+  slotOf.push_back(member.GetOrderSlot());
   begin.push_back(qint32(links.size()));
   // The links the walk follows: closed, to a piece of the puzzle.
   for (int i = 0; i < member.CountNeighbours(); ++i)
     if (member.IsLinked(i) && puzzle->GetPiece(member.GetNeighbour(i))) links.push_back(member.GetNeighbour(i));
 }
 
-bool GroupLinks::Walk(Piece* start, Pieces& set, PendProcPieces& visited) const {
+bool GroupLinks::Walk(Piece* start, Pieces& set, PendProcPieces& visited, bool placesAsRecorded) const {
   if (!start || set.Count() != 0) return false;
   const IdxPiece from = start->GetIndex();
   if (from < 0 || size_t(from) >= recordOf.size() || recordOf[size_t(from)] < 0) return false;
@@ -101,7 +103,12 @@ bool GroupLinks::Walk(Piece* start, Pieces& set, PendProcPieces& visited) const 
     stack.push_back({record, begin[size_t(record)]});  // invalidates top; it is not used again
   }
   for (const IdxPiece index : order) {
-    set.Add(puzzle->GetPiece(index));
+    if (placesAsRecorded) {
+      const size_t r = size_t(recordOf[size_t(index)]);
+      set.AddAs(index, rectOf[r], slotOf[r]);
+    } else {
+      set.Add(puzzle->GetPiece(index));
+    }
     visited.SetVisited(index);
   }
   return true;

@@ -31,8 +31,11 @@ int Pieces::IndexOf(const Piece* piece) const {
 
 int Pieces::Add(Piece* piece) {
   if (!piece) return -1;
-  const int position = indices.Add(piece->GetIndex());
-  const Rect r = piece->GetRect();
+  return AddAs(piece->GetIndex(), piece->GetRect(), piece->GetOrderSlot());
+}
+
+int Pieces::AddAs(IdxPiece index, const Rect& r, qint32 slot) {
+  const int position = indices.Add(index);
   if (bounds.width > 0 && bounds.height > 0 && r.width > 0 && r.height > 0) {
     // Rect::Union of two rectangles of positive size, without its general
     // cases, for the walks that add a large group piece by piece.
@@ -43,7 +46,7 @@ int Pieces::Add(Piece* piece) {
   } else {
     bounds.Unite(r);
   }
-  if (piece->GetOrderSlot() > highestSlot) highestSlot = piece->GetOrderSlot();
+  if (slot > highestSlot) highestSlot = slot;
   return position;
 }
 

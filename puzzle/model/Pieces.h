@@ -64,6 +64,9 @@ class Pieces : public Object {
   // Appends the piece and widens the bounds and the highest slot; returns the
   // new member's position (-1 for no piece).
   int Add(Piece* piece);
+  // Add() for a piece whose rectangle and slot are known already: the piece
+  // itself is not read.
+  int AddAs(IdxPiece index, const Rect& rect, qint32 slot);
   int AddIfAbsent(Piece* piece);
 
   // The union of the members' rectangles as they were when added; empty for
@@ -146,16 +149,21 @@ class GroupLinks {
   void Record(const Piece& member);
   // What Pieces(owner, start, &visited) would make, from the records: the
   // empty set gets the members in the same order, and visited their marks.
-  // False, with set and visited untouched, when the walk reaches a piece
-  // that has no record.
-  bool Walk(Piece* start, Pieces& set, PendProcPieces& visited) const;
+  // With placesAsRecorded (no piece moved or reordered since the records)
+  // the bounds and highest slot come from the records too, and no piece is
+  // read at all. False, with set and visited untouched, when the walk
+  // reaches a piece that has no record.
+  bool Walk(Piece* start, Pieces& set, PendProcPieces& visited, bool placesAsRecorded) const;
 
  private:
   Puzzle* puzzle;
   // By piece index: its record, or -1.
   std::vector<qint32> recordOf;
-  // By record: its piece and where its links start in `links`.
+  // By record: its piece, its rectangle and slot when recorded, and where
+  // its links start in `links`.
   std::vector<IdxPiece> pieceOf;
+  std::vector<Rect> rectOf;
+  std::vector<qint32> slotOf;
   std::vector<qint32> begin;
   std::vector<IdxPiece> links;
 };

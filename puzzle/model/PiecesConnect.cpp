@@ -55,9 +55,10 @@ void Pieces::DropAndConnect(KwParms& parms) {
     groupLinks.Record(*member);
   }
   // The group walked again from another member, from the records where
-  // the walk stays within them.
-  const auto walkFrom = [&](Piece* start, Pieces& set, PendProcPieces& visited) {
-    if (!groupLinks.Walk(start, set, visited)) start->GetConnecteds(set, &visited);
+  // the walk stays within them; while nothing has moved since the records,
+  // their places too.
+  const auto walkFrom = [&](Piece* start, Pieces& set, PendProcPieces& visited, bool placesAsRecorded) {
+    if (!groupLinks.Walk(start, set, visited, placesAsRecorded)) start->GetConnecteds(set, &visited);
   };
   if (closed > 0) puzzle->CheckCompleted(false);
 
@@ -69,7 +70,9 @@ void Pieces::DropAndConnect(KwParms& parms) {
     // Both arrangings ask for the same turns.
     PendProcPieces reached(puzzle);
     Pieces partnerGroup(puzzle);
-    walkFrom(partner, partnerGroup, reached);
+    // A completed puzzle celebrates, which may move pieces: after a closing
+    // the places are read from the pieces.
+    walkFrom(partner, partnerGroup, reached, closed == 0);
     FitTurns turns(partnerGroup.Count());
     partner->MoveWalkedGroupInOrder(first->GetOrderSlot() + 1, partnerGroup);
     partner->ArrangeWalkedGroup(partnerGroup, reached, turns);
@@ -79,7 +82,7 @@ void Pieces::DropAndConnect(KwParms& parms) {
       } else {
         PendProcPieces reachedFromFirst(puzzle);
         Pieces firstGroup(puzzle);
-        walkFrom(first, firstGroup, reachedFromFirst);
+        walkFrom(first, firstGroup, reachedFromFirst, false);
         first->ArrangeWalkedGroup(firstGroup, reachedFromFirst, turns);
       }
     }

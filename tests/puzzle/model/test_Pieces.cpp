@@ -135,12 +135,15 @@ class TestPieces : public QObject {
       Piece* from = group.GetPiece(g);
       PendProcPieces expectedMarks(&grid.puzzle);
       Pieces expected(&grid.puzzle, from, &expectedMarks);
-      PendProcPieces marks(&grid.puzzle);
-      Pieces walked(&grid.puzzle);
-      QVERIFY(links.Walk(from, walked, marks));
-      QCOMPARE(Grid::SetText(walked), Grid::SetText(expected));
-      QCOMPARE(walked.Bounds(), expected.Bounds());
-      for (int i = 0; i < grid.Count(); ++i) QCOMPARE(marks.IsVisited(i), expectedMarks.IsVisited(i));
+      for (const bool asRecorded : {false, true}) {
+        PendProcPieces marks(&grid.puzzle);
+        Pieces walked(&grid.puzzle);
+        QVERIFY(links.Walk(from, walked, marks, asRecorded));
+        QCOMPARE(Grid::SetText(walked), Grid::SetText(expected));
+        QCOMPARE(walked.Bounds(), expected.Bounds());
+        QCOMPARE(walked.HighestSlot(), expected.HighestSlot());
+        for (int i = 0; i < grid.Count(); ++i) QCOMPARE(marks.IsVisited(i), expectedMarks.IsVisited(i));
+      }
     }
 
     // A piece of another group has no record; nor does a walk that leaves
@@ -149,7 +152,7 @@ class TestPieces : public QObject {
       if (group.IndexOf(grid.Piece(i)) >= 0) continue;
       PendProcPieces marks(&grid.puzzle);
       Pieces walked(&grid.puzzle);
-      QVERIFY(!links.Walk(grid.Piece(i), walked, marks));
+      QVERIFY(!links.Walk(grid.Piece(i), walked, marks, true));
       QCOMPARE(walked.Count(), 0);
       break;
     }
@@ -158,7 +161,7 @@ class TestPieces : public QObject {
       part.Record(*group.GetPiece(0));
       PendProcPieces marks(&grid.puzzle);
       Pieces walked(&grid.puzzle);
-      QVERIFY(!part.Walk(group.GetPiece(0), walked, marks));
+      QVERIFY(!part.Walk(group.GetPiece(0), walked, marks, true));
       QCOMPARE(walked.Count(), 0);
       QVERIFY(!marks.IsVisited(group.GetIndex(0)));
     }
