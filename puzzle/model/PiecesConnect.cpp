@@ -87,6 +87,21 @@ void Pieces::DropAndConnect(KwParms& parms) {
       }
     }
 
+    // A piece that snapped into its place is moved by the arranging to fit
+    // a partner lying a few pixels off its own: it would stay marked as in
+    // its place while it is not, and the next start lays it there without
+    // the rest of its group. It goes back, the group is arranged to it, and
+    // so all of the group lies in its place.
+    if (parms.snapCount != 0 && first->IsAnchored() && first->GetPos() != first->GetHomePos()) {
+      first->MoveTo(PosInWin(first->GetHomePos(), first->GetWindow()));
+      PendProcPieces placed(puzzle);
+      Pieces joined(puzzle, first, &placed);
+      FitTurns placing(joined.Count());
+      first->ArrangeWalkedGroup(joined, placed, placing);
+      for (int i = 0; i < joined.Count(); ++i)
+        if (Piece* member = joined.GetPiece(i)) member->SetAnchored(true);
+    }
+
     if (Tray* tray = first->GetTray()) {
       UpdateBounds();
       BoardRoles::Trays().TakeIntoTray(*tray, Bounds());

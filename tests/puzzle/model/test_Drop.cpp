@@ -155,6 +155,29 @@ class TestDrop : public QObject {
     QCOMPARE(parms.linkCount, 2);
   }
 
+  // A piece put down near its place snaps there; a partner it joins that
+  // lies a few pixels off its own place comes to it, and both are in place
+  // (before, the arranging moved the snapped piece to fit the partner and
+  // left it marked as in its place).
+  void aSnappedPieceStaysInPlaceWhenItJoins() {
+    CanAnchorScope anchor(true);
+    DropSink sink;
+    Grid grid(1, 2);
+    dropkit::Shift(grid, 1, 8, 2);
+    dropkit::Shift(grid, 0, 3, 3);
+    sink.Hold(grid, {0});
+    KwParms parms;
+    sink.group->DropAndConnect(parms);
+    QCOMPARE(LinkText(grid), QString("0-1"));
+    QCOMPARE(parms.snapCount, 1);
+    for (int i = 0; i < 2; ++i) {
+      const Piece* piece = grid.Piece(i);
+      QCOMPARE(piece->GetPos().ToQPoint(), piece->GetHomePos().ToQPoint());
+      QVERIFY(piece->IsAnchored());
+    }
+    QVERIFY(grid.puzzle.OrderHolds());
+  }
+
   void theAgentsFollowUp_data() {
     QTest::addColumn<bool>("link");
     QTest::addColumn<QStringList>("steps");

@@ -269,11 +269,12 @@ class TestHint : public QObject {
     QTest::addColumn<Rect>("visible");
     QTest::addColumn<QString>("linked");
     QTest::addColumn<Point>("piece0Centre");
-    QTest::newRow("equal singles") << "" << "" << "1:200,100 2,3:500,400" << 0 << true << Rect() << "0-1" << Point(20, 15);
+    // A piece that snapped into its place stays there: the partner comes to it.
+    QTest::newRow("equal singles") << "" << "" << "1:200,100 2,3:500,400" << 0 << true << Rect() << "0-1" << Point(22, 17);
     QTest::newRow("the nearer goes home first, turned upright")
         << "" << "" << "1:200,100 2,3:500,400" << 90 << false << Rect() << "0-1" << Point(22, 17);
     QTest::newRow("the lone piece comes to the bigger group")
-        << "1-3" << "1" << "0:300,200" << 0 << true << Rect() << "0-1 0-2 1-3 2-3" << Point(20, 15);
+        << "1-3" << "1" << "0:300,200" << 0 << true << Rect() << "0-1 0-2 1-3 2-3" << Point(22, 17);
     QTest::newRow("room is made, then joined")
         << "1-3" << "1" << "1,3:130,150 0:0,100" << 0 << true << Rect(0, 0, 200, 200) << "0-1 1-3" << Point(140, 155);
   }
