@@ -104,16 +104,16 @@ Error MakeUnpackFolder(const QString& parent, QString& made) {
   return Error(IdNum(kInstallFolderFailed), String(parent));
 }
 
+// The entry's path in the unpacking folder. Joined by hand: QDir would take
+// a name that begins with ":" for a path of its own (a resource's), and the
+// entry's link would then be made in the working folder.
+QString EntryPath(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
+
 // Copies count bytes from the pack's position into the entry's file. The
 // bytes go to a part file of the folder first, made exclusively; the whole
 // file then takes the entry's name as a new link, which is never made over
 // anything there and never through a link, so a stop leaves no entry cut
 // short under its name.
-// The entry's path in the unpacking folder. Joined by hand: QDir would take
-// a name that begins with ":" for a path of its own (a resource's), and the
-// link below would then be made in the working folder.
-QString EntryPath(const QString& folder, const QString& name) { return folder + QLatin1Char('/') + name; }
-
 Error CopyEntry(File& pack, qint64 count, const QString& folder, const QString& name) {
   const QString path = EntryPath(folder, name);
   File out;

@@ -58,8 +58,7 @@ GroupLinks::GroupLinks(Puzzle* puzzle)
 void GroupLinks::Record(const Piece& member) {
   const IdxPiece index = member.GetIndex();
   if (index < 0 || size_t(index) >= recordOf.size() || recordOf[size_t(index)] >= 0) return;
-  recordOf[size_t(index)] = qint32(pieceOf.size());
-  pieceOf.push_back(index);
+  recordOf[size_t(index)] = qint32(begin.size());
   rectOf.push_back(member.GetRect());
   slotOf.push_back(member.GetOrderSlot());
   begin.push_back(qint32(links.size()));
@@ -76,7 +75,7 @@ bool GroupLinks::Walk(Piece* start, Pieces& set, PendProcPieces& visited, bool p
   // links in the order of its neighbours, a piece taken when first reached.
   // The members marked already are skipped as that walk skips them.
   std::vector<IdxPiece> order;
-  order.reserve(pieceOf.size());
+  order.reserve(begin.size());
   std::vector<quint8> seen(recordOf.size(), 0);
   struct Frame {
     qint32 record;

@@ -139,7 +139,7 @@ class Pieces : public Object {
 // gone through once: a later walk of the same group from another member,
 // with no link changed since, then needs no look at the pieces. The pieces
 // of a large group lie scattered through memory, and a walk over them costs
-// a drop at 10,000 pieces about 2 ms; this one reads three small arrays.
+// a drop at 10,000 pieces about 2 ms; this one reads a few small arrays.
 class GroupLinks {
  public:
   explicit GroupLinks(Puzzle* puzzle);
@@ -159,9 +159,8 @@ class GroupLinks {
   Puzzle* puzzle;
   // By piece index: its record, or -1.
   std::vector<qint32> recordOf;
-  // By record: its piece, its rectangle and slot when recorded, and where
-  // its links start in `links`.
-  std::vector<IdxPiece> pieceOf;
+  // By record: its piece's rectangle and slot when recorded, and where its
+  // links start in `links`.
   std::vector<Rect> rectOf;
   std::vector<qint32> slotOf;
   std::vector<qint32> begin;

@@ -95,9 +95,9 @@ void Pieces::DropAndConnect(KwParms& parms) {
     if (parms.snapCount != 0 && first->IsAnchored() && first->GetPos() != first->GetHomePos()) {
       first->MoveTo(PosInWin(first->GetHomePos(), first->GetWindow()));
       PendProcPieces placed(puzzle);
-      Pieces joined(puzzle, first, &placed);
-      FitTurns placing(joined.Count());
-      first->ArrangeWalkedGroup(joined, placed, placing);
+      Pieces joined(puzzle);
+      walkFrom(first, joined, placed, false);
+      first->ArrangeWalkedGroup(joined, placed, turns);
       for (int i = 0; i < joined.Count(); ++i)
         if (Piece* member = joined.GetPiece(i)) member->SetAnchored(true);
     }
