@@ -2,6 +2,7 @@
 
 #include <QtGui/QPainter>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -122,14 +123,17 @@ void ClearAround(Image& picture, const Rect& kept) {
 class GroupPicture : public Image {
  public:
   // A block of the room's size with the part shown; invalid without memory.
-  // The block starts all zero.
-  GroupPicture(const ::Size& room, const Rect& shown, int channels)
+  // The block starts all zero, or, uncleared, as the heap hands it out, for
+  // a caller that writes every byte (ClearRowsAround).
+  enum class Start { kCleared, kUncleared };
+  GroupPicture(const ::Size& room, const Rect& shown, int channels, Start start = Start::kCleared)
       : Image(ImgGeometry(0, 0, channels)),
         // One row more than the room: an operation that copies a whole image
         // (height x stride bytes from its first pixel) reads past the shown
         // part's last row by its left offset.
         blockGeometry(room.x, room.y + 1, channels) {
-    block = gImageMemProvider->Allocate(blockGeometry);
+    block = start == Start::kCleared ? gImageMemProvider->Allocate(blockGeometry)
+                                     : gImageMemProvider->AllocateUncleared(blockGeometry);
     if (!block || block->IsFailed() || !block->Data() || blockGeometry.stride < 0) {
       status = NoMemoryError();
       return;
@@ -159,6 +163,26 @@ class GroupPicture : public Image {
     geom.height = part.height;
     MarkChanged();
     return true;
+  }
+  // The block's rows, the extra one included.
+  int BlockRows() const { return blockGeometry.height; }
+  // Where the shown part lies in the block.
+  Rect ShownInBlock() const { return window.shown; }
+  // Zeroes the block's rows from top to bottom (rows of the block), every
+  // byte of each row but those of the kept rectangle (pixels of the block).
+  void ClearRowsAround(int top, int bottom, const Rect& kept) {
+    const size_t stride = size_t(blockGeometry.stride);
+    const size_t pixel = size_t(blockGeometry.BytesPerPixel());
+    const int keptRight = kept.x + kept.width;
+    for (int y = std::max(top, 0); y < std::min(bottom, blockGeometry.height); ++y) {
+      uchar* row = block->Data() + qint64(y) * blockGeometry.stride;
+      if (y < kept.y || y >= kept.y + kept.height || kept.width < 1) {
+        std::memset(row, 0, stride);
+        continue;
+      }
+      std::memset(row, 0, size_t(kept.x) * pixel);
+      std::memset(row + size_t(keptRight) * pixel, 0, stride - size_t(keptRight) * pixel);
+    }
   }
   // The block's rectangle with the shown part's top-left as origin; empty
   // once the image has pixels of its own.
@@ -258,6 +282,45 @@ class LayOverJob : public ConcurrentJob<LayOverJob> {
   const std::vector<Joining>* joining;
   Image* target;
 };
+
+// A group's new block filled: the old picture copied in where it lies in
+// the shown part, every other byte zeroed, each byte written once, in bands
+// of the block's rows, on the workers for a large block.
+class GrowJob : public ConcurrentJob<GrowJob> {
+ public:
+  GrowJob(const Image& old, const Point& at, GroupPicture& grown)
+      : old(&old),
+        at(at),
+        grown(&grown),
+        kept(grown.ShownInBlock().x + at.x, grown.ShownInBlock().y + at.y, old.Width(), old.Height()) {}
+  void DoItem(qint32 band) override { FillBand(band * kBandRows, std::min(grown->BlockRows(), (band + 1) * kBandRows)); }
+  void FillBand(int top, int bottom) const {
+    grown->ClearRowsAround(top, bottom, kept);
+    const int from = std::max(top, kept.y);
+    const int to = std::min(bottom, kept.y + kept.height);
+    if (from >= to) return;
+    const Rect rows(0, from - kept.y, old->Width(), to - from);
+    old->Copy(Point(at.x, at.y + (from - kept.y)), *grown, &rows).MarkSeen();
+  }
+
+ private:
+  const Image* old;
+  Point at;
+  GroupPicture* grown;
+  Rect kept;
+};
+
+void FillGrown(const Image& old, const Point& at, GroupPicture& grown) {
+  GrowJob job(old, at, grown);
+  const int bands = (grown.BlockRows() + kBandRows - 1) / kBandRows;
+  if (qint64(grown.ShownInBlock().width) * grown.BlockRows() < kPixelsForWorkers || bands < 2) {
+    job.FillBand(0, grown.BlockRows());
+    return;
+  }
+  Error filled;
+  Concurrentor::Run(filled, job, bands, -1, QThread::HighestPriority);
+  filled.MarkSeen();
+}
 
 void LayOver(const std::vector<Joining>& joining, Image& target) {
   qint64 pixels = 0;
@@ -603,15 +666,17 @@ Error MergePictures(Piece& holder, Piece* const* others, int count, Pieces* set)
       const Rect block = RoomFor(holder, covered);
       auto grown = std::make_unique<GroupPicture>(
           block.GetSize(), Rect(covered.x - block.x, covered.y - block.y, covered.width, covered.height),
-          picture->Format());
+          picture->Format(), GroupPicture::Start::kUncleared);
       if (!grown->IsValid()) {
         // Without the memory every piece keeps its own picture.
         result.MarkSeen();
         return Image::NoMemoryError();
       }
-      // A new block is all zero: only the old picture is copied in.
+      // The old picture copied in and the rest of the block zeroed, as a
+      // cleared block with the old picture copied over it would be, without
+      // writing the old picture's place twice.
       grown->SetBgr(picture->IsBgr());
-      picture->Copy(at, *grown).MarkSeen();
+      FillGrown(*picture, at, *grown);
       delete picture;
       picture = grown.release();
     }

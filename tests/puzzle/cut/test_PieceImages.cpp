@@ -576,30 +576,37 @@ class TestPieceImages : public QObject {
   // picture, its place and what the board draws of it (drawn once before
   // the join, so a stale premultiplied copy would show) equal those of the
   // same pieces merged at once. The group is a 5 x 5 grid without one edge
-  // row or column; the middle piece of that edge joins.
+  // row or column; the middle piece of that edge joins. A large picture's
+  // new block is filled in bands on the workers.
   void aGroupGrownInItsRoomDrawsAsOneMergedAtOnce_data() {
     QTest::addColumn<int>("rotation");
     QTest::addColumn<QString>("edge");
     QTest::addColumn<int>("shift");
     QTest::addColumn<bool>("inRoom");
-    QTest::newRow("right edge") << 0 << "right" << 0 << true;
-    QTest::newRow("left edge") << 0 << "left" << 0 << true;
-    QTest::newRow("top edge, a quarter turn") << 90 << "top" << 0 << true;
-    QTest::newRow("bottom edge, half a turn") << 180 << "bottom" << 0 << true;
-    QTest::newRow("beyond the room") << 0 << "right" << 400 << false;
+    QTest::addColumn<int>("cellWidth");
+    QTest::addColumn<int>("cellHeight");
+    QTest::newRow("right edge") << 0 << "right" << 0 << true << 40 << 30;
+    QTest::newRow("left edge") << 0 << "left" << 0 << true << 40 << 30;
+    QTest::newRow("top edge, a quarter turn") << 90 << "top" << 0 << true << 40 << 30;
+    QTest::newRow("bottom edge, half a turn") << 180 << "bottom" << 0 << true << 40 << 30;
+    QTest::newRow("beyond the room") << 0 << "right" << 400 << false << 40 << 30;
+    QTest::newRow("beyond the room, a large picture") << 0 << "right" << 400 << false << 110 << 100;
+    QTest::newRow("beyond the room, a large picture turned") << 90 << "top" << 400 << false << 110 << 100;
   }
   void aGroupGrownInItsRoomDrawsAsOneMergedAtOnce() {
     QFETCH(int, rotation);
     QFETCH(QString, edge);
     QFETCH(int, shift);
     QFETCH(bool, inRoom);
+    QFETCH(int, cellWidth);
+    QFETCH(int, cellHeight);
     const auto onEdge = [&edge](int i) {
       const int row = i / 5, col = i % 5;
       return edge == "right" ? col == 4 : edge == "left" ? col == 0 : edge == "top" ? row == 0 : row == 4;
     };
     const int joining = edge == "right" ? 14 : edge == "left" ? 10 : edge == "top" ? 2 : 22;
-    PicturedGrid grown(5, 5, 40, 30);
-    PicturedGrid atOnce(5, 5, 40, 30);
+    PicturedGrid grown(5, 5, cellWidth, cellHeight);
+    PicturedGrid atOnce(5, 5, cellWidth, cellHeight);
     for (PicturedGrid* puzzle : {&grown, &atOnce}) {
       LayTurned(*puzzle, rotation);
       puzzle->GetPiece(joining)->rect.Translate(Point(shift, 0));
@@ -617,7 +624,7 @@ class TestPieceImages : public QObject {
     const IdxPiece first = rest.GetIndex(0);
     Piece& holder = *grown.GetPiece(first);
     QVERIFY(holder.dispImage);
-    const Rect shown(-200, -200, 1200, 1000);
+    const Rect shown(-200, -200, 1200 + 10 * cellWidth, 1000 + 10 * cellHeight);
     QImage canvas(shown.width, shown.height, QImage::Format_RGB32);
     const auto drawHolder = [&shown](Piece& piece, QImage& into) {
       into.fill(QColor(30, 90, 60));
