@@ -26,6 +26,11 @@ template <class V, class T>
 class gArrayR : public V, public BaseArray {
  public:
   gArrayR() { V::reserve(16); }
+  // A list that reserves nothing until it is filled: for lists kept in
+  // thousands of objects made in a row, whose first blocks would otherwise
+  // lie between those objects and spread them over many pages.
+  struct Unreserved {};
+  explicit gArrayR(Unreserved) {}
   gArrayR(const gArrayR& other) : V(other), BaseArray() {}
   gArrayR& operator=(const gArrayR& other) {
     MutexLocker lock(Mutex());
@@ -42,6 +47,16 @@ class gArrayR : public V, public BaseArray {
   gArrayR& operator<<(const T& value) {
     Add(value);
     return *this;
+  }
+  // Appends count values at once, under one lock; returns the first one's
+  // index.
+  int AddAll(const T* values, int count) {
+    MutexLocker lock(Mutex());
+    const int index = V::size();
+    if (count <= 0) return index;
+    V::reserve(index + count);
+    for (int i = 0; i < count; ++i) V::append(values[i]);
+    return index;
   }
   int Count() const { return V::size(); }
   T& At(int i) { return V::operator[](i); }
@@ -61,6 +76,7 @@ template <class T>
 class ArrayR : public gArrayR<QVector<T>, T> {
  public:
   ArrayR() = default;
+  explicit ArrayR(typename gArrayR<QVector<T>, T>::Unreserved unreserved) : gArrayR<QVector<T>, T>(unreserved) {}
   ArrayR& operator<<(const T& value) {
     this->Add(value);
     return *this;

@@ -105,8 +105,10 @@ class PieceBz : public Piece {
   // The outline's box rounded, one pixel larger, and kept inside the picture.
   Rect ImageRectOf(const QPainterPath& path) const;
 
-  ArrayR<BezierNode> nodes;
+  // Reserved only when the outline is drawn, so that the pieces, made in a
+  // row, lie together in memory.
+  ArrayR<BezierNode> nodes{ArrayR<BezierNode>::Unreserved()};
   quint8 nodeCounts[kSides] = {0, 0, 0, 0};
-  ArrayR<BezierNode> rotatedNodes;
+  ArrayR<BezierNode> rotatedNodes{ArrayR<BezierNode>::Unreserved()};
   RectF sideRects[kSides];
 };

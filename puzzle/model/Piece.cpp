@@ -12,7 +12,7 @@
 #include "puzzle/model/Invalidater.h"
 #include "puzzle/model/Puzzle.h"
 
-Piece::Piece(Puzzle* owner, IdxPiece index) : owner(owner), index(index), orderSlot(index) {
+Piece::Piece(Puzzle* owner, IdxPiece index) : index(index), orderSlot(index), owner(owner) {
   if (owner) owner->order.Add(index);
 }
 

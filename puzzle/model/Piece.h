@@ -19,6 +19,7 @@
 #include "Ze4/sys/tPoint.h"
 #include "Ze4/sys/tRect.h"
 #include "app/graphics/WinId.h"
+#include "puzzle/model/NeighbourList.h"
 
 class FitTurns;
 class GraphicsParms;
@@ -332,11 +333,14 @@ class Piece {
   void ArrangePosConnecteds(Pieces* set = nullptr, int unused = 0, PendProcPieces* done = nullptr);
   // ArrangePosConnecteds() with the piece's group walked already: the set
   // and the marks of Pieces(owner, this, &reached), links unchanged since.
-  // The turns may come from an earlier arranging of the same pieces.
-  void ArrangeWalkedGroup(Pieces& group, PendProcPieces& reached, FitTurns& turns);
+  // The turns may come from an earlier arranging of the same pieces. True
+  // when the whole group was laid upright from its first member, so that
+  // every member now fits every other exactly: arranged again from any
+  // member, none would move.
+  bool ArrangeWalkedGroup(Pieces& group, PendProcPieces& reached, FitTurns& turns);
   // The arranging of the members from the first, reached marked; a given
-  // set is repainted over its bounds afterwards.
-  void ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, PendProcPieces* done, FitTurns* turns);
+  // set is repainted over its bounds afterwards. True as above.
+  bool ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, PendProcPieces* done, FitTurns* turns);
   // The top-left point at which this piece fits the piece it is linked to.
   Point GetFitPos(const Piece& linked) const;
   // The same place, with the turns kept for the next call.
@@ -403,9 +407,20 @@ class Piece {
   bool IsStarCell() const { return (flags2 & kStarCell) != 0; }
 
   // --- Fields ---
+  // What a walk over a group reads of each member comes first, together, so
+  // that a member of a large group costs one trip to memory, not several.
+  const IdxPiece index;
+  qint16 linkMask = 0;
+  quint16 flags = 0;
+  NeighbourList neighbours;
+  Rect rect;
+  qint32 rotation = 0;
+  qint32 orderSlot;
+  Rect homeRect;
+  WinId window = WinId(WinId::kMainBoard);
+  Image* dispImage = nullptr;
   Puzzle* owner;
   Image* cutImage = nullptr;
-  Image* dispImage = nullptr;
   // The display picture while it still holds the cut picture's pixels as
   // the cut made them, not turned, bevelled or drawn on; null once anything
   // changes it. A new piece's turn then turns that picture in its own memory
@@ -414,19 +429,10 @@ class Piece {
   IdxPiece dispHolder = -2;
   Point dispOffset;
   Image* anchoredImage = nullptr;
-  const IdxPiece index;
-  WinId window = WinId(WinId::kMainBoard);
-  Rect rect;
-  qint32 rotation = 0;
-  qint32 orderSlot;
-  Rect homeRect;
   Rect cellRect;
-  ArrayR<IdxPiece> neighbours;
-  qint16 linkMask = 0;
   qint16 helpLinkMask = 0;
   Color colour{0, 0, 0, 255};
   Point dragOffset;
-  quint16 flags = 0;
   quint16 hideFlags = 0;
   quint8 hideValue = 0;
   quint8 sideBits = 0;

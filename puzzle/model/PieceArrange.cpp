@@ -173,12 +173,15 @@ bool LayUprightGroup(Pieces& set, PendProcPieces& done) {
 // itself.
 // A set that holds every piece linked to its members (a group as its walk
 // found it) is laid without following its links when it is upright.
+// laidUpright tells whether the group was laid so, every member then fitting
+// the first exactly.
 bool PlaceFromLastReacher(Puzzle* puzzle, Pieces& set, bool wholeGroup, const PendProcPieces& reached,
-                          PendProcPieces& done, FitTurns& turns) {
+                          PendProcPieces& done, FitTurns& turns, bool& laidUpright) {
+  laidUpright = false;
   const int pieces = puzzle ? puzzle->CountPieces() : 0;
   const int count = set.Count();
   if (!puzzle || count == 0) return count == 0;
-  if (wholeGroup && LayUprightGroup(set, done)) return true;
+  if (wholeGroup && LayUprightGroup(set, done)) return laidUpright = true;
   // Where each piece is first in the set: beyond every member when it is
   // not in it at all.
   constexpr int kAbsent = std::numeric_limits<int>::max();
@@ -361,11 +364,11 @@ void Piece::ArrangePosConnecteds(Pieces* given, int unused, PendProcPieces* give
   ArrangeSet(*given, true, reached, givenDone, nullptr);
 }
 
-void Piece::ArrangeWalkedGroup(Pieces& group, PendProcPieces& reached, FitTurns& turns) {
-  ArrangeSet(group, false, reached, nullptr, &turns);
+bool Piece::ArrangeWalkedGroup(Pieces& group, PendProcPieces& reached, FitTurns& turns) {
+  return ArrangeSet(group, false, reached, nullptr, &turns);
 }
 
-void Piece::ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, PendProcPieces* givenDone,
+bool Piece::ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, PendProcPieces* givenDone,
                        FitTurns* givenTurns) {
   Puzzle* puzzle = owner;
   Pieces* set = &members;
@@ -378,12 +381,13 @@ void Piece::ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, Pen
   std::unique_ptr<FitTurns> madeTurns;
   if (!givenTurns) madeTurns = std::make_unique<FitTurns>(set->Count());
   FitTurns& turns = givenTurns ? *givenTurns : *madeTurns;
+  bool laidUpright = false;
   {
     ArrangingScope arranging(puzzle, window);
     // A set that cannot grow has each piece placed once, from the member
     // that the walk below would place it from last; the walk itself is for
     // a set that takes in linked pieces beyond it.
-    if (!PlaceFromLastReacher(puzzle, *set, !given, reached, *done, turns)) {
+    if (!PlaceFromLastReacher(puzzle, *set, !given, reached, *done, turns, laidUpright)) {
       // The set may grow while it is walked: its count is read at every step.
       for (int k = 0; k < set->Count(); ++k) {
         Piece* member = set->GetPiece(k);
@@ -420,4 +424,5 @@ void Piece::ArrangeSet(Pieces& members, bool given, PendProcPieces& reached, Pen
     rendered.MarkSeen();
   }
   set->MergeImages();
+  return laidUpright;
 }

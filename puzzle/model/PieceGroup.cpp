@@ -8,6 +8,27 @@
 
 #include "puzzle/model/Puzzle.h"
 
+namespace {
+
+// A walk that has taken in this many pieces is likely to take in a good
+// part of a large puzzle.
+constexpr int kWarmAfter = 256;
+
+// Reads every piece of the puzzle once, in the order of the list, which is
+// the order in which the cut made them and so, mostly, the order in which
+// they lie in memory. A walk's order leads it across memory, each piece
+// waiting for the last to arrive; read in a row, they all arrive in a
+// fraction of that time, and the walk then finds them at hand.
+void FetchAllPieces(const Puzzle& puzzle) {
+  int sum = 0;
+  for (int i = 0; i < puzzle.CountPieces(); ++i)
+    if (const Piece* piece = puzzle.GetPiece(i)) sum += piece->CountNeighbours();
+  volatile int kept = sum;
+  (void)kept;
+}
+
+}  // namespace
+
 // The walk keeps its own stack instead of recursing, so a group of many
 // thousand pieces cannot exhaust the thread's stack. It visits in the order
 // a depth-first recursion would: the start piece, then each closed
@@ -15,9 +36,21 @@
 int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
   // In a set that was empty, every member came from this walk and was marked
   // as it came, so a piece not yet visited cannot be a member: the search of
-  // AddIfAbsent, which would make a large group's walk quadratic, is skipped.
+  // AddIfAbsent, which would make a large group's walk quadratic, is skipped,
+  // and the members are gathered here and handed to the set at once.
   const bool fresh = set.Count() == 0;
-  set.AddIfAbsent(this);
+  std::vector<IdxPiece> walked;
+  Rect bounds = set.Bounds();
+  qint32 highestSlot = set.HighestSlot();
+  const auto take = [&](Piece* piece) {
+    if (!fresh) {
+      set.AddIfAbsent(piece);
+      return;
+    }
+    walked.push_back(piece->index);
+    Pieces::Widen(bounds, highestSlot, piece->rect, piece->orderSlot);
+  };
+  take(this);
   PendProcPieces* own = nullptr;
   if (!visited) visited = own = new PendProcPieces(GetOwner());
   visited->SetVisited(GetIndex());
@@ -30,7 +63,13 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
   // top, which a walk of thousands makes tens of thousands of times.
   std::vector<Frame> stack;
   stack.push_back({this, 0});
+  int taken = 1;
+  bool fetched = false;
   while (!stack.empty()) {
+    if (!fetched && taken >= kWarmAfter) {
+      fetched = true;
+      FetchAllPieces(*owner);
+    }
     Frame& top = stack.back();
     Piece* piece = top.piece;
     if (top.next >= piece->CountNeighbours()) {
@@ -39,15 +78,18 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
     }
     const int i = top.next++;
     if (!piece->IsLinked(i)) continue;
-    Piece* neighbour = owner->GetPiece(piece->GetNeighbour(i));
+    // The mark is looked at by the neighbour's index before the neighbour
+    // itself: most links of a group lead back to a piece walked already.
+    const IdxPiece next = piece->GetNeighbour(i);
+    if (visited->IsVisited(next)) continue;
+    Piece* neighbour = owner->GetPiece(next);
     if (!neighbour || visited->IsVisited(neighbour->GetIndex())) continue;
-    if (fresh)
-      set.Add(neighbour);
-    else
-      set.AddIfAbsent(neighbour);
+    take(neighbour);
+    ++taken;
     visited->SetVisited(neighbour->GetIndex());
     stack.push_back({neighbour, 0});  // invalidates top; it is not used again
   }
+  if (fresh) set.AddWalked(walked, bounds, highestSlot);
   delete own;
   return set.Count();
 }
@@ -101,15 +143,19 @@ bool GroupLinks::Walk(Piece* start, Pieces& set, PendProcPieces& visited, bool p
     order.push_back(next);
     stack.push_back({record, begin[size_t(record)]});  // invalidates top; it is not used again
   }
+  Rect bounds = set.Bounds();
+  qint32 highestSlot = set.HighestSlot();
   for (const IdxPiece index : order) {
     if (placesAsRecorded) {
       const size_t r = size_t(recordOf[size_t(index)]);
-      set.AddAs(index, rectOf[r], slotOf[r]);
+      Pieces::Widen(bounds, highestSlot, rectOf[r], slotOf[r]);
     } else {
-      set.Add(puzzle->GetPiece(index));
+      const Piece* piece = puzzle->GetPiece(index);
+      Pieces::Widen(bounds, highestSlot, piece->GetRect(), piece->GetOrderSlot());
     }
     visited.SetVisited(index);
   }
+  set.AddWalked(order, bounds, highestSlot);
   return true;
 }
 

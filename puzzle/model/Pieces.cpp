@@ -31,11 +31,12 @@ int Pieces::IndexOf(const Piece* piece) const {
 
 int Pieces::Add(Piece* piece) {
   if (!piece) return -1;
-  return AddAs(piece->GetIndex(), piece->GetRect(), piece->GetOrderSlot());
+  const int position = indices.Add(piece->GetIndex());
+  Widen(bounds, highestSlot, piece->GetRect(), piece->GetOrderSlot());
+  return position;
 }
 
-int Pieces::AddAs(IdxPiece index, const Rect& r, qint32 slot) {
-  const int position = indices.Add(index);
+void Pieces::Widen(Rect& bounds, qint32& highestSlot, const Rect& r, qint32 slot) {
   if (bounds.width > 0 && bounds.height > 0 && r.width > 0 && r.height > 0) {
     // Rect::Union of two rectangles of positive size, without its general
     // cases, for the walks that add a large group piece by piece.
@@ -47,7 +48,12 @@ int Pieces::AddAs(IdxPiece index, const Rect& r, qint32 slot) {
     bounds.Unite(r);
   }
   if (slot > highestSlot) highestSlot = slot;
-  return position;
+}
+
+void Pieces::AddWalked(const std::vector<IdxPiece>& walked, const Rect& widenedBounds, qint32 widenedHighestSlot) {
+  indices.AddAll(walked.data(), int(walked.size()));
+  bounds = widenedBounds;
+  highestSlot = widenedHighestSlot;
 }
 
 int Pieces::AddIfAbsent(Piece* piece) {

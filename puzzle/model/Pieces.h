@@ -64,9 +64,12 @@ class Pieces : public Object {
   // Appends the piece and widens the bounds and the highest slot; returns the
   // new member's position (-1 for no piece).
   int Add(Piece* piece);
-  // Add() for a piece whose rectangle and slot are known already: the piece
-  // itself is not read.
-  int AddAs(IdxPiece index, const Rect& rect, qint32 slot);
+  // Add() for many pieces in a row, whose bounds and highest slot, widened
+  // from this set's as Add widens them, the caller has already: the
+  // members of a walk.
+  void AddWalked(const std::vector<IdxPiece>& walked, const Rect& widenedBounds, qint32 widenedHighestSlot);
+  // How Add widens bounds and a highest slot by a member.
+  static void Widen(Rect& bounds, qint32& highestSlot, const Rect& rect, qint32 slot);
   int AddIfAbsent(Piece* piece);
 
   // The union of the members' rectangles as they were when added; empty for

@@ -75,8 +75,10 @@ void Pieces::DropAndConnect(KwParms& parms) {
     walkFrom(partner, partnerGroup, reached, closed == 0);
     FitTurns turns(partnerGroup.Count());
     partner->MoveWalkedGroupInOrder(first->GetOrderSlot() + 1, partnerGroup);
-    partner->ArrangeWalkedGroup(partnerGroup, reached, turns);
-    if (Count() <= 1) {
+    const bool laidUpright = partner->ArrangeWalkedGroup(partnerGroup, reached, turns);
+    // Laid upright, every member fits every other: arranged again from the
+    // dropped piece, over the same members, none would move.
+    if (Count() <= 1 && !laidUpright) {
       if (closed == 0) {
         first->ArrangeWalkedGroup(group, inGroup, turns);
       } else {

@@ -292,6 +292,41 @@ class TestPiece : public QObject {
     QVERIFY(piece.AreAllLinked());
   }
 
+  // The list keeps the first neighbours in the piece and moves to the heap
+  // past them: every count keeps its indices in order, and a copy is a list
+  // of its own.
+  void neighbourListsGrowAndCopy_data() {
+    QTest::addColumn<int>("count");
+    for (const int count : {0, 1, 8, 9, 17, 40}) QTest::newRow(qPrintable(QString::number(count))) << count;
+  }
+  void neighbourListsGrowAndCopy() {
+    QFETCH(int, count);
+    NeighbourList list;
+    for (int i = 0; i < count; ++i) list.Add(100 + i);
+    QCOMPARE(list.Count(), count);
+    for (int i = 0; i < count; ++i) QCOMPARE(list.At(i), 100 + i);
+    QCOMPARE(int(list.end() - list.begin()), count);
+    QCOMPARE(list.indexOf(100 + count - 1), count - 1);
+    QCOMPARE(list.indexOf(99), -1);
+
+    NeighbourList copy(list);
+    copy.Add(7);
+    list.Add(8);
+    QCOMPARE(copy.Count(), count + 1);
+    QCOMPARE(copy.At(count), 7);
+    QCOMPARE(list.At(count), 8);
+    for (int i = 0; i < count; ++i) QCOMPARE(copy.At(i), list.At(i));
+    copy = list;
+    QCOMPARE(copy.At(count), 8);
+    QCOMPARE(copy.count(8), 1);
+
+    list.RemoveAll();
+    QCOMPARE(list.Count(), 0);
+    list.Add(5);
+    QCOMPARE(list.At(0), 5);
+    QCOMPARE(copy.Count(), count + 1);
+  }
+
   void toleranceFromTheRectangle_data() {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("tolerance");
