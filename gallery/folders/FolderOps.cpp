@@ -13,6 +13,8 @@
 #include "gallery/PuzzleFolders.h"
 #include "gallery/catalogue/CatalogueSeams.h"
 #include "gallery/catalogue/InfoDKw.h"
+#include "gallery/folders/GalleryParms.h"
+#include "gallery/folders/ShelfArray.h"
 #include "puzzle/files/IDPuzzle.h"
 #include "puzzle/model/GameEvents.h"
 #include "puzzle/model/Puzzle.h"

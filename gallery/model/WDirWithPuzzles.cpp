@@ -87,8 +87,6 @@ Window* GalleryWindow() {
   return app ? app->GetGallery() : nullptr;
 }
 
-QWidget* Widget(AWidget* widget) { return AWidget::ToQWidget(widget); }
-
 }  // namespace
 
 int WDirWithPuzzlesClassMarker() { return 1; }

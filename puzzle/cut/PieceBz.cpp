@@ -377,6 +377,8 @@ void PieceBz::DrawMask(Painter& painter, const GraphicsParms& parms) { DrawMask(
 void PieceBz::RotateOutline(const Angle& angle) {
   if (rotatedNodes.Count() != nodes.Count()) {
     rotatedNodes.RemoveAll();
+    // Made at once to the outline's size: the list starts with no room.
+    rotatedNodes.reserve(nodes.Count());
     for (int i = 0; i < nodes.Count(); ++i) rotatedNodes.Add(BezierNode());
   }
   const PointF topLeft(float(homeRect.x), float(homeRect.y));
