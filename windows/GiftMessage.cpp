@@ -166,7 +166,7 @@ void WMsgGift::Paint(Painter& painter) {
   painter.Qp()->setRenderHint(QPainter::Antialiasing, true);
   painter.SetFont(font);
   painter.SetPenColor(Color(32, 32, 164, 255));
-  const RectF textArea(float(margin), float(margin), float(w - 2 * margin), float(h - kBandHeight - 2 * margin));
+  const RectF textArea{float(margin), float(margin), float(w - 2 * margin), float(h - kBandHeight - 2 * margin)};
   painter.DrawTextIn(text, textArea, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop);
 
   Application* app = Application::Get();

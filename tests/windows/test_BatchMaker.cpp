@@ -18,6 +18,7 @@
 #include "image/Image.h"
 #include "puzzle/model/Puzzle.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 #include "tests/TestRegistry.h"
 #include "tests/app/AppTestKit.h"
 #include "tests/app/KwTestApp.h"

@@ -10,6 +10,7 @@
 #include "Ze4/win/controls/LayoutBuilder.h"
 #include "Ze4/win/shell/Application.h"
 #include "Ze4/win/shell/Translator.h"
+#include "Ze4/win/window/Window.h"
 #include "board/dialogs/LanguageChooser.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/LangTestKit.h"

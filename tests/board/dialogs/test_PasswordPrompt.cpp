@@ -12,6 +12,7 @@
 #include "board/dialogs/BoardDialogs.h"
 #include "board/dialogs/PasswordPrompt.h"
 #include "puzzle/files/PuzHeader.h"
+#include "puzzle/model/GameEvents.h"
 #include "puzzle/model/PuzzleSeams.h"
 #include "tests/TestRegistry.h"
 #include "tests/board/LangTestKit.h"

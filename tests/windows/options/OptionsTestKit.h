@@ -14,6 +14,7 @@
 
 #include "Ze4/Qt/ymqt/QtSignalBridge.h"
 #include "Ze4/obj/DeferredDelete.h"
+#include "Ze4/obj/EvnCommand.h"
 #include "Ze4/win/shell/Dispatcher.h"
 #include "Ze4/win/window/MessageBox.h"
 #include "Ze4/win/shell/Settings.h"
