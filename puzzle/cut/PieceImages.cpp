@@ -2,8 +2,8 @@
 
 #include <QtGui/QPainter>
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -123,17 +123,15 @@ void ClearAround(Image& picture, const Rect& kept) {
 class GroupPicture : public Image {
  public:
   // A block of the room's size with the part shown; invalid without memory.
-  // The block starts all zero, or, uncleared, as the heap hands it out, for
-  // a caller that writes every byte (ClearRowsAround).
-  enum class Start { kCleared, kUncleared };
-  GroupPicture(const ::Size& room, const Rect& shown, int channels, Start start = Start::kCleared)
+  // The block holds what the heap hands out: the caller writes every byte
+  // (ClearRowsAround).
+  GroupPicture(const ::Size& room, const Rect& shown, int channels)
       : Image(ImgGeometry(0, 0, channels)),
         // One row more than the room: an operation that copies a whole image
         // (height x stride bytes from its first pixel) reads past the shown
         // part's last row by its left offset.
         blockGeometry(room.x, room.y + 1, channels) {
-    block = start == Start::kCleared ? gImageMemProvider->Allocate(blockGeometry)
-                                     : gImageMemProvider->AllocateUncleared(blockGeometry);
+    block = gImageMemProvider->AllocateUncleared(blockGeometry);
     if (!block || block->IsFailed() || !block->Data() || blockGeometry.stride < 0) {
       status = NoMemoryError();
       return;
@@ -258,6 +256,20 @@ struct Joining {
 constexpr int kBandRows = 32;
 constexpr qint64 kPixelsForWorkers = 1 << 18;
 
+// Runs the job's DoBand over the rows, a band of kBandRows rows per item, on
+// the workers when the pixels are enough to pay for them.
+template <class Job>
+void RunInBands(Job& job, int rows, qint64 pixels) {
+  const int bands = (rows + kBandRows - 1) / kBandRows;
+  if (pixels < kPixelsForWorkers || bands < 2) {
+    job.DoBand(0, rows);
+    return;
+  }
+  Error done;
+  Concurrentor::Run(done, job, bands, -1, QThread::HighestPriority);
+  done.MarkSeen();
+}
+
 // Lays each joining picture over the holder's picture in the pieces' order,
 // one band of rows per item. A pixel meets the pictures in the same order
 // whichever band it is in and whichever worker does it, so the result is
@@ -265,8 +277,8 @@ constexpr qint64 kPixelsForWorkers = 1 << 18;
 class LayOverJob : public ConcurrentJob<LayOverJob> {
  public:
   LayOverJob(const std::vector<Joining>& joining, Image& target) : joining(&joining), target(&target) {}
-  void DoItem(qint32 band) override { LayBand(band * kBandRows, std::min(target->Height(), (band + 1) * kBandRows)); }
-  void LayBand(int top, int bottom) const {
+  void DoItem(qint32 band) override { DoBand(band * kBandRows, std::min(target->Height(), (band + 1) * kBandRows)); }
+  void DoBand(int top, int bottom) const {
     for (const Joining& j : *joining) {
       const Image& picture = *j.piece->dispImage;
       const int from = std::max(top, j.at.y);
@@ -293,8 +305,8 @@ class GrowJob : public ConcurrentJob<GrowJob> {
         at(at),
         grown(&grown),
         kept(grown.ShownInBlock().x + at.x, grown.ShownInBlock().y + at.y, old.Width(), old.Height()) {}
-  void DoItem(qint32 band) override { FillBand(band * kBandRows, std::min(grown->BlockRows(), (band + 1) * kBandRows)); }
-  void FillBand(int top, int bottom) const {
+  void DoItem(qint32 band) override { DoBand(band * kBandRows, std::min(grown->BlockRows(), (band + 1) * kBandRows)); }
+  void DoBand(int top, int bottom) const {
     grown->ClearRowsAround(top, bottom, kept);
     const int from = std::max(top, kept.y);
     const int to = std::min(bottom, kept.y + kept.height);
@@ -312,28 +324,14 @@ class GrowJob : public ConcurrentJob<GrowJob> {
 
 void FillGrown(const Image& old, const Point& at, GroupPicture& grown) {
   GrowJob job(old, at, grown);
-  const int bands = (grown.BlockRows() + kBandRows - 1) / kBandRows;
-  if (qint64(grown.ShownInBlock().width) * grown.BlockRows() < kPixelsForWorkers || bands < 2) {
-    job.FillBand(0, grown.BlockRows());
-    return;
-  }
-  Error filled;
-  Concurrentor::Run(filled, job, bands, -1, QThread::HighestPriority);
-  filled.MarkSeen();
+  RunInBands(job, grown.BlockRows(), qint64(grown.ShownInBlock().width) * grown.BlockRows());
 }
 
 void LayOver(const std::vector<Joining>& joining, Image& target) {
   qint64 pixels = 0;
   for (const Joining& j : joining) pixels += qint64(j.piece->dispImage->Width()) * j.piece->dispImage->Height();
-  const int bands = (target.Height() + kBandRows - 1) / kBandRows;
   LayOverJob job(joining, target);
-  if (pixels < kPixelsForWorkers || bands < 2) {
-    job.LayBand(0, target.Height());
-    return;
-  }
-  Error laid;
-  Concurrentor::Run(laid, job, bands, -1, QThread::HighestPriority);
-  laid.MarkSeen();
+  RunInBands(job, target.Height(), pixels);
 }
 
 }  // namespace
@@ -666,7 +664,7 @@ Error MergePictures(Piece& holder, Piece* const* others, int count, Pieces* set)
       const Rect block = RoomFor(holder, covered);
       auto grown = std::make_unique<GroupPicture>(
           block.GetSize(), Rect(covered.x - block.x, covered.y - block.y, covered.width, covered.height),
-          picture->Format(), GroupPicture::Start::kUncleared);
+          picture->Format());
       if (!grown->IsValid()) {
         // Without the memory every piece keeps its own picture.
         result.MarkSeen();

@@ -181,7 +181,10 @@ bool PlaceFromLastReacher(Puzzle* puzzle, Pieces& set, bool wholeGroup, const Pe
   const int pieces = puzzle ? puzzle->CountPieces() : 0;
   const int count = set.Count();
   if (!puzzle || count == 0) return count == 0;
-  if (wholeGroup && LayUprightGroup(set, done)) return laidUpright = true;
+  if (wholeGroup && LayUprightGroup(set, done)) {
+    laidUpright = true;
+    return true;
+  }
   // Where each piece is first in the set: beyond every member when it is
   // not in it at all.
   constexpr int kAbsent = std::numeric_limits<int>::max();

@@ -83,10 +83,10 @@ int Piece::GetConnecteds(Pieces& set, PendProcPieces* visited) {
     const IdxPiece next = piece->GetNeighbour(i);
     if (visited->IsVisited(next)) continue;
     Piece* neighbour = owner->GetPiece(next);
-    if (!neighbour || visited->IsVisited(neighbour->GetIndex())) continue;
+    if (!neighbour) continue;
     take(neighbour);
     ++taken;
-    visited->SetVisited(neighbour->GetIndex());
+    visited->SetVisited(next);
     stack.push_back({neighbour, 0});  // invalidates top; it is not used again
   }
   if (fresh) set.AddWalked(walked, bounds, highestSlot);

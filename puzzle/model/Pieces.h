@@ -140,9 +140,9 @@ class Pieces : public Object {
 
 // The closed links of a group's members, recorded while the members are
 // gone through once: a later walk of the same group from another member,
-// with no link changed since, then needs no look at the pieces. The pieces
-// of a large group lie scattered through memory, and a walk over them costs
-// a drop at 10,000 pieces about 2 ms; this one reads a few small arrays.
+// with no link changed since, then needs no look at the pieces: a walk over
+// the pieces of a large group goes from one piece to the next across
+// memory, this one reads a few small arrays.
 class GroupLinks {
  public:
   explicit GroupLinks(Puzzle* puzzle);
